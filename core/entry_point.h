@@ -1,0 +1,9 @@
+#pragma once
+// Start-up and shutdown of the program, and the two engine callbacks.
+
+// Runs the whole program from the working directory: settings, engine, game, loop, shutdown.
+int Run_Starvault();
+
+float GetFrameDelta();
+bool FrameFunc();
+bool RenderFunc();

@@ -1,0 +1,367 @@
+#include "tests/support/fake_engine.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+Fake_Engine* g_current = nullptr;
+}
+
+Engine* Engine_Create(int version) {
+    if (version != k_Engine_Version || g_current == nullptr) {
+        return nullptr;
+    }
+    g_current->Add_Reference();
+    return g_current;
+}
+
+Fake_Engine::Fake_Engine() { g_current = this; }
+
+Fake_Engine::~Fake_Engine() {
+    for (void* buffer : buffers_) {
+        std::free(buffer);
+    }
+    if (g_current == this) {
+        g_current = nullptr;
+    }
+}
+
+Fake_Engine* Fake_Engine::Current() { return g_current; }
+
+std::string Fake_Engine::Normalise(const std::string& name) {
+    std::string out = name;
+    std::replace(out.begin(), out.end(), '\\', '/');
+    return out;
+}
+
+void Fake_Engine::Add_File(const std::string& name, const std::string& bytes) { files_[Normalise(name)] = bytes; }
+
+void Fake_Engine::Remove_File(const std::string& name) {
+    files_.erase(Normalise(name));
+    texture_files_.erase(Normalise(name));
+}
+
+void Fake_Engine::Add_Texture(const std::string& name, int width, int height) {
+    texture_files_[Normalise(name)] = Texture_Info{width, height};
+}
+
+bool Fake_Engine::Has_File(const std::string& name) const { return files_.count(Normalise(name)) != 0; }
+
+void Fake_Engine::Script_Random_Int(std::vector<int> values) {
+    random_ints_.assign(values.begin(), values.end());
+}
+
+void Fake_Engine::Script_Random_Float(std::vector<float> values) {
+    random_floats_.assign(values.begin(), values.end());
+}
+
+void Fake_Engine::Set_Mouse(float x, float y) {
+    mouse_x_ = x;
+    mouse_y_ = y;
+}
+
+void Fake_Engine::Press_Key(int key) {
+    keys_down_.insert(key);
+    keys_held_.insert(key);
+}
+
+void Fake_Engine::Release_Key(int key) { keys_held_.erase(key); }
+
+void Fake_Engine::Next_Frame() { keys_down_.clear(); }
+
+void Fake_Engine::Finish_Channel(HCHANNEL channel) {
+    auto it = channels.find(channel);
+    if (it != channels.end()) {
+        it->second.playing = false;
+    }
+}
+
+int Fake_Engine::Live_Resources() const {
+    return static_cast<int>(textures_.size() + effects_.size() + streams_.size() + music_.size() +
+                            targets_.size() + buffers_.size());
+}
+
+void Fake_Engine::Add_Reference() { ++references_; }
+
+void Fake_Engine::Release() { --references_; }
+
+void Fake_Engine::System_SetStateBool(Engine_Bool_State state, bool value) { bool_states[state] = value; }
+
+void Fake_Engine::System_SetStateInt(Engine_Int_State state, int value) { int_states[state] = value; }
+
+void Fake_Engine::System_SetStateString(Engine_String_State state, const char* value) {
+    if (state == ENGINE_TITLE) {
+        title = value ? value : "";
+    }
+}
+
+void Fake_Engine::System_SetStateFunc(Engine_Func_State state, Engine_Callback func) {
+    (state == ENGINE_FRAMEFUNC ? frame_func : render_func) = func;
+}
+
+bool Fake_Engine::System_Initiate() { return initiate_result; }
+
+const char* Fake_Engine::System_GetErrorMessage() { return initiate_result ? "" : "fake engine refused to start"; }
+
+bool Fake_Engine::System_Start() {
+    // One frame is enough for the tests that drive the loop; they call the callbacks themselves.
+    if (frame_func && !frame_func() && render_func) {
+        render_func();
+    }
+    return true;
+}
+
+void Fake_Engine::System_Shutdown() {}
+
+void Fake_Engine::System_Log(const char* format, ...) {
+    char line[2048];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    log_lines.emplace_back(line);
+}
+
+void Fake_Engine::System_Snapshot(const char* file) { snapshots.emplace_back(file ? file : ""); }
+
+bool Fake_Engine::Resource_AttachPack(const char* file, const char* password) {
+    (void)password;
+    packs.emplace_back(file ? file : "");
+    return true;
+}
+
+void Fake_Engine::Resource_RemoveAllPacks() { packs.clear(); }
+
+void* Fake_Engine::Resource_Load(const char* name, uint32_t* size) {
+    if (name == nullptr) {
+        return nullptr;
+    }
+    loaded_names.emplace_back(name);
+    auto it = files_.find(Normalise(name));
+    if (it == files_.end()) {
+        return nullptr;
+    }
+    const std::string& bytes = it->second;
+    auto* buffer = static_cast<char*>(std::malloc(bytes.size() + 1));
+    std::memcpy(buffer, bytes.data(), bytes.size());
+    buffer[bytes.size()] = '\0';
+    buffers_.insert(buffer);
+    if (size) {
+        *size = static_cast<uint32_t>(bytes.size());
+    }
+    return buffer;
+}
+
+void Fake_Engine::Resource_Free(void* data) {
+    if (data && buffers_.erase(data)) {
+        std::free(data);
+    }
+}
+
+HTEXTURE Fake_Engine::Texture_Load(const char* name, uint32_t, bool) {
+    if (name == nullptr) {
+        return 0;
+    }
+    loaded_names.emplace_back(name);
+    auto it = texture_files_.find(Normalise(name));
+    if (it == texture_files_.end()) {
+        return 0;
+    }
+    HTEXTURE handle = Next_Handle();
+    textures_[handle] = {it->first, it->second};
+    return handle;
+}
+
+void Fake_Engine::Texture_Free(HTEXTURE tex) { textures_.erase(tex); }
+
+int Fake_Engine::Texture_GetWidth(HTEXTURE tex, bool) {
+    auto it = textures_.find(tex);
+    return it == textures_.end() ? 0 : it->second.second.width;
+}
+
+int Fake_Engine::Texture_GetHeight(HTEXTURE tex, bool) {
+    auto it = textures_.find(tex);
+    return it == textures_.end() ? 0 : it->second.second.height;
+}
+
+HEFFECT Fake_Engine::Effect_Load(const char* name, uint32_t) {
+    if (name == nullptr) {
+        return 0;
+    }
+    loaded_names.emplace_back(name);
+    if (!Has_File(name)) {
+        return 0;
+    }
+    HEFFECT handle = Next_Handle();
+    effects_[handle] = Normalise(name);
+    return handle;
+}
+
+void Fake_Engine::Effect_Free(HEFFECT effect) { effects_.erase(effect); }
+
+HCHANNEL Fake_Engine::Effect_PlayEx(HEFFECT effect, int volume, int, float, bool loop) {
+    if (effects_.count(effect) == 0) {
+        return 0;
+    }
+    HCHANNEL channel = Next_Handle();
+    channels[channel] = Channel_State{true, false, std::clamp(volume, 0, 100), -1.0f};
+    played.push_back(Played{effect, 0, volume, loop, channel});
+    return channel;
+}
+
+HSTREAM Fake_Engine::Stream_Load(const char* name, uint32_t) {
+    if (name == nullptr) {
+        return 0;
+    }
+    loaded_names.emplace_back(name);
+    if (!Has_File(name)) {
+        return 0;
+    }
+    HSTREAM handle = Next_Handle();
+    streams_[handle] = Normalise(name);
+    return handle;
+}
+
+void Fake_Engine::Stream_Free(HSTREAM stream) { streams_.erase(stream); }
+
+HCHANNEL Fake_Engine::Stream_Play(HSTREAM stream, bool loop, int volume) {
+    if (streams_.count(stream) == 0) {
+        return 0;
+    }
+    HCHANNEL channel = Next_Handle();
+    channels[channel] = Channel_State{true, false, std::clamp(volume, 0, 100), -1.0f};
+    played.push_back(Played{0, stream, volume, loop, channel});
+    return channel;
+}
+
+HMUSIC Fake_Engine::Music_Load(const char* name, uint32_t) {
+    if (name == nullptr) {
+        return 0;
+    }
+    loaded_names.emplace_back(name);
+    if (!Has_File(name)) {
+        return 0;
+    }
+    HMUSIC handle = Next_Handle();
+    music_[handle] = Normalise(name);
+    return handle;
+}
+
+void Fake_Engine::Music_Free(HMUSIC music) { music_.erase(music); }
+
+void Fake_Engine::Music_SetAmplification(HMUSIC, int) { ++music_amplification_calls; }
+
+bool Fake_Engine::Channel_IsPlaying(HCHANNEL channel) {
+    auto it = channels.find(channel);
+    return it != channels.end() && it->second.playing && !it->second.paused;
+}
+
+void Fake_Engine::Channel_SetVolume(HCHANNEL channel, int volume) {
+    auto it = channels.find(channel);
+    if (it != channels.end()) {
+        it->second.volume = std::clamp(volume, 0, 100);
+    }
+}
+
+void Fake_Engine::Channel_Pause(HCHANNEL channel) {
+    auto it = channels.find(channel);
+    if (it != channels.end() && it->second.playing) {
+        it->second.paused = true;
+    }
+}
+
+void Fake_Engine::Channel_Resume(HCHANNEL channel) {
+    auto it = channels.find(channel);
+    if (it != channels.end()) {
+        it->second.paused = false;
+    }
+}
+
+void Fake_Engine::Channel_SetPos(HCHANNEL channel, float seconds) {
+    auto it = channels.find(channel);
+    if (it != channels.end()) {
+        it->second.position = seconds;
+    }
+}
+
+HTARGET Fake_Engine::Target_Create(int width, int height, bool) {
+    if (width <= 0 || height <= 0) {
+        return 0;
+    }
+    HTARGET handle = Next_Handle();
+    targets_.insert(handle);
+    return handle;
+}
+
+void Fake_Engine::Target_Free(HTARGET target) { targets_.erase(target); }
+
+void Fake_Engine::Input_GetMousePos(float* x, float* y) {
+    if (x) {
+        *x = mouse_x_;
+    }
+    if (y) {
+        *y = mouse_y_;
+    }
+}
+
+bool Fake_Engine::Input_KeyDown(int key) { return keys_down_.count(key) != 0; }
+
+bool Fake_Engine::Input_GetKeyState(int key) { return keys_held_.count(key) != 0; }
+
+int Fake_Engine::Random_Int(int min, int max) {
+    if (min > max) {
+        std::swap(min, max);
+    }
+    if (random_ints_.empty()) {
+        return min;
+    }
+    int value = random_ints_.front();
+    random_ints_.pop_front();
+    return value;
+}
+
+float Fake_Engine::Random_Float(float min, float max) {
+    if (random_floats_.empty()) {
+        return std::min(min, max);
+    }
+    float value = random_floats_.front();
+    random_floats_.pop_front();
+    return value;
+}
+
+float Fake_Engine::Timer_GetDelta() { return delta; }
+
+bool Fake_Engine::Gfx_BeginScene(HTARGET) {
+    ++scenes_begun;
+    return true;
+}
+
+void Fake_Engine::Gfx_EndScene() { ++scenes_ended; }
+
+void Fake_Engine::Gfx_Clear(uint32_t) { ++clears; }
+
+void Fake_Engine::Gfx_SetClipping(int, int, int, int) {}
+
+void Fake_Engine::Gfx_RenderQuad(const Quad* quad) {
+    if (quad) {
+        quads.push_back(*quad);
+    }
+}
+
+std::string Fake_Engine::Texture_Name(HTEXTURE tex) const {
+    auto it = textures_.find(tex);
+    return it == textures_.end() ? "" : it->second.first;
+}
+
+std::string Fake_Engine::Effect_Name(HEFFECT effect) const {
+    auto it = effects_.find(effect);
+    return it == effects_.end() ? "" : it->second;
+}
+
+std::string Fake_Engine::Stream_Name(HSTREAM stream) const {
+    auto it = streams_.find(stream);
+    return it == streams_.end() ? "" : it->second;
+}
