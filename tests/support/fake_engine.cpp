@@ -200,7 +200,16 @@ HEFFECT Fake_Engine::Effect_Load(const char* name, uint32_t) {
     return handle;
 }
 
-void Fake_Engine::Effect_Free(HEFFECT effect) { effects_.erase(effect); }
+void Fake_Engine::Effect_Free(HEFFECT effect) {
+    if (effects_.erase(effect) == 0) {
+        return;
+    }
+    for (const Played& p : played) {
+        if (p.effect == effect) {
+            Finish_Channel(p.channel);
+        }
+    }
+}
 
 HCHANNEL Fake_Engine::Effect_PlayEx(HEFFECT effect, int volume, int, float, bool loop) {
     if (effects_.count(effect) == 0) {
@@ -225,7 +234,17 @@ HSTREAM Fake_Engine::Stream_Load(const char* name, uint32_t) {
     return handle;
 }
 
-void Fake_Engine::Stream_Free(HSTREAM stream) { streams_.erase(stream); }
+void Fake_Engine::Stream_Free(HSTREAM stream) {
+    // As with the real mixer, freeing a sound stops every channel that plays it.
+    if (streams_.erase(stream) == 0) {
+        return;
+    }
+    for (const Played& p : played) {
+        if (p.stream == stream) {
+            Finish_Channel(p.channel);
+        }
+    }
+}
 
 HCHANNEL Fake_Engine::Stream_Play(HSTREAM stream, bool loop, int volume) {
     if (streams_.count(stream) == 0) {

@@ -1,0 +1,63 @@
+#pragma once
+// An emitter of up to 500 particles drawn with one shared Sprite. Everything lives in one fixed array:
+// nothing is allocated while it runs.
+
+#include "engine_toolkit/engine.h"
+#include "engine_toolkit/particle_info.h"
+#include "engine_toolkit/sprite.h"
+
+constexpr int k_Max_Particles = 500;
+
+struct Particle {
+    float x = 0, y = 0;
+    float velocity_x = 0, velocity_y = 0;
+    float gravity = 0;
+    float radial_accel = 0;
+    float tangential_accel = 0;
+    float spin = 0, spin_delta = 0;
+    float size = 0, size_delta = 0;
+    Particle_Colour colour, colour_delta;
+    float age = 0, life = 0;
+};
+
+class Particle_System {
+public:
+    // Loads the preset through the engine; the sprite is not owned and may be null (nothing is drawn).
+    // A preset that cannot be read is logged and leaves a system that emits nothing. Starts stopped.
+    Particle_System(const char* preset_file, Sprite* sprite);
+    ~Particle_System();
+    Particle_System(const Particle_System&) = delete;
+    Particle_System& operator=(const Particle_System&) = delete;
+
+    // Starts or restarts emission and the system lifetime.
+    void Fire();
+    // No more emission; with kill the live particles vanish at once, else they live out their life.
+    void Stop(bool kill = false);
+    // With move_particles the live particles follow the emitter; otherwise a running system spreads the
+    // next emission along the path from the old location to the new one.
+    void MoveTo(float x, float y, bool move_particles = false);
+    void Update(float dt);
+    void Render();
+
+    int LiveCount() const { return live_count_; }
+    Sprite* GetSprite() const { return sprite_; }
+
+    // Owners change these between frames; the next emission uses the new values.
+    Particle_Info info;
+
+private:
+    static constexpr float k_Stopped = -2.0f;
+    static constexpr float k_Endless = -1.0f;
+
+    void Emit(float dt);
+    void EmitOne();
+
+    Engine* engine_ = nullptr;
+    Sprite* sprite_ = nullptr;
+    float age_ = k_Stopped;
+    float emission_remainder_ = 0;
+    float previous_x_ = 0, previous_y_ = 0;
+    float location_x_ = 0, location_y_ = 0;
+    int live_count_ = 0;
+    Particle particles_[k_Max_Particles];
+};

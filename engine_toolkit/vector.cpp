@@ -1,0 +1,24 @@
+#include "engine_toolkit/vector.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+float FastInverseSqrt(float v) {
+    int32_t i;
+    std::memcpy(&i, &v, sizeof i);
+    i = 0x5F3759DF - (i >> 1);
+    float y;
+    std::memcpy(&y, &i, sizeof y);
+    return y * (1.5f - y * y * v * 0.4999f);
+}
+
+void Vector::Normalize() {
+    const float factor = FastInverseSqrt(x * x + y * y);
+    x *= factor;
+    y *= factor;
+}
+
+float Vector::Angle() const {
+    return std::atan2(y, x);
+}
