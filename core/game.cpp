@@ -1,6 +1,195 @@
 #include "core/game.h"
 
+#include <utility>
+
+#include "core/level.h"
+#include "core/screen_hooks.h"
 #include "core/settings.h"
+#include "engine_toolkit/bitmap_font.h"
+#include "engine_toolkit/resource_manager.h"
+
+#ifndef STARVAULT_PACK_PASSWORD
+#error "STARVAULT_PACK_PASSWORD comes from the core's build settings"
+#endif
+
+namespace {
+
+constexpr const char* k_Logo_Tag = "<Logo>";
+constexpr const char* k_Snapshot_Message_Tag = "<sMessage>";
+constexpr const char* k_InGame_Menu_Tag = "<InGame_Menu>";
+constexpr float k_Snapshot_Message_Y = 110.0f;
+constexpr float k_Snapshot_Message_Seconds = 5.0f;
+
+// A click on empty space during a level closes these.
+constexpr const char* k_Unit_Panel_Tags[] = {
+    "<Base_Upgrade_Panel>", "<Turret_Upgrade_Panel>", "<Generator_Upgrade_Panel>",
+    "<Base_Control_Panel>", "<Turret_Control_Panel>", "<Generator_Control_Panel>",
+};
+
+struct Font_Slot {
+    const char* name;
+    Bitmap_Font* Game_Fonts::*member;
+};
+
+constexpr Font_Slot k_Font_Slots[] = {
+    {"font_big", &Game_Fonts::font_big},
+    {"font_normal", &Game_Fonts::font_normal},
+    {"font_small", &Game_Fonts::font_small},
+    {"font_small2", &Game_Fonts::font_small2},
+    {"font_score_big", &Game_Fonts::font_score_big},
+    {"font_score_normal", &Game_Fonts::font_score_normal},
+};
+
+struct Sprite_Slot {
+    const char* name;
+    Sprite* Interface_Sprites::*member;
+};
+
+#define STARVAULT_SPRITE_SLOT(name) \
+    { #name, &Interface_Sprites::name }
+constexpr Sprite_Slot k_Sprite_Slots[] = {
+    STARVAULT_SPRITE_SLOT(pulse_effect_sprite),
+    STARVAULT_SPRITE_SLOT(arrow_sprite),
+    STARVAULT_SPRITE_SLOT(u_arrow_sprite),
+    STARVAULT_SPRITE_SLOT(place_point_sprite),
+    STARVAULT_SPRITE_SLOT(place_point_mouseover_sprite),
+    STARVAULT_SPRITE_SLOT(unit_place_effect_sprite),
+    STARVAULT_SPRITE_SLOT(energy_cell_sprite),
+    STARVAULT_SPRITE_SLOT(energy_cell_empty_sprite),
+    STARVAULT_SPRITE_SLOT(energy_cell_template_sprite),
+    STARVAULT_SPRITE_SLOT(base_beam_turret_upgrade_sprite),
+    STARVAULT_SPRITE_SLOT(base_drones_upgrade_sprite),
+    STARVAULT_SPRITE_SLOT(base_gauss_turret_upgrade_sprite),
+    STARVAULT_SPRITE_SLOT(base_jammer_beam_upgrade_sprite),
+    STARVAULT_SPRITE_SLOT(base_laser_turret_upgrade_sprite),
+    STARVAULT_SPRITE_SLOT(base_magnet_mines_module_upgrade_sprite),
+    STARVAULT_SPRITE_SLOT(base_missile_turret_upgrade_sprite),
+    STARVAULT_SPRITE_SLOT(base_plasma_gun_turret_upgrade_sprite),
+    STARVAULT_SPRITE_SLOT(destroyer_shipyard_upgrade_sprite),
+    STARVAULT_SPRITE_SLOT(cruiser_shipyard_upgrade_sprite),
+    STARVAULT_SPRITE_SLOT(battleship_shipyard_upgrade_sprite),
+    STARVAULT_SPRITE_SLOT(base_stasis_beams_upgrade_sprite),
+    STARVAULT_SPRITE_SLOT(turret_agility_upgrade_sprite),
+    STARVAULT_SPRITE_SLOT(hp_upgrade_sprite),
+    STARVAULT_SPRITE_SLOT(generator_power_upgrade_sprite),
+    STARVAULT_SPRITE_SLOT(full_unit_repair_upgrade_sprite),
+    STARVAULT_SPRITE_SLOT(upgrade_item_box_locked_sprite),
+    STARVAULT_SPRITE_SLOT(upgrade_item_box_sprite),
+    STARVAULT_SPRITE_SLOT(upgrade_item_box_mouseover_sprite),
+    STARVAULT_SPRITE_SLOT(upgrade_item_box_installed_sprite),
+    STARVAULT_SPRITE_SLOT(upgrade_slot_box_sprite),
+    STARVAULT_SPRITE_SLOT(upgrade_slot_box_mouseover_sprite),
+    STARVAULT_SPRITE_SLOT(small_progress_bar_sprite),
+    STARVAULT_SPRITE_SLOT(small_progress_line_sprite),
+    STARVAULT_SPRITE_SLOT(slot_progress_bar_sprite),
+};
+#undef STARVAULT_SPRITE_SLOT
+static_assert(std::size(k_Sprite_Slots) == k_Interface_Sprite_Count);
+
+struct Sound_Slot {
+    std::string name;
+    HEFFECT* effect;
+};
+
+// "name", "name2", "name3" ... into the array.
+void Add_Family(std::vector<Sound_Slot>* slots, const std::string& name, HEFFECT* family, int count) {
+    slots->push_back({name, &family[0]});
+    for (int i = 1; i < count; ++i) {
+        slots->push_back({name + std::to_string(i + 1), &family[i]});
+    }
+}
+
+// Every effect of the table, in the order they are loaded.
+std::vector<Sound_Slot> Sound_Load_Order(Game_Sounds* s) {
+    std::vector<Sound_Slot> slots;
+    Add_Family(&slots, "small_explosion", s->small_explosion, 11);
+    Add_Family(&slots, "medium_explosion", s->medium_explosion, 6);
+    Add_Family(&slots, "large_explosion", s->large_explosion, 7);
+    const std::pair<const char*, HEFFECT*> middle[] = {
+        {"laser", &s->laser},
+        {"enemy_missile", &s->enemy_missile},
+        {"player_laser", &s->player_laser},
+        {"player_plasma", &s->player_plasma},
+        {"player_missile", &s->player_missile},
+        {"bonus_wall", &s->bonus_wall},
+        {"bonus_rof", &s->bonus_rof},
+        {"bonus_double_fire", &s->bonus_double_fire},
+        {"gauss_gun_fire", &s->gauss_gun_fire},
+        {"gauss_gun_load", &s->gauss_gun_load},
+        {"wall_place", &s->wall_place},
+        {"bonus_map_arrive", &s->bonus_map_arrive},
+        {"shield", &s->shield},
+        {"shield2", &s->shield2},
+        {"hack_device", &s->hack_device},
+        {"hacking", &s->hacking},
+        {"hacked", &s->hacked},
+        {"energy", &s->energy},
+        {"unit_energy", &s->unit_energy},
+        {"repair", &s->repair},
+        {"superweapon", &s->superweapon},
+        {"plasma_load", &s->plasma_load},
+        {"missile_load", &s->missile_load},
+    };
+    for (const auto& [name, effect] : middle) {
+        slots.push_back({name, effect});
+    }
+    Add_Family(&slots, "emp_hit", s->emp_hit, 3);
+    const std::pair<const char*, HEFFECT*> later[] = {
+        {"emp_strike", &s->emp_strike},
+        {"sparkles", &s->sparkles},
+        {"sparkles2", &s->sparkles2},
+        {"menu_mouseover", &s->menu_mouseover},
+        {"menu_click", &s->menu_click},
+        {"superexplosion", &s->superexplosion},
+        {"mine", &s->mine},
+        {"bonus_lost", &s->bonus_lost},
+        {"generator", &s->generator},
+        {"unit_place", &s->unit_place},
+        {"asteroid_place", &s->asteroid_place},
+        {"volume_sample", &s->volume_sample},
+        {"bonus_time_out", &s->bonus_time_out},
+        {"unit_button_mouseover", &s->unit_button_mouseover},
+        {"arrow", &s->arrow},
+        {"menu_item", &s->menu_item},
+        {"beam", &s->beam},
+        {"jammer", &s->jammer},
+    };
+    for (const auto& [name, effect] : later) {
+        slots.push_back({name, effect});
+    }
+    Add_Family(&slots, "hit", s->hit, 4);
+    Add_Family(&slots, "enemy_hit", s->enemy_hit, 4);
+    const std::pair<const char*, HEFFECT*> last[] = {
+        {"mine_carrier_mine_place", &s->mine_carrier_mine_place},
+        {"unit_energize", &s->unit_energize},
+        {"message", &s->message},
+        {"message2", &s->message2},
+        {"message3", &s->message3},
+        {"boss_arrive", &s->boss_arrive},
+        {"win_short", &s->win_short},
+        {"lose_short", &s->lose_short},
+        {"logo_sound", &s->logo_sound},
+        {"unlock_collect", &s->unlock_collect},
+        {"upgrade_points_collect", &s->upgrade_points_collect},
+        {"install", &s->install},
+        {"remove", &s->remove},
+    };
+    for (const auto& [name, effect] : last) {
+        slots.push_back({name, effect});
+    }
+    return slots;
+}
+
+}  // namespace
+
+Bitmap_Font* Game_Fonts::Find(const std::string& name) const {
+    for (const Font_Slot& slot : k_Font_Slots) {
+        if (name == slot.name) {
+            return this->*slot.member;
+        }
+    }
+    return nullptr;
+}
 
 Game::Game(Engine* engine, int screen_width_in, int screen_height_in, bool* window_toggle_pending_in,
            bool* windowed_in, bool* easy_in, bool* hard_in, bool* campaign_completed_in,
@@ -26,20 +215,223 @@ Game::Game(Engine* engine, int screen_width_in, int screen_height_in, bool* wind
       total_enemies_killed(total_enemies_killed_in),
       english_flag(english_flag_in),
       current_level_number(current_level) {
-    (void)engine;
+    // Without the pack every resource still comes from the folder.
+    engine->Resource_AttachPack(k_Resource_Pack, STARVAULT_PACK_PASSWORD);
+    LoadInterface(engine);
+    LoadSounds(engine);
+    LoadStats(engine);
+    Open_Logo(this, engine, 0.0f, 0.0f, k_Logo_Tag);
+    upgrade_points = 0;
+    LoadUpgradeItems(engine);
 }
 
-Game::~Game() = default;
+Game::~Game() {
+    while (!elements.empty()) {
+        std::unique_ptr<Window> element = std::move(elements.front());
+        elements.pop_front();
+        element.reset();
+    }
+    // Normally the screens have torn the level down; after a closed window it may still run.
+    level.reset();
+    if (interface_manager) {
+        interface_manager->Purge();
+    }
+    if (sound_manager) {
+        sound_manager->Purge();
+    }
+    interface_manager.reset();
+    sound_manager.reset();
+    upgrade_items.clear();
+    placement_grid.clear();
+    new_item_pages.clear();
+}
+
+void Game::LoadInterface(Engine* engine) {
+    interface_manager = std::make_unique<Resource_Manager>(k_Interface_Script);
+    for (const Font_Slot& slot : k_Font_Slots) {
+        fonts.*slot.member = interface_manager->GetFont(slot.name);
+        if (fonts.*slot.member == nullptr) {
+            engine->System_Log("%s: no font \"%s\"", k_Interface_Script, slot.name);
+        }
+    }
+    for (const Sprite_Slot& slot : k_Sprite_Slots) {
+        interface_sprites.*slot.member = interface_manager->GetSprite(slot.name);
+        if (interface_sprites.*slot.member == nullptr) {
+            engine->System_Log("%s: no sprite \"%s\"", k_Interface_Script, slot.name);
+        }
+    }
+    interface_sprites.text_ani_texture = interface_manager->GetTexture("text_ani_texture");
+    if (interface_sprites.text_ani_texture == 0) {
+        engine->System_Log("%s: no texture \"%s\"", k_Interface_Script, "text_ani_texture");
+    }
+}
+
+void Game::LoadSounds(Engine* engine) {
+    sound_manager = std::make_unique<Resource_Manager>(k_Sound_Script);
+    for (const Sound_Slot& slot : Sound_Load_Order(&sounds)) {
+        *slot.effect = sound_manager->GetSound(slot.name.c_str());
+        if (*slot.effect == 0) {
+            engine->System_Log("%s: no sound \"%s\"", k_Sound_Script, slot.name.c_str());
+        }
+    }
+}
+
+void Game::LoadStats(Engine* engine) {
+    // A missing section (logged by the reader) still sets every value to 0, as a short one does.
+    std::string text;
+    ReadGameDataSection("stats", engine, &text);
+    ParseStats(text, &stats, engine);
+}
+
+void Game::LoadUpgradeItems(Engine* engine) {
+    std::string text;
+    if (!ReadGameDataSection("upgrade_items", engine, &text)) {
+        return;
+    }
+    std::vector<Upgrade_Item_Line> lines;
+    ParseUpgradeItems(text, &lines, engine);
+    for (const Upgrade_Item_Line& line : lines) {
+        upgrade_items.push_back(std::make_unique<Upgrade_Item>(line.tag, line.kind, line.name,
+                                                               line.description, line.picture, line.cost,
+                                                               line.locked, line.hidden, this, engine));
+    }
+}
 
 bool Game::Update(Engine* engine, float dt) {
-    (void)engine;
-    (void)dt;
-    return quit_requested;
+    pointer_over_element = false;
+    pointer_over_own_unit = false;
+    pointer_over_hackable_turret = false;
+    UpdateElements(engine, dt);
+    if (placement_mode) {
+        UpdatePlacePoints(engine, dt);
+    }
+    if (level_running) {
+        UpdateLevel(engine, dt);
+    }
+    return quit_requested && elements.empty();
+}
+
+void Game::UpdateElements(Engine* engine, float dt) {
+    // Elements appended during the walk land behind it and are updated in this same walk.
+    for (auto it = elements.begin(); it != elements.end();) {
+        Window* element = it->get();
+        if (element->hidden || element->frozen) {
+            ++it;
+            continue;
+        }
+        if (!element->Update(engine, dt, &pointer_over_element, this)) {
+            // Unlinked before it is destroyed, so its destructor sees a list without it.
+            std::unique_ptr<Window> dead = std::move(*it);
+            it = elements.erase(it);
+            dead.reset();
+            continue;
+        }
+        if (element->clicked) {
+            element->OnClicked(this);
+        }
+        ++it;
+    }
+}
+
+void Game::UpdatePlacePoints(Engine* engine, float dt) {
+    for (size_t i = 0; i < placement_grid.size(); ++i) {
+        Place_Point* cell = placement_grid[i].get();
+        if (!cell->taken && cell->shown) {
+            cell->Update(engine, dt, &pointer_over_element, this);
+        }
+    }
+}
+
+void Game::UpdateLevel(Engine* engine, float dt) {
+    if (!pointer_over_element && engine->Input_KeyDown(KEY_LBUTTON)) {
+        for (const char* tag : k_Unit_Panel_Tags) {
+            CloseByTag(tag);
+        }
+    }
+    if (!level) {
+        return;
+    }
+    level->Update(engine, dt, this);
+    if (level && !level->won && !level->failed && !paused) {
+        HandleKeys(engine);
+    }
+}
+
+void Game::HandleKeys(Engine* engine) {
+    if (engine->Input_KeyDown(KEY_F11)) {
+        engine->System_Snapshot();
+        if (*english_flag && !HasElement(k_Snapshot_Message_Tag)) {
+            Open_Popup_Message(this, engine, static_cast<float>(screen_width / 2), k_Snapshot_Message_Y,
+                               "screenshot saved", "font_small", k_Snapshot_Message_Seconds, 55, 255, 255,
+                               0.0f, 0.0f, k_Snapshot_Message_Tag);
+        }
+    }
+    const bool pause_key = engine->Input_KeyDown(KEY_ESCAPE) || engine->Input_KeyDown(KEY_P);
+    if (pause_key && !arrange_phase && !placement_mode && !HasElement(k_InGame_Menu_Tag)) {
+        // Paused only with a menu that can end the pause again.
+        if (Open_InGame_Menu(this, engine, k_InGame_Menu_Tag, 0.0f, 0.0f) != nullptr) {
+            paused = true;
+        }
+    }
 }
 
 void Game::Render(Engine* engine, float dt) {
-    (void)engine;
-    (void)dt;
+    RenderLayer(engine, dt, 6);
+    if (!paused) {
+        RenderLayer(engine, dt, 5);
+    }
+    if (level_running && level) {
+        level->Render(engine, dt, this);
+    }
+    for (Draw_Layer layer = 4; layer >= 1; --layer) {
+        RenderLayer(engine, dt, layer);
+    }
+    if (placement_mode) {
+        for (size_t i = 0; i < placement_grid.size(); ++i) {
+            Place_Point* cell = placement_grid[i].get();
+            if (!cell->taken && cell->shown) {
+                cell->Render(engine, dt, &pointer_over_element, this);
+            }
+        }
+    }
+}
+
+void Game::RenderLayer(Engine* engine, float dt, Draw_Layer layer) {
+    for (const std::unique_ptr<Window>& element : elements) {
+        if (!element->hidden && element->draw_layer == layer) {
+            element->Render(engine, dt, &pointer_over_element, this);
+        }
+    }
+}
+
+Window* Game::AddElement(std::unique_ptr<Window> element) {
+    if (!element) {
+        return nullptr;
+    }
+    elements.push_back(std::move(element));
+    return elements.back().get();
+}
+
+void Game::CloseByTag(const std::string& tag) {
+    for (const std::unique_ptr<Window>& element : elements) {
+        if (element->tag == tag) {
+            element->frozen = false;
+            element->Close(this);
+        }
+    }
+}
+
+bool Game::HasElement(const std::string& tag) const {
+    return FindElement(tag) != nullptr;
+}
+
+Window* Game::FindElement(const std::string& tag) const {
+    for (const std::unique_ptr<Window>& element : elements) {
+        if (element->tag == tag) {
+            return element.get();
+        }
+    }
+    return nullptr;
 }
 
 bool Game::SaveSettings() const {

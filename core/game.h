@@ -1,8 +1,126 @@
 #pragma once
-// The application object: the settings it shares with the entry point, the element list, the
-// current level and the phase flags. Every element and world object reads it directly.
+// The application object: the settings it shares with the entry point, the balance values, the
+// shared resource tables, the element list, the placement grid, the current level and the phase
+// flags. Every element and world object reads and writes it directly.
 
-class Engine;
+#include <array>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/game_data.h"
+#include "core/place_point.h"
+#include "core/upgrade_item.h"
+#include "core/window.h"
+#include "engine_toolkit/engine.h"
+
+class Bitmap_Font;
+class Bonus_Bar;
+class Cursor;
+class Level;
+class Music_Player;
+class Resource_Manager;
+class Sprite;
+class Unit_Bar;
+class Unit_Button;
+
+constexpr const char* k_Interface_Script = "TResources/Resource_Scripts/interface.txt";
+constexpr const char* k_Sound_Script = "TResources/Resource_Scripts/sound.txt";
+constexpr const char* k_Resource_Pack = "data.px";
+
+// Slots of the kept sound channels. A sound kept in a slot starts again only once the engine
+// reports its channel idle.
+constexpr int k_Channel_Enemy_Laser = 0;
+constexpr int k_Channel_Spare_1 = 1;
+constexpr int k_Channel_Enemy_Missile = 2;
+constexpr int k_Channel_Spare_3 = 3;
+constexpr int k_Channel_Player_Hit = 4;
+constexpr int k_Channel_Enemy_Hit = 5;
+constexpr int k_Channel_Energize = 6;
+constexpr int k_Channel_Spare_7 = 7;
+constexpr int k_Channel_Player_Fire = 8;
+constexpr int k_Channel_Bonus_Arrival = 9;
+constexpr int k_Channel_Interface = 10;
+constexpr int k_Sound_Channel_Count = 11;
+
+// The effects of "sound.txt", each under its resource name; numbered families are arrays, so
+// small_explosion[2] is "small_explosion3". A sound that cannot be loaded stays 0.
+struct Game_Sounds {
+    HEFFECT small_explosion[11] = {};
+    HEFFECT medium_explosion[6] = {};
+    HEFFECT large_explosion[7] = {};
+    HEFFECT laser = 0, enemy_missile = 0, player_laser = 0, player_plasma = 0, player_missile = 0;
+    HEFFECT bonus_wall = 0, bonus_rof = 0, bonus_double_fire = 0, gauss_gun_fire = 0, gauss_gun_load = 0;
+    HEFFECT wall_place = 0, bonus_map_arrive = 0, shield = 0, shield2 = 0, hack_device = 0;
+    HEFFECT hacking = 0, hacked = 0, energy = 0, unit_energy = 0, repair = 0;
+    HEFFECT superweapon = 0, plasma_load = 0, missile_load = 0;
+    HEFFECT emp_hit[3] = {};
+    HEFFECT emp_strike = 0, sparkles = 0, sparkles2 = 0, menu_mouseover = 0, menu_click = 0;
+    HEFFECT superexplosion = 0, mine = 0, bonus_lost = 0, generator = 0, unit_place = 0;
+    HEFFECT asteroid_place = 0, volume_sample = 0, bonus_time_out = 0, unit_button_mouseover = 0, arrow = 0;
+    HEFFECT menu_item = 0, beam = 0, jammer = 0;
+    HEFFECT hit[4] = {};
+    HEFFECT enemy_hit[4] = {};
+    HEFFECT mine_carrier_mine_place = 0, unit_energize = 0, message = 0, message2 = 0, message3 = 0;
+    HEFFECT boss_arrive = 0, win_short = 0, lose_short = 0, logo_sound = 0, unlock_collect = 0;
+    HEFFECT upgrade_points_collect = 0, install = 0, remove = 0;
+};
+constexpr int k_Game_Sound_Count = 89;
+
+// The fonts of "interface.txt"; null for a font the script does not declare (drawing through a
+// null font draws nothing).
+struct Game_Fonts {
+    Bitmap_Font* font_big = nullptr;
+    Bitmap_Font* font_normal = nullptr;
+    Bitmap_Font* font_small = nullptr;
+    Bitmap_Font* font_small2 = nullptr;
+    Bitmap_Font* font_score_big = nullptr;
+    Bitmap_Font* font_score_normal = nullptr;
+
+    // By resource name, for the elements that are told a font name; null for any other name.
+    Bitmap_Font* Find(const std::string& name) const;
+};
+
+// The interface sprites of "interface.txt", each under its resource name; null when undeclared.
+struct Interface_Sprites {
+    Sprite* pulse_effect_sprite = nullptr;
+    Sprite* arrow_sprite = nullptr;
+    Sprite* u_arrow_sprite = nullptr;
+    Sprite* place_point_sprite = nullptr;
+    Sprite* place_point_mouseover_sprite = nullptr;
+    Sprite* unit_place_effect_sprite = nullptr;
+    Sprite* energy_cell_sprite = nullptr;
+    Sprite* energy_cell_empty_sprite = nullptr;
+    Sprite* energy_cell_template_sprite = nullptr;
+    Sprite* base_beam_turret_upgrade_sprite = nullptr;
+    Sprite* base_drones_upgrade_sprite = nullptr;
+    Sprite* base_gauss_turret_upgrade_sprite = nullptr;
+    Sprite* base_jammer_beam_upgrade_sprite = nullptr;
+    Sprite* base_laser_turret_upgrade_sprite = nullptr;
+    Sprite* base_magnet_mines_module_upgrade_sprite = nullptr;
+    Sprite* base_missile_turret_upgrade_sprite = nullptr;
+    Sprite* base_plasma_gun_turret_upgrade_sprite = nullptr;
+    Sprite* destroyer_shipyard_upgrade_sprite = nullptr;
+    Sprite* cruiser_shipyard_upgrade_sprite = nullptr;
+    Sprite* battleship_shipyard_upgrade_sprite = nullptr;
+    Sprite* base_stasis_beams_upgrade_sprite = nullptr;
+    Sprite* turret_agility_upgrade_sprite = nullptr;
+    Sprite* hp_upgrade_sprite = nullptr;
+    Sprite* generator_power_upgrade_sprite = nullptr;
+    Sprite* full_unit_repair_upgrade_sprite = nullptr;
+    Sprite* upgrade_item_box_locked_sprite = nullptr;
+    Sprite* upgrade_item_box_sprite = nullptr;
+    Sprite* upgrade_item_box_mouseover_sprite = nullptr;
+    Sprite* upgrade_item_box_installed_sprite = nullptr;
+    Sprite* upgrade_slot_box_sprite = nullptr;
+    Sprite* upgrade_slot_box_mouseover_sprite = nullptr;
+    Sprite* small_progress_bar_sprite = nullptr;
+    Sprite* small_progress_line_sprite = nullptr;
+    Sprite* slot_progress_bar_sprite = nullptr;
+    HTEXTURE text_ani_texture = 0;
+};
+constexpr int k_Interface_Sprite_Count = 34;
 
 class Game {
 public:
@@ -14,15 +132,47 @@ public:
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
-    // One frame of game logic; true ends the engine loop.
+    // One frame of game logic; true ends the engine loop (quit requested and every element gone).
     bool Update(Engine* engine, float dt);
     void Render(Engine* engine, float dt);
+
+    // The game owns the element from now on; it is updated in this frame's walk if one is running.
+    // Returns the element.
+    Window* AddElement(std::unique_ptr<Window> element);
+    // Every element with exactly this tag is unfrozen and closed, closing ones again.
+    void CloseByTag(const std::string& tag);
+    bool HasElement(const std::string& tag) const;
+    // The first element with exactly this tag, or null.
+    Window* FindElement(const std::string& tag) const;
+
     // Writes the settings file from this game's copies and the shared flags.
     bool SaveSettings() const;
 
+    // The balance values, once at start. Bad lines read as 0 and are logged.
+    void LoadStats(Engine* engine);
+    // Appends the catalogue of the game data to the upgrade items; it never empties the list.
+    void LoadUpgradeItems(Engine* engine);
+
+    // Level end, placement grid and unlocks.
+    // Fills the grid for a new level. False, with a log line and no cells, when the cell size of
+    // the stats cannot make a grid.
+    bool BuildPlacementGrid(Engine* engine);
+    // Offers every cell again; taken cells stay taken.
+    void ShowPlacePoints(Engine* engine);
+    // The win countdown ran out: advance the campaign, fade, close the level's elements and open
+    // the level-complete screen.
+    void CompleteLevel(Engine* engine);
+    // The fail countdown ran out: fade, close the level's elements and open the level-failed screen.
+    void FailLevel(Engine* engine);
+    bool HasUnlockedUpgradeItem() const;
+    // For survival: everything unlocked, and of each tiered chain only the top tier offered.
+    void UnlockAllUpgradeItems(Engine* engine);
+    // The survival flag or the running level's id marks the survival level.
+    bool IsSurvivalLevel() const;
+
     int screen_width;
     int screen_height;
-    int saved_width;
+    int saved_width;  // what SaveSettings writes; the options screen changes it
     int saved_height;
     bool* window_toggle_pending;
     bool* windowed;
@@ -34,10 +184,68 @@ public:
     int* sound_volume;
     bool* music_on;
     int* music_volume;
+
+    int upgrade_points = 0;
+    // Statistics of the running level.
+    int level_score = 0;
+    float level_time = 0;
+    int level_kills = 0;
+    float accuracy = 0;  // hits / shots x 100
+    float shots = 0;
+    float hits = 0;
+    // Lifetime totals, saved with the settings.
     int total_score;
     float total_game_time;
     int total_enemies_killed;
-    bool* english_flag;
-    int current_level_number;
+    bool* english_flag;  // texts on
+
+    std::array<HCHANNEL, k_Sound_Channel_Count> channels{};
+    Game_Sounds sounds;
+    Game_Fonts fonts;
+    Interface_Sprites interface_sprites;
+
+    std::unique_ptr<Level> level;  // the running level; null between levels
+    std::vector<std::unique_ptr<Upgrade_Item>> upgrade_items;
+    // A list, so that elements added while someone walks it leave every walk intact.
+    std::list<std::unique_ptr<Window>> elements;
+    std::vector<std::unique_ptr<Place_Point>> placement_grid;
+    std::vector<std::unique_ptr<Window>> new_item_pages;
+    std::unique_ptr<Resource_Manager> interface_manager;
+    std::unique_ptr<Resource_Manager> sound_manager;
+
+    // Set during the frame, cleared at the start of every Update.
+    bool pointer_over_element = false;
+    bool pointer_over_own_unit = false;         // the base or a generator
+    bool pointer_over_hackable_turret = false;  // an enemy turret that can be hacked
+
+    int current_level_number;  // the campaign level reached
+    float fire_hold_off = 0;   // seconds before the turrets may fire once the waves start
+
+    // Phase flags.
+    bool level_running = false;
+    bool upgrade_phase = false;
+    bool paused = false;
     bool quit_requested = false;
+    bool placement_mode = false;
+    bool modal_window_open = false;
+    bool arrange_phase = false;
+    bool survival_level = false;  // the survival section was loaded for the running level
+
+    // Plain references into lists the Game does not walk for them; the screens set and clear them.
+    Unit_Button* unit_button_being_placed = nullptr;
+    Cursor* cursor = nullptr;
+    Music_Player* music_player = nullptr;
+    Unit_Bar* unit_bar = nullptr;
+    Bonus_Bar* bonus_bar = nullptr;
+
+    Stats_Table stats;
+
+private:
+    void LoadInterface(Engine* engine);
+    void LoadSounds(Engine* engine);
+    void UpdateElements(Engine* engine, float dt);
+    void UpdatePlacePoints(Engine* engine, float dt);
+    void UpdateLevel(Engine* engine, float dt);
+    void HandleKeys(Engine* engine);
+    void RenderLayer(Engine* engine, float dt, Draw_Layer layer);
 };

@@ -1,0 +1,10 @@
+#pragma once
+// Drawing order of the two lists. Higher layers lie further back and are drawn first, so layer 1
+// ends on top: the world uses layers 4 to 1, the element list 6 to 1.
+
+using Draw_Layer = int;
+
+constexpr Draw_Layer k_World_Layer_Front = 1;
+constexpr Draw_Layer k_World_Layer_Back = 4;
+constexpr Draw_Layer k_Element_Layer_Front = 1;
+constexpr Draw_Layer k_Element_Layer_Back = 6;

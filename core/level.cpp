@@ -1,0 +1,795 @@
+#include "core/level.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/game.h"
+#include "core/music_player.h"
+#include "core/place_point.h"
+#include "core/screen_hooks.h"
+#include "core/spawn_table.h"
+#include "core/world_object.h"
+#include "engine_toolkit/animation.h"
+#include "engine_toolkit/resource_manager.h"
+#include "engine_toolkit/sprite.h"
+
+namespace {
+
+constexpr const char* k_Enemy_Tags[] = {
+    "<Fighter>",      "<Bomber>",      "<Absorber>",     "<Cruiser>", "<Battleship>",        "<Carrier>",
+    "<Mine_Carrier>", "<Enemy_Drone>", "<Enemy_Turret>", "<Boss>",    "<Enemy_Magnet_Mine>",
+};
+
+// Unit records every level loads besides those its waves name.
+constexpr std::pair<const char*, const char*> k_Fixed_Npc_Records[] = {
+    {"Drone", "<Base_Drone>"},
+    {"Drone", "<Default_Drone>"},
+    {"Drone2", "<Default_Drone2>"},
+    {"Drone", "<Emp_Drone>"},
+    {"Friendly", "<Friendly_Destroyer>"},
+    {"Friendly", "<Friendly_Cruiser>"},
+    {"Friendly", "<Friendly_Battleship>"},
+};
+
+constexpr const char* k_Survival_Section = "survival";
+constexpr int k_Survival_Backgrounds = 20;
+constexpr float k_Background_Appear_Delay = 1.3f;
+constexpr float k_Background_Close_Delay = 1.0f;
+constexpr float k_Message_Y = 70.0f;
+constexpr int k_Header_Lines = 3;
+
+int CountFreeCells(const Game* game) {
+    int free_cells = 0;
+    for (const auto& cell : game->placement_grid) {
+        if (!cell->taken) {
+            ++free_cells;
+        }
+    }
+    return free_cells;
+}
+
+// Reads the level script by its braces and checks the counts against what stands between them.
+class Section_Reader {
+public:
+    Section_Reader(std::vector<std::string> lines, std::string section, Engine* engine)
+        : lines_(std::move(lines)), section_(std::move(section)), engine_(engine) {}
+
+    bool AtEnd() const { return pos_ >= lines_.size(); }
+    const std::string& Line() const { return lines_[pos_]; }
+    void Skip(size_t count) { pos_ = std::min(lines_.size(), pos_ + count); }
+
+    void Log(const std::string& message) const {
+        if (engine_ != nullptr) {
+            engine_->System_Log("Level script %s: %s", section_.c_str(), message.c_str());
+        }
+    }
+
+    // A count line "label ( n )"; false (logged) when malformed. Consumes the line.
+    bool ReadCountLine(const char* what, int* count) {
+        std::vector<std::string> values;
+        *count = 0;
+        bool good = !AtEnd() && ReadBracketValues(Line(), 1, &values) && ReadInt(values[0], count);
+        if (!good) {
+            Log(std::string("the count line of the ") + what + " block is " +
+                (AtEnd() ? std::string("missing") : QuoteForLog(Line())) + ".");
+        }
+        Skip(1);
+        return good;
+    }
+
+    // The "{" that opens a block; logged when it is not there.
+    void ReadOpening(const std::string& what) {
+        if (!AtEnd() && IsOpeningLine(Line())) {
+            Skip(1);
+            return;
+        }
+        Log("'{' expected to open the " + what + ".");
+    }
+
+    // True at the "}" that closes a block, which it consumes. At the end of the text it logs.
+    bool AtClosing(const std::string& what) {
+        if (AtEnd()) {
+            Log("the text ends inside the " + what + ".");
+            return true;
+        }
+        if (IsClosingLine(Line())) {
+            Skip(1);
+            return true;
+        }
+        return false;
+    }
+
+    // A block of plain lines: count line, "{", lines, "}".
+    std::vector<std::string> ReadFlatBlock(const char* what) {
+        int count = 0;
+        bool counted = ReadCountLine(what, &count);
+        ReadOpening(std::string(what) + " block");
+        std::vector<std::string> content;
+        while (!AtClosing(std::string(what) + " block")) {
+            content.push_back(Line());
+            Skip(1);
+        }
+        CheckCount(counted, count, content.size(), std::string(what) + " block");
+        return content;
+    }
+
+    void CheckCount(bool counted, int count, size_t present, const std::string& what) const {
+        if (counted && (count < 0 || static_cast<size_t>(count) != present)) {
+            Log("the " + what + " counts " + std::to_string(count) + " lines but holds " +
+                std::to_string(present) + "; the lines that are there are used.");
+        }
+    }
+
+private:
+    std::vector<std::string> lines_;
+    std::string section_;
+    Engine* engine_;
+    size_t pos_ = 0;
+};
+
+}  // namespace
+
+const char* const Level_Sprites::k_Sprite_Names[k_Sprite_Count] = {
+    "laser_green_sprite",
+    "laser_red_sprite",
+    "missile_sprite",
+    "enemy_missile_sprite",
+    "emp_ball_sprite",
+    "plasma_ball_sprite",
+    "gauss_bullet_sprite",
+    "mine_sprite",
+    "magnet_mine_sprite",
+    "enemy_magnet_mine_sprite",
+    "asteroid_sprite",
+    "asteroid_sprite2",
+    "asteroid_sprite3",
+    "asteroid_sprite4",
+    "asteroid_sprite5",
+    "asteroid_sprite6",
+    "asteroid_sprite7",
+    "asteroid_sprite8",
+    "asteroid_sprite9",
+    "asteroid_sprite10",
+    "asteroid_sprite11",
+    "asteroid_sprite12",
+    "asteroid_sprite13",
+    "asteroid_sprite14",
+    "asteroid_sprite15",
+    "asteroid_sprite16",
+    "asteroid_sprite17",
+    "asteroid_sprite18",
+    "asteroid_sprite19",
+    "asteroid_sprite20",
+    "wall_a_sprite",
+    "wall_a_ld_sprite",
+    "wall_a_md_sprite",
+    "wall_b_sprite",
+    "wall_b_ld_sprite",
+    "wall_b_md_sprite",
+    "fighter_sprite",
+    "fighter_ld_sprite",
+    "fighter2_sprite",
+    "fighter2_ld_sprite",
+    "bomber_sprite",
+    "bomber_ld_sprite",
+    "bomber2_sprite",
+    "bomber2_ld_sprite",
+    "absorber_sprite",
+    "absorber_ld_sprite",
+    "absorber2_sprite",
+    "absorber2_ld_sprite",
+    "friendly_cruiser_sprite",
+    "friendly_cruiser_ld_sprite",
+    "friendly_cruiser_md_sprite",
+    "friendly_destroyer_sprite",
+    "friendly_destroyer_ld_sprite",
+    "friendly_destroyer_md_sprite",
+    "friendly_battleship_sprite",
+    "friendly_battleship_ld_sprite",
+    "friendly_battleship_md_sprite",
+    "cruiser_sprite",
+    "cruiser_ld_sprite",
+    "cruiser_md_sprite",
+    "cruiser2_sprite",
+    "cruiser2_ld_sprite",
+    "cruiser2_md_sprite",
+    "battleship_sprite",
+    "battleship_ld_sprite",
+    "battleship_md_sprite",
+    "battleship_cd_sprite",
+    "battleship2_sprite",
+    "battleship2_ld_sprite",
+    "battleship2_md_sprite",
+    "battleship2_cd_sprite",
+    "mine_carrier_sprite",
+    "mine_carrier_ld_sprite",
+    "mine_carrier_md_sprite",
+    "mine_carrier2_sprite",
+    "mine_carrier2_ld_sprite",
+    "mine_carrier2_md_sprite",
+    "carrier_sprite",
+    "carrier_ld_sprite",
+    "carrier_md_sprite",
+    "carrier_cd_sprite",
+    "carrier2_sprite",
+    "carrier2_ld_sprite",
+    "carrier2_md_sprite",
+    "carrier2_cd_sprite",
+    "base_drone_sprite",
+    "drone_sprite",
+    "drone2_sprite",
+    "boss1_sprite",
+    "boss1_ld_sprite",
+    "boss1_md_sprite",
+    "boss1_cd_sprite",
+    "boss2_sprite",
+    "boss2_ld_sprite",
+    "boss2_md_sprite",
+    "boss2_cd_sprite",
+    "boss3_sprite",
+    "boss3_ld_sprite",
+    "boss3_md_sprite",
+    "boss3_cd_sprite",
+    "boss4_sprite",
+    "boss4_ld_sprite",
+    "boss4_md_sprite",
+    "boss4_cd_sprite",
+    "boss5_sprite",
+    "boss5_ld_sprite",
+    "boss5_md_sprite",
+    "boss5_cd_sprite",
+    "player_base_sprite",
+    "player_base_mouseover_sprite",
+    "generator_sprite",
+    "generator_mouseover_sprite",
+    "gauss_beam_sprite",
+    "beam_red_sprite",
+    "beam_flash_sprite",
+    "enemy_ship_turret_sprite",
+    "enemy_ship_turret2_sprite",
+    "karanwar_turret_sprite",
+    "karanwar2_turret_sprite",
+    "faidarin_turret_sprite",
+    "krollmox_turret_sprite",
+    "krollmox2_turret_sprite",
+    "player_ship_turret_sprite",
+    "player_turret_platform_sprite",
+    "player_turret_platform_mouseover_sprite",
+    "player_turret_platform2_sprite",
+    "player_turret_sprite",
+    "player_turret_double_sprite",
+    "player_turret_gauss_sprite",
+    "player_turret_missile_sprite",
+    "player_turret_beam_sprite",
+    "player_turret_plasma_sprite",
+    "player_turret_double_plasma_sprite",
+    "player_turret_jammer_sprite",
+    "extra_turret_sprite",
+    "extra_turret_platform_sprite",
+    "enemy_turret_sprite",
+    "enemy_turret_platform_sprite",
+    "enemy_turret_platform2_sprite",
+    "bonus_rof_sprite",
+    "bonus_df_sprite",
+    "bonus_mine_sprite",
+    "bonus_shield_sprite",
+    "bonus_repair_sprite",
+    "bonus_battery_sprite",
+    "bonus_asteroid_sprite",
+    "bonus_beam_sprite",
+    "bonus_emp_strike_sprite",
+    "bonus_extra_turret_sprite",
+    "bonus_magnet_mine_sprite",
+    "bonus_missile_sprite",
+    "bonus_plasma_sprite",
+    "bonus_gauss_gun_sprite",
+    "bonus_superbomb_sprite",
+    "bonus_superweapon_sprite",
+    "bonus_unknown_sprite",
+    "bonus_unit_repair_sprite",
+    "bonus_mine_field_sprite",
+    "bonus_wall_sprite",
+    "bonus_hacking_device_sprite",
+    "bonus_reflect_shield_sprite",
+    "bonus_10_upgrade_points_sprite",
+    "bonus_50_upgrade_points_sprite",
+    "bonus_100_upgrade_points_sprite",
+    "bonus_upgrade_item_unlock_sprite",
+    "bonus_destroyer_sprite",
+    "bonus_cruiser_sprite",
+    "bonus_battleship_sprite",
+    "shield_sprite",
+    "shield_reflect_sprite",
+    "ring_wave_sprite",
+    "emp_wave_sprite",
+    "particle_sprite",
+    "particle2_sprite",
+    "particle3_sprite",
+};
+
+const char* const Level_Sprites::k_Texture_Names[k_Texture_Count] = {
+    "bonus_shine_ani_texture", "explosion_bg_texture",
+    "explosion_bg2_texture",   "explosion_bg3_texture",
+    "explosion_bg4_texture",   "boss_shield_ani_texture",
+    "base_shield_ani_texture", "base_reflect_shield_ani_texture",
+};
+
+void Level_Sprites::Fetch(Resource_Manager* manager, Engine* engine) {
+    auto report = [engine](const char* kind, const char* name) {
+        if (engine != nullptr) {
+            engine->System_Log("Level: %s %s is not declared in %s.", kind, name, k_Level_Sprite_Script);
+        }
+    };
+    for (size_t i = 0; i < k_Sprite_Count; ++i) {
+        sprites[i] = manager->GetSprite(k_Sprite_Names[i]);
+        if (sprites[i] == nullptr) {
+            report("sprite", k_Sprite_Names[i]);
+        }
+    }
+    for (size_t i = 0; i < k_Texture_Count; ++i) {
+        // An undeclared texture would be looked for as a file of that bare name.
+        if (manager->FindEntry(RES_TEXTURE, k_Texture_Names[i]) == nullptr) {
+            report("texture", k_Texture_Names[i]);
+        }
+        textures[i] = manager->GetTexture(k_Texture_Names[i]);
+    }
+    energy_beam_animation = manager->GetAnimation(k_Animation_Name);
+    if (energy_beam_animation == nullptr) {
+        report("animation", k_Animation_Name);
+    }
+}
+
+Sprite* Level_Sprites::GetSprite(const std::string& name) const {
+    for (size_t i = 0; i < k_Sprite_Count; ++i) {
+        if (name == k_Sprite_Names[i]) {
+            return sprites[i];
+        }
+    }
+    return nullptr;
+}
+
+HTEXTURE Level_Sprites::GetTexture(const std::string& name) const {
+    for (size_t i = 0; i < k_Texture_Count; ++i) {
+        if (name == k_Texture_Names[i]) {
+            return textures[i];
+        }
+    }
+    return 0;
+}
+
+Ship_Type_Record::Ship_Type_Record(const std::string& type_name_in, const std::string& key_in,
+                                   const std::string& text3_in, const std::string& text4_in,
+                                   const std::string& text5_in, const std::string& text6_in, int value1_in,
+                                   int value2_in, int value3_in)
+    : type_name(type_name_in.substr(0, k_Name_Length)),
+      key(key_in.substr(0, k_Name_Length)),
+      text3(text3_in.substr(0, k_Name_Length)),
+      text4(text4_in.substr(0, k_Name_Length)),
+      text5(text5_in.substr(0, k_Name_Length)),
+      text6(text6_in.substr(0, k_Name_Length)),
+      value1(value1_in),
+      value2(value2_in),
+      value3(value3_in) {}
+
+Level::Level(int number, Game* game, Engine* engine)
+    : level_script_manager(std::make_unique<Resource_Manager>(k_Level_Script)),
+      sprite_manager(std::make_unique<Resource_Manager>(k_Level_Sprite_Script)),
+      engine_(engine) {
+    (void)number;
+    (void)game;
+    level_sprites.Fetch(sprite_manager.get(), engine);
+}
+
+Level::~Level() {
+    // World objects first: they may still use the sprites of the managers released last.
+    DestroyAllObjects();
+    waves.clear();
+    npc_data.clear();
+    weapon_data.clear();
+    pending_ship_types.clear();
+    sprite_manager.reset();
+    level_script_manager.reset();
+}
+
+namespace {
+
+void ReadAsteroids(Section_Reader* reader, Level* level, Game* game, Engine* engine) {
+    for (const std::string& line : reader->ReadFlatBlock("asteroid")) {
+        std::vector<std::string> values;
+        int count = 0;
+        if (!ReadBracketValues(line, 2, &values) || !ReadInt(values[0], &count)) {
+            reader->Log("asteroid line " + QuoteForLog(line) + " is not 'type ( count word )'; skipped.");
+            continue;
+        }
+        if (SplitWords(line)[0] != k_Spawn_Asteroid) {
+            continue;
+        }
+        // Each asteroid claims a free cell, so there can be no more of them than free cells.
+        const int free_cells = CountFreeCells(game);
+        if (count < 0 || count > free_cells) {
+            const int placed = count < 0 ? 0 : free_cells;
+            reader->Log(std::to_string(count) + " asteroids asked for, " + std::to_string(free_cells) +
+                        " free cells; " + std::to_string(placed) + " placed.");
+            count = placed;
+        }
+        for (int i = 0; i < count; ++i) {
+            Spawn_Request request;
+            request.name = k_Spawn_Asteroid;
+            if (std::unique_ptr<World_Object> asteroid = Spawn_Kinds().Spawn(request, game, engine)) {
+                level->AddObject(std::move(asteroid));
+            }
+        }
+    }
+}
+
+// The wave block: count line, "{", then per wave a header "label ( lines duration )", "{", its spawn
+// lines "type ( start min max key end )", "}"; then "}".
+void ReadWaves(Section_Reader* reader, Level* level, Game* game, Engine* engine) {
+    int count = 0;
+    const bool counted = reader->ReadCountLine("wave", &count);
+    reader->ReadOpening("wave block");
+    while (!reader->AtClosing("wave block")) {
+        const int number = static_cast<int>(level->waves.size()) + 1;
+        const std::string name = "wave " + std::to_string(number);
+        std::vector<std::string> values;
+        int line_count = 0;
+        float duration = 0.0f;
+        const bool header = ReadBracketValues(reader->Line(), 2, &values) &&
+                            ReadInt(values[0], &line_count) && ReadFloat(values[1], &duration);
+        if (!header) {
+            reader->Log("the header of " + name + " " + QuoteForLog(reader->Line()) +
+                        " is not 'label ( lines duration )'; it reads as 0.");
+            line_count = 0;
+            duration = 0.0f;
+        }
+        reader->Skip(1);
+        auto wave = std::make_unique<Wave>(number, duration, engine, game);
+        reader->ReadOpening(name);
+        size_t present = 0;
+        while (!reader->AtClosing(name)) {
+            ++present;
+            const std::string& line = reader->Line();
+            float start = 0, min_interval = 0, max_interval = 0, end = 0;
+            if (!ReadBracketValues(line, 5, &values) || !ReadFloat(values[0], &start) ||
+                !ReadFloat(values[1], &min_interval) || !ReadFloat(values[2], &max_interval) ||
+                !ReadFloat(values[4], &end)) {
+                reader->Log("spawn line " + QuoteForLog(line) + " of " + name +
+                            " is not 'type ( start min max key end )'; skipped.");
+            } else if (const std::string type_name = SplitWords(line)[0]; !Wave::IsKnownType(type_name)) {
+                reader->Log("spawn line " + QuoteForLog(line) + " of " + name +
+                            " has an unknown type; skipped.");
+            } else {
+                const std::string& key = values[3];
+                wave->spawn_lines.push_back(std::make_unique<Spawn_Group_Entry>(
+                    type_name, key, start, end, min_interval, max_interval, engine));
+                if (!level->IsShipTypePending(key)) {
+                    level->pending_ship_types.push_back(std::make_unique<Ship_Type_Record>(type_name, key));
+                }
+            }
+            reader->Skip(1);
+        }
+        reader->CheckCount(header, line_count, present, name);
+        level->progress_total += duration;
+        level->waves.push_back(std::move(wave));
+    }
+    reader->CheckCount(counted, count, level->waves.size(), "wave block");
+    if (static_cast<size_t>(level->wave_count) != level->waves.size()) {
+        reader->Log("the header counts " + std::to_string(level->wave_count) +
+                    " waves but the script holds " + std::to_string(level->waves.size()) +
+                    "; the waves that are there are played.");
+        level->wave_count = static_cast<int>(level->waves.size());
+    }
+}
+
+}  // namespace
+
+bool Level::Load(const std::string& section, Game* game, Engine* engine) {
+    uint32_t size = 0;
+    const char* raw = level_script_manager->GetRawData(section.c_str(), &size);
+    if (raw == nullptr) {
+        if (engine != nullptr) {
+            engine->System_Log("Level script: section %s is missing.", section.c_str());
+        }
+        return false;
+    }
+    Section_Reader reader(SplitDataLines(std::string(raw, size)), section, engine);
+    game->survival_level = section == k_Survival_Section;
+
+    // Header: id, title, wave count, background, base upgrade slots.
+    int background = 0;
+    {
+        std::vector<std::string> values;
+        int header_id = 0, header_waves = 0, header_background = 0, header_slots = 0;
+        if (!reader.AtEnd() && ReadBracketValues(reader.Line(), 5, &values) &&
+            ReadInt(values[0], &header_id) && ReadInt(values[2], &header_waves) &&
+            ReadInt(values[3], &header_background) && ReadInt(values[4], &header_slots)) {
+            id = header_id;
+            wave_count = header_waves;
+            background = header_background;
+            base_upgrade_slots = header_slots;
+        } else {
+            reader.Log("the header is not 'label ( id title waves background slots )'; it reads as 0.");
+        }
+    }
+    if (id == k_Survival_Level_Id) {
+        background = engine->Random_Int(1, k_Survival_Backgrounds);
+    }
+    Open_Static_Background(game, engine, background, k_Background_Appear_Delay, k_Background_Close_Delay,
+                           "<Game>");
+
+    reader.Skip(k_Header_Lines);
+    // The screens read these three themselves.
+    for (const char* block : {"briefing picture", "new item", "unit list"}) {
+        reader.ReadFlatBlock(block);
+    }
+
+    ReadAsteroids(&reader, this, game, engine);
+    ReadWaves(&reader, this, game, engine);
+
+    for (const auto& pending : pending_ship_types) {
+        LoadNpcData(pending->type_name, pending->key, game);
+    }
+    for (const auto& [type_name, key] : k_Fixed_Npc_Records) {
+        LoadNpcData(type_name, key, game);
+    }
+    pending_ship_types.clear();
+    LoadWeapons(game);
+    return true;
+}
+
+void Level::Update(Engine* engine, float dt, Game* game) {
+    living_enemies = 0;
+    if (!game->level_running || game->paused || game->arrange_phase) {
+        return;
+    }
+    UpdateWorld(engine, dt, game);
+    game->level_time += dt;
+    if (!won && !failed && !between_waves) {
+        if (current_wave_elapsed < current_wave_duration) {
+            progress_elapsed += dt;
+        }
+        if (progress_elapsed >= progress_total) {
+            progress_elapsed = progress_total;
+        }
+    }
+    if (game->shots > 0.0f) {
+        game->accuracy = game->hits / game->shots * 100.0f;
+    }
+    RefillEnergy(dt, game);
+
+    Stats_Table& stats = game->stats;
+    if (failed) {
+        if (stats.fail_countdown > 0.0f) {
+            stats.fail_countdown -= dt;
+        }
+        if (stats.fail_countdown <= 0.0f) {
+            stats.fail_countdown = 0.0f;
+            game->FailLevel(engine);
+        }
+    }
+    if (won) {
+        if (stats.win_countdown > 0.0f) {
+            stats.win_countdown -= dt;
+        }
+        if (stats.win_countdown <= 0.0f) {
+            stats.win_countdown = 0.0f;
+            game->CompleteLevel(engine);
+        }
+    }
+    if (between_waves) {
+        stats.wave_pause_countdown -= dt;
+        if (stats.wave_pause_countdown <= 0.0f) {
+            stats.wave_pause_countdown = 0.0f;
+            StartNextWave(engine, game, dt);
+            if (*game->english_flag) {
+                char text[32];
+                std::snprintf(text, sizeof text, "wAve %d", current_wave);
+                ShowMessage(text, 4.0f, 255, 255, 255, game, engine);
+            }
+            between_waves = false;
+        }
+    }
+    if (!won && !failed && !between_waves) {
+        CheckWaveProgress(engine, game, dt);
+    }
+}
+
+void Level::UpdateWorld(Engine* engine, float dt, Game* game) {
+    // Objects appended during the walk are reached by it, once each.
+    for (auto it = world.begin(); it != world.end();) {
+        World_Object* object = it->get();
+        if (IsEnemyTag(object->tag) && !object->IsDead() && !object->disabled) {
+            ++living_enemies;
+        }
+        if (object->Update(dt, engine, 0, game)) {
+            ++it;
+            continue;
+        }
+        // Unlinked before it is destroyed, so its destructor never meets itself in the list.
+        std::unique_ptr<World_Object> removed = std::move(*it);
+        it = world.erase(it);
+        removed.reset();
+    }
+}
+
+void Level::RefillEnergy(float dt, Game* game) {
+    Stats_Table& stats = game->stats;
+    if (stats.energy_cells >= stats.max_energy_cells) {
+        return;
+    }
+    stats.energy_refill_countdown -= dt;
+    if (stats.energy_refill_countdown < 0.0f) {
+        stats.energy_refill_countdown = stats.energy_refill_period;
+        ++stats.energy_cells;
+    }
+}
+
+void Level::Render(Engine* engine, float dt, Game* game) {
+    if (!game->level_running) {
+        return;
+    }
+    for (Draw_Layer layer = k_World_Layer_Back; layer >= k_World_Layer_Front; --layer) {
+        for (const auto& object : world) {
+            if (object->draw_layer == layer) {
+                object->Render(dt, engine, 0, game);
+            }
+        }
+    }
+}
+
+void Level::DestroyAllObjects() {
+    while (!world.empty()) {
+        std::unique_ptr<World_Object> object = std::move(world.front());
+        world.pop_front();
+        object.reset();
+    }
+}
+
+void Level::AddObject(std::unique_ptr<World_Object> object) {
+    if (object != nullptr) {
+        world.push_back(std::move(object));
+    }
+}
+
+bool Level::IsEnemyTag(const std::string& tag) {
+    for (const char* enemy : k_Enemy_Tags) {
+        if (tag == enemy) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int Level::CountLivingEnemies() {
+    living_enemies = 0;
+    for (const auto& object : world) {
+        if (IsEnemyTag(object->tag) && !object->IsDead() && !object->disabled) {
+            ++living_enemies;
+        }
+    }
+    return living_enemies;
+}
+
+void Level::StartNextWave(Engine* engine, Game* game, float dt) {
+    (void)engine;
+    (void)dt;
+    game->stats.wave_pause_countdown = game->stats.wave_pause;
+    ++current_wave;
+    for (const auto& wave : waves) {
+        if (wave->number == current_wave) {
+            wave->spawning = true;
+            current_wave_duration = wave->duration;
+            return;
+        }
+    }
+}
+
+void Level::CheckWaveProgress(Engine* engine, Game* game, float dt) {
+    for (size_t i = 0; i < waves.size(); ++i) {
+        Wave* wave = waves[i].get();
+        if (wave->number != current_wave) {
+            continue;
+        }
+        if (wave->spawning) {
+            wave->Update(dt, engine, game);
+        } else if (current_wave < wave_count && CountLivingEnemies() == 0) {
+            between_waves = true;
+            if (*game->english_flag && !game->HasElement("<Message>")) {
+                ShowMessage("wAve completed!", 4.0f, 255, 255, 255, game, engine);
+            }
+        } else if (current_wave == wave_count && CountLivingEnemies() == 0) {
+            WinLevel(engine, game);
+        }
+    }
+}
+
+void Level::WinLevel(Engine* engine, Game* game) {
+    game->stats.win_countdown = game->stats.win_delay;
+    if (*game->english_flag && !game->HasElement("<Message>")) {
+        ShowMessage("level completed!", 5.0f, 55, 255, 55, game, engine);
+    }
+    game->CloseByTag("<Game_Panel>");
+    game->CloseByTag("<Energy_Panel>");
+    if (game->placement_mode) {
+        game->unit_button_being_placed = nullptr;
+        game->placement_mode = false;
+        game->ShowPlacePoints(engine);
+    }
+    if (game->music_player != nullptr) {
+        game->music_player->Play("silence", game, engine);
+    }
+    if (*game->sound_on) {
+        game->channels[k_Channel_Interface] =
+            engine->Effect_PlayEx(game->sounds.win_short, *game->sound_volume);
+    }
+    won = true;
+    hacking_device = false;
+}
+
+void Level::ShowMessage(const std::string& text, float seconds, int red, int green, int blue, Game* game,
+                        Engine* engine) {
+    Open_Popup_Message(game, engine, static_cast<float>(game->screen_width / 2), k_Message_Y, text,
+                       "font_big", seconds, red, green, blue, 0.0f, 0.0f, "<Message>");
+}
+
+bool Level::IsShipTypePending(const std::string& key) const {
+    for (const auto& pending : pending_ship_types) {
+        if (pending->key == key) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Level::LoadNpcData(const std::string& type_name, const std::string& key, Game* game) {
+    (void)game;
+    std::string text;
+    if (!ReadGameDataSection("npc", engine_, &text)) {
+        return;
+    }
+    if (std::unique_ptr<Npc_Data> record = ParseNpcData(text, type_name, key, engine_)) {
+        npc_data.push_back(std::move(record));
+        return;
+    }
+    // Bonus and turret lines carry no unit record: their keys are looked up in vain.
+    const bool needs_record =
+        type_name != k_Spawn_Bonus && type_name != k_Spawn_Enemy_Turret && type_name != k_Spawn_Enemy_Turret2;
+    if (needs_record && engine_ != nullptr) {
+        engine_->System_Log("Game data: npc has no block %s (for %s).", key.c_str(), type_name.c_str());
+    }
+}
+
+void Level::LoadWeapons(Game* game) {
+    (void)game;
+    std::string text;
+    if (ReadGameDataSection("weapons", engine_, &text)) {
+        ParseWeapons(text, &weapon_data, engine_);
+    }
+}
+
+const Npc_Data* Level::FindNpcData(std::initializer_list<const char*> type_names,
+                                   const std::string& key) const {
+    for (const auto& record : npc_data) {
+        if (record->key != key) {
+            continue;
+        }
+        for (const char* type_name : type_names) {
+            if (record->type_name == type_name) {
+                return record.get();
+            }
+        }
+    }
+    return nullptr;
+}
+
+const Weapon_Data* Level::FindWeaponData(const std::string& key) const {
+    for (const auto& record : weapon_data) {
+        if (record->key == key) {
+            return record.get();
+        }
+    }
+    return nullptr;
+}

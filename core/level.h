@@ -1,0 +1,125 @@
+#pragma once
+// The running level: the world list, the timed waves, the unit and weapon records, the level's
+// sprites, and the clock, energy refill, wave sequence and the win and loss countdowns.
+
+#include <cstddef>
+#include <initializer_list>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/game_data.h"
+#include "core/wave.h"
+#include "engine_toolkit/engine.h"
+
+class Animation;
+class Game;
+class Resource_Manager;
+class Sprite;
+class World_Object;
+
+constexpr const char* k_Level_Script = "TResources/Resource_Scripts/level.txt";
+constexpr const char* k_Level_Sprite_Script = "TResources/Resource_Scripts/sprites.txt";
+constexpr int k_Survival_Level_Id = 1000;
+
+// A pending unit record to load: one per distinct key of the level's spawn lines. Only the first two
+// texts are used.
+struct Ship_Type_Record {
+    Ship_Type_Record(const std::string& type_name, const std::string& key, const std::string& text3 = "",
+                     const std::string& text4 = "", const std::string& text5 = "",
+                     const std::string& text6 = "", int value1 = 0, int value2 = 0, int value3 = 0);
+
+    std::string type_name;
+    std::string key;
+    std::string text3, text4, text5, text6;
+    int value1, value2, value3;
+};
+
+// The level's graphics, fetched by name from the level's sprite script. A name the script does not
+// declare leaves a null entry (logged at load).
+class Level_Sprites {
+public:
+    static constexpr size_t k_Sprite_Count = 175;
+    static constexpr size_t k_Texture_Count = 8;
+    static const char* const k_Sprite_Names[k_Sprite_Count];
+    static const char* const k_Texture_Names[k_Texture_Count];
+    static constexpr const char* k_Animation_Name = "energy_beam_anim";
+
+    void Fetch(Resource_Manager* manager, Engine* engine);
+
+    // By name: null (or 0) for a name that is not one of the level's.
+    Sprite* GetSprite(const std::string& name) const;
+    HTEXTURE GetTexture(const std::string& name) const;
+
+    Sprite* sprites[k_Sprite_Count] = {};
+    HTEXTURE textures[k_Texture_Count] = {};
+    Animation* energy_beam_animation = nullptr;
+};
+
+class Level {
+public:
+    // The number is not used: the id comes from the level script.
+    Level(int number, Game* game, Engine* engine);
+    ~Level();
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
+
+    // Reads a section of the level script ("level_1".."level_25", "survival"). False when the section
+    // is missing; a malformed one is read as far as it goes, with a log line for each fault.
+    bool Load(const std::string& section, Game* game, Engine* engine);
+    void Update(Engine* engine, float dt, Game* game);
+    void Render(Engine* engine, float dt, Game* game);
+
+    // The level owns the object from now on. Objects added during Update are updated in the same walk.
+    void AddObject(std::unique_ptr<World_Object> object);
+    // Destroys every world object, front to back, each unlinked before it goes; for the teardown.
+    void DestroyAllObjects();
+    int CountLivingEnemies();
+    void StartNextWave(Engine* engine, Game* game, float dt);
+    void CheckWaveProgress(Engine* engine, Game* game, float dt);
+    bool IsShipTypePending(const std::string& key) const;
+
+    void LoadNpcData(const std::string& type_name, const std::string& key, Game* game);
+    void LoadWeapons(Game* game);
+
+    // The lookups of the units and weapons: the first record, in list order, of one of the class's
+    // type names with exactly that key; null when there is none.
+    const Npc_Data* FindNpcData(std::initializer_list<const char*> type_names, const std::string& key) const;
+    const Weapon_Data* FindWeaponData(const std::string& key) const;
+
+    static bool IsEnemyTag(const std::string& tag);
+
+    std::unique_ptr<Resource_Manager> level_script_manager;
+    std::unique_ptr<Resource_Manager> sprite_manager;
+    // A list, so that objects added while someone walks it leave every walk intact.
+    std::list<std::unique_ptr<World_Object>> world;
+    std::vector<std::unique_ptr<Wave>> waves;
+    std::vector<std::unique_ptr<Npc_Data>> npc_data;
+    std::vector<std::unique_ptr<Weapon_Data>> weapon_data;
+    std::vector<std::unique_ptr<Ship_Type_Record>> pending_ship_types;
+    int id = 0;
+    int base_upgrade_slots = 0;
+    bool won = false;
+    bool failed = false;
+    int wave_count = 0;
+    int current_wave = 1;
+    bool between_waves = false;
+    bool hacking_device = false;
+    float current_wave_duration = 0.0f;
+    float current_wave_elapsed = 0.0f;
+    float progress_total = 0.0f;
+    float progress_elapsed = 0.0f;
+    int living_enemies = 0;
+    Level_Sprites level_sprites;
+
+private:
+    void UpdateWorld(Engine* engine, float dt, Game* game);
+    void RefillEnergy(float dt, Game* game);
+    // A "<Message>" popup at the top centre in the big font.
+    void ShowMessage(const std::string& text, float seconds, int red, int green, int blue, Game* game,
+                     Engine* engine);
+    void WinLevel(Engine* engine, Game* game);
+
+    Engine* engine_;  // for the record loaders, which are not handed one
+};

@@ -1,0 +1,120 @@
+// The Game's level end, placement grid and unlock operations.
+
+#include <cmath>
+
+#include "core/game.h"
+#include "core/level.h"
+#include "core/screen_hooks.h"
+
+namespace {
+
+constexpr const char* k_Fader_Tag = "<Fader>";
+constexpr const char* k_Level_Elements_Tag = "<Game>";
+constexpr const char* k_Level_Complete_Tag = "<Level_Complete>";
+constexpr const char* k_Level_Fail_Tag = "<Level_Fail>";
+constexpr float k_Fader_In_Rate = 600.0f;
+constexpr float k_Fader_Out_Rate = 300.0f;
+
+// Below this a cell is smaller than any sprite on it, and the grid would run to millions of cells.
+constexpr float k_Min_Cell_Size = 8.0f;
+
+// Of each tiered chain only the top tier is offered in survival.
+constexpr const char* k_Lower_Tier_Tags[] = {"<HP_Upgrade>", "<HP_Upgrade_2>", "<Base_Drones_Upgrade>",
+                                             "<Base_Magnet_Mines_Upgrade>"};
+constexpr const char* k_Top_Tier_Tags[] = {"<HP_Upgrade_3>", "<Base_Drones_Upgrade_2>",
+                                           "<Base_Magnet_Mines_Upgrade_2>"};
+
+template <size_t N>
+bool Is_One_Of(const std::string& tag, const char* const (&tags)[N]) {
+    for (const char* candidate : tags) {
+        if (tag == candidate) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool Game::BuildPlacementGrid(Engine* engine) {
+    const float a = stats.cell_size;
+    if (!std::isfinite(a) || a < k_Min_Cell_Size) {
+        engine->System_Log("placement grid: cell size %g is not usable (at least %g pixels)",
+                           static_cast<double>(a), static_cast<double>(k_Min_Cell_Size));
+        return false;
+    }
+    const float width = static_cast<float>(screen_width);
+    const float height = static_cast<float>(screen_height);
+    const int columns = static_cast<int>((width - 2.0f * a) / a);
+    const int rows = static_cast<int>((height - 2.0f * a) / a);
+    const float x0 = (width - a * static_cast<float>(columns)) / 2.0f + a / 2.0f;
+    const float y0 = (height - a * static_cast<float>(rows)) / 2.0f + a / 2.0f;
+    for (int i = 0; i < rows; ++i) {
+        const int y = static_cast<int>(y0 + static_cast<float>(i) * a);
+        for (int j = 0; j < columns; ++j) {
+            const int x = static_cast<int>(x0 + static_cast<float>(j) * a);
+            placement_grid.push_back(std::make_unique<Place_Point>(x, y, 0, 0, "", engine, this));
+        }
+    }
+    return true;
+}
+
+void Game::ShowPlacePoints(Engine* engine) {
+    (void)engine;
+    for (const std::unique_ptr<Place_Point>& cell : placement_grid) {
+        cell->shown = true;
+    }
+}
+
+bool Game::IsSurvivalLevel() const {
+    return survival_level || (level && level->id == k_Survival_Level_Id);
+}
+
+void Game::CompleteLevel(Engine* engine) {
+    const bool survival = IsSurvivalLevel();
+    // One past the level count means the campaign is finished.
+    if (!survival && current_level_number <= stats.level_count) {
+        ++current_level_number;
+    }
+    Open_Fader(this, engine, k_Fader_In_Rate, k_Fader_Out_Rate, k_Fader_Tag);
+    CloseByTag(k_Level_Elements_Tag);
+    unit_bar = nullptr;
+    bonus_bar = nullptr;
+    Open_Level_Complete(this, engine, k_Level_Complete_Tag,
+                        survival ? k_Survival_Level_Id : current_level_number, 0.0f, 0.0f);
+}
+
+void Game::FailLevel(Engine* engine) {
+    Open_Fader(this, engine, k_Fader_In_Rate, k_Fader_Out_Rate, k_Fader_Tag);
+    CloseByTag(k_Level_Elements_Tag);
+    unit_bar = nullptr;
+    bonus_bar = nullptr;
+    int level_id = current_level_number;
+    if (IsSurvivalLevel()) {
+        level_id = k_Survival_Level_Id;
+    } else if (level) {
+        level_id = level->id;
+    }
+    Open_Level_Fail(this, engine, level_id, k_Level_Fail_Tag, 0.0f, 0.0f);
+}
+
+bool Game::HasUnlockedUpgradeItem() const {
+    for (const std::unique_ptr<Upgrade_Item>& item : upgrade_items) {
+        if (!item->locked) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Game::UnlockAllUpgradeItems(Engine* engine) {
+    (void)engine;
+    for (const std::unique_ptr<Upgrade_Item>& item : upgrade_items) {
+        item->locked = false;
+        if (Is_One_Of(item->tag, k_Lower_Tier_Tags)) {
+            item->hidden = true;
+        } else if (Is_One_Of(item->tag, k_Top_Tier_Tags)) {
+            item->hidden = false;
+        }
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+// One cell of the placement grid. The player builds units on free cells, and ships, bosses,
+// bonuses and asteroids use free cells as spots on the field. The Game's grid owns the cells.
+//
+// Cells are claimed and given back only through ClaimPlacePoint and ReleasePlacePoint: the cell
+// remembers who claimed it and the object remembers its cell, so a claim is given back once, never
+// frees another object's claim, and an object never keeps a cell that the grid has destroyed.
+
+#include <string>
+
+#include "core/object_ref.h"
+#include "core/window.h"
+
+class Game;
+class World_Object;
+
+// Cells inside this distance of the screen centre lie under the player's base and start taken.
+constexpr int k_Place_Point_Base_Clearance = 100;
+
+class Place_Point : public Window {
+public:
+    // extra_a and extra_b are not used; the grid passes 0 and 0.
+    Place_Point(int x, int y, int extra_a, int extra_b, std::string tag, Engine* engine, Game* game);
+    ~Place_Point() override;
+
+    float x = 0, y = 0;  // centre, whole pixels
+    bool taken = false;  // occupied or claimed: neither offered nor drawn
+    bool shown = true;   // offered in the current placement
+    Object_Ref<> user;   // the object that claimed the cell, while it lives
+};
+
+// The object claims the free cell: the cell becomes taken and the object's place point. A cell
+// the object held before is released first. False (and nothing changes) for a null or taken cell.
+bool ClaimPlacePoint(World_Object* object, Place_Point* cell);
+
+// The object gives its cell back and forgets it; a second call does nothing. The cell stays
+// taken when another object has claimed it since.
+void ReleasePlacePoint(World_Object* object);

@@ -1,0 +1,57 @@
+#pragma once
+// One timed wave of a level and its spawn lines. The Level updates only the current wave, and only
+// while it is spawning.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class Engine;
+class Game;
+
+// One spawn line of the level script. Note the argument order: the file writes
+// "start min max key end", the constructor takes (type, key, start, end, min, max).
+class Spawn_Group_Entry {
+public:
+    // The countdown to the first spawn is drawn at once with Random_Float(min, max).
+    Spawn_Group_Entry(const std::string& type_name, const std::string& key, float start, float end,
+                      float min_interval, float max_interval, Engine* engine);
+
+    std::string type_name;
+    std::string key;
+    float start;         // wave time at which the line becomes active
+    float end;           // wave time at which an active line is removed; 0 = never
+    float min_interval;  // seconds between spawns, drawn anew after every spawn
+    float max_interval;
+    float countdown;  // time to the next spawn
+    bool started = false;
+};
+
+class Wave {
+public:
+    Wave(int number, float duration, Engine* engine, Game* game);
+    Wave(const Wave&) = delete;
+    Wave& operator=(const Wave&) = delete;
+
+    // Runs the spawn lines; copies the duration and elapsed time into the Game's current level.
+    void Update(float dt, Engine* engine, Game* game);
+    // Places the line's bonus on a random free cell of the placement grid; none when no cell is free.
+    void SpawnBonus(const Spawn_Group_Entry& line, Engine* engine, Game* game);
+    // A type name a spawn line may have: the ships, the bosses, the enemy turrets and the bonus.
+    static bool IsKnownType(const std::string& type_name);
+
+    int number;
+    float duration;
+    float elapsed = 0.0f;
+    bool spawning = true;
+    std::vector<std::unique_ptr<Spawn_Group_Entry>> spawn_lines;
+
+private:
+    enum class Spawn_Outcome { Keep_Line, Remove_Line, Clear_Lines };
+
+    // One spawn of a running line, by its type name; what becomes of the wave's lines.
+    Spawn_Outcome SpawnByType(const Spawn_Group_Entry& line, Engine* engine, Game* game);
+    // The popup, the boss, its sound and its music.
+    void SpawnBoss(const std::string& boss_key, Engine* engine, Game* game);
+    void PlaceEnemyTurret(const std::string& type_name, Engine* engine, Game* game);
+};

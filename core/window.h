@@ -1,0 +1,79 @@
+#pragma once
+// The base of every element of the game's element list (screens, panels, buttons, texts, popups,
+// the fader, the cursor, the music player), of the Windows that containers hold and of the cells of
+// the placement grid.
+
+#include <memory>
+#include <string>
+
+#include "core/draw_layer.h"
+#include "engine_toolkit/engine.h"
+#include "engine_toolkit/rect.h"
+
+class Bitmap_Font;
+class Game;
+class Resource_Manager;
+class Sprite;
+
+class Window {
+public:
+    explicit Window(std::string tag = {}, float appear_delay = 0, float close_delay = 0,
+                    Draw_Layer layer = k_Element_Layer_Front);
+    virtual ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // The engine comes first here, unlike World_Object. pointer_over_ui is the game's
+    // pointer-over-element flag: an element under the pointer sets it so the click stays out of
+    // the world.
+    virtual void Render(Engine* engine, float dt, bool* pointer_over_ui, Game* game);
+    // False makes the owner delete and unlink the element.
+    virtual bool Update(Engine* engine, float dt, bool* pointer_over_ui, Game* game);
+    // No caller; kept so every element offers the same operations.
+    virtual void ReservedHook(int value);
+    // Starts the close delay and then the fade-out.
+    virtual void Close(Game* game);
+    // The game calls it after an Update that kept an element whose clicked flag is set.
+    virtual void OnClicked(Game* game);
+    virtual void Hide(Game* game);
+    virtual void Show(Game* game);
+    // Strictly inside the mouse rect: a pointer on an edge is outside.
+    virtual bool IsMouseOver(Engine* engine) const;
+
+    // Close, and the hover glow goes out at once.
+    void CloseAndClearHighlight(Game* game);
+    // The common life cycle, one frame, at the class's own rates (alpha per second): the appear
+    // delay, then the fade-in; after Close the close delay, then the fade-out; the hide and show
+    // fades. False once a closing element has faded out to 0, so the owner deletes it.
+    bool UpdateLifeCycle(float dt, float fade_in_rate, float fade_out_rate);
+
+    // The distance truncated toward zero.
+    static int Distance(float x1, float y1, float x2, float y2);
+
+    std::unique_ptr<Resource_Manager> resource_manager;  // the element's own, from its script
+    std::string caption;                                 // the text buttons' caption
+    bool hide_request = false, show_request = false;
+    bool hidden = false;  // neither updated nor drawn by the game
+    bool may_fade_in = true, may_fade_out = false;
+    bool class_flag_a = false, class_flag_b = false;  // upgrade item boxes and installed-upgrade icons
+    float alpha = 0;
+    float highlight = 0;  // the hover or glow layer; modal windows keep their dim level here
+    bool hovered = false, not_hovered = false;
+    bool appearing = true;
+    bool clicked = false;  // set by the element; the game then calls OnClicked
+    bool frozen = false;   // drawn but not updated by the game
+    bool closing = false;
+    bool hover_sound_played = false;
+    float appear_delay = 0, appear_countdown = 0;
+    float close_delay = 0, close_countdown = 0;
+    Rect mouse_rect;  // what IsMouseOver tests
+    float width = 0, height = 0;
+    Sprite* sprite = nullptr;                  // not owned
+    Sprite* second_sprite = nullptr;           // the hover or press look; not owned
+    int class_value = 0;                       // bar lengths, counters
+    Bitmap_Font* font = nullptr;               // not owned
+    int class_value_a = 0, class_value_b = 0;  // the new-item pages
+    std::string tag;                           // the game finds and closes elements by it
+    HCHANNEL channel = 0;                      // the last sound started
+    Draw_Layer draw_layer = k_Element_Layer_Front;
+};

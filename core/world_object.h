@@ -1,0 +1,94 @@
+#pragma once
+// The base of every object in the level's world list: units, enemy ships and bosses, shots and
+// beams, world effects and bonuses. The common fields are public: targets, shots, screens, the
+// game and the level read and write them directly.
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "core/draw_layer.h"
+#include "core/object_ref.h"
+#include "engine_toolkit/engine.h"
+#include "engine_toolkit/rect.h"
+
+class Cells_Bar;
+class Energy_Cell;
+class Game;
+class Place_Point;
+class Resource_Manager;
+class Sprite;
+
+constexpr int k_World_Object_Sprite_Slots = 13;
+
+class World_Object {
+public:
+    explicit World_Object(std::string tag = {}, Draw_Layer layer = k_World_Layer_Front);
+    virtual ~World_Object();
+    // Every object has one slot in the reference table, so it is neither copied nor moved.
+    World_Object(const World_Object&) = delete;
+    World_Object& operator=(const World_Object&) = delete;
+
+    // The third argument is always 0.
+    virtual void Render(float dt, Engine* engine, int zero, Game* game);
+    // False makes the level delete and unlink the object.
+    virtual bool Update(float dt, Engine* engine, int zero, Game* game);
+    // Dead objects are skipped by targeting and by the living-enemy count.
+    virtual bool IsDead() const;
+    // Called by the shots right after damage, each at most once per object.
+    virtual void OnHpBelow80(Engine* engine, Game* game);
+    virtual void OnHpBelow50(Engine* engine, Game* game);
+    virtual void OnHpBelow30(Engine* engine, Game* game);
+    // Strictly inside the bounding box: a pointer on an edge is outside.
+    virtual bool IsMouseOver(Engine* engine) const;
+
+    // The shared IsDead bodies. Units, mines, shields, bonuses, asteroids, ships and bosses: no hit
+    // points left, or leaving, appearing or dying.
+    bool IsDeadOrInactive() const;
+    // Shots never count as dead.
+    bool NeverDead() const { return false; }
+    // Effects always do, so they are never targets nor living enemies.
+    bool AlwaysDead() const { return true; }
+
+    // The distance truncated toward zero.
+    static int Distance(float x1, float y1, float x2, float y2);
+    // One frame's turn from current toward target, the short way round: the gap is wrapped into
+    // (-pi, pi] however far the angles have drifted, and a frame closes dt / turn_time of it, never
+    // more than all of it. A turn time of 0 or less turns at once. The result is not wrapped.
+    static float TurnToward(float dt, float turn_time, float current, float target);
+    // Radians from the first point to the second, 0 along +x and positive toward +y; 0 for the
+    // same point. Callers that aim a sprite subtract pi / 2.
+    static float AngleTo(float x1, float y1, float x2, float y2);
+
+    // What weak references to this object hold.
+    Object_Id Id() const { return id_; }
+
+    std::unique_ptr<Resource_Manager> resource_manager;  // the few classes with a script of their own
+    std::string tag;  // the class tag, e.g. "<Absorber>"; empty for effects
+    float x = 0, y = 0;
+    float angle = 0;
+    float target_angle = 0;
+    float hit_points = 0;  // 0 or less: destroyed
+    float max_hit_points = 0;
+    bool jammed = false;    // touched by jamming in the current frame
+    bool disabled = false;  // put out of action by jamming or an EMP
+    float jam_resistance = 0;
+    int score = 0;
+    Draw_Layer draw_layer = k_World_Layer_Front;
+    int upgrade_slots = 0;
+    float alpha = 0;
+    std::array<Sprite*, k_World_Object_Sprite_Slots> sprites{};  // the main look first; not owned
+    Rect bounding_box;
+    bool dying = false;
+    float death_delay = 0;
+    bool stage_80 = false, stage_50 = false, stage_30 = false;
+    bool appearing = false;
+    bool leaving = false;
+    Place_Point* place_point = nullptr;  // the claimed grid cell; the game's grid owns it
+    Energy_Cell* last_cell = nullptr;    // player units: kept current by the cells bar
+    Cells_Bar* cells_bar = nullptr;      // player units: lives in the game's element list
+    HCHANNEL channel = 0;                // the last sound started, so it is not restarted while playing
+
+private:
+    Object_Id id_;
+};

@@ -1,0 +1,589 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "core/level.h"
+#include "core/settings.h"
+#include "core/world_object.h"
+#include "engine_toolkit/bitmap_font.h"
+#include "tests/core/game_fixture.h"
+
+namespace {
+
+class Game_Test : public Game_Fixture {};
+
+class Probe_Object : public World_Object {
+public:
+    Probe_Object(std::vector<std::string>* log, std::string name, Draw_Layer layer)
+        : World_Object({}, layer), log_(log), name_(std::move(name)) {}
+    void Render(float, Engine*, int, Game*) override { log_->push_back(name_ + ":render"); }
+
+private:
+    std::vector<std::string>* log_;
+    std::string name_;
+};
+
+class Probe_Cell : public Place_Point {
+public:
+    Probe_Cell(std::vector<std::string>* log, std::string name, Game* game)
+        : Place_Point(10, 10, 0, 0, "", nullptr, game), log_(log), name_(std::move(name)) {}
+    bool Update(Engine*, float, bool*, Game*) override {
+        log_->push_back(name_ + ":update");
+        return true;
+    }
+    void Render(Engine*, float, bool*, Game*) override { log_->push_back(name_ + ":render"); }
+
+private:
+    std::vector<std::string>* log_;
+    std::string name_;
+};
+
+using Log = std::vector<std::string>;
+
+int Count(const std::vector<std::string>& names, const std::string& name) {
+    return static_cast<int>(std::count(names.begin(), names.end(), name));
+}
+
+int Count_Lines_Containing(const std::vector<std::string>& lines, const std::string& part) {
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find(part) != std::string::npos;
+    }));
+}
+
+TEST_F(Game_Test, ElementsUpdateInListOrderAndLeaveOnFalse) {
+    Make_Game();
+    Add_Probe("a");
+    Add_Probe("b")->keep = false;
+    Add_Probe("c")->clicked = true;
+    Add_Probe("d")->hidden = true;
+    Add_Probe("e")->frozen = true;
+
+    EXPECT_FALSE(game->Update(&engine, 0.01f));
+    EXPECT_EQ(log, (Log{"a:update", "b:update", "b:gone", "c:update", "c:clicked"}));
+
+    log.clear();
+    game->Render(&engine, 0.01f);
+    // b is gone, d hidden; the frozen e is still drawn.
+    EXPECT_EQ(log, (Log{"a:render", "c:render", "e:render"}));
+    EXPECT_EQ(game->elements.size(), 4u);
+}
+
+TEST_F(Game_Test, ClickedElementThatLeavesGetsNoOnClicked) {
+    Make_Game();
+    Probe_Element* leaving = Add_Probe("a");
+    leaving->keep = false;
+    leaving->clicked = true;
+    game->Update(&engine, 0.01f);
+    EXPECT_EQ(log, (Log{"a:update", "a:gone"}));
+}
+
+TEST_F(Game_Test, ElementsAddedDuringTheWalkAreUpdatedOnceInTheSameFrame) {
+    Make_Game();
+    bool added = false;
+    Add_Probe("a")->on_update = [&](Game* g) {
+        if (!added) {
+            added = true;
+            g->AddElement(std::make_unique<Probe_Element>(&log, "late"));
+        }
+    };
+    Add_Probe("b")->keep = false;
+
+    game->Update(&engine, 0.01f);
+    EXPECT_EQ(log, (Log{"a:update", "b:update", "b:gone", "late:update"}));
+    log.clear();
+    game->Update(&engine, 0.01f);
+    EXPECT_EQ(log, (Log{"a:update", "late:update"}));
+}
+
+TEST_F(Game_Test, LeavingElementIsUnlinkedBeforeItIsDestroyed) {
+    Make_Game();
+    Probe_Element* dying = Add_Probe("a", 1, "<Dying>");
+    dying->keep = false;
+    bool still_listed = true;
+    dying->on_gone = [&] { still_listed = game->HasElement("<Dying>"); };
+    // An element it adds on its way out is kept and updated.
+    dying->on_update = [&](Game* g) { g->AddElement(std::make_unique<Probe_Element>(&log, "heir")); };
+
+    game->Update(&engine, 0.01f);
+    EXPECT_FALSE(still_listed);
+    EXPECT_EQ(Count(log, "a:gone"), 1);
+    EXPECT_EQ(Count(log, "heir:update"), 1);
+    EXPECT_EQ(game->elements.size(), 1u);
+}
+
+TEST_F(Game_Test, CloseByTagClosesEveryMatchAndUnfreezesIt) {
+    Make_Game();
+    Probe_Element* frozen = Add_Probe("a", 1, "<Panel>");
+    frozen->frozen = true;
+    Probe_Element* closing = Add_Probe("b", 1, "<Panel>");
+    closing->close_delay = 2.0f;
+    closing->Close(game.get());
+    closing->close_countdown = 0.5f;
+    Probe_Element* other = Add_Probe("c", 1, "<Panel2>");
+
+    game->CloseByTag("<None>");
+    EXPECT_FALSE(frozen->closing);
+    EXPECT_FALSE(other->closing);
+
+    game->CloseByTag("<Panel>");
+    EXPECT_TRUE(frozen->closing);
+    EXPECT_FALSE(frozen->frozen);
+    EXPECT_TRUE(closing->closing);
+    EXPECT_FLOAT_EQ(closing->close_countdown, 2.0f);  // closed again: the countdown restarts
+    EXPECT_FALSE(other->closing);
+    EXPECT_EQ(game->FindElement("<Panel>"), frozen);
+    EXPECT_TRUE(game->HasElement("<Panel2>"));
+    EXPECT_FALSE(game->HasElement("<panel>"));
+    EXPECT_EQ(game->FindElement("<None>"), nullptr);
+}
+
+TEST_F(Game_Test, RenderGoesByLayerWithTheWorldAndThePlacePointsBetweenAndOnTop) {
+    Make_Game();
+    for (const char* name : {"L3a", "L1", "L6", "L5", "L3b", "L4", "L2"}) {
+        Add_Probe(name, name[1] - '0');
+    }
+    game->level = std::make_unique<Level>(1, game.get(), &engine);
+    for (int layer : {1, 4, 2, 3}) {
+        game->level->AddObject(std::make_unique<Probe_Object>(&log, "W" + std::to_string(layer), layer));
+    }
+    game->placement_grid.push_back(std::make_unique<Probe_Cell>(&log, "offered", game.get()));
+    game->placement_grid.push_back(std::make_unique<Probe_Cell>(&log, "taken", game.get()));
+    game->placement_grid.back()->taken = true;
+    game->placement_grid.push_back(std::make_unique<Probe_Cell>(&log, "withheld", game.get()));
+    game->placement_grid.back()->shown = false;
+    game->level_running = true;
+    game->placement_mode = true;
+
+    game->Render(&engine, 0.01f);
+    EXPECT_EQ(log,
+              (Log{"L6:render", "L5:render", "W4:render", "W3:render", "W2:render", "W1:render", "L4:render",
+                   "L3a:render", "L3b:render", "L2:render", "L1:render", "offered:render"}));
+
+    log.clear();
+    game->paused = true;
+    game->level_running = false;
+    game->placement_mode = false;
+    game->Render(&engine, 0.01f);
+    EXPECT_EQ(log, (Log{"L6:render", "L4:render", "L3a:render", "L3b:render", "L2:render", "L1:render"}));
+}
+
+TEST_F(Game_Test, PlacePointsAreUpdatedAfterTheElementsOnlyInPlacementMode) {
+    Make_Game();
+    Add_Probe("a");
+    game->placement_grid.push_back(std::make_unique<Probe_Cell>(&log, "offered", game.get()));
+    game->placement_grid.push_back(std::make_unique<Probe_Cell>(&log, "taken", game.get()));
+    game->placement_grid.back()->taken = true;
+    game->placement_grid.push_back(std::make_unique<Probe_Cell>(&log, "withheld", game.get()));
+    game->placement_grid.back()->shown = false;
+
+    game->Update(&engine, 0.01f);
+    EXPECT_EQ(log, (Log{"a:update"}));
+    log.clear();
+    game->placement_mode = true;
+    game->Update(&engine, 0.01f);
+    EXPECT_EQ(log, (Log{"a:update", "offered:update"}));
+}
+
+TEST_F(Game_Test, PointerFlagsAreClearedEachFrameAndSetByElements) {
+    Make_Game();
+    game->pointer_over_element = true;
+    game->pointer_over_own_unit = true;
+    game->pointer_over_hackable_turret = true;
+    game->Update(&engine, 0.01f);
+    EXPECT_FALSE(game->pointer_over_element);
+    EXPECT_FALSE(game->pointer_over_own_unit);
+    EXPECT_FALSE(game->pointer_over_hackable_turret);
+
+    Probe_Element* hovered = Add_Probe("a");
+    hovered->over_pointer = true;
+    bool seen_by_next = false;
+    Add_Probe("b")->on_update = [&](Game* g) { seen_by_next = g->pointer_over_element; };
+    game->Update(&engine, 0.01f);
+    EXPECT_TRUE(game->pointer_over_element);
+    EXPECT_TRUE(seen_by_next);
+
+    hovered->over_pointer = false;
+    game->Update(&engine, 0.01f);
+    EXPECT_FALSE(game->pointer_over_element);
+}
+
+struct Panel_Click_Case {
+    const char* name;
+    bool level_running;
+    bool element_under_pointer;
+    bool left_click;
+    bool panels_close;
+};
+
+class Game_Panel_Click_Test : public Game_Fixture, public ::testing::WithParamInterface<Panel_Click_Case> {};
+
+TEST_P(Game_Panel_Click_Test, ClickOnEmptySpaceClosesTheUnitPanels) {
+    const Panel_Click_Case& c = GetParam();
+    Make_Game();
+    std::vector<Probe_Element*> panels;
+    for (const char* tag : {"<Base_Upgrade_Panel>", "<Turret_Upgrade_Panel>", "<Generator_Upgrade_Panel>",
+                            "<Base_Control_Panel>", "<Turret_Control_Panel>", "<Generator_Control_Panel>"}) {
+        panels.push_back(Add_Probe(tag, 1, tag));
+    }
+    Probe_Element* other = Add_Probe("other", 1, "<Game_Panel>");
+    other->over_pointer = c.element_under_pointer;
+    game->level_running = c.level_running;
+    if (c.left_click) {
+        engine.Press_Key(KEY_LBUTTON);
+    }
+
+    game->Update(&engine, 0.01f);
+    for (Probe_Element* panel : panels) {
+        EXPECT_EQ(panel->closing, c.panels_close) << panel->tag;
+    }
+    EXPECT_FALSE(other->closing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Game_Panel_Click_Test,
+                         ::testing::Values(Panel_Click_Case{"EmptySpace", true, false, true, true},
+                                           Panel_Click_Case{"OnAnElement", true, true, true, false},
+                                           Panel_Click_Case{"NoClick", true, false, false, false},
+                                           Panel_Click_Case{"NoLevel", false, false, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A level that is running and neither won nor failed, for the key tests.
+class Game_Key_Test : public Game_Fixture {
+protected:
+    void SetUp() override {
+        Game_Fixture::SetUp();
+        Fill_Screen_Table();
+        Make_Game(1025, 768);
+        game->level = std::make_unique<Level>(1, game.get(), &engine);
+        // The level is between two waves for a long while, so it stays undecided.
+        game->level->wave_count = 2;
+        game->level->between_waves = true;
+        game->stats.wave_pause_countdown = 1000.0f;
+        // Won or failed, the result is still far off.
+        game->stats.win_countdown = 1000.0f;
+        game->stats.fail_countdown = 1000.0f;
+        game->level_running = true;
+        opened.clear();
+    }
+};
+
+struct Snapshot_Case {
+    const char* name;
+    bool paused, texts_on, popup_shown, won, failed;
+    int snapshots;
+    int popups;  // "<sMessage>" elements after the frame
+};
+
+class Game_Snapshot_Test : public Game_Key_Test, public ::testing::WithParamInterface<Snapshot_Case> {};
+
+TEST_P(Game_Snapshot_Test, F11SavesASnapshotWithItsNotice) {
+    const Snapshot_Case& c = GetParam();
+    game->paused = c.paused;
+    english_flag = c.texts_on;
+    game->level->won = c.won;
+    game->level->failed = c.failed;
+    if (c.popup_shown) {
+        Add_Probe("earlier", 1, "<sMessage>");
+    }
+    engine.Press_Key(KEY_F11);
+
+    game->Update(&engine, 0.01f);
+    EXPECT_EQ(static_cast<int>(engine.snapshots.size()), c.snapshots);
+    int popups = 0;
+    for (const auto& element : game->elements) {
+        popups += element->tag == "<sMessage>";
+    }
+    EXPECT_EQ(popups, c.popups);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Game_Snapshot_Test,
+                         ::testing::Values(Snapshot_Case{"Plain", false, true, false, false, false, 1, 1},
+                                           Snapshot_Case{"Paused", true, true, false, false, false, 0, 0},
+                                           Snapshot_Case{"TextsOff", false, false, false, false, false, 1, 0},
+                                           Snapshot_Case{"NoticeShown", false, true, true, false, false, 1,
+                                                         1},
+                                           Snapshot_Case{"Won", false, true, false, true, false, 0, 0},
+                                           Snapshot_Case{"Failed", false, true, false, false, true, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Game_Key_Test, SnapshotNoticeIsCentredWithItsText) {
+    engine.Press_Key(KEY_F11);
+    game->Update(&engine, 0.01f);
+    ASSERT_EQ(opened.size(), 1u);
+    const Opened_Screen& notice = opened[0];
+    EXPECT_EQ(notice.screen, "Popup_Message");
+    EXPECT_EQ(notice.text, "screenshot saved");
+    EXPECT_EQ(notice.font, "font_small");
+    EXPECT_FLOAT_EQ(notice.x, 512.0f);  // half of 1025 in whole pixels
+    EXPECT_FLOAT_EQ(notice.y, 110.0f);
+    EXPECT_FLOAT_EQ(notice.seconds, 5.0f);
+    EXPECT_EQ(notice.red, 55);
+    EXPECT_EQ(notice.green, 255);
+    EXPECT_EQ(notice.blue, 255);
+    EXPECT_FLOAT_EQ(notice.a, 0.0f);
+    EXPECT_FLOAT_EQ(notice.b, 0.0f);
+    EXPECT_EQ(notice.tag, "<sMessage>");
+}
+
+struct Pause_Case {
+    const char* name;
+    int key;
+    bool arrange_phase, placement_mode, menu_open, paused, won;
+    bool opens;
+};
+
+class Game_Pause_Test : public Game_Key_Test, public ::testing::WithParamInterface<Pause_Case> {};
+
+TEST_P(Game_Pause_Test, EscAndPOpenThePauseMenuOnlyWhereAllowed) {
+    const Pause_Case& c = GetParam();
+    game->arrange_phase = c.arrange_phase;
+    game->placement_mode = c.placement_mode;
+    game->paused = c.paused;
+    game->level->won = c.won;
+    if (c.menu_open) {
+        Add_Probe("menu", 1, "<InGame_Menu>");
+    }
+    engine.Press_Key(c.key);
+
+    game->Update(&engine, 0.01f);
+    if (c.opens) {
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].screen, "InGame_Menu");
+        EXPECT_EQ(opened[0].tag, "<InGame_Menu>");
+        EXPECT_FLOAT_EQ(opened[0].a, 0.0f);
+        EXPECT_FLOAT_EQ(opened[0].b, 0.0f);
+        EXPECT_TRUE(game->HasElement("<InGame_Menu>"));
+        EXPECT_TRUE(game->paused);
+    } else {
+        EXPECT_TRUE(opened.empty());
+        EXPECT_EQ(game->paused, c.paused);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Game_Pause_Test,
+    ::testing::Values(Pause_Case{"Escape", KEY_ESCAPE, false, false, false, false, false, true},
+                      Pause_Case{"P", KEY_P, false, false, false, false, false, true},
+                      Pause_Case{"ArrangePhase", KEY_ESCAPE, true, false, false, false, false, false},
+                      Pause_Case{"PlacementMode", KEY_P, false, true, false, false, false, false},
+                      Pause_Case{"MenuOpen", KEY_ESCAPE, false, false, true, false, false, false},
+                      Pause_Case{"Paused", KEY_ESCAPE, false, false, false, true, false, false},
+                      Pause_Case{"Won", KEY_P, false, false, false, false, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Game_Key_Test, EscAndPInOneFrameOpenOneMenu) {
+    engine.Press_Key(KEY_ESCAPE);
+    engine.Press_Key(KEY_P);
+    game->Update(&engine, 0.01f);
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST_F(Game_Key_Test, WithoutAPauseMenuBuiltInNothingOpensAndTheGameIsNotPaused) {
+    Screen_Table().in_game_menu = nullptr;
+    for (int frame = 0; frame < 2; ++frame) {
+        engine.Press_Key(KEY_ESCAPE);
+        game->Update(&engine, 0.01f);
+        engine.Next_Frame();
+    }
+    EXPECT_TRUE(opened.empty());
+    EXPECT_FALSE(game->paused);
+    EXPECT_EQ(Count_Lines_Containing(engine.log_lines, "InGame_Menu"), 1);
+}
+
+TEST_F(Game_Test, QuitEndsTheLoopOnlyOnceEveryElementHasGone) {
+    Make_Game();
+    Probe_Element* a = Add_Probe("a");
+    Probe_Element* b = Add_Probe("b");
+    game->quit_requested = true;
+    EXPECT_FALSE(game->Update(&engine, 0.01f));
+    b->keep = false;
+    EXPECT_FALSE(game->Update(&engine, 0.01f));
+    a->keep = false;
+    EXPECT_TRUE(game->Update(&engine, 0.01f));
+    EXPECT_TRUE(game->elements.empty());
+}
+
+TEST_F(Game_Test, ElementsAreDestroyedFromTheFrontWithTheGame) {
+    Make_Game();
+    Add_Probe("a");
+    Add_Probe("b");
+    Add_Probe("c");
+    game.reset();
+    EXPECT_EQ(log, (Log{"a:gone", "b:gone", "c:gone"}));
+}
+
+// Runs a test in a fresh directory, since the settings file goes into the working directory.
+class Temp_Directory {
+public:
+    Temp_Directory() {
+        char pattern[] = "/tmp/starvault_game_test_XXXXXX";
+        const char* made = mkdtemp(pattern);
+        if (made != nullptr && getcwd(old_, sizeof old_) != nullptr && chdir(made) == 0) {
+            path_ = made;
+        }
+    }
+    ~Temp_Directory() {
+        if (!path_.empty()) {
+            std::remove("setup.px");
+            if (chdir(old_) == 0) {
+                rmdir(path_.c_str());
+            }
+        }
+    }
+    bool Ready() const { return !path_.empty(); }
+
+private:
+    char old_[4096] = {};
+    std::string path_;
+};
+
+struct Save_Case {
+    const char* name;
+    bool texts_on, easy, hard, completed, completed_twice;
+};
+
+class Game_Save_Test : public Game_Fixture, public ::testing::WithParamInterface<Save_Case> {};
+
+TEST_P(Game_Save_Test, SavedSettingsReadBackIntoEveryField) {
+    const Save_Case& c = GetParam();
+    Temp_Directory directory;
+    ASSERT_TRUE(directory.Ready());
+    english_flag = c.texts_on;
+    easy = c.easy;
+    hard = c.hard;
+    campaign_completed = c.completed;
+    campaign_completed_twice = c.completed_twice;
+    windowed = false;
+    sound_on = false;
+    sound_volume = 35;
+    music_on = true;
+    music_volume = 70;
+    total_score = 123456;
+    total_game_time = 5400.0f;
+    total_enemies_killed = 789;
+    current_level = 7;
+    Make_Game(1280, 720);
+    game->saved_width = 1366;  // the options screen picked a size for the next start
+    game->saved_height = 768;
+    game->current_level_number = 8;
+
+    ASSERT_TRUE(game->SaveSettings());
+    std::ifstream file("setup.px");
+    std::stringstream stream;
+    stream << file.rdbuf();
+    const std::string text = stream.str();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 14);
+
+    Settings read = Default_Settings();
+    ASSERT_TRUE(ReadSettings("setup.px", &read));
+    EXPECT_FALSE(read.first_launch);
+    EXPECT_EQ(read.english_flag, c.texts_on);
+    EXPECT_EQ(read.screen_width, 1366);
+    EXPECT_EQ(read.screen_height, 768);
+    EXPECT_FALSE(read.windowed);
+    EXPECT_EQ(read.hard, c.hard && !c.easy);
+    EXPECT_EQ(read.easy, !read.hard);  // neither flag reads as easy
+    EXPECT_FALSE(read.sound_on);
+    EXPECT_EQ(read.sound_volume, 35);
+    EXPECT_TRUE(read.music_on);
+    EXPECT_EQ(read.music_volume, 70);
+    EXPECT_EQ(read.current_level, 8);
+    EXPECT_EQ(read.campaign_completed, c.completed);
+    EXPECT_EQ(read.campaign_completed_twice, c.completed && c.completed_twice);
+    EXPECT_EQ(read.total_score, 123456);
+    EXPECT_FLOAT_EQ(read.total_game_time, 5400.0f);
+    EXPECT_EQ(read.total_enemies_killed, 789);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Game_Save_Test,
+                         ::testing::Values(Save_Case{"TextsEasy", true, true, false, false, false},
+                                           Save_Case{"NoTextsHard", false, false, true, true, false},
+                                           Save_Case{"NoTextsNeither", false, false, false, true, true},
+                                           Save_Case{"TextsNeitherTwice", true, false, false, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Game_Test, ConstructionFetchesTheTablesByNameAndLogsWhatIsMissing) {
+    engine.Add_File(k_Interface_Script,
+                    "Font \"font_small\" { filename = \"small.fnt\" }\n"
+                    "Sprite \"place_point_sprite\" { rect = 0, 0, 8, 8 }\n");
+    engine.Add_File(k_Sound_Script,
+                    "Sound \"small_explosion3\" { filename = \"se3.wav\" }\n"
+                    "Sound \"emp_hit2\" { filename = \"emp2.wav\" }\n"
+                    "Sound \"remove\" { filename = \"remove.wav\" }\n");
+    for (const char* file : {"se3.wav", "emp2.wav", "remove.wav"}) {
+        engine.Add_File(file, "RIFF");
+    }
+    Make_Game();
+
+    EXPECT_EQ(engine.packs, (std::vector<std::string>{"data.px"}));
+    EXPECT_NE(game->fonts.font_small, nullptr);
+    EXPECT_EQ(game->fonts.Find("font_small"), game->fonts.font_small);
+    EXPECT_EQ(game->fonts.font_big, nullptr);
+    EXPECT_EQ(game->fonts.Find("font_unknown"), nullptr);
+    EXPECT_NE(game->interface_sprites.place_point_sprite, nullptr);
+    EXPECT_EQ(game->interface_sprites.arrow_sprite, nullptr);
+    EXPECT_EQ(engine.Effect_Name(game->sounds.small_explosion[2]), "se3.wav");
+    EXPECT_EQ(engine.Effect_Name(game->sounds.emp_hit[1]), "emp2.wav");
+    EXPECT_EQ(engine.Effect_Name(game->sounds.remove), "remove.wav");
+    EXPECT_EQ(game->sounds.small_explosion[0], 0u);
+
+    EXPECT_EQ(Count_Lines_Containing(engine.log_lines, "\"font_big\""), 1);
+    EXPECT_EQ(Count_Lines_Containing(engine.log_lines, "\"font_small\""), 0);
+    EXPECT_EQ(Count_Lines_Containing(engine.log_lines, "\"arrow_sprite\""), 1);
+    EXPECT_EQ(Count_Lines_Containing(engine.log_lines, "\"small_explosion\""), 1);
+    EXPECT_EQ(Count_Lines_Containing(engine.log_lines, "\"small_explosion3\""), 0);
+    EXPECT_EQ(Count_Lines_Containing(engine.log_lines, "\"remove\""), 0);
+    EXPECT_EQ(Count_Lines_Containing(engine.log_lines, "no sound"), k_Game_Sound_Count - 3);
+    EXPECT_EQ(Count_Lines_Containing(engine.log_lines, "no sprite"), k_Interface_Sprite_Count - 1);
+}
+
+TEST_F(Game_Test, ConstructionOpensTheLogoAndLoadsStatsAndUpgradeItems) {
+    Fill_Screen_Table();
+    engine.Add_File(k_Game_Data_Script,
+                    "Resource \"stats\" { filename = \"stats.txt\" }\n"
+                    "Resource \"upgrade_items\" { filename = \"items.txt\" }\n");
+    std::string stats;
+    for (int line = 1; line <= k_Stats_Line_Count; ++line) {
+        stats += "v ( " + std::to_string(line == 1 ? 25 : 0) + " )\n";
+    }
+    engine.Add_File("stats.txt", stats);
+    engine.Add_File(
+        "items.txt",
+        "Item ( Base <HP_Upgrade> Hull_Plating More_hit_points hp_upgrade_sprite 10 1 0 )\n"
+        "Item ( Base <Base_Drones_Upgrade> Drone_Bay Drones base_drones_upgrade_sprite 20 0 1 )\n");
+    Make_Game();
+
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].screen, "Logo");
+    EXPECT_EQ(opened[0].tag, "<Logo>");
+    EXPECT_FLOAT_EQ(opened[0].a, 0.0f);
+    EXPECT_FLOAT_EQ(opened[0].b, 0.0f);
+    EXPECT_EQ(game->elements.front()->tag, "<Logo>");
+    EXPECT_EQ(game->stats.level_count, 25);
+    EXPECT_EQ(game->upgrade_points, 0);
+    ASSERT_EQ(game->upgrade_items.size(), 2u);
+    EXPECT_EQ(game->upgrade_items[0]->tag, "<HP_Upgrade>");
+    EXPECT_EQ(game->upgrade_items[0]->name, "Hull Plating");
+    EXPECT_TRUE(game->upgrade_items[0]->locked);
+    EXPECT_TRUE(game->upgrade_items[1]->hidden);
+    EXPECT_EQ(game->upgrade_items[1]->cost, 20);
+
+    game->LoadUpgradeItems(&engine);  // appends, never empties
+    EXPECT_EQ(game->upgrade_items.size(), 4u);
+}
+
+TEST_F(Game_Test, WithoutScreensOrResourcesTheGameStillRunsAndEnds) {
+    Make_Game();
+    EXPECT_TRUE(game->elements.empty());
+    EXPECT_EQ(Count_Lines_Containing(engine.log_lines, "Logo"), 1);
+    EXPECT_FALSE(game->Update(&engine, 0.01f));
+    game->Render(&engine, 0.01f);
+    game->quit_requested = true;
+    EXPECT_TRUE(game->Update(&engine, 0.01f));
+}
+
+}  // namespace
