@@ -1,0 +1,62 @@
+#include "platform/quad_batcher.h"
+
+void Quad_Batcher::Set_Renderer(SDL_Renderer* renderer) {
+    renderer_ = renderer;
+    quads_ = 0;
+}
+
+SDL_BlendMode Quad_Batcher::Blend_Mode(int blend) {
+    // Clear alpha-blend bit: source times its alpha added to the screen, which is SDL's ADD.
+    return (blend & BLEND_ALPHABLEND) ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_ADD;
+}
+
+void Quad_Batcher::Add(const Quad& quad, SDL_Texture* texture) {
+    if (!renderer_) return;
+    const SDL_BlendMode blend = Blend_Mode(quad.blend);
+    if (quads_ > 0 && (texture != texture_ || blend != blend_)) Flush();
+    if (quads_ >= k_Max_Quads) Flush();
+    texture_ = texture;
+    blend_ = blend;
+
+    // SDL only multiplies the texel by the vertex colour. For colour-add quads we keep the
+    // vertex alpha but draw the texel unchanged, which is exact for black vertex colours (the
+    // usual case) and close otherwise; the game's own art does not use colour add.
+    const bool colour_add = (quad.blend & BLEND_COLORADD) != 0;
+    if (vertices_.size() < static_cast<size_t>(quads_ + 1) * 4)
+        vertices_.resize(static_cast<size_t>(quads_ + 1) * 4);
+    SDL_Vertex* out = &vertices_[static_cast<size_t>(quads_) * 4];
+    for (int i = 0; i < 4; ++i) {
+        const Vertex& in = quad.v[i];
+        out[i].position = {in.x, in.y};
+        out[i].tex_coord = {in.u, in.v};
+        const uint32_t col = in.col;
+        out[i].color.a = static_cast<Uint8>(col >> 24);
+        if (colour_add) {
+            out[i].color.r = out[i].color.g = out[i].color.b = 255;
+        } else {
+            out[i].color.r = static_cast<Uint8>(col >> 16);
+            out[i].color.g = static_cast<Uint8>(col >> 8);
+            out[i].color.b = static_cast<Uint8>(col);
+        }
+    }
+    ++quads_;
+
+    if (indices_.size() < static_cast<size_t>(quads_) * 6) {
+        const int first = static_cast<int>(indices_.size() / 6);
+        for (int q = first; q < quads_; ++q) {
+            const int base = q * 4;
+            for (const int corner : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + corner);
+        }
+    }
+}
+
+void Quad_Batcher::Flush() {
+    if (quads_ == 0 || !renderer_) return;
+    if (texture_)
+        SDL_SetTextureBlendMode(texture_, blend_);
+    else
+        SDL_SetRenderDrawBlendMode(renderer_, blend_);
+    SDL_RenderGeometry(renderer_, texture_, vertices_.data(), quads_ * 4, indices_.data(), quads_ * 6);
+    ++draw_calls_;
+    quads_ = 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Collects quads into runs that share a texture and a blend mode and draws each run with one
+// SDL_RenderGeometry call. The arrays keep their capacity, so after the first frames drawing
+// allocates nothing.
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine_toolkit/engine.h"
+
+class Quad_Batcher {
+public:
+    void Set_Renderer(SDL_Renderer* renderer);
+    // texture may be null for an untextured quad.
+    void Add(const Quad& quad, SDL_Texture* texture);
+    // Draws the pending run. Call before anything that changes render state or reads pixels.
+    void Flush();
+    // Drops the pending run without drawing (the renderer is going away).
+    void Discard() { quads_ = 0; }
+
+    // SDL_RenderGeometry calls made so far.
+    uint64_t Draw_Calls() const { return draw_calls_; }
+
+    static SDL_BlendMode Blend_Mode(int blend);
+
+private:
+    // A run is flushed when it reaches this size, which bounds the arrays.
+    static constexpr int k_Max_Quads = 8192;
+
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    SDL_BlendMode blend_ = SDL_BLENDMODE_BLEND;
+    int quads_ = 0;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;  // two triangles per quad, filled once as the batch first grows
+    uint64_t draw_calls_ = 0;
+};

@@ -1,0 +1,649 @@
+#include "platform/sdl_engine.h"
+
+#include <SDL2/SDL_image.h>
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+constexpr const char* k_Log_File = "starvault.log";
+constexpr int k_Max_Screen_Size = 16384;
+constexpr int k_Max_Target_Size = 8192;
+constexpr int k_Max_Snapshots = 999;
+// A stall (a dragged window, a debugger, a slow disk) must not make everything jump at once:
+// longer frames count as this long, and the game slows down instead.
+constexpr float k_Max_Delta = 0.1f;
+// With no frame limit we ask for vsync; where the driver ignores it (no display, some
+// compositors) this shortest frame keeps the loop from spinning a core at 100 %.
+constexpr double k_Min_Frame_Seconds = 1.0 / 250.0;
+
+Sdl_Engine* g_engine = nullptr;
+
+Harness_Options& Harness() {
+    static Harness_Options options;
+    return options;
+}
+
+uint64_t Clock_Seed() {
+    return SDL_GetPerformanceCounter() ^ (static_cast<uint64_t>(std::time(nullptr)) << 32);
+}
+
+bool File_Exists(const std::string& name) {
+    struct stat info;
+    return stat(name.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+Engine* Engine_Create(int version) {
+    return Sdl_Engine::Create(version);
+}
+
+Engine* Sdl_Engine::Create(int version) {
+    if (version != k_Engine_Version) return nullptr;
+    if (!g_engine) g_engine = new Sdl_Engine();
+    ++g_engine->references_;
+    return g_engine;
+}
+
+void Sdl_Engine::Harness_Install(const Harness_Options& options) {
+    // Tests start and stop SDL's video many times in one process. SDL unloads the EGL driver each
+    // time, and the leak checker then reports the driver's reachable globals as leaks; keeping
+    // the driver loaded lets it see them.
+    static void* const pinned_driver = dlopen("libEGL.so.1", RTLD_NOW | RTLD_NODELETE);
+    (void)pinned_driver;
+    // Harness runs are headless and silent unless the environment names other drivers.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    Harness() = options;
+    if (g_engine && options.use_seed) g_engine->random_.Seed(options.seed);
+}
+
+Sdl_Engine::Sdl_Engine() : files_([this](const std::string& line) { Log_Line(line); }) {
+    random_.Seed(Harness().use_seed ? Harness().seed : Clock_Seed());
+}
+
+Sdl_Engine::~Sdl_Engine() {
+    System_Shutdown();
+}
+
+void Sdl_Engine::Release() {
+    if (references_ <= 0) return;
+    if (--references_ == 0) {
+        g_engine = nullptr;
+        delete this;
+    }
+}
+
+// ---- Log ----
+
+void Sdl_Engine::Log_Line(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    if (!log_file_) log_file_.reset(std::fopen(k_Log_File, "a"));
+    if (log_file_) {
+        std::fprintf(log_file_.get(), "%s\n", line.c_str());
+        std::fflush(log_file_.get());
+    }
+}
+
+void Sdl_Engine::System_Log(const char* format, ...) {
+    if (!format) return;
+    char line[2048];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    Log_Line(line);
+}
+
+// ---- States ----
+
+void Sdl_Engine::System_SetStateBool(Engine_Bool_State state, bool value) {
+    switch (state) {
+        case ENGINE_WINDOWED:
+            windowed_ = value;
+            Apply_Window_Mode();
+            break;
+        case ENGINE_USESOUND:
+            use_sound_ = value;
+            break;
+        case ENGINE_DONTSUSPEND:
+            dont_suspend_ = value;
+            break;
+        case ENGINE_HIDEMOUSE:
+            hide_mouse_ = value;
+            if (initiated_) SDL_ShowCursor(hide_mouse_ ? SDL_DISABLE : SDL_ENABLE);
+            break;
+        case ENGINE_ZBUFFER:     // there is no depth buffer
+        case ENGINE_SHOWSPLASH:  // there is no splash
+            break;
+    }
+}
+
+void Sdl_Engine::System_SetStateInt(Engine_Int_State state, int value) {
+    switch (state) {
+        case ENGINE_SCREENWIDTH:
+            width_ = value;
+            break;
+        case ENGINE_SCREENHEIGHT:
+            height_ = value;
+            break;
+        case ENGINE_FPS:
+            fps_ = std::max(value, 0);
+            if (renderer_) SDL_RenderSetVSync(renderer_, fps_ == 0 ? 1 : 0);
+            break;
+        case ENGINE_SCREENBPP:  // always 32 bits
+            break;
+    }
+}
+
+void Sdl_Engine::System_SetStateString(Engine_String_State state, const char* value) {
+    if (state != ENGINE_TITLE) return;
+    title_ = value ? value : "";
+    if (window_) SDL_SetWindowTitle(window_, title_.c_str());
+}
+
+void Sdl_Engine::System_SetStateFunc(Engine_Func_State state, Engine_Callback func) {
+    if (state == ENGINE_FRAMEFUNC)
+        frame_func_ = func;
+    else if (state == ENGINE_RENDERFUNC)
+        render_func_ = func;
+}
+
+void Sdl_Engine::Apply_Window_Mode() {
+    if (!window_) return;
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (full == !windowed_) return;
+    if (SDL_SetWindowFullscreen(window_, windowed_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        Log_Line(std::string("Can't change the window mode: ") + SDL_GetError());
+        return;
+    }
+    if (windowed_) {
+        const Harness_Options& harness = Harness();
+        SDL_SetWindowSize(window_, harness.window_width > 0 ? harness.window_width : width_,
+                          harness.window_height > 0 ? harness.window_height : height_);
+    }
+}
+
+// ---- Start and stop ----
+
+bool Sdl_Engine::Fail(const std::string& what) {
+    error_ = what + ": " + SDL_GetError();
+    Log_Line(error_);
+    System_Shutdown();
+    return false;
+}
+
+bool Sdl_Engine::System_Initiate() {
+    if (initiated_) return true;
+    if (width_ <= 0 || height_ <= 0 || width_ > k_Max_Screen_Size || height_ > k_Max_Screen_Size) {
+        error_ = "Bad screen size " + std::to_string(width_) + "x" + std::to_string(height_);
+        Log_Line(error_);
+        return false;
+    }
+    // Our own quads are batched already; SDL's batching also defers state changes and clears.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return Fail("Can't start SDL");
+    initiated_ = true;  // from here on System_Shutdown undoes what was done
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
+        Log_Line(std::string("PNG support missing: ") + IMG_GetError());
+
+    const Harness_Options& harness = Harness();
+    const int window_width = harness.window_width > 0 ? harness.window_width : width_;
+    const int window_height = harness.window_height > 0 ? harness.window_height : height_;
+    const Uint32 flags = windowed_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_width,
+                               window_height, flags);
+    if (!window_) return Fail("Can't open the window");
+
+    const Uint32 render_flags = SDL_RENDERER_TARGETTEXTURE | (fps_ == 0 ? SDL_RENDERER_PRESENTVSYNC : 0);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | render_flags);
+    if (!renderer_) {
+        Log_Line(std::string("No accelerated renderer (") + SDL_GetError() + "), trying any other");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (renderer_) SDL_RenderSetVSync(renderer_, fps_ == 0 ? 1 : 0);
+    }
+    if (!renderer_) return Fail("Can't create a renderer");
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) Log_Line(std::string("Renderer: ") + info.name);
+    SDL_RenderSetLogicalSize(renderer_, width_, height_);
+    SDL_ShowCursor(hide_mouse_ ? SDL_DISABLE : SDL_ENABLE);
+    batcher_.Set_Renderer(renderer_);
+
+    if (use_sound_) {
+        std::string reason;
+        if (!mixer_.Open(&reason)) Log_Line("Sound off: " + reason);
+    }
+    error_.clear();
+    return true;
+}
+
+void Sdl_Engine::System_Shutdown() {
+    if (!initiated_) return;
+    batcher_.Discard();
+    batcher_.Set_Renderer(nullptr);
+    cached_tex_ = 0;
+    cached_texture_ = nullptr;
+    textures_.clear();
+    targets_.clear();
+    scene_target_ = nullptr;
+    in_scene_ = false;
+    pending_snapshots_.clear();
+    mixer_.Close();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    IMG_Quit();
+    SDL_Quit();
+    initiated_ = false;
+}
+
+// ---- Frame loop ----
+
+bool Sdl_Engine::System_Start() {
+    if (!initiated_ || !frame_func_) {
+        error_ = initiated_ ? "No frame function" : "System_Start before System_Initiate";
+        Log_Line(error_);
+        return false;
+    }
+    const Harness_Options& harness = Harness();
+    frame_index_ = 0;
+    focused_ = true;
+    int window_x = 0, window_y = 0;
+    SDL_GetMouseState(&window_x, &window_y);
+    float game_x = 0, game_y = 0;
+    SDL_RenderWindowToLogical(renderer_, window_x, window_y, &game_x, &game_y);
+    input_.Set_Mouse(game_x, game_y);
+    last_counter_ = SDL_GetPerformanceCounter();
+
+    for (;;) {
+        const uint64_t frame_start = SDL_GetPerformanceCounter();
+        if (!Pump_Events()) break;
+        if (!dont_suspend_ && !focused_) {
+            // Suspended while another window has the focus: wait for events, count no time.
+            SDL_WaitEventTimeout(nullptr, 100);
+            last_counter_ = SDL_GetPerformanceCounter();
+            continue;
+        }
+        Apply_Script();
+        Measure_Delta();
+        if (frame_func_()) break;
+        for (const Harness_Snapshot& shot : harness.snapshots)
+            if (shot.frame == frame_index_) pending_snapshots_.push_back(shot.file);
+        if (render_func_) render_func_();
+        ++frame_index_;
+        if (harness.frame_limit > 0 && frame_index_ >= harness.frame_limit) break;
+        Cap_Frame(frame_start);
+    }
+    pending_snapshots_.clear();
+    return true;
+}
+
+bool Sdl_Engine::Pump_Events() {
+    input_.Begin_Frame();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT:
+                return false;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (!event.key.repeat)
+                    input_.Key_Event(Input_State::Key_From_Keycode(event.key.keysym.sym),
+                                     event.type == SDL_KEYDOWN);
+                break;
+            // The renderer has already turned mouse event positions into game pixels (SDL does this
+            // for a renderer with a logical size), letterbox and scaling included.
+            case SDL_MOUSEMOTION:
+                input_.Set_Mouse(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                input_.Set_Mouse(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+                input_.Key_Event(Input_State::Key_From_Mouse_Button(event.button.button),
+                                 event.type == SDL_MOUSEBUTTONDOWN);
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                    focused_ = true;
+                else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    focused_ = false;
+                    // The button releases would go to the other window.
+                    input_.Release_All();
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return true;
+}
+
+void Sdl_Engine::Apply_Script() {
+    for (const Harness_Input& input : Harness().script) {
+        if (input.frame != frame_index_) continue;
+        if (input.kind == Harness_Input::Kind::Pointer)
+            input_.Set_Mouse(input.x, input.y);
+        else
+            input_.Key_Event(input.key, input.kind == Harness_Input::Kind::Key_Down);
+    }
+}
+
+void Sdl_Engine::Measure_Delta() {
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const float measured = static_cast<float>(static_cast<double>(now - last_counter_) /
+                                              static_cast<double>(SDL_GetPerformanceFrequency()));
+    last_counter_ = now;
+    const float fixed = Harness().frame_time;
+    delta_ = fixed > 0 ? fixed : std::clamp(measured, 0.0f, k_Max_Delta);
+}
+
+void Sdl_Engine::Cap_Frame(uint64_t frame_start) {
+    if (Harness().frame_time > 0) return;
+    const double shortest = fps_ > 0 ? 1.0 / fps_ : k_Min_Frame_Seconds;
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frame_start) /
+                         static_cast<double>(SDL_GetPerformanceFrequency());
+    if (spent < shortest) SDL_Delay(static_cast<Uint32>((shortest - spent) * 1000.0));
+}
+
+// ---- Input ----
+
+void Sdl_Engine::Input_GetMousePos(float* x, float* y) {
+    if (x) *x = input_.Mouse_X();
+    if (y) *y = input_.Mouse_Y();
+}
+
+// ---- Files ----
+
+bool Sdl_Engine::Resource_AttachPack(const char* file, const char* password) {
+    return files_.Attach(file, password);
+}
+
+void* Sdl_Engine::Resource_Load(const char* name, uint32_t* size) {
+    uint32_t got = 0;
+    void* data = files_.Load(name, &got);
+    if (data && size) *size = got;
+    return data;
+}
+
+Sdl_Engine::Bytes Sdl_Engine::Load_Bytes(const char* name, const char* what, uint32_t* size) {
+    *size = 0;
+    Bytes bytes(files_.Load(name, size));
+    if (!bytes) Log_Line(std::string(what) + ": can't find '" + (name ? name : "") + "'");
+    return bytes;
+}
+
+// ---- Textures and targets ----
+
+HTEXTURE Sdl_Engine::Texture_Load(const char* name, uint32_t /*size*/, bool /*mipmap*/) {
+    // Textures are always named files; SDL has no mipmaps, scaled drawing uses linear filtering.
+    if (!renderer_) return 0;
+    uint32_t size = 0;
+    const Bytes bytes = Load_Bytes(name, "Texture_Load", &size);
+    if (!bytes) return 0;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.get(), static_cast<int>(size));
+    SDL_Texture* texture = rw ? IMG_LoadTexture_RW(renderer_, rw, 1) : nullptr;
+    if (!texture) {
+        Log_Line(std::string("Texture_Load: can't decode '") + name + "': " + IMG_GetError());
+        return 0;
+    }
+    const HTEXTURE handle = ++last_handle_;
+    textures_[handle] = Texture_Ptr(texture);
+    return handle;
+}
+
+void Sdl_Engine::Texture_Free(HTEXTURE tex) {
+    const auto found = textures_.find(tex);
+    if (found == textures_.end()) return;
+    batcher_.Flush();  // the pending run may use it
+    if (cached_tex_ == tex) {
+        cached_tex_ = 0;
+        cached_texture_ = nullptr;
+    }
+    textures_.erase(found);
+}
+
+SDL_Texture* Sdl_Engine::Find_Texture(HTEXTURE tex) {
+    if (tex == 0) return nullptr;
+    if (tex == cached_tex_) return cached_texture_;
+    const auto found = textures_.find(tex);
+    if (found == textures_.end()) return nullptr;
+    cached_tex_ = tex;
+    cached_texture_ = found->second.get();
+    return cached_texture_;
+}
+
+int Sdl_Engine::Texture_GetWidth(HTEXTURE tex, bool /*image_size*/) {
+    // SDL textures are exactly the image's size, so both sizes agree.
+    SDL_Texture* texture = Find_Texture(tex);
+    int width = 0;
+    if (!texture || SDL_QueryTexture(texture, nullptr, nullptr, &width, nullptr) != 0) return 0;
+    return width;
+}
+
+int Sdl_Engine::Texture_GetHeight(HTEXTURE tex, bool /*image_size*/) {
+    SDL_Texture* texture = Find_Texture(tex);
+    int height = 0;
+    if (!texture || SDL_QueryTexture(texture, nullptr, nullptr, nullptr, &height) != 0) return 0;
+    return height;
+}
+
+HTARGET Sdl_Engine::Target_Create(int width, int height, bool /*zbuffer*/) {
+    if (!renderer_ || width <= 0 || height <= 0 || width > k_Max_Target_Size || height > k_Max_Target_Size)
+        return 0;
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!texture) {
+        Log_Line(std::string("Target_Create: ") + SDL_GetError());
+        return 0;
+    }
+    const HTARGET handle = ++last_handle_;
+    targets_[handle] = Texture_Ptr(texture);
+    return handle;
+}
+
+void Sdl_Engine::Target_Free(HTARGET target) {
+    const auto found = targets_.find(target);
+    if (found == targets_.end()) return;
+    batcher_.Flush();
+    if (scene_target_ == found->second.get()) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        scene_target_ = nullptr;
+    }
+    targets_.erase(found);
+}
+
+// ---- Sound ----
+
+HEFFECT Sdl_Engine::Effect_Load(const char* name, uint32_t /*size*/) {
+    if (!mixer_.Is_Open()) return 0;
+    uint32_t size = 0;
+    const Bytes bytes = Load_Bytes(name, "Effect_Load", &size);
+    if (!bytes) return 0;
+    std::string error;
+    const HEFFECT effect = mixer_.Load(Sound_Mixer::Kind::Effect, bytes.get(), size, &error);
+    if (!effect) Log_Line(std::string("Effect_Load: can't decode '") + name + "': " + error);
+    return effect;
+}
+
+HCHANNEL Sdl_Engine::Effect_PlayEx(HEFFECT effect, int volume, int /*pan*/, float /*pitch*/, bool loop) {
+    // The game always plays effects centred at their own pitch.
+    return mixer_.Play(Sound_Mixer::Kind::Effect, effect, volume, loop);
+}
+
+HSTREAM Sdl_Engine::Stream_Load(const char* name, uint32_t /*size*/) {
+    if (!mixer_.Is_Open()) return 0;
+    uint32_t size = 0;
+    const Bytes bytes = Load_Bytes(name, "Stream_Load", &size);
+    if (!bytes) return 0;
+    std::string error;
+    const HSTREAM stream = mixer_.Load(Sound_Mixer::Kind::Stream, bytes.get(), size, &error);
+    if (!stream) Log_Line(std::string("Stream_Load: can't decode '") + name + "': " + error);
+    return stream;
+}
+
+HCHANNEL Sdl_Engine::Stream_Play(HSTREAM stream, bool loop, int volume) {
+    return mixer_.Play(Sound_Mixer::Kind::Stream, stream, volume, loop);
+}
+
+HMUSIC Sdl_Engine::Music_Load(const char* name, uint32_t /*size*/) {
+    if (!mixer_.Is_Open()) return 0;
+    uint32_t size = 0;
+    const Bytes bytes = Load_Bytes(name, "Music_Load", &size);
+    if (!bytes) return 0;
+    std::string error;
+    const HMUSIC music = mixer_.Load_Music(bytes.get(), size, &error);
+    if (!music) Log_Line(std::string("Music_Load: can't decode '") + name + "': " + error);
+    return music;
+}
+
+void Sdl_Engine::Music_SetAmplification(HMUSIC music, int amplification) {
+    mixer_.Set_Amplification(music, amplification);
+}
+
+void Sdl_Engine::Channel_SetPos(HCHANNEL channel, float seconds) {
+    // Only rewinding is needed; SDL_mixer cannot seek inside a chunk, so other positions are
+    // ignored rather than played from the wrong place.
+    if (seconds <= 0.0f) mixer_.Rewind(channel);
+}
+
+// ---- Drawing ----
+
+bool Sdl_Engine::Gfx_BeginScene(HTARGET target) {
+    if (!renderer_) return false;
+    batcher_.Flush();
+    SDL_Texture* texture = nullptr;
+    if (target != 0) {
+        const auto found = targets_.find(target);
+        if (found == targets_.end()) return false;
+        texture = found->second.get();
+    }
+    if (SDL_SetRenderTarget(renderer_, texture) != 0) return false;
+    scene_target_ = texture;
+    in_scene_ = true;
+    return true;
+}
+
+void Sdl_Engine::Gfx_EndScene() {
+    if (!renderer_) return;
+    batcher_.Flush();
+    for (const std::string& file : pending_snapshots_) Take_Snapshot(file);
+    pending_snapshots_.clear();
+    in_scene_ = false;
+    if (scene_target_) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        scene_target_ = nullptr;
+        return;
+    }
+    SDL_RenderPresent(renderer_);
+}
+
+void Sdl_Engine::Gfx_Clear(uint32_t color) {
+    if (!renderer_) return;
+    batcher_.Flush();
+    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(color >> 16), static_cast<Uint8>(color >> 8),
+                           static_cast<Uint8>(color), static_cast<Uint8>(color >> 24));
+    SDL_RenderClear(renderer_);
+}
+
+void Sdl_Engine::Gfx_SetClipping(int x, int y, int width, int height) {
+    if (!renderer_) return;
+    batcher_.Flush();
+    if (width <= 0 || height <= 0) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const SDL_Rect rect{x, y, width, height};
+    SDL_RenderSetClipRect(renderer_, &rect);
+}
+
+void Sdl_Engine::Gfx_RenderQuad(const Quad* quad) {
+    if (quad) batcher_.Add(*quad, Find_Texture(quad->tex));
+}
+
+// ---- Snapshots ----
+
+void Sdl_Engine::System_Snapshot(const char* file) {
+    const std::string name = file ? file : "";
+    // Outside a scene (the game asks from its frame function) the back buffer holds nothing
+    // yet: the shot is taken when the coming scene ends, just before it is shown.
+    if (in_scene_)
+        Take_Snapshot(name);
+    else
+        pending_snapshots_.push_back(name);
+}
+
+std::string Sdl_Engine::Next_Snapshot_Name() {
+    for (int number = 1; number <= k_Max_Snapshots; ++number) {
+        char name[32];
+        std::snprintf(name, sizeof name, "shot%03d.png", number);
+        if (!File_Exists(name)) return name;
+    }
+    return "";
+}
+
+void Sdl_Engine::Take_Snapshot(const std::string& file) {
+    if (!renderer_) return;
+    batcher_.Flush();
+    const std::string name = file.empty() ? Next_Snapshot_Name() : file;
+    if (name.empty()) {
+        Log_Line("Snapshot: no free file name left");
+        return;
+    }
+    // Read the whole output; SDL fills in the part the game's picture covers.
+    int output_width = 0, output_height = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &output_width, &output_height) != 0 || output_width <= 0 ||
+        output_height <= 0)
+        return;
+    SDL_Surface* screen =
+        SDL_CreateRGBSurfaceWithFormat(0, output_width, output_height, 24, SDL_PIXELFORMAT_RGB24);
+    if (!screen) return;
+    SDL_FillRect(screen, nullptr, 0);
+    const SDL_Rect all{0, 0, output_width, output_height};
+    SDL_Surface* shot = nullptr;
+    if (SDL_RenderReadPixels(renderer_, &all, SDL_PIXELFORMAT_RGB24, screen->pixels, screen->pitch) == 0) {
+        if (output_width == width_ && output_height == height_) {
+            shot = screen;
+            screen = nullptr;
+        } else {
+            // The window is scaled: bring the picture back to game pixels.
+            SDL_Rect view;
+            float scale_x = 1, scale_y = 1;
+            SDL_RenderGetViewport(renderer_, &view);
+            SDL_RenderGetScale(renderer_, &scale_x, &scale_y);
+            SDL_Rect source{
+                static_cast<int>(view.x * scale_x + 0.5f), static_cast<int>(view.y * scale_y + 0.5f),
+                static_cast<int>(view.w * scale_x + 0.5f), static_cast<int>(view.h * scale_y + 0.5f)};
+            SDL_IntersectRect(&source, &all, &source);
+            shot = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 24, SDL_PIXELFORMAT_RGB24);
+            if (shot && SDL_BlitScaled(screen, &source, shot, nullptr) != 0) {
+                SDL_FreeSurface(shot);
+                shot = nullptr;
+            }
+        }
+    }
+    if (screen) SDL_FreeSurface(screen);
+    if (!shot) {
+        Log_Line(std::string("Snapshot: can't read the screen: ") + SDL_GetError());
+        return;
+    }
+    // Written whole to a temporary file first, so a full disk never leaves half a picture.
+    const std::string temporary = name + ".tmp";
+    const bool saved =
+        IMG_SavePNG(shot, temporary.c_str()) == 0 && std::rename(temporary.c_str(), name.c_str()) == 0;
+    SDL_FreeSurface(shot);
+    if (!saved) {
+        std::remove(temporary.c_str());
+        Log_Line("Snapshot: can't write '" + name + "'");
+    }
+}

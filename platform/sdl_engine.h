@@ -1,0 +1,217 @@
+#pragma once
+// The engine over SDL2: window and frame loop, batched quads, input, sound channels, packs, log,
+// snapshots, timer and random numbers. Engine_Create returns the one instance.
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine_toolkit/engine.h"
+#include "platform/input_state.h"
+#include "platform/pack_files.h"
+#include "platform/quad_batcher.h"
+#include "platform/random_generator.h"
+#include "platform/sound_mixer.h"
+
+// ---- Test only: a headless run played from a script instead of by a person. ----
+struct Harness_Input {
+    enum class Kind { Pointer, Key_Down, Key_Up };
+    int frame = 0;  // frames count from 0; applied after that frame's own events are pumped
+    Kind kind = Kind::Pointer;
+    int key = 0;         // KEY_* for Key_Down and Key_Up
+    float x = 0, y = 0;  // game pixels for Pointer
+};
+
+struct Harness_Snapshot {
+    int frame = 0;
+    std::string file;  // empty: the next numbered name
+};
+
+struct Harness_Options {
+    std::vector<Harness_Input> script;
+    float frame_time = 0;   // seconds every frame, and no frame cap; 0 uses the clock
+    bool use_seed = false;  // seed the random generator with `seed` instead of the clock
+    uint64_t seed = 0;
+    int frame_limit = 0;                      // System_Start returns after this many frames; 0 for no limit
+    std::vector<Harness_Snapshot> snapshots;  // saved at the end of that frame's scene
+    int window_width = 0, window_height = 0;  // window size; 0 for the game's own size
+};
+
+class Sdl_Engine : public Engine {
+public:
+    static Engine* Create(int version);
+
+    // ---- Test only ----
+    // Options for the runs that follow; they replace any installed before. The seed, if given,
+    // takes effect at once on a live engine. Also picks SDL's headless video and audio drivers
+    // where the environment names none.
+    static void Harness_Install(const Harness_Options& options);
+    static void Harness_Remove() { Harness_Install(Harness_Options{}); }
+    uint64_t Harness_Draw_Calls() const { return batcher_.Draw_Calls(); }
+    int Harness_Frame() const { return frame_index_; }
+    SDL_Window* Harness_Window() const { return window_; }
+    SDL_Renderer* Harness_Renderer() const { return renderer_; }
+    static int Harness_Mixer_Channel(HCHANNEL channel) { return Sound_Mixer::Mixer_Channel(channel); }
+
+    // ---- Engine ----
+    void Release() override;
+
+    void System_SetStateBool(Engine_Bool_State state, bool value) override;
+    void System_SetStateInt(Engine_Int_State state, int value) override;
+    void System_SetStateString(Engine_String_State state, const char* value) override;
+    void System_SetStateFunc(Engine_Func_State state, Engine_Callback func) override;
+    bool System_Initiate() override;
+    const char* System_GetErrorMessage() override { return error_.c_str(); }
+    bool System_Start() override;
+    void System_Shutdown() override;
+    void System_Log(const char* format, ...) override
+#if defined(__GNUC__)
+        __attribute__((format(printf, 2, 3)))
+#endif
+        ;
+    void System_Snapshot(const char* file = nullptr) override;
+
+    bool Resource_AttachPack(const char* file, const char* password) override;
+    void Resource_RemoveAllPacks() override {
+        files_.Remove_All();
+    }
+    void* Resource_Load(const char* name, uint32_t* size = nullptr) override;
+    void Resource_Free(void* data) override {
+        Pack_Files::Free(data);
+    }
+
+    HTEXTURE Texture_Load(const char* name, uint32_t size = 0, bool mipmap = false) override;
+    void Texture_Free(HTEXTURE tex) override;
+    int Texture_GetWidth(HTEXTURE tex, bool image_size = false) override;
+    int Texture_GetHeight(HTEXTURE tex, bool image_size = false) override;
+
+    HEFFECT Effect_Load(const char* name, uint32_t size = 0) override;
+    void Effect_Free(HEFFECT effect) override {
+        mixer_.Free(Sound_Mixer::Kind::Effect, effect);
+    }
+    HCHANNEL Effect_PlayEx(HEFFECT effect, int volume = 100, int pan = 0, float pitch = 1.0f,
+                           bool loop = false) override;
+    HSTREAM Stream_Load(const char* name, uint32_t size = 0) override;
+    void Stream_Free(HSTREAM stream) override {
+        mixer_.Free(Sound_Mixer::Kind::Stream, stream);
+    }
+    HCHANNEL Stream_Play(HSTREAM stream, bool loop, int volume = 100) override;
+    HMUSIC Music_Load(const char* name, uint32_t size = 0) override;
+    void Music_Free(HMUSIC music) override {
+        mixer_.Free_Music(music);
+    }
+    void Music_SetAmplification(HMUSIC music, int amplification) override;
+
+    bool Channel_IsPlaying(HCHANNEL channel) override {
+        return mixer_.Is_Playing(channel);
+    }
+    void Channel_SetVolume(HCHANNEL channel, int volume) override {
+        mixer_.Set_Volume(channel, volume);
+    }
+    void Channel_Pause(HCHANNEL channel) override {
+        mixer_.Pause(channel);
+    }
+    void Channel_Resume(HCHANNEL channel) override {
+        mixer_.Resume(channel);
+    }
+    void Channel_SetPos(HCHANNEL channel, float seconds) override;
+
+    HTARGET Target_Create(int width, int height, bool zbuffer) override;
+    void Target_Free(HTARGET target) override;
+
+    void Input_GetMousePos(float* x, float* y) override;
+    bool Input_KeyDown(int key) override {
+        return input_.Key_Down(key);
+    }
+    bool Input_GetKeyState(int key) override {
+        return input_.Key_Held(key);
+    }
+
+    int Random_Int(int min, int max) override {
+        return random_.Int(min, max);
+    }
+    float Random_Float(float min, float max) override {
+        return random_.Float(min, max);
+    }
+    float Timer_GetDelta() override {
+        return delta_;
+    }
+
+    bool Gfx_BeginScene(HTARGET target = 0) override;
+    void Gfx_EndScene() override;
+    void Gfx_Clear(uint32_t color) override;
+    void Gfx_SetClipping(int x, int y, int width, int height) override;
+    void Gfx_RenderQuad(const Quad* quad) override;
+
+private:
+    struct Texture_Deleter {
+        void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+    };
+    using Texture_Ptr = std::unique_ptr<SDL_Texture, Texture_Deleter>;
+    struct Bytes_Free {
+        void operator()(void* data) const { Pack_Files::Free(data); }
+    };
+    using Bytes = std::unique_ptr<void, Bytes_Free>;
+    struct File_Closer {
+        void operator()(FILE* file) const { std::fclose(file); }
+    };
+
+    Sdl_Engine();
+    ~Sdl_Engine() override;
+
+    void Log_Line(const std::string& line);
+    bool Fail(const std::string& what);
+    void Apply_Window_Mode();
+    bool Pump_Events();
+    void Apply_Script();
+    void Measure_Delta();
+    void Cap_Frame(uint64_t frame_start);
+    SDL_Texture* Find_Texture(HTEXTURE tex);
+    void Take_Snapshot(const std::string& file);
+    static std::string Next_Snapshot_Name();
+    Bytes Load_Bytes(const char* name, const char* what, uint32_t* size);
+
+    int references_ = 0;
+    std::string error_;
+    std::unique_ptr<FILE, File_Closer> log_file_;
+
+    // States, as set by the game.
+    bool windowed_ = true;
+    bool use_sound_ = true;
+    bool dont_suspend_ = false;
+    bool hide_mouse_ = false;
+    int width_ = 800, height_ = 600;
+    int fps_ = 0;
+    std::string title_ = "Starvault";
+    Engine_Callback frame_func_ = nullptr;
+    Engine_Callback render_func_ = nullptr;
+
+    bool initiated_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    bool focused_ = true;
+    bool in_scene_ = false;
+    SDL_Texture* scene_target_ = nullptr;
+    std::vector<std::string> pending_snapshots_;
+
+    Quad_Batcher batcher_;
+    Input_State input_;
+    Sound_Mixer mixer_;
+    Pack_Files files_;
+    Random_Generator random_;
+
+    uint32_t last_handle_ = 0;
+    std::unordered_map<HTEXTURE, Texture_Ptr> textures_;
+    std::unordered_map<HTARGET, Texture_Ptr> targets_;
+    HTEXTURE cached_tex_ = 0;  // the last texture looked up, as runs repeat one texture
+    SDL_Texture* cached_texture_ = nullptr;
+
+    float delta_ = 0;
+    uint64_t last_counter_ = 0;
+    int frame_index_ = 0;
+};

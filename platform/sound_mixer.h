@@ -1,0 +1,81 @@
+#pragma once
+// Sound over SDL2_mixer. Effects and streams are both decoded into chunks and played on mixer
+// channels, so two music tracks can play at once for a cross-fade (SDL_mixer's single music
+// slot cannot). A channel handle carries the mixer channel and that channel's play count, so a
+// handle kept after its sound ended never reaches the sound that took the channel over.
+
+#include <SDL2/SDL_mixer.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine_toolkit/engine.h"
+
+class Sound_Mixer {
+public:
+    static constexpr int k_Channel_Bits = 6;
+    static constexpr int k_Channels = 1 << k_Channel_Bits;
+
+    enum class Kind { Effect, Stream };
+
+    Sound_Mixer() = default;
+    ~Sound_Mixer();
+    Sound_Mixer(const Sound_Mixer&) = delete;
+    Sound_Mixer& operator=(const Sound_Mixer&) = delete;
+
+    // False (with the reason in *error) keeps the mixer silent: loads and plays give 0.
+    bool Open(std::string* error);
+    void Close();
+    bool Is_Open() const { return open_; }
+
+    // 0 and a reason in *error when the bytes do not decode.
+    uint32_t Load(Kind kind, const void* data, uint32_t size, std::string* error);
+    void Free(Kind kind, uint32_t sample);
+    HCHANNEL Play(Kind kind, uint32_t sample, int volume, bool loop);
+
+    uint32_t Load_Music(const void* data, uint32_t size, std::string* error);
+    void Free_Music(uint32_t music);
+    void Set_Amplification(uint32_t music, int amplification);
+
+    bool Is_Playing(HCHANNEL channel) const;
+    void Set_Volume(HCHANNEL channel, int volume);
+    void Pause(HCHANNEL channel);
+    void Resume(HCHANNEL channel);
+    // Back to the start of the sound, on the same channel and under the same handle.
+    void Rewind(HCHANNEL channel);
+
+    static int Mixer_Channel(HCHANNEL channel) { return static_cast<int>(channel & (k_Channels - 1)); }
+    // 0..100, out-of-range values clamped, to SDL_mixer's 0..MIX_MAX_VOLUME.
+    static int Mixer_Volume(int volume);
+
+private:
+    struct Chunk_Deleter {
+        void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+    };
+    using Chunk_Ptr = std::unique_ptr<Mix_Chunk, Chunk_Deleter>;
+    struct Music_Entry {
+        Mix_Music* music = nullptr;
+        std::vector<uint8_t> bytes;  // SDL_mixer reads music from these while it lives
+        int amplification = 50;
+        ~Music_Entry();
+    };
+    struct Channel_Record {
+        uint32_t generation = 0;
+        Mix_Chunk* chunk = nullptr;
+        int loops = 0;
+    };
+
+    std::map<uint32_t, Chunk_Ptr>& Samples(Kind kind) { return kind == Kind::Effect ? effects_ : streams_; }
+    bool Live(HCHANNEL channel) const;
+
+    bool open_ = false;
+    uint32_t last_handle_ = 0;
+    std::map<uint32_t, Chunk_Ptr> effects_;
+    std::map<uint32_t, Chunk_Ptr> streams_;
+    std::map<uint32_t, std::unique_ptr<Music_Entry>> music_;
+    // Generations survive Close, so handles stay unique for the engine's whole life.
+    Channel_Record channels_[k_Channels];
+};

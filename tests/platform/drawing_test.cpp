@@ -1,0 +1,251 @@
+// Drawing through the real renderer, checked on snapshots: colours and blend modes, textures,
+// clipping, the batching of runs into draw calls, and the snapshot files themselves.
+
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "tests/platform/engine_fixture.h"
+#include "tests/support/harness_media.h"
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb Split(uint32_t argb) {
+    return {static_cast<int>((argb >> 16) & 0xFF), static_cast<int>((argb >> 8) & 0xFF),
+            static_cast<int>(argb & 0xFF)};
+}
+
+void Expect_Near(uint32_t argb, Rgb expected, int tolerance = 3) {
+    const Rgb got = Split(argb);
+    EXPECT_NEAR(got.r, expected.r, tolerance);
+    EXPECT_NEAR(got.g, expected.g, tolerance);
+    EXPECT_NEAR(got.b, expected.b, tolerance);
+}
+
+}  // namespace
+
+class Drawing_Test : public Engine_Fixture {
+protected:
+    // Draws `quads` over a cleared screen and returns the snapshot, or null.
+    SDL_Surface* Draw(const std::vector<Quad>& quads, uint32_t clear = 0xFF000000) {
+        engine->Gfx_BeginScene();
+        engine->Gfx_Clear(clear);
+        for (const Quad& quad : quads) engine->Gfx_RenderQuad(&quad);
+        engine->System_Snapshot("picture.png");
+        engine->Gfx_EndScene();
+        return Load_Argb("picture.png");
+    }
+};
+
+TEST_F(Drawing_Test, SnapshotHasTheGameSizeAndTheDrawnQuad) {
+    ASSERT_TRUE(Initiate());
+    SDL_Surface* shot = Draw({Box(100, 100, 300, 200, 0xFFFF0000)}, 0xFF000080);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->w, 800);
+    EXPECT_EQ(shot->h, 600);
+    Expect_Near(Pixel(shot, 200, 150), {255, 0, 0});
+    Expect_Near(Pixel(shot, 50, 50), {0, 0, 128});
+    Expect_Near(Pixel(shot, 350, 150), {0, 0, 128});
+    SDL_FreeSurface(shot);
+    EXPECT_FALSE(std::filesystem::exists("picture.png.tmp"));
+}
+
+TEST_F(Drawing_Test, SnapshotOfAScaledWindowComesBackInGamePixels) {
+    Harness_Options options;
+    options.window_width = 1000;  // scale 1, letterboxed left and right
+    options.window_height = 600;
+    ASSERT_TRUE(Initiate(options));
+    SDL_Surface* shot = Draw({Box(0, 0, 10, 600, 0xFF00FF00), Box(790, 0, 800, 600, 0xFFFFFFFF)}, 0xFF400000);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->w, 800);
+    EXPECT_EQ(shot->h, 600);
+    Expect_Near(Pixel(shot, 2, 300), {0, 255, 0});
+    Expect_Near(Pixel(shot, 400, 300), {64, 0, 0});
+    Expect_Near(Pixel(shot, 797, 300), {255, 255, 255});
+    SDL_FreeSurface(shot);
+}
+
+TEST_F(Drawing_Test, NumberedSnapshotsAndSnapshotsAskedForOutsideTheScene) {
+    ASSERT_TRUE(Initiate());
+    int frame_number = 0;
+    frame = [&] {
+        if (frame_number++ == 0) engine->System_Snapshot();  // the game asks from its frame function (F11)
+        return false;
+    };
+    render = [&] {
+        engine->Gfx_BeginScene();
+        engine->Gfx_Clear(0xFF000000);
+        const Quad quad = Box(0, 0, 400, 600, frame_number == 1 ? 0xFF00FF00 : 0xFF0000FF);
+        engine->Gfx_RenderQuad(&quad);
+        engine->Gfx_EndScene();
+        return false;
+    };
+    Harness_Options options;
+    options.snapshots = {{1, "second_frame.png"}, {2, ""}};
+    Run(options, 3);
+
+    SDL_Surface* asked = Load_Argb("shot001.png");
+    ASSERT_NE(asked, nullptr);
+    Expect_Near(Pixel(asked, 100, 100), {0, 255, 0});
+    Expect_Near(Pixel(asked, 600, 100), {0, 0, 0});
+    SDL_FreeSurface(asked);
+    SDL_Surface* second = Load_Argb("second_frame.png");
+    ASSERT_NE(second, nullptr);
+    Expect_Near(Pixel(second, 100, 100), {0, 0, 255});
+    SDL_FreeSurface(second);
+    EXPECT_TRUE(std::filesystem::exists("shot002.png"));
+    EXPECT_FALSE(std::filesystem::exists("shot003.png"));
+}
+
+TEST_F(Drawing_Test, BlendModesAndVertexColours) {
+    ASSERT_TRUE(Initiate());
+    ASSERT_TRUE(Harness_Media::Write_Png("white.png", 8, 8, 0xFFFFFFFF));
+    const HTEXTURE white = engine->Texture_Load("white.png", 0, false);
+    ASSERT_NE(white, 0u);
+    const struct {
+        const char* name;
+        uint32_t col;
+        HTEXTURE tex;
+        int blend;
+        Rgb expected;  // over a 64-grey screen
+    } cases[] = {
+        {"alpha blend", 0x80FF0000, 0, BLEND_ALPHABLEND, {160, 32, 32}},
+        {"additive", 0x80FF0000, 0, 0, {192, 64, 64}},
+        {"additive, textured", 0x80FF0000, white, 0, {192, 64, 64}},
+        {"vertex colour times texel", 0xFF00FF00, white, BLEND_ALPHABLEND, {0, 255, 0}},
+        {"opaque blue", 0xFF0000FF, 0, BLEND_ALPHABLEND | BLEND_ZWRITE, {0, 0, 255}},
+        {"colour add of black shows the texel",
+         0xFF000000,
+         white,
+         BLEND_ALPHABLEND | BLEND_COLORADD,
+         {255, 255, 255}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_Surface* shot = Draw({Box(100, 100, 200, 200, c.col, c.tex, c.blend)}, 0xFF404040);
+        ASSERT_NE(shot, nullptr);
+        Expect_Near(Pixel(shot, 150, 150), c.expected, 4);
+        Expect_Near(Pixel(shot, 50, 50), {64, 64, 64});
+        SDL_FreeSurface(shot);
+    }
+}
+
+TEST_F(Drawing_Test, TexturesFromFilesWithTheirSizes) {
+    ASSERT_TRUE(Initiate());
+    ASSERT_TRUE(Harness_Media::Write_Png("blue.png", 32, 16, 0xFF0000FF));
+    std::filesystem::create_directories("art");
+    ASSERT_TRUE(Harness_Media::Write_Png("art/red.png", 4, 4, 0xFFFF0000));
+    const HTEXTURE blue = engine->Texture_Load("blue.png", 0, true);
+    const HTEXTURE red = engine->Texture_Load("art\\red.png", 0, false);
+    ASSERT_NE(blue, 0u);
+    ASSERT_NE(red, 0u);
+    EXPECT_NE(blue, red);
+    for (const bool image_size : {false, true}) {
+        EXPECT_EQ(engine->Texture_GetWidth(blue, image_size), 32);
+        EXPECT_EQ(engine->Texture_GetHeight(blue, image_size), 16);
+    }
+    EXPECT_EQ(engine->Texture_GetWidth(0), 0);
+    EXPECT_EQ(engine->Texture_GetHeight(9999), 0);
+    EXPECT_EQ(engine->Texture_Load("missing.png"), 0u);
+    ASSERT_TRUE(Harness_Media::Write_File("broken.png", "not a picture"));
+    EXPECT_EQ(engine->Texture_Load("broken.png"), 0u);
+
+    SDL_Surface* shot = Draw({Box(0, 0, 100, 100, 0xFFFFFFFF, blue), Box(100, 0, 200, 100, 0xFFFFFFFF, red)});
+    ASSERT_NE(shot, nullptr);
+    Expect_Near(Pixel(shot, 50, 50), {0, 0, 255});
+    Expect_Near(Pixel(shot, 150, 50), {255, 0, 0});
+    SDL_FreeSurface(shot);
+
+    engine->Texture_Free(blue);
+    EXPECT_EQ(engine->Texture_GetWidth(blue), 0);
+    engine->Texture_Free(blue);
+}
+
+TEST_F(Drawing_Test, ClippingLimitsDrawingToItsRectangle) {
+    ASSERT_TRUE(Initiate());
+    engine->Gfx_BeginScene();
+    engine->Gfx_Clear(0xFF000000);
+    const Quad full = Box(0, 0, 800, 600, 0xFFFF0000);
+    const Quad green = Box(0, 0, 800, 600, 0xFF00FF00);
+    engine->Gfx_SetClipping(0, 0, 400, 300);
+    engine->Gfx_RenderQuad(&full);
+    engine->Gfx_SetClipping(700, 500, 100, 100);
+    engine->Gfx_RenderQuad(&green);
+    engine->System_Snapshot("clipped.png");
+    engine->Gfx_SetClipping(0, 0, 0, 0);  // back to the whole screen
+    engine->Gfx_EndScene();
+    SDL_Surface* shot = Load_Argb("clipped.png");
+    ASSERT_NE(shot, nullptr);
+    Expect_Near(Pixel(shot, 100, 100), {255, 0, 0});
+    Expect_Near(Pixel(shot, 500, 100), {0, 0, 0});
+    Expect_Near(Pixel(shot, 100, 400), {0, 0, 0});
+    Expect_Near(Pixel(shot, 750, 550), {0, 255, 0});
+    Expect_Near(Pixel(shot, 650, 550), {0, 0, 0});
+    SDL_FreeSurface(shot);
+
+    SDL_Surface* whole = Draw({full});
+    ASSERT_NE(whole, nullptr);
+    Expect_Near(Pixel(whole, 500, 400), {255, 0, 0});
+    SDL_FreeSurface(whole);
+}
+
+TEST_F(Drawing_Test, RunsOfOneTextureAndBlendBecomeOneDrawCall) {
+    ASSERT_TRUE(Initiate());
+    ASSERT_TRUE(Harness_Media::Write_Png("a.png", 8, 8, 0xFFFFFFFF));
+    ASSERT_TRUE(Harness_Media::Write_Png("b.png", 8, 8, 0xFFFFFFFF));
+    const HTEXTURE a = engine->Texture_Load("a.png");
+    const HTEXTURE b = engine->Texture_Load("b.png");
+    ASSERT_NE(a, 0u);
+    ASSERT_NE(b, 0u);
+    struct Step {
+        HTEXTURE tex;
+        int blend;
+        bool clip = false;  // a clipping change instead of a quad
+    };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+        uint64_t draw_calls;
+    } cases[] = {
+        {"one run", {{a, 2}, {a, 2}, {a, 2}, {a, 2}}, 1},
+        {"z-write bit does not split", {{a, 2}, {a, 6}}, 1},
+        {"colour-add bit does not split", {{a, 2}, {a, 3}}, 1},
+        {"texture change splits", {{a, 2}, {a, 2}, {b, 2}, {b, 2}, {a, 2}}, 3},
+        {"blend change splits", {{a, 2}, {a, 0}, {a, 0}, {a, 2}}, 3},
+        {"untextured quads batch too", {{0, 2}, {0, 2}, {0, 0}, {b, 0}}, 3},
+        {"unknown texture draws untextured", {{0, 2}, {777, 2}}, 1},
+        {"clipping change splits", {{a, 2}, {a, 2}, {0, 0, true}, {a, 2}}, 2},
+        {"nothing drawn", {}, 0},
+    };
+    std::vector<Quad> quads;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine->Gfx_BeginScene();
+        const uint64_t before = sdl->Harness_Draw_Calls();
+        float x = 0;
+        for (const Step& step : c.steps) {
+            if (step.clip) {
+                engine->Gfx_SetClipping(0, 0, 400, 300);
+                continue;
+            }
+            const Quad quad = Box(x, 0, x + 10, 10, 0xFFFFFFFF, step.tex, step.blend);
+            engine->Gfx_RenderQuad(&quad);
+            x += 10;
+        }
+        engine->Gfx_EndScene();
+        EXPECT_EQ(sdl->Harness_Draw_Calls() - before, c.draw_calls);
+        engine->Gfx_SetClipping(0, 0, 0, 0);
+    }
+
+    // A long run stays one call until the batch limit.
+    engine->Gfx_BeginScene();
+    const uint64_t before = sdl->Harness_Draw_Calls();
+    const Quad small = Box(0, 0, 1, 1, 0xFFFFFFFF, a);
+    for (int i = 0; i < 5000; ++i) engine->Gfx_RenderQuad(&small);
+    engine->Gfx_EndScene();
+    EXPECT_EQ(sdl->Harness_Draw_Calls() - before, 1u);
+}

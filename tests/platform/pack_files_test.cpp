@@ -1,0 +1,104 @@
+// Resource_Load of the real engine: password-protected zip packs first, newest first, then the
+// disk; both separators; a hidden zero byte after every buffer.
+
+#include <zip.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "tests/platform/engine_fixture.h"
+#include "tests/support/harness_media.h"
+
+namespace {
+
+constexpr const char* k_Password = "test-password";
+
+// A zip whose entries are all encrypted with `password` by `method`.
+bool Make_Pack(const std::string& path, const std::map<std::string, std::string>& entries,
+               const char* password, zip_uint16_t method) {
+    int error = 0;
+    zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!zip) return false;
+    for (const auto& [name, bytes] : entries) {
+        zip_source_t* source = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
+        const zip_int64_t index = source ? zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0 ||
+            zip_file_set_encryption(zip, static_cast<zip_uint64_t>(index), method, password) != 0) {
+            zip_source_free(source);
+            zip_discard(zip);
+            return false;
+        }
+    }
+    return zip_close(zip) == 0;
+}
+
+}  // namespace
+
+class Pack_Files_Test : public Engine_Fixture, public testing::WithParamInterface<zip_uint16_t> {
+protected:
+    void SetUp() override {
+        Engine_Fixture::SetUp();
+        std::filesystem::create_directories("TResources");
+        ASSERT_TRUE(Harness_Media::Write_File("TResources/a.txt", "from disk"));
+        ASSERT_TRUE(Harness_Media::Write_File("disk_only.txt", "disk"));
+        ASSERT_TRUE(Harness_Media::Write_File("empty.txt", ""));
+        ASSERT_TRUE(Make_Pack(
+            "data.px", {{"TResources/a.txt", "from pack"}, {"dir\\windows.txt", "stored with backslashes"}},
+            k_Password, GetParam()));
+    }
+
+    // The bytes, checking the hidden zero byte after them; "<null>" when nothing came back.
+    std::string Load(const char* name) {
+        uint32_t size = 12345;
+        void* data = engine->Resource_Load(name, &size);
+        if (!data) return "<null>";
+        const std::string bytes(static_cast<const char*>(data), size);
+        EXPECT_EQ(static_cast<const char*>(data)[size], '\0') << name;
+        engine->Resource_Free(data);
+        return bytes;
+    }
+};
+
+TEST_P(Pack_Files_Test, PackEntryWinsOverTheDiskWhichIsTheFallback) {
+    ASSERT_TRUE(engine->Resource_AttachPack("data.px", k_Password));
+    EXPECT_EQ(Load("TResources/a.txt"), "from pack");
+    EXPECT_EQ(Load("TResources\\a.txt"), "from pack");
+    EXPECT_EQ(Load("dir/windows.txt"), "stored with backslashes");
+    EXPECT_EQ(Load("dir\\windows.txt"), "stored with backslashes");
+    EXPECT_EQ(Load("disk_only.txt"), "disk");
+    EXPECT_EQ(Load("empty.txt"), "");
+    EXPECT_EQ(Load("missing.txt"), "<null>");
+    EXPECT_EQ(Load("TResources"), "<null>") << "a directory is no file";
+    EXPECT_EQ(Load(""), "<null>");
+    EXPECT_EQ(engine->Resource_Load(nullptr), nullptr);
+
+    void* no_size = engine->Resource_Load("disk_only.txt");
+    ASSERT_NE(no_size, nullptr);
+    EXPECT_STREQ(static_cast<const char*>(no_size), "disk");
+    engine->Resource_Free(no_size);
+
+    engine->Resource_RemoveAllPacks();
+    EXPECT_EQ(Load("TResources/a.txt"), "from disk");
+    EXPECT_EQ(Load("dir/windows.txt"), "<null>");
+}
+
+TEST_P(Pack_Files_Test, NewestPackFirstAndAWrongPasswordFallsThrough) {
+    ASSERT_TRUE(Make_Pack("patch.px", {{"TResources/a.txt", "from patch"}}, k_Password, GetParam()));
+    ASSERT_TRUE(Make_Pack("locked.px", {{"disk_only.txt", "locked away"}}, "another password", GetParam()));
+    ASSERT_TRUE(engine->Resource_AttachPack("data.px", k_Password));
+    ASSERT_TRUE(engine->Resource_AttachPack("patch.px", k_Password));
+    ASSERT_TRUE(engine->Resource_AttachPack("locked.px", k_Password));
+    EXPECT_FALSE(engine->Resource_AttachPack("no_such.px", k_Password));
+    EXPECT_FALSE(engine->Resource_AttachPack(nullptr, k_Password));
+
+    EXPECT_EQ(Load("TResources/a.txt"), "from patch");
+    EXPECT_EQ(Load("dir/windows.txt"), "stored with backslashes");
+    EXPECT_EQ(Load("disk_only.txt"), "disk");
+}
+
+INSTANTIATE_TEST_SUITE_P(Encryption, Pack_Files_Test, testing::Values(ZIP_EM_AES_256, ZIP_EM_TRAD_PKWARE),
+                         [](const testing::TestParamInfo<zip_uint16_t>& info) {
+                             return info.param == ZIP_EM_AES_256 ? std::string("Aes256")
+                                                                 : std::string("Pkware");
+                         });

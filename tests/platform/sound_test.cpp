@@ -1,0 +1,126 @@
+// Sound channels of the real engine on SDL_mixer's dummy driver: handles that outlive their
+// sound, volumes, two streams at once, rewinding and the free operations.
+
+#include <SDL2/SDL_mixer.h>
+
+#include "tests/platform/engine_fixture.h"
+#include "tests/support/harness_media.h"
+
+class Sound_Test : public Engine_Fixture {
+protected:
+    void SetUp() override {
+        Engine_Fixture::SetUp();
+        ASSERT_TRUE(Initiate());
+        ASSERT_TRUE(Harness_Media::Write_File("beep.wav", Harness_Media::Make_Wav(2.0f)));
+        ASSERT_TRUE(Harness_Media::Write_File("hum.wav", Harness_Media::Make_Wav(1.0f, 11025)));
+        effect = engine->Effect_Load("beep.wav");
+        ASSERT_NE(effect, 0u) << "no audio on the dummy driver";
+    }
+
+    HEFFECT effect = 0;
+};
+
+TEST_F(Sound_Test, StaleHandleReadsNotPlayingAndIgnoresEverything) {
+    const HCHANNEL first = engine->Effect_PlayEx(effect, 100);
+    ASSERT_NE(first, 0u);
+    EXPECT_TRUE(engine->Channel_IsPlaying(first));
+    const int channel = Sdl_Engine::Harness_Mixer_Channel(first);
+
+    Mix_HaltChannel(channel);  // the sound ends
+    EXPECT_FALSE(engine->Channel_IsPlaying(first));
+
+    const HCHANNEL second = engine->Effect_PlayEx(effect, 50);
+    ASSERT_NE(second, 0u);
+    ASSERT_EQ(Sdl_Engine::Harness_Mixer_Channel(second), channel) << "the mixer channel is taken over";
+    EXPECT_NE(second, first);
+    EXPECT_FALSE(engine->Channel_IsPlaying(first));
+    EXPECT_TRUE(engine->Channel_IsPlaying(second));
+
+    engine->Channel_Pause(first);
+    EXPECT_EQ(Mix_Paused(channel), 0);
+    engine->Channel_SetVolume(first, 0);
+    EXPECT_EQ(Mix_Volume(channel, -1), 64);
+
+    engine->Channel_Pause(second);
+    EXPECT_EQ(Mix_Paused(channel), 1);
+    EXPECT_TRUE(engine->Channel_IsPlaying(second)) << "a paused sound still holds its channel";
+    engine->Channel_Resume(first);
+    EXPECT_EQ(Mix_Paused(channel), 1);
+    engine->Channel_Resume(second);
+    EXPECT_EQ(Mix_Paused(channel), 0);
+}
+
+TEST_F(Sound_Test, VolumesAreClampedToTheMixerScale) {
+    const struct {
+        int volume;
+        int mixer;
+    } cases[] = {{-20, 0}, {0, 0}, {1, 1}, {50, 64}, {100, MIX_MAX_VOLUME}, {250, MIX_MAX_VOLUME}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.volume);
+        const HCHANNEL played = engine->Effect_PlayEx(effect, c.volume);
+        ASSERT_NE(played, 0u);
+        EXPECT_EQ(Mix_Volume(Sdl_Engine::Harness_Mixer_Channel(played), -1), c.mixer);
+        engine->Channel_SetVolume(played, 100 - c.volume);
+        EXPECT_EQ(Mix_Volume(Sdl_Engine::Harness_Mixer_Channel(played), -1),
+                  Sound_Mixer::Mixer_Volume(100 - c.volume));
+    }
+}
+
+TEST_F(Sound_Test, TwoStreamsPlayAtOnceAndRewindKeepsTheHandle) {
+    const HSTREAM menu = engine->Stream_Load("beep.wav");
+    const HSTREAM game = engine->Stream_Load("hum.wav");
+    ASSERT_NE(menu, 0u);
+    ASSERT_NE(game, 0u);
+    const HCHANNEL fading_out = engine->Stream_Play(menu, true, 100);
+    const HCHANNEL fading_in = engine->Stream_Play(game, true, 0);
+    EXPECT_TRUE(engine->Channel_IsPlaying(fading_out));
+    EXPECT_TRUE(engine->Channel_IsPlaying(fading_in));
+    EXPECT_NE(Sdl_Engine::Harness_Mixer_Channel(fading_out), Sdl_Engine::Harness_Mixer_Channel(fading_in));
+
+    const int channel = Sdl_Engine::Harness_Mixer_Channel(fading_in);
+    engine->Channel_SetVolume(fading_in, 30);
+    engine->Channel_Pause(fading_in);
+    engine->Channel_SetPos(fading_in, 0.0f);
+    EXPECT_TRUE(engine->Channel_IsPlaying(fading_in));
+    EXPECT_EQ(Mix_Paused(channel), 1) << "rewinding a paused stream leaves it paused";
+    EXPECT_EQ(Mix_Volume(channel, -1), Sound_Mixer::Mixer_Volume(30));
+    EXPECT_TRUE(engine->Channel_IsPlaying(fading_out));
+}
+
+TEST_F(Sound_Test, FreesAcceptZeroUnknownAndFreedHandles) {
+    EXPECT_EQ(engine->Effect_PlayEx(0, 100), 0u);
+    EXPECT_EQ(engine->Effect_PlayEx(effect + 1000, 100), 0u);
+    EXPECT_EQ(engine->Stream_Play(effect, true, 100), 0u) << "an effect is no stream";
+    EXPECT_FALSE(engine->Channel_IsPlaying(0));
+    engine->Channel_Pause(0);
+    engine->Channel_SetVolume(12345, 10);
+
+    const HCHANNEL playing = engine->Effect_PlayEx(effect, 100);
+    ASSERT_TRUE(engine->Channel_IsPlaying(playing));
+    engine->Effect_Free(effect);
+    EXPECT_FALSE(engine->Channel_IsPlaying(playing)) << "freeing stops the sound";
+    engine->Effect_Free(effect);
+    EXPECT_EQ(engine->Effect_PlayEx(effect, 100), 0u);
+
+    engine->Effect_Free(0);
+    engine->Stream_Free(0);
+    engine->Stream_Free(777);
+    engine->Music_Free(0);
+    engine->Music_SetAmplification(0, 50);
+    engine->Texture_Free(0);
+    engine->Texture_Free(4242);
+    engine->Target_Free(0);
+    engine->Resource_Free(nullptr);
+    EXPECT_EQ(engine->Effect_Load("missing.wav"), 0u);
+    EXPECT_EQ(engine->Stream_Load("missing.ogg"), 0u);
+    EXPECT_EQ(engine->Music_Load("missing.mod"), 0u);
+}
+
+TEST_F(Sound_Test, WithoutSoundTheGameRunsSilent) {
+    engine->System_Shutdown();
+    ASSERT_TRUE(Initiate({}, 800, 600, false));
+    EXPECT_EQ(engine->Effect_Load("beep.wav"), 0u);
+    EXPECT_EQ(engine->Stream_Load("beep.wav"), 0u);
+    EXPECT_EQ(engine->Effect_PlayEx(effect, 100), 0u);
+    EXPECT_FALSE(engine->Channel_IsPlaying(1u << Sound_Mixer::k_Channel_Bits));
+}

@@ -1,0 +1,59 @@
+#include "tests/support/harness_media.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+namespace {
+
+void Put_U32(std::string& out, uint32_t value) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+void Put_U16(std::string& out, uint16_t value) {
+    out.push_back(static_cast<char>(value & 0xFF));
+    out.push_back(static_cast<char>(value >> 8));
+}
+
+}  // namespace
+
+std::string Harness_Media::Make_Wav(float seconds, int rate) {
+    const uint32_t samples = static_cast<uint32_t>(seconds * static_cast<float>(rate));
+    const uint32_t data_size = samples * 2;
+    std::string out = "RIFF";
+    Put_U32(out, 36 + data_size);
+    out += "WAVEfmt ";
+    Put_U32(out, 16);
+    Put_U16(out, 1);  // PCM
+    Put_U16(out, 1);  // mono
+    Put_U32(out, static_cast<uint32_t>(rate));
+    Put_U32(out, static_cast<uint32_t>(rate) * 2);
+    Put_U16(out, 2);
+    Put_U16(out, 16);
+    out += "data";
+    Put_U32(out, data_size);
+    for (uint32_t i = 0; i < samples; ++i) {
+        const double value = 2000.0 * std::sin(2.0 * std::numbers::pi * 440.0 * i / rate);
+        Put_U16(out, static_cast<uint16_t>(static_cast<int16_t>(value)));
+    }
+    return out;
+}
+
+bool Harness_Media::Write_Png(const std::string& path, int width, int height, uint32_t argb) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return false;
+    SDL_FillRect(surface, nullptr, argb);
+    const bool saved = IMG_SavePNG(surface, path.c_str()) == 0;
+    SDL_FreeSurface(surface);
+    return saved;
+}
+
+bool Harness_Media::Write_File(const std::string& path, const std::string& bytes) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Small media files made on the spot for tests that drive the real engine.
+
+#include <cstdint>
+#include <string>
+
+class Harness_Media {
+public:
+    // A mono 16-bit PCM WAV of a quiet tone.
+    static std::string Make_Wav(float seconds, int rate = 22050);
+    // A PNG of one colour (0xAARRGGBB).
+    static bool Write_Png(const std::string& path, int width, int height, uint32_t argb);
+    static bool Write_File(const std::string& path, const std::string& bytes);
+};
