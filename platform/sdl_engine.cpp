@@ -332,9 +332,14 @@ bool Sdl_Engine::Pump_Events() {
 void Sdl_Engine::Apply_Script() {
     for (const Harness_Input& input : Harness().script) {
         if (input.frame != frame_index_) continue;
-        if (input.kind == Harness_Input::Kind::Pointer)
+        if (input.kind == Harness_Input::Kind::Pointer) {
             input_.Set_Mouse(input.x, input.y);
-        else
+        } else if (input.kind == Harness_Input::Kind::Close_Window) {
+            // The same event the window manager sends; the next pump ends the loop.
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        } else
             input_.Key_Event(input.key, input.kind == Harness_Input::Kind::Key_Down);
     }
 }

@@ -20,7 +20,7 @@
 
 // ---- Test only: a headless run played from a script instead of by a person. ----
 struct Harness_Input {
-    enum class Kind { Pointer, Key_Down, Key_Up };
+    enum class Kind { Pointer, Key_Down, Key_Up, Close_Window };  // Close_Window: as the player closing it
     int frame = 0;  // frames count from 0; applied after that frame's own events are pumped
     Kind kind = Kind::Pointer;
     int key = 0;         // KEY_* for Key_Down and Key_Up

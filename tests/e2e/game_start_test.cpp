@@ -1,0 +1,80 @@
+// Starts the whole program the way main does, headless, in a fresh working directory.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/entry_point.h"
+#include "platform/sdl_engine.h"
+#include "tests/support/harness_temp_dir.h"
+
+namespace {
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int Count_Lines(const std::string& text) {
+    int n = 0;
+    for (char c : text) n += c == '\n';
+    return n;
+}
+
+class Game_Start : public ::testing::Test {
+protected:
+    void TearDown() override { Sdl_Engine::Harness_Remove(); }
+    Harness_Temp_Dir dir_;
+};
+
+}  // namespace
+
+TEST_F(Game_Start, FirstLaunchWritesTheSettingsAndClosingTheWindowEndsTheRun) {
+    ASSERT_FALSE(dir_.Path().empty());
+    // The delivered file asks for a first launch.
+    std::ofstream(dir_.Path() + "/setup.px")
+        << "<First_Launch> 1\n<Language> <None>\n<Resolution> 800 600\n<Mode> <Windowed>\n"
+           "<Difficulty> <Easy>\n<Sound> <On>\n<Sound_Volume> 100\n<Music> <On>\n<Music_Volume> 50\n"
+           "<Current_Level> 1\n<Mode> 0\n<Total_Score> 0\n<Total_Game_Time> 0\n<Total_Enemies_Killed> 0\n";
+
+    Harness_Options options;
+    options.frame_time = 1.0f / 60.0f;
+    options.use_seed = true;
+    options.seed = 7;
+    options.frame_limit = 600;  // a safety net: the close below must end the run long before
+    options.snapshots.push_back({5, "frame5.png"});
+    options.snapshots.push_back({100, "frame100.png"});
+    Harness_Input close;
+    close.frame = 10;
+    close.kind = Harness_Input::Kind::Close_Window;
+    options.script.push_back(close);
+    Sdl_Engine::Harness_Install(options);
+
+    EXPECT_EQ(Run_Starvault(), 0);
+
+    const std::string settings = Read(dir_.Path() + "/setup.px");
+    EXPECT_EQ(Count_Lines(settings), 14) << settings;
+    EXPECT_EQ(settings.rfind("<First_Launch> 0\n", 0), 0u) << settings;
+    EXPECT_TRUE(std::filesystem::exists(dir_.Path() + "/frame5.png"));
+    // The run stopped at the close, long before the frame limit.
+    EXPECT_FALSE(std::filesystem::exists(dir_.Path() + "/frame100.png"));
+}
+
+TEST_F(Game_Start, AMissingSettingsFileStartsWithTheDefaults) {
+    Harness_Options options;
+    options.frame_time = 1.0f / 60.0f;
+    options.frame_limit = 3;
+    Sdl_Engine::Harness_Install(options);
+
+    EXPECT_EQ(Run_Starvault(), 0);
+
+    const std::string settings = Read(dir_.Path() + "/setup.px");
+    EXPECT_EQ(Count_Lines(settings), 14) << settings;
+    EXPECT_NE(settings.find("<Mode> <Windowed>\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("<Sound_Volume> 100\n"), std::string::npos) << settings;
+}
