@@ -1,0 +1,292 @@
+// The interface's scripts as the run folder holds them (make_art's art and the hand-written font
+// scripts that include it, with the font files), read through the game's own resource manager on the
+// fake engine with the real texture sizes: they parse and load without a log line, declare every name
+// of their group in data/names.txt, and every region the game cuts lies inside its texture.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine_toolkit/bitmap_font.h"
+#include "engine_toolkit/resource_entry.h"
+#include "engine_toolkit/resource_manager.h"
+#include "engine_toolkit/sprite.h"
+#include "tests/support/fake_engine.h"
+#include "tools/lint/names_list.h"
+
+namespace {
+
+const char* const k_Scripts[] = {
+    "interface.txt",
+    "static_bg.txt",
+    "popup_message.txt",
+    "menu_item.txt",
+    "window_button.txt",
+    "logo.txt",
+    "cursor.txt",
+    "new_game_confirmation.txt",
+    "options_window.txt",
+    "ingame_options.txt",
+    "briefing.txt",
+    "briefing_pics.txt",
+    "new_item_info.txt",
+    "new_item_pics.txt",
+    "level_complete_stats.txt",
+    "level_fail_stats.txt",
+    "game_complete_stats.txt",
+    "congratulation.txt",
+    "game_bar.txt",
+    "level_progress_panel.txt",
+    "score_panel.txt",
+    "turret_button.txt",
+    "mine_button.txt",
+    "asteroid_button.txt",
+    "extra_turret_button.txt",
+    "generator_button.txt",
+    "friendly_destroyer_button.txt",
+    "friendly_cruiser_button.txt",
+    "friendly_battleship_button.txt",
+    "wall_a_button.txt",
+    "wall_b_button.txt",
+};
+
+const std::string k_Folder = "TResources/Resource_Scripts/";
+
+struct Size {
+    int w = 0, h = 0;
+};
+
+bool Read_File(const std::filesystem::path& path, std::string* bytes, size_t limit) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes->assign(limit, '\0');
+    in.read(bytes->data(), static_cast<std::streamsize>(limit));
+    bytes->resize(static_cast<size_t>(in.gcount()));
+    return in.good() || in.eof();
+}
+
+uint32_t Big_Endian(const std::string& bytes, size_t at) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// Width and height from a PNG's header chunk.
+bool Png_Size(const std::filesystem::path& path, Size* size) {
+    std::string bytes;
+    if (!Read_File(path, &bytes, 24) || bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n", 8) != 0 ||
+        bytes.compare(12, 4, "IHDR") != 0) {
+        return false;
+    }
+    size->w = static_cast<int>(Big_Endian(bytes, 16));
+    size->h = static_cast<int>(Big_Endian(bytes, 20));
+    return size->w > 0 && size->h > 0;
+}
+
+class InterfaceScriptsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(names.Load(std::string(STARVAULT_SOURCE_DIR) + "/data/names.txt", &error)) << error;
+        const std::filesystem::path run(STARVAULT_RUN_DIR);
+        ASSERT_TRUE(std::filesystem::exists(run / k_Folder / "interface_art.txt"))
+            << "the art_data target writes the interface's scripts into " << run;
+        // Scripts and font files as text, every picture by its size.
+        for (const char* folder : {"TResources/Resource_Scripts", "TResources/Fonts", "TResources/Textures"}) {
+            for (const auto& file : std::filesystem::directory_iterator(run / folder)) {
+                const std::string name = std::string(folder) + "/" + file.path().filename().string();
+                const std::string extension = file.path().extension().string();
+                if (extension == ".png") {
+                    Size size;
+                    ASSERT_TRUE(Png_Size(file.path(), &size)) << name;
+                    engine.Add_Texture(name, size.w, size.h);
+                    sizes[name] = size;
+                } else if (extension == ".txt" || extension == ".fnt") {
+                    std::string text;
+                    ASSERT_TRUE(Read_File(file.path(), &text, 4u << 20)) << name;
+                    engine.Add_File(name, text);
+                }
+            }
+        }
+        for (const char* script : k_Scripts) {
+            managers[script] = std::make_unique<Resource_Manager>((k_Folder + script).c_str());
+        }
+    }
+
+    const Name_Group& Group(const std::string& script) const {
+        static const Name_Group empty;
+        const Name_Group* group = names.FindGroup(script);
+        EXPECT_NE(group, nullptr) << script << " has no group in data/names.txt";
+        return group != nullptr ? *group : empty;
+    }
+
+    Resource_Manager& Manager(const std::string& script) { return *managers.at(script); }
+
+    const Sprite_Settings* Sprite_Of(const std::string& script, const std::string& name) {
+        const auto* entry = static_cast<const Sprite_Entry*>(Manager(script).FindEntry(RES_SPRITE, name.c_str()));
+        EXPECT_NE(entry, nullptr) << script << ": no sprite " << name;
+        return entry != nullptr ? &entry->settings : nullptr;
+    }
+
+    // The size of the picture a sprite is cut from; false when its texture is not declared or missing.
+    bool Texture_Size(const std::string& script, const std::string& texture, Size* size) {
+        const auto* entry =
+            static_cast<const Texture_Entry*>(Manager(script).FindEntry(RES_TEXTURE, texture.c_str()));
+        if (entry == nullptr) {
+            ADD_FAILURE() << script << ": texture " << texture << " is not declared";
+            return false;
+        }
+        const auto found = sizes.find(entry->settings.file);
+        if (found == sizes.end()) {
+            ADD_FAILURE() << script << ": no picture " << entry->settings.file;
+            return false;
+        }
+        *size = found->second;
+        return true;
+    }
+
+    // Reports a region outside its texture.
+    void Expect_Inside(const std::string& script, const std::string& name, const Sprite_Settings& region,
+                       float w, float h) {
+        Size size;
+        if (!Texture_Size(script, region.texture, &size)) return;
+        EXPECT_TRUE(region.x >= 0 && region.y >= 0 && w > 0 && h > 0 && region.x + w <= size.w &&
+                    region.y + h <= size.h)
+            << script << ": " << name << " (" << region.x << ", " << region.y << ", " << w << ", " << h
+            << ") outside " << size.w << " x " << size.h;
+    }
+
+    Names_List names;
+    Fake_Engine engine;
+    std::map<std::string, std::unique_ptr<Resource_Manager>> managers;
+    std::map<std::string, Size> sizes;
+};
+
+TEST_F(InterfaceScriptsTest, ParseAndLoadWithoutALogLine) {
+    for (const char* script : k_Scripts) {
+        for (const Listed_Name& listed : Group(script).names) {
+            if (listed.kind == Name_Kind::Sprite) Manager(script).GetSprite(listed.name.c_str());
+            if (listed.kind == Name_Kind::Font) Manager(script).GetFont(listed.name.c_str());
+            if (listed.kind == Name_Kind::Texture) Manager(script).GetTexture(listed.name.c_str());
+        }
+    }
+    for (const std::string& line : engine.log_lines) ADD_FAILURE() << line;
+}
+
+TEST_F(InterfaceScriptsTest, DeclareEveryNameTheirOwnersFetch) {
+    for (const char* script : k_Scripts) {
+        Resource_Manager& manager = Manager(script);
+        for (const Listed_Name& listed : Group(script).names) {
+            const char* name = listed.name.c_str();
+            switch (listed.kind) {
+                case Name_Kind::Sprite: {
+                    Sprite* sprite = manager.GetSprite(name);
+                    ASSERT_NE(sprite, nullptr) << script << ": " << name;
+                    EXPECT_NE(sprite->GetTexture(), 0u) << script << ": " << name << " has no texture";
+                    break;
+                }
+                case Name_Kind::Font: {
+                    // A missing or malformed font file still gives a font, one without glyphs.
+                    Bitmap_Font* font = manager.GetFont(name);
+                    ASSERT_NE(font, nullptr) << script << ": " << name;
+                    EXPECT_GT(font->GetHeight(), 0.0f) << script << ": " << name << " has no glyphs";
+                    EXPECT_GT(font->MeasureWidth("?", false), 0.0f) << script << ": " << name << " lacks '?'";
+                    // Texts are drawn at the scale the code sets; the script's own must be 1.
+                    EXPECT_EQ(font->GetScale(), 1.0f) << script << ": " << name;
+                    break;
+                }
+                case Name_Kind::Texture:
+                    // Declared, not found as a file of that name.
+                    EXPECT_NE(manager.FindEntry(RES_TEXTURE, name), nullptr) << script << ": " << name;
+                    EXPECT_NE(manager.GetTexture(name), 0u) << script << ": " << name;
+                    break;
+                default:
+                    ADD_FAILURE() << script << ": unexpected kind for " << name;
+            }
+        }
+    }
+}
+
+TEST_F(InterfaceScriptsTest, EveryRegionLiesInsideItsTexture) {
+    for (const char* script : k_Scripts) {
+        for (const Listed_Name& listed : Group(script).names) {
+            if (listed.kind != Name_Kind::Sprite) continue;
+            if (const Sprite_Settings* sprite = Sprite_Of(script, listed.name)) {
+                Expect_Inside(script, listed.name, *sprite, sprite->w, sprite->h);
+            }
+        }
+    }
+}
+
+// Bars the code cuts from the top left of their texture, at their fullest.
+TEST_F(InterfaceScriptsTest, BarsTheCodeCutsStartAtTheTextureCorner) {
+    struct Bar {
+        const char* script;
+        const char* name;
+        float w, h;
+    };
+    const Bar bars[] = {
+        {"interface.txt", "small_progress_line_sprite", 117, 9},
+        {"interface.txt", "slot_progress_bar_sprite", 69, 60},
+        {"level_progress_panel.txt", "object_mouseover_sprite", 782, 14},
+    };
+    for (const Bar& bar : bars) {
+        const Sprite_Settings* sprite = Sprite_Of(bar.script, bar.name);
+        if (sprite == nullptr) continue;
+        EXPECT_EQ(sprite->x, 0) << bar.name;
+        EXPECT_EQ(sprite->y, 0) << bar.name;
+        Expect_Inside(bar.script, bar.name, *sprite, bar.w, bar.h);
+    }
+}
+
+TEST_F(InterfaceScriptsTest, PopupBackdropHoldsItsLoopOfFrames) {
+    // 64 frames of 512 x 128 from the corner, left to right, wrapping at the image's right edge.
+    const auto* entry = static_cast<const Texture_Entry*>(
+        Manager("interface.txt").FindEntry(RES_TEXTURE, "text_ani_texture"));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(sizes.count(entry->settings.file), 1u) << entry->settings.file;
+    const Size size = sizes[entry->settings.file];
+    ASSERT_GE(size.w, 512);
+    const int columns = size.w / 512;
+    EXPECT_LE((64 + columns - 1) / columns * 128, size.h);
+}
+
+TEST_F(InterfaceScriptsTest, HotspotsSitWhereTheCodeDrawsFrom) {
+    // The menu background hangs from the middle of the right screen edge.
+    if (const Sprite_Settings* menu = Sprite_Of("static_bg.txt", "bg_main_menu_sprite")) {
+        EXPECT_EQ(menu->hotspot_x, menu->w);
+        EXPECT_EQ(menu->hotspot_y, menu->h / 2);
+    }
+    // Bars are drawn from their left end.
+    for (const char* name : {"small_progress_bar_sprite", "small_progress_line_sprite"}) {
+        if (const Sprite_Settings* bar = Sprite_Of("interface.txt", name)) {
+            EXPECT_LE(bar->hotspot_x, 4) << name;
+        }
+    }
+    if (const Sprite_Settings* fill = Sprite_Of("level_progress_panel.txt", "object_mouseover_sprite")) {
+        EXPECT_EQ(fill->hotspot_x, 0);
+    }
+    // The pointer's tip is where the mouse is.
+    if (const Sprite_Settings* arrow = Sprite_Of("cursor.txt", "object_sprite")) {
+        EXPECT_LE(arrow->hotspot_x, 4);
+        EXPECT_LE(arrow->hotspot_y, 4);
+    }
+}
+
+TEST_F(InterfaceScriptsTest, BackgroundsCoverAWideScreen) {
+    // Drawn at screen height / 1080: the widest screen offered, 1366 x 768, needs 1921 px.
+    for (const Listed_Name& listed : Group("static_bg.txt").names) {
+        const Sprite_Settings* background = Sprite_Of("static_bg.txt", listed.name);
+        if (background == nullptr) continue;
+        EXPECT_GE(background->w * 768 / 1080, 1366) << listed.name;
+        EXPECT_GE(background->h, 1080) << listed.name;
+    }
+}
+
+}  // namespace

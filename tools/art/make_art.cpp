@@ -1,0 +1,137 @@
+// make_art: draws the game's textures and writes the resource scripts that cut them up.
+//
+//   make_art <resource folder>                      Textures/*.png and Resource_Scripts/*.txt
+//   make_art --contact <run folder> <out.png>       every sprite and animation frame 0 on one sheet,
+//                                                   read back through the game's resource manager
+//
+// Same input, same bytes: nothing depends on the clock or on the order the threads finish in.
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "tools/art/art_book.h"
+#include "tools/art/contact_sheet.h"
+#include "tools/art/sheets.h"
+
+namespace {
+
+bool Build_Book(Art_Book& book) {
+    for (const Sheet& sheet : All_Sheets()) sheet.build(book);
+    return book.Finish();
+}
+
+// Written beside the target, then renamed over it, so a failed run leaves no half file.
+bool Replace_File(const std::filesystem::path& temporary, const std::filesystem::path& target) {
+    std::error_code error;
+    std::filesystem::rename(temporary, target, error);
+    if (error) {
+        std::fprintf(stderr, "make_art: cannot write %s: %s\n", target.string().c_str(),
+                     error.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Render_Job(const Texture_Job& job, const std::filesystem::path& folder) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, job.width, job.height);
+    cairo_t* cr = cairo_create(surface);
+    job.draw(cr);
+    const cairo_status_t drawn = cairo_status(cr);
+    cairo_destroy(cr);
+    const std::filesystem::path target = folder / job.file;
+    const std::filesystem::path temporary = folder / (job.file + ".part");
+    cairo_status_t written = drawn;
+    if (drawn == CAIRO_STATUS_SUCCESS)
+        written = cairo_surface_write_to_png(surface, temporary.string().c_str());
+    cairo_surface_destroy(surface);
+    if (written != CAIRO_STATUS_SUCCESS) {
+        std::fprintf(stderr, "make_art: %s: %s\n", target.string().c_str(), cairo_status_to_string(written));
+        return false;
+    }
+    return Replace_File(temporary, target);
+}
+
+bool Render_All(const std::vector<Texture_Job>& jobs, const std::filesystem::path& folder) {
+    // Largest first, so the threads finish close together.
+    std::vector<const Texture_Job*> order;
+    for (const Texture_Job& job : jobs) order.push_back(&job);
+    std::stable_sort(order.begin(), order.end(), [](const Texture_Job* a, const Texture_Job* b) {
+        return static_cast<long>(a->width) * a->height > static_cast<long>(b->width) * b->height;
+    });
+    std::atomic<size_t> next{0};
+    std::atomic<bool> ok{true};
+    const unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    std::vector<std::thread> workers;
+    for (unsigned i = 0; i < count; ++i) {
+        workers.emplace_back([&] {
+            for (size_t k = next++; k < order.size(); k = next++) {
+                if (!Render_Job(*order[k], folder)) ok = false;
+            }
+        });
+    }
+    for (std::thread& worker : workers) worker.join();
+    return ok;
+}
+
+bool Write_Scripts(const Art_Book& book, const std::filesystem::path& folder) {
+    for (const std::string& script : book.Scripts()) {
+        const std::filesystem::path target = folder / script;
+        const std::filesystem::path temporary = folder / (script + ".part");
+        {
+            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+            out << book.Script_Text(script);
+            out.flush();
+            if (!out) {
+                std::fprintf(stderr, "make_art: cannot write %s\n", temporary.string().c_str());
+                return false;
+            }
+        }
+        if (!Replace_File(temporary, target)) return false;
+    }
+    return true;
+}
+
+bool Make_Folder(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        std::fprintf(stderr, "make_art: cannot create %s: %s\n", folder.string().c_str(),
+                     error.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: make_art <resource folder>\n"
+                 "       make_art --contact <run folder> <out.png>\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Art_Book book;
+    if (argc == 4 && std::string(argv[1]) == "--contact") {
+        if (!Build_Book(book)) return 1;
+        return Draw_Contact_Sheet(book, argv[2], argv[3]) ? 0 : 1;
+    }
+    if (argc != 2) return Usage();
+    if (!Build_Book(book)) return 1;
+    const std::filesystem::path root(argv[1]);
+    const std::filesystem::path textures = root / "Textures";
+    const std::filesystem::path scripts = root / "Resource_Scripts";
+    if (!Make_Folder(textures) || !Make_Folder(scripts)) return 1;
+    if (!Render_All(book.Jobs(), textures)) return 1;
+    return Write_Scripts(book, scripts) ? 0 : 1;
+}

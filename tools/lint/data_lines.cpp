@@ -1,0 +1,179 @@
+#include "tools/lint/data_lines.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+std::vector<std::string> SplitWords(const std::string& line) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && IsBlank(line[i])) ++i;
+        const size_t start = i;
+        while (i < line.size() && !IsBlank(line[i])) ++i;
+        if (i > start) {
+            words.push_back(line.substr(start, i - start));
+        }
+    }
+    return words;
+}
+
+const char* TypeName(Value_Type type) {
+    switch (type) {
+        case Value_Type::Word:
+            return "word";
+        case Value_Type::Int:
+            return "whole number";
+        case Value_Type::Float:
+            return "number";
+    }
+    return "?";
+}
+
+bool HasType(const std::string& word, Value_Type type) {
+    int i = 0;
+    float f = 0;
+    switch (type) {
+        case Value_Type::Word:
+            return true;
+        case Value_Type::Int:
+            return ParseInt(word, &i);
+        case Value_Type::Float:
+            return ParseFloat(word, &f);
+    }
+    return false;
+}
+
+}  // namespace
+
+Data_Text::Data_Text(const std::string& file, const std::string& text, Lint_Report* report)
+    : file_(file), report_(report) {
+    int number = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        ++number;
+        if (line.empty()) {
+            continue;
+        }
+        if (line.find('\r') != std::string::npos) {
+            Add(Lint_Rule::Blanks, number, "the line holds a carriage return; write LF line ends only");
+            line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+        }
+        std::vector<std::string> words = SplitWords(line);
+        if (words.empty()) {
+            Add(Lint_Rule::Blanks, number, "the line holds only blanks, which the game counts as a line");
+            continue;
+        }
+        lines_.push_back({number, std::move(line), std::move(words)});
+    }
+}
+
+bool Data_Text::ReadAny(const Data_Line& line, const std::string& what,
+                        std::vector<std::string>* values) const {
+    const std::vector<std::string>& w = line.words;
+    if (w.size() < 3 || w[1] != "(" || w.back() != ")") {
+        Add(Lint_Rule::Blanks, line.number,
+            what + " '" + line.text + "' is not 'label ( values )' with a blank around each bracket");
+        return false;
+    }
+    for (size_t i = 2; i + 1 < w.size(); ++i) {
+        // A value glued to a bracket: the game reads the bracket into the value.
+        if (w[i] == "(" || w[i] == ")" || w[i].front() == '(' || w[i].back() == ')') {
+            Add(Lint_Rule::Blanks, line.number,
+                what + " '" + line.text + "' has a value glued to a bracket; put a blank between them");
+            return false;
+        }
+    }
+    if (w[0].find_first_of("()") != std::string::npos) {
+        Add(Lint_Rule::Blanks, line.number, what + " '" + line.text + "' has a label glued to a bracket");
+        return false;
+    }
+    values->assign(w.begin() + 2, w.end() - 1);
+    return true;
+}
+
+bool Data_Text::Read(const Data_Line& line, std::initializer_list<Value_Type> types, const std::string& what,
+                     std::vector<std::string>* values) const {
+    if (!ReadAny(line, what, values)) {
+        return false;
+    }
+    std::string shape = "label (";
+    for (Value_Type type : types) {
+        shape += std::string(" ") + TypeName(type);
+    }
+    shape += " )";
+    if (values->size() != types.size()) {
+        Add(Lint_Rule::Format, line.number,
+            what + " '" + line.text + "' has " + std::to_string(values->size()) + " values; it reads as '" +
+                shape + "'");
+        return false;
+    }
+    size_t i = 0;
+    for (Value_Type type : types) {
+        if (!HasType((*values)[i], type)) {
+            Add(Lint_Rule::Format, line.number,
+                what + " '" + line.text + "': value " + std::to_string(i + 1) + " '" + (*values)[i] +
+                    "' is not a " + TypeName(type) + "; it reads as '" + shape + "'");
+            return false;
+        }
+        ++i;
+    }
+    return true;
+}
+
+void Data_Text::CheckLength(const Data_Line& line, const std::string& what, const std::string& word,
+                            size_t limit) const {
+    if (word.size() > limit) {
+        Add(Lint_Rule::Format, line.number,
+            what + " holds " + std::to_string(word.size()) + " characters; the game keeps " +
+                std::to_string(limit));
+    }
+}
+
+bool IsOpening(const Data_Line& line) {
+    return line.words.size() == 1 && line.words[0] == "{";
+}
+
+bool IsClosing(const Data_Line& line) {
+    return line.words.size() == 1 && line.words[0] == "}";
+}
+
+std::string FirstValue(const Data_Line& line) {
+    return line.words.size() >= 3 && line.words[1] == "(" ? line.words[2] : std::string();
+}
+
+bool ParseInt(const std::string& word, int* value) {
+    errno = 0;
+    char* end = nullptr;
+    const long parsed = std::strtol(word.c_str(), &end, 10);
+    if (end == word.c_str() || *end != '\0' || errno == ERANGE || parsed < INT_MIN || parsed > INT_MAX) {
+        return false;
+    }
+    *value = static_cast<int>(parsed);
+    return true;
+}
+
+bool ParseFloat(const std::string& word, float* value) {
+    errno = 0;
+    char* end = nullptr;
+    const float parsed = std::strtof(word.c_str(), &end);
+    if (end == word.c_str() || *end != '\0' || errno == ERANGE || !std::isfinite(parsed)) {
+        return false;
+    }
+    *value = parsed;
+    return true;
+}
