@@ -80,8 +80,8 @@ uint32_t Big_Endian(const std::string& bytes, size_t at) {
 // Width and height from a PNG's header chunk.
 bool Png_Size(const std::filesystem::path& path, Size* size) {
     std::string bytes;
-    if (!Read_File(path, &bytes, 24) || bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n", 8) != 0 ||
-        bytes.compare(12, 4, "IHDR") != 0) {
+    if (!Read_File(path, &bytes, 24) || bytes.size() < 24 ||
+        bytes.compare(0, 8, "\x89PNG\r\n\x1a\n", 8) != 0 || bytes.compare(12, 4, "IHDR") != 0) {
         return false;
     }
     size->w = static_cast<int>(Big_Endian(bytes, 16));
@@ -98,7 +98,8 @@ protected:
         ASSERT_TRUE(std::filesystem::exists(run / k_Folder / "interface_art.txt"))
             << "the art_data target writes the interface's scripts into " << run;
         // Scripts and font files as text, every picture by its size.
-        for (const char* folder : {"TResources/Resource_Scripts", "TResources/Fonts", "TResources/Textures"}) {
+        for (const char* folder :
+             {"TResources/Resource_Scripts", "TResources/Fonts", "TResources/Textures"}) {
             for (const auto& file : std::filesystem::directory_iterator(run / folder)) {
                 const std::string name = std::string(folder) + "/" + file.path().filename().string();
                 const std::string extension = file.path().extension().string();
@@ -129,7 +130,8 @@ protected:
     Resource_Manager& Manager(const std::string& script) { return *managers.at(script); }
 
     const Sprite_Settings* Sprite_Of(const std::string& script, const std::string& name) {
-        const auto* entry = static_cast<const Sprite_Entry*>(Manager(script).FindEntry(RES_SPRITE, name.c_str()));
+        const auto* entry =
+            static_cast<const Sprite_Entry*>(Manager(script).FindEntry(RES_SPRITE, name.c_str()));
         EXPECT_NE(entry, nullptr) << script << ": no sprite " << name;
         return entry != nullptr ? &entry->settings : nullptr;
     }

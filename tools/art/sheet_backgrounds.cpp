@@ -66,12 +66,12 @@ double Smoothstep(double a, double b, double x) {
 
 // ---- scenes ----
 struct Nebula {
-    Colour a, b, c;      // two body hues and the hot hue of the densest parts
-    double strength;     // brightness of the densest parts (0..1); kept low
-    double coverage;     // 0: a few wisps, 1: the whole sky
-    double scale;        // feature size: larger is finer
-    double dust;         // how much the dark lanes eat
-    double tilt;         // the nebula streams along this angle
+    Colour a, b, c;   // two body hues and the hot hue of the densest parts
+    double strength;  // brightness of the densest parts (0..1); kept low
+    double coverage;  // 0: a few wisps, 1: the whole sky
+    double scale;     // feature size: larger is finer
+    double dust;      // how much the dark lanes eat
+    double tilt;      // the nebula streams along this angle
 };
 
 enum class Planet_Kind { None, Rocky, Gas, Ice, Lava };
@@ -98,7 +98,9 @@ struct Scene {
     double stars = 600;                   // per megapixel
 };
 
-Colour C(uint32_t rgb) { return Hex_Colour(rgb); }
+Colour C(uint32_t rgb) {
+    return Hex_Colour(rgb);
+}
 
 void Write_Pixel(unsigned char* p, Colour c) {
     // Opaque, so premultiplied and straight agree.
@@ -133,7 +135,8 @@ void Draw_Sky(cairo_t* cr, const Scene& scene) {
             Sample& s = samples[static_cast<size_t>(j) * fw + i];
             s.body = static_cast<float>(Fbm(su + 2.0 * wx, sv + 2.0 * wy, seed + 37, 6));
             s.ridge = static_cast<float>(std::pow(1.0 - std::abs(2.0 * fold - 1.0), 6.0));
-            s.hue = static_cast<float>(Smoothstep(0.3, 0.7, Fbm(su * 0.6 + 9.0, sv * 0.6 - 4.0, seed + 53, 3)));
+            s.hue =
+                static_cast<float>(Smoothstep(0.3, 0.7, Fbm(su * 0.6 + 9.0, sv * 0.6 - 4.0, seed + 53, 3)));
             s.dark = static_cast<float>(1.0 - n.dust * Smoothstep(0.5, 0.72, lanes));
             s.haze = static_cast<float>(Fbm(su * 0.35, sv * 0.35, seed + 97, 3));
         }
@@ -207,10 +210,11 @@ void Draw_Ring_Half(cairo_t* cr, const Planet& planet, bool front) {
     cairo_rotate(cr, -0.35);
     cairo_scale(cr, 1.0, planet.ring_tilt);
     // The half of the ring in front of the planet is its lower half on screen.
-    cairo_rectangle(cr, -planet.radius * 3, front ? 0 : -planet.radius * 3, planet.radius * 6, planet.radius * 3);
+    cairo_rectangle(cr, -planet.radius * 3, front ? 0 : -planet.radius * 3, planet.radius * 6,
+                    planet.radius * 3);
     cairo_clip(cr);
-    const double bands[][3] = {{1.35, 0.10, 0.30}, {1.55, 0.16, 0.45}, {1.72, 0.06, 0.25}, {1.95, 0.12, 0.38},
-                               {2.15, 0.04, 0.2}};
+    const double bands[][3] = {
+        {1.35, 0.10, 0.30}, {1.55, 0.16, 0.45}, {1.72, 0.06, 0.25}, {1.95, 0.12, 0.38}, {2.15, 0.04, 0.2}};
     for (const auto& band : bands) {
         cairo_new_path(cr);
         cairo_arc(cr, 0, 0, planet.radius * band[0], 0, 2 * k_Pi);
@@ -222,94 +226,122 @@ void Draw_Ring_Half(cairo_t* cr, const Planet& planet, bool front) {
     cairo_restore(cr);
 }
 
+// The disc of a planet, shaded pixel by pixel as a lit sphere: bands for gas and ice giants, mottled
+// ground for rock, a dark crust split by glowing cracks for lava, a thin atmosphere on the limb.
+void Shade_Disc(cairo_t* cr, const Planet& planet, uint64_t seed) {
+    cairo_surface_t* target = cairo_get_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return;
+    cairo_surface_flush(target);
+    unsigned char* data = cairo_image_surface_get_data(target);
+    const int stride = cairo_image_surface_get_stride(target);
+    const int tw = cairo_image_surface_get_width(target), th = cairo_image_surface_get_height(target);
+    double ox = 0, oy = 0;
+    cairo_user_to_device(cr, &ox, &oy);
+    const double r = planet.radius;
+    const double cx = planet.x + ox, cy = planet.y + oy;
+    // The light: along the screen direction towards the sun, and a little towards the viewer.
+    const Point towards = Polar({0, 0}, 1, planet.light);
+    // Mostly from the side, so the night side shows and the disc stays in the background.
+    const double ll = std::sqrt(towards.x * towards.x + towards.y * towards.y + 0.08);
+    const double lx = towards.x / ll, ly = towards.y / ll, lz = std::sqrt(0.08) / ll;
+    const int x0 = std::max(0, static_cast<int>(cx - r - 1)),
+              x1 = std::min(tw - 1, static_cast<int>(cx + r + 1));
+    const int y0 = std::max(0, static_cast<int>(cy - r - 1)),
+              y1 = std::min(th - 1, static_cast<int>(cy + r + 1));
+    const Colour lava = C(0xFF6A24);
+    for (int py = y0; py <= y1; ++py) {
+        for (int px = x0; px <= x1; ++px) {
+            const double dx = (px + 0.5 - cx) / r, dy = (py + 0.5 - cy) / r;
+            const double d = std::sqrt(dx * dx + dy * dy);
+            const double cover = std::clamp((1.0 - d) * r + 0.5, 0.0, 1.0);
+            if (cover <= 0) continue;
+            const double nz = std::sqrt(std::max(0.0, 1.0 - dx * dx - dy * dy));
+            const double lat = std::asin(std::clamp(dy, -1.0, 1.0));
+            const double lon = std::atan2(dx, std::max(nz, 1e-6));
+            const double lambert = dx * lx + dy * ly + nz * lz;
+            const double light = 0.7 * Smoothstep(-0.1, 0.6, lambert);
+            Colour albedo = planet.body;
+            Colour glow{0, 0, 0};
+            switch (planet.kind) {
+                case Planet_Kind::Gas:
+                case Planet_Kind::Ice: {
+                    const double bands = planet.kind == Planet_Kind::Gas ? 9.0 : 4.0;
+                    const double swirl = Fbm(lon * 1.6, lat * 5.0, seed + 5, 4);
+                    const double band = 0.5 + 0.5 * std::sin((lat * bands + swirl * 2.4) * k_Pi);
+                    const double grain = Fbm(lon * 5.0, lat * 22.0, seed + 9, 3);
+                    albedo = Scale(Mix(planet.shade, planet.body, 0.3 + 0.7 * band), 0.85 + 0.3 * grain);
+                    albedo = Mix(albedo, planet.air, 0.25 * Smoothstep(0.55, 0.8, swirl));
+                    if (planet.kind == Planet_Kind::Ice) {
+                        albedo =
+                            Mix(albedo, C(0xE8F6FF), 0.7 * Smoothstep(0.72, 0.9, std::abs(dy) + 0.1 * grain));
+                    }
+                    break;
+                }
+                case Planet_Kind::Rocky: {
+                    const double ground = Fbm(lon * 2.6 + 3, lat * 2.6, seed + 13, 6);
+                    const double pits = Fbm(lon * 9.0, lat * 9.0, seed + 17, 3);
+                    albedo = Mix(planet.shade, planet.body, Smoothstep(0.3, 0.7, ground));
+                    albedo = Scale(albedo, 1.0 - 0.35 * Smoothstep(0.6, 0.75, pits));
+                    break;
+                }
+                case Planet_Kind::Lava: {
+                    const double crust = Fbm(lon * 3.0, lat * 3.0, seed + 19, 5);
+                    const double crack =
+                        std::pow(1.0 - std::abs(2.0 * Fbm(lon * 4.0, lat * 4.0, seed + 23, 5) - 1.0), 16);
+                    albedo = Scale(Mix(planet.shade, planet.body, crust), 0.6);
+                    const double heat = 0.6 * crack * (0.35 + 0.65 * (1.0 - light));
+                    glow = {lava.r * heat, lava.g * heat, lava.b * heat};
+                    break;
+                }
+                case Planet_Kind::None:
+                    break;
+            }
+            // The limb: scattered light in the air, stronger on the day side.
+            const double limb = std::pow(1.0 - nz, 3.0) * (0.15 + 0.85 * light);
+            const double ambient = 0.035;
+            Colour out{albedo.r * (ambient + light * 0.95) + planet.air.r * limb * 0.8 + glow.r,
+                       albedo.g * (ambient + light * 0.95) + planet.air.g * limb * 0.8 + glow.g,
+                       albedo.b * (ambient + light * 0.95) + planet.air.b * limb * 0.8 + glow.b};
+            unsigned char* p = data + py * stride + px * 4;
+            const Colour under{p[2] / 255.0, p[1] / 255.0, p[0] / 255.0};
+            out = Mix(under, out, cover);
+            Write_Pixel(p, out);
+        }
+    }
+    cairo_surface_mark_dirty(target);
+}
+
 void Draw_Planet(cairo_t* cr, const Planet& planet, const std::string& seed_name) {
     if (planet.kind == Planet_Kind::None) return;
     const Point c{planet.x, planet.y};
     const double r = planet.radius;
-    const Point lit = Polar(c, r * 0.55, planet.light);
     if (planet.ring) Draw_Ring_Half(cr, planet, false);
-    // Atmosphere halo first, so the disc cuts it cleanly.
-    Radial_Glow(cr, c, r * 1.18, planet.air, 0.35, 0.8);
-    cairo_save(cr);
-    Path_Circle(cr, c, r);
-    cairo_clip(cr);
-    cairo_pattern_t* body = cairo_pattern_create_radial(lit.x, lit.y, 0, c.x, c.y, r * 1.05);
-    cairo_pattern_add_color_stop_rgb(body, 0, planet.body.r, planet.body.g, planet.body.b);
-    cairo_pattern_add_color_stop_rgb(body, 0.6, planet.shade.r, planet.shade.g, planet.shade.b);
-    cairo_pattern_add_color_stop_rgb(body, 1, planet.shade.r * 0.25, planet.shade.g * 0.25, planet.shade.b * 0.25);
-    cairo_set_source(cr, body);
-    cairo_paint(cr);
-    cairo_pattern_destroy(body);
-    Random_Stream random(seed_name + " planet");
-    if (planet.kind == Planet_Kind::Gas || planet.kind == Planet_Kind::Ice) {
-        // Bands across the disc, wavering.
-        const int bands = planet.kind == Planet_Kind::Gas ? 14 : 7;
-        for (int i = 0; i < bands; ++i) {
-            const double y = c.y - r + (i + random.Uniform(0.2, 0.8)) * 2 * r / bands;
-            const double thick = random.Uniform(0.03, 0.09) * r;
-            cairo_new_path(cr);
-            for (int k = 0; k <= 40; ++k) {
-                const double x = c.x - r + 2 * r * k / 40.0;
-                const double wave = std::sin(k * 0.5 + i) * thick * 0.4;
-                if (k == 0) {
-                    cairo_move_to(cr, x, y + wave);
-                } else {
-                    cairo_line_to(cr, x, y + wave);
-                }
-            }
-            cairo_set_line_width(cr, thick);
-            const Colour band = random.Uniform(0, 1) < 0.5 ? planet.air : planet.shade;
-            cairo_set_source_rgba(cr, band.r, band.g, band.b, random.Uniform(0.08, 0.2));
-            cairo_stroke(cr);
-        }
-    } else {
-        // Craters and maria.
-        const int spots = planet.kind == Planet_Kind::Lava ? 18 : 26;
-        for (int i = 0; i < spots; ++i) {
-            const Point p{c.x + random.Uniform(-r, r), c.y + random.Uniform(-r, r)};
-            const double size = random.Uniform(0.04, 0.16) * r;
-            if (planet.kind == Planet_Kind::Lava) {
-                Radial_Glow(cr, p, size * 1.6, C(0xFF6A2A), 0.35);
-            } else {
-                Radial_Glow(cr, p, size, planet.shade, 0.45);
-                Path_Circle(cr, p, size * 0.7);
-                Line_Stroke(cr, planet.body, 1.2, 0.12);
-                cairo_new_path(cr);
-            }
-        }
-    }
-    // The night side: a soft terminator across the disc.
-    const Point dark = Polar(c, r * 1.1, planet.light + k_Pi);
-    cairo_pattern_t* night = cairo_pattern_create_radial(dark.x, dark.y, r * 0.2, dark.x, dark.y, r * 1.6);
-    cairo_pattern_add_color_stop_rgba(night, 0, 0, 0, 0, 0.92);
-    cairo_pattern_add_color_stop_rgba(night, 0.55, 0, 0, 0, 0.7);
-    cairo_pattern_add_color_stop_rgba(night, 1, 0, 0, 0, 0);
-    cairo_set_source(cr, night);
-    cairo_paint(cr);
-    cairo_pattern_destroy(night);
-    cairo_restore(cr);
+    // The air's glow round the disc, brightest towards the sun.
+    Radial_Glow(cr, c, r * 1.16, planet.air, 0.22, 0.82);
+    Radial_Glow(cr, Polar(c, r * 0.1, planet.light), r * 1.1, planet.air, 0.18, 0.85);
+    Shade_Disc(cr, planet, Seed_From_Name(seed_name + " surface"));
     // A thin lit rim on the day side.
     cairo_new_path(cr);
-    cairo_arc(cr, c.x, c.y, r - 1, planet.light + k_Pi / 2 - 1.3, planet.light + k_Pi / 2 + 1.3);
+    cairo_arc(cr, c.x, c.y, r - 0.5, planet.light + k_Pi / 2 - 1.1, planet.light + k_Pi / 2 + 1.1);
     Neon_Style rim;
-    rim.core_width = 1.6;
-    rim.glow_width = 14;
-    rim.layers = 6;
-    rim.glow_alpha = 0.12;
+    rim.core_width = 1.2;
+    rim.glow_width = 10;
+    rim.layers = 5;
+    rim.glow_alpha = 0.1;
     rim.whiten = 0.5;
-    rim.alpha = 0.75;
+    rim.alpha = 0.55;
     Neon_Stroke(cr, planet.air, rim);
     cairo_new_path(cr);
     if (planet.ring) Draw_Ring_Half(cr, planet, true);
+    Random_Stream random(seed_name + " planet");
     for (int i = 0; i < planet.moons; ++i) {
         const double a = random.Uniform(0, 2 * k_Pi);
         const Point m = Polar(c, r * random.Uniform(1.5, 2.3), a);
-        const double mr = r * random.Uniform(0.06, 0.12);
         Planet moon;
         moon.kind = Planet_Kind::Rocky;
         moon.x = m.x;
         moon.y = m.y;
-        moon.radius = mr;
+        moon.radius = r * random.Uniform(0.06, 0.12);
         moon.body = Mix(planet.body, C(0xB8C0C8), 0.6);
         moon.shade = Scale(moon.body, 0.45);
         moon.air = Mix(planet.air, C(0xFFFFFF), 0.3);
@@ -345,8 +377,9 @@ void Draw_Asteroid_Belt(cairo_t* cr, const Scene& scene) {
         Path_Polygon(cr, rock);
         const double shade = random.Uniform(0.10, 0.22);
         const Colour lit = Mix(C(0x8A8C90), dust, 0.3);
-        Linear_Fill(cr, {p.x + light.x * size, p.y + light.y * size}, {p.x - light.x * size, p.y - light.y * size},
-                    Scale(lit, shade * 3.2), 1.0, C(0x020304), 1.0);
+        Linear_Fill(cr, {p.x + light.x * size, p.y + light.y * size},
+                    {p.x - light.x * size, p.y - light.y * size}, Scale(lit, shade * 3.2), 1.0, C(0x020304),
+                    1.0);
         cairo_new_path(cr);
     }
 }
@@ -488,9 +521,8 @@ void Draw_Station(cairo_t* cr, const Scene& scene) {
 
 // Dark towards the edges, to frame the play and keep the units bright.
 void Draw_Vignette(cairo_t* cr, double strength) {
-    cairo_pattern_t* v =
-        cairo_pattern_create_radial(k_Width / 2.0, k_Height / 2.0, k_Height * 0.35, k_Width / 2.0, k_Height / 2.0,
-                                    k_Width * 0.62);
+    cairo_pattern_t* v = cairo_pattern_create_radial(k_Width / 2.0, k_Height / 2.0, k_Height * 0.35,
+                                                     k_Width / 2.0, k_Height / 2.0, k_Width * 0.62);
     cairo_pattern_add_color_stop_rgba(v, 0, 0, 0, 0, 0);
     cairo_pattern_add_color_stop_rgba(v, 1, 0, 0, 0, strength);
     cairo_set_source(cr, v);
@@ -502,13 +534,24 @@ void Draw_Scene(cairo_t* cr, const Scene& scene) {
     Draw_Sky(cr, scene);
     Starfield(cr, k_Width, k_Height, Seed_From_Name(scene.name + " stars"), scene.stars);
     switch (scene.feature) {
-        case Feature::Galaxy: Draw_Galaxy(cr, scene); break;
-        case Feature::Dying_Star: Draw_Dying_Star(cr, scene); break;
-        case Feature::Cluster: Draw_Cluster(cr, scene); break;
-        case Feature::Black_Hole: Draw_Black_Hole(cr, scene); break;
-        case Feature::Station: Draw_Station(cr, scene); break;
+        case Feature::Galaxy:
+            Draw_Galaxy(cr, scene);
+            break;
+        case Feature::Dying_Star:
+            Draw_Dying_Star(cr, scene);
+            break;
+        case Feature::Cluster:
+            Draw_Cluster(cr, scene);
+            break;
+        case Feature::Black_Hole:
+            Draw_Black_Hole(cr, scene);
+            break;
+        case Feature::Station:
+            Draw_Station(cr, scene);
+            break;
         case Feature::Asteroid_Belt:
-        case Feature::None: break;
+        case Feature::None:
+            break;
     }
     Draw_Bright_Stars(cr, scene, 5);
     Draw_Planet(cr, scene.planet, scene.name);
@@ -519,8 +562,8 @@ void Draw_Scene(cairo_t* cr, const Scene& scene) {
 // ---- the 25 levels ----
 // Hues run from calm blues early in the campaign through greens and golds to the reds and violets
 // of its end.
-Planet Make_Planet(Planet_Kind kind, double x, double y, double radius, uint32_t body, uint32_t air, bool ring,
-                   int moons) {
+Planet Make_Planet(Planet_Kind kind, double x, double y, double radius, uint32_t body, uint32_t air,
+                   bool ring, int moons) {
     Planet planet;
     planet.kind = kind;
     planet.x = x;
@@ -553,53 +596,49 @@ std::vector<Scene> Level_Scenes() {
          Make_Planet(P::Ice, 1620, 820, 150, 0x6FA8D8, 0x8FD8FF, false, 1), F::None, 0, 0, 650},
         {0x02060A, 0x127C86, 0x1E4F9A, 0x8FFFF0, 0.36, 0.58, 1.1, 0.6, -0.4,
          Make_Planet(P::Gas, 260, 180, 230, 0x5E8CA8, 0x7FE0FF, true, 0), F::None, 0, 0, 600},
-        {0x05030C, 0x5A2A9E, 0x2D3F9C, 0xD0A8FF, 0.38, 0.60, 1.4, 0.55, 0.7,
-         none, F::Galaxy, 0.78, 0.22, 700},
+        {0x05030C, 0x5A2A9E, 0x2D3F9C, 0xD0A8FF, 0.38, 0.60, 1.4, 0.55, 0.7, none, F::Galaxy, 0.78, 0.22,
+         700},
         {0x020805, 0x1E7A4E, 0x256A86, 0xB0FFD8, 0.34, 0.58, 1.2, 0.6, 0.1,
          Make_Planet(P::Rocky, 240, 900, 170, 0x7A8A6A, 0x9FFFC8, false, 2), F::Asteroid_Belt, 0.5, 0.2, 600},
         {0x080304, 0x8A2A1E, 0x6A1E4A, 0xFFB080, 0.36, 0.58, 1.0, 0.65, -0.2,
          Make_Planet(P::Lava, 1700, 1040, 330, 0x8A3A22, 0xFF7A40, false, 0), F::None, 0, 0, 550},
-        {0x02030A, 0x1A2E8A, 0x3A2A90, 0xC8D8FF, 0.32, 0.58, 1.5, 0.5, 0.5,
-         none, F::Cluster, 0.2, 0.3, 800},
+        {0x02030A, 0x1A2E8A, 0x3A2A90, 0xC8D8FF, 0.32, 0.58, 1.5, 0.5, 0.5, none, F::Cluster, 0.2, 0.3, 800},
         {0x07030A, 0x8A1E6E, 0x3A1E8A, 0xFFB0E8, 0.38, 0.58, 1.2, 0.55, -0.6,
          Make_Planet(P::Gas, 1640, 300, 190, 0xA86A9A, 0xFFA8E8, true, 1), F::None, 0, 0, 600},
         {0x02070B, 0x147A9A, 0x1A4A7A, 0xC0F8FF, 0.36, 0.60, 1.6, 0.7, 0.9,
          Make_Planet(P::Ice, 1700, 160, 120, 0x9FD0E8, 0xCFF4FF, false, 0), F::Station, 0.22, 0.78, 650},
         {0x080603, 0x8A6A1E, 0x6A3A1A, 0xFFE0A0, 0.34, 0.58, 1.1, 0.6, 0.2,
          Make_Planet(P::Gas, 300, 860, 260, 0xA8784A, 0xFFD08A, false, 2), F::None, 0, 0, 600},
-        {0x050208, 0x4A1E7A, 0x7A1E5A, 0xFFA0D0, 0.36, 0.58, 1.3, 0.6, -0.3,
-         none, F::Black_Hole, 0.24, 0.25, 650},
+        {0x050208, 0x4A1E7A, 0x7A1E5A, 0xFFA0D0, 0.36, 0.58, 1.3, 0.6, -0.3, none, F::Black_Hole, 0.24, 0.25,
+         650},
         {0x02050A, 0x1E5AA8, 0x127A7A, 0xB8F0FF, 0.36, 0.65, 1.0, 0.5, 0.6,
          Make_Planet(P::Rocky, 1650, 780, 140, 0x7A7A8A, 0x9FD0FF, false, 3), F::None, 0, 0, 650},
-        {0x060805, 0x5A8A1E, 0x1E7A5A, 0xE8FFB0, 0.32, 0.58, 1.4, 0.65, -0.8,
-         none, F::Asteroid_Belt, 0.5, 0.82, 600},
+        {0x060805, 0x5A8A1E, 0x1E7A5A, 0xE8FFB0, 0.32, 0.58, 1.4, 0.65, -0.8, none, F::Asteroid_Belt, 0.5,
+         0.82, 600},
         {0x08040A, 0x7A2A8A, 0x8A4A1E, 0xFFC8A0, 0.36, 0.58, 1.2, 0.6, 0.4,
          Make_Planet(P::Gas, 1720, 860, 280, 0x8A5A9A, 0xFFB8E0, true, 0), F::None, 0, 0, 600},
-        {0x03030A, 0x2A3A9A, 0x5A2A8A, 0xE0D0FF, 0.34, 0.58, 1.7, 0.5, -0.1,
-         none, F::Galaxy, 0.2, 0.72, 750},
-        {0x0A0403, 0xA83A1A, 0x8A6A1E, 0xFFD090, 0.38, 0.60, 1.1, 0.7, 0.8,
-         none, F::Dying_Star, 0.85, 0.8, 550},
+        {0x03030A, 0x2A3A9A, 0x5A2A8A, 0xE0D0FF, 0.34, 0.58, 1.7, 0.5, -0.1, none, F::Galaxy, 0.2, 0.72, 750},
+        {0x0A0403, 0xA83A1A, 0x8A6A1E, 0xFFD090, 0.38, 0.60, 1.1, 0.7, 0.8, none, F::Dying_Star, 0.85, 0.8,
+         550},
         {0x02080A, 0x127A8A, 0x4A2A9A, 0xB0FFFF, 0.36, 0.58, 1.3, 0.6, -0.5,
          Make_Planet(P::Ice, 280, 260, 200, 0x8AC0D8, 0xB0F0FF, true, 1), F::None, 0, 0, 650},
         {0x080306, 0x9A1E4A, 0x5A1E8A, 0xFFA0C0, 0.36, 0.60, 1.0, 0.65, 0.3,
          Make_Planet(P::Lava, 180, 980, 260, 0x7A2A2A, 0xFF6A5A, false, 1), F::None, 0, 0, 550},
-        {0x030508, 0x3A5A7A, 0x1E3A6A, 0xD8E8FF, 0.30, 0.70, 1.5, 0.75, 0.0,
-         none, F::Station, 0.8, 0.2, 700},
+        {0x030508, 0x3A5A7A, 0x1E3A6A, 0xD8E8FF, 0.30, 0.70, 1.5, 0.75, 0.0, none, F::Station, 0.8, 0.2, 700},
         {0x060506, 0x8A4A2A, 0x4A2A6A, 0xFFD0B0, 0.36, 0.58, 1.2, 0.6, -0.7,
          Make_Planet(P::Rocky, 1690, 220, 160, 0x8A6A5A, 0xFFC8A0, false, 2), F::Asteroid_Belt, 0.45, 0.75,
          600},
-        {0x06020A, 0x6A1E9A, 0x9A1E5A, 0xF0B0FF, 0.38, 0.60, 1.3, 0.6, 0.5,
-         none, F::Black_Hole, 0.8, 0.76, 650},
+        {0x06020A, 0x6A1E9A, 0x9A1E5A, 0xF0B0FF, 0.38, 0.60, 1.3, 0.6, 0.5, none, F::Black_Hole, 0.8, 0.76,
+         650},
         {0x0A0302, 0xB0301A, 0x7A1E1E, 0xFFB070, 0.38, 0.65, 1.1, 0.7, -0.4,
          Make_Planet(P::Lava, 1660, 200, 210, 0x9A3A1A, 0xFF8A4A, true, 0), F::None, 0, 0, 550},
-        {0x04020A, 0x3A1E8A, 0x1E4A9A, 0xD0C0FF, 0.34, 0.58, 1.6, 0.6, 0.9,
-         none, F::Cluster, 0.78, 0.3, 800},
-        {0x0A0205, 0xA01E3A, 0x6A1E7A, 0xFFA0B0, 0.38, 0.60, 1.2, 0.65, 0.2,
-         none, F::Dying_Star, 0.16, 0.2, 550},
+        {0x04020A, 0x3A1E8A, 0x1E4A9A, 0xD0C0FF, 0.34, 0.58, 1.6, 0.6, 0.9, none, F::Cluster, 0.78, 0.3, 800},
+        {0x0A0205, 0xA01E3A, 0x6A1E7A, 0xFFA0B0, 0.38, 0.60, 1.2, 0.65, 0.2, none, F::Dying_Star, 0.16, 0.2,
+         550},
         {0x05020A, 0x7A1EA8, 0x1E2A8A, 0xE0B0FF, 0.36, 0.60, 1.0, 0.7, -0.2,
          Make_Planet(P::Gas, 1760, 960, 360, 0x5A3A8A, 0xC8A0FF, true, 2), F::None, 0, 0, 600},
-        {0x0A0206, 0xB01E2A, 0x7A1EA0, 0xFFC0A0, 0.40, 0.70, 1.2, 0.7, 0.6,
-         none, F::Black_Hole, 0.5, 0.2, 600},
+        {0x0A0206, 0xB01E2A, 0x7A1EA0, 0xFFC0A0, 0.40, 0.70, 1.2, 0.7, 0.6, none, F::Black_Hole, 0.5, 0.2,
+         600},
     };
     std::vector<Scene> scenes;
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -607,7 +646,8 @@ std::vector<Scene> Level_Scenes() {
         Scene scene;
         scene.name = "level_" + std::to_string(i + 1) + "_sprite";
         scene.deep = C(row.deep);
-        scene.nebula = {C(row.a), C(row.b), C(row.c), row.strength, row.coverage, row.scale, row.dust, row.tilt};
+        scene.nebula = {C(row.a),     C(row.b),  C(row.c), row.strength,
+                        row.coverage, row.scale, row.dust, row.tilt};
         scene.planet = row.planet;
         scene.feature = row.feature;
         scene.feature_x = row.fx;
@@ -687,20 +727,23 @@ void Draw_Briefing(cairo_t* cr, double w, double h) {
 }  // namespace
 
 void Build_Backgrounds_Sheet(Art_Book& book) {
-    auto add = [&](const std::string& name, double hotspot_x, Draw_Function draw, const std::string& comment) {
+    auto add = [&](const std::string& name, double hotspot_x, Draw_Function draw,
+                   const std::string& comment) {
         const std::string stem = name.substr(0, name.size() - std::string("_sprite").size());
         const std::string file = (stem.rfind("bg_", 0) == 0 ? "" : "bg_") + stem + ".png";
         Picture_Sheet sheet(stem + "_texture", file, k_Width);
-        Picture& picture = sheet.Add_At({k_Static_Bg_Script}, name, 0, 0, k_Width, k_Height, Blend::Alpha,
-                                        std::move(draw));
+        Picture& picture =
+            sheet.Add_At({k_Static_Bg_Script}, name, 0, 0, k_Width, k_Height, Blend::Alpha, std::move(draw));
         picture.hotspot_x = hotspot_x;
         picture.comment = comment;
         sheet.Publish(book);
     };
     add("bg_main_menu_sprite", k_Width, Draw_Main_Menu,
         "Drawn at the middle of the right screen edge, at screen height / 1080.");
-    add("bg_briefing_sprite", k_Width / 2.0, Draw_Briefing, "Drawn at the screen centre, at screen height / 1080.");
+    add("bg_briefing_sprite", k_Width / 2.0, Draw_Briefing,
+        "Drawn at the screen centre, at screen height / 1080.");
     for (const Scene& scene : Level_Scenes()) {
-        add(scene.name, k_Width / 2.0, [scene](cairo_t* cr, double, double) { Draw_Scene(cr, scene); }, "");
+        add(
+            scene.name, k_Width / 2.0, [scene](cairo_t* cr, double, double) { Draw_Scene(cr, scene); }, "");
     }
 }

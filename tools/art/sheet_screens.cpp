@@ -88,13 +88,23 @@ void Draw_Logo(cairo_t* cr, double w, double h) {
     const double size = 132;
     const double tracking = 6;
     Oval_Glow(cr, {cx, baseline - 45}, w * 0.48, 90, Cyan(), 0.16);
-    Draw_Emblem(cr, {cx, 62}, 44);
+    // A glint across the emblem, and wings reaching out from it over the name.
+    Beam(cr, {cx - 330, 72}, {cx + 330, 72}, 4, Pale(), 0.55, 260, 260);
+    for (const double side : {-1.0, 1.0}) {
+        Path_Polygon(cr, {{cx + side * 78, 58}, {cx + side * 250, 58}, {cx + side * 270, 72}}, false);
+        Neon_Stroke(cr, Cyan(), Fine_Line());
+        cairo_new_path(cr);
+        Path_Polygon(cr, {{cx + side * 78, 86}, {cx + side * 200, 86}, {cx + side * 214, 72}}, false);
+        Neon_Stroke(cr, Cyan(), Fine_Line());
+        cairo_new_path(cr);
+    }
+    Draw_Emblem(cr, {cx, 72}, 54);
     // Wide soft glow, then the letters' dark glass, a sheen, and the neon outline on top.
     Wordmark_Path(cr, cx, baseline, size, tracking);
     Line_Stroke(cr, Cyan(), 22, 0.08);
     Line_Stroke(cr, Cyan(), 12, 0.12);
-    Linear_Fill(cr, {0, baseline - size * 0.75}, {0, baseline}, Hex_Colour(0x1A4A66), 0.95,
-                Hex_Colour(0x050D1C), 0.95);
+    Linear_Fill(cr, {0, baseline - size * 0.75}, {0, baseline}, Hex_Colour(0x3FA8D0), 0.95,
+                Hex_Colour(0x06142A), 0.95);
     cairo_save(cr);
     cairo_clip(cr);
     Oval_Glow(cr, {cx, baseline - size * 0.72}, w * 0.45, size * 0.28, Pale(), 0.22);
@@ -171,7 +181,7 @@ void Draw_Crosshair(cairo_t* cr, double w, double h) {
 // ---- highlights of menu entries and dialog buttons ----
 // Behind a right-aligned caption: lit at the right end, where the caption ends, fading to the left.
 void Draw_Menu_Highlight(cairo_t* cr, double w, double h) {
-    const double right = w - 12;
+    const double right = w - 7;
     const double mid = h / 2;
     cairo_pattern_t* band = cairo_pattern_create_linear(0, 0, right, 0);
     cairo_pattern_add_color_stop_rgba(band, 0, 0.2, 0.8, 0.95, 0);
@@ -262,6 +272,7 @@ void Draw_Congratulation(cairo_t* cr, const Panel_Art& art) {
                random.Uniform(0.08, 0.2));
     }
     Radial_Glow(cr, c, 260, art.accent, 0.16);
+    Radial_Glow(cr, c, 110, Whiten(art.accent, 0.3), 0.2);
     for (int i = 0; i < 40; ++i) {
         const Point p{ox + random.Uniform(-380, 380), oy + random.Uniform(-220, 210)};
         Radial_Glow(cr, p, random.Uniform(2, 5), Whiten(art.accent, 0.6), random.Uniform(0.3, 0.8));
@@ -318,32 +329,33 @@ void Add_Panel(Art_Book& book, const Panel_Art& art, bool congratulation) {
 // its top edge to the screen's top. Its halves hold the unit keys (56 px apart from x - 460) and the
 // energy cells (18 px apart from x + 130), both on y = 33; the score sits between them.
 constexpr double k_Bar_W = 1016;
-constexpr double k_Bar_H = 70;
-constexpr double k_Bar_Body = 62;
+constexpr double k_Bar_H = 76;
+constexpr double k_Bar_Side = 58;    // bottom edge under the unit keys and the cells
+constexpr double k_Bar_Middle = 68;  // the tab under the score hangs lower
 
 void Draw_Game_Bar(cairo_t* cr, double w, double) {
     const double cx = w / 2;
     const double x1 = 4, x2 = w - 4;
     const std::vector<Point> body = {{x1, -10},
                                      {x2, -10},
-                                     {x2, k_Bar_Body - 18},
-                                     {x2 - 18, k_Bar_Body},
-                                     {cx + 122, k_Bar_Body},
-                                     {cx + 112, k_Bar_Body - 8},
-                                     {cx - 112, k_Bar_Body - 8},
-                                     {cx - 122, k_Bar_Body},
-                                     {x1 + 18, k_Bar_Body},
-                                     {x1, k_Bar_Body - 18}};
+                                     {x2, k_Bar_Side - 16},
+                                     {x2 - 16, k_Bar_Side},
+                                     {cx + 140, k_Bar_Side},
+                                     {cx + 130, k_Bar_Middle},
+                                     {cx - 130, k_Bar_Middle},
+                                     {cx - 140, k_Bar_Side},
+                                     {x1 + 16, k_Bar_Side},
+                                     {x1, k_Bar_Side - 16}};
     Path_Polygon(cr, body);
-    Linear_Fill(cr, {0, 0}, {0, k_Bar_Body}, Hex_Colour(0x050B16), 0.93, Hex_Colour(0x0D1D31), 0.93);
+    Linear_Fill(cr, {0, 0}, {0, k_Bar_Middle}, Hex_Colour(0x040912), 0.94, Hex_Colour(0x0D1D31), 0.94);
     cairo_save(cr);
     cairo_clip(cr);
     Hex_Panel(cr, {0, 0}, 14, w, k_Bar_H, Cyan(), 0.7, 0.045);
-    Oval_Glow(cr, {cx, k_Bar_Body}, w * 0.5, 26, Cyan(), 0.10);
+    Oval_Glow(cr, {cx, k_Bar_Middle}, w * 0.5, 26, Cyan(), 0.10);
     cairo_restore(cr);
     // Trays: the unit keys on the left, the energy cells on the right, the score plate between.
     const double key_left = cx - 460 - 31, key_right = cx - 124 + 31;
-    Path_Rounded_Rect(cr, key_left, 5, key_right - key_left, 56, 10);
+    Path_Rounded_Rect(cr, key_left, 4, key_right - key_left, 58, 10);
     Solid_Fill(cr, Hex_Colour(0x02060E), 0.55);
     Line_Stroke(cr, Cyan(), 1.0, 0.28);
     cairo_new_path(cr);
@@ -352,24 +364,25 @@ void Draw_Game_Bar(cairo_t* cr, double w, double) {
     Solid_Fill(cr, Hex_Colour(0x02060E), 0.55);
     Line_Stroke(cr, Cyan(), 1.0, 0.28);
     cairo_new_path(cr);
-    Path_Polygon(cr, {{cx - 96, 6},
-                      {cx + 96, 6},
-                      {cx + 104, 14},
-                      {cx + 104, 40},
-                      {cx + 96, 46},
-                      {cx - 96, 46},
-                      {cx - 104, 40},
-                      {cx - 104, 14}});
+    Path_Polygon(cr, {{cx - 80, 5},
+                      {cx + 80, 5},
+                      {cx + 88, 13},
+                      {cx + 88, 40},
+                      {cx + 80, 48},
+                      {cx - 80, 48},
+                      {cx - 88, 40},
+                      {cx - 88, 13}});
     Solid_Fill(cr, Hex_Colour(0x0E2A40), 0.5);
     Neon_Style plate = Fine_Line();
     plate.alpha = 0.6;
     Neon_Stroke(cr, Cyan(), plate);
     cairo_new_path(cr);
+    Draw_Rule(cr, cx - 110, cx + 110, 58, Cyan(), 0.35);
     // The lit lower edge.
     Path_Polygon(cr, std::vector<Point>(body.begin() + 2, body.end()), false);
     Neon_Stroke(cr, Cyan(), Plain_Line());
     cairo_new_path(cr);
-    for (const double x : {cx - 122, cx + 122}) Radial_Glow(cr, {x, k_Bar_Body}, 6, Pale(), 0.8);
+    for (const double x : {cx - 130, cx + 130}) Radial_Glow(cr, {x, k_Bar_Middle}, 6, Pale(), 0.8);
 }
 
 // The progress bar: the code draws the fill (cut from the texture's top left, up to 782 px) from
@@ -398,7 +411,9 @@ void Draw_Progress_Frame(cairo_t* cr, double, double) {
     Neon_Stroke(cr, Cyan(), Plain_Line());
     cairo_new_path(cr);
     Path_Rounded_Rect(cr, track1, t1, track2 - track1, t2 - t1, 4);
-    Neon_Stroke(cr, Pale(), Fine_Line());
+    Neon_Style track = Fine_Line();
+    track.alpha = 0.7;
+    Neon_Stroke(cr, Cyan(), track);
     cairo_new_path(cr);
     // Tenths of the level.
     for (int i = 1; i < 10; ++i) {

@@ -48,9 +48,11 @@ std::vector<Subject> Units_And_Enemies() {
         {"boss_karanwar2_pic", {"boss4_sprite"}, Side::Boss},
         {"boss_krollmox2_pic", {"boss5_sprite"}, Side::Boss},
     };
-    for (const char* ship : {"fighter", "bomber", "absorber", "cruiser", "carrier", "mine_carrier", "battleship"}) {
+    for (const char* ship :
+         {"fighter", "bomber", "absorber", "cruiser", "carrier", "mine_carrier", "battleship"}) {
         for (const char* variant : {"", "2"}) {
-            list.push_back({std::string(ship) + variant + "_pic", {std::string(ship) + variant + "_sprite"},
+            list.push_back({std::string(ship) + variant + "_pic",
+                            {std::string(ship) + variant + "_sprite"},
                             Side::Enemy});
         }
     }
@@ -63,7 +65,8 @@ std::vector<Subject> Bonuses() {
     for (const char* bonus : {"battery", "beam", "df", "emp_strike", "gauss_gun", "magnet_mine", "mine_field",
                               "missile", "plasma", "reflect_shield", "repair", "rof", "shield", "superbomb",
                               "superweapon", "unit_repair", "unknown"}) {
-        list.push_back({std::string("bonus_") + bonus + "_pic", {std::string("bonus_") + bonus + "_sprite"},
+        list.push_back({std::string("bonus_") + bonus + "_pic",
+                        {std::string("bonus_") + bonus + "_sprite"},
                         Side::Bonus});
     }
     list.push_back({"bonus_hack_device_pic", {"bonus_hacking_device_sprite"}, Side::Bonus});
@@ -117,16 +120,22 @@ void Draw_Tier(cairo_t* cr, double w, double h, int tier) {
 
 Colour Side_Colour(Side side) {
     switch (side) {
-        case Side::Player: return Hex_Colour(k_Player_Cyan);
-        case Side::Enemy: return Hex_Colour(k_Enemy_Red);
-        case Side::Boss: return Hex_Colour(k_Boss_Violet);
-        case Side::Bonus: return Hex_Colour(k_Bonus_Gold);
+        case Side::Player:
+            return Hex_Colour(k_Player_Cyan);
+        case Side::Enemy:
+            return Hex_Colour(k_Enemy_Red);
+        case Side::Boss:
+            return Hex_Colour(k_Boss_Violet);
+        case Side::Bonus:
+            return Hex_Colour(k_Bonus_Gold);
     }
     return Hex_Colour(k_Player_Cyan);
 }
 
 // Friendly ships and the player's guns turn up the screen, enemies keep coming down it.
-double Facing(const Subject& subject) { return subject.side == Side::Player ? k_Pi : 0; }
+double Facing(const Subject& subject) {
+    return subject.side == Side::Player ? k_Pi : 0;
+}
 
 void Draw_Subject(cairo_t* cr, const Subject& subject, Point at, double fit) {
     if (Draw_World_Stack(cr, subject.layers, at, fit, Facing(subject))) return;
@@ -156,7 +165,9 @@ void Draw_Card(cairo_t* cr, double w, double h, const Subject& subject) {
     const double c = 14;
     for (const auto& corner : std::vector<std::vector<Point>>{
              {{inset, inset + c + 8}, {inset, inset + c}, {inset + c, inset}, {inset + c + 8, inset}},
-             {{w - inset, h - inset - c - 8}, {w - inset, h - inset - c}, {w - inset - c, h - inset},
+             {{w - inset, h - inset - c - 8},
+              {w - inset, h - inset - c},
+              {w - inset - c, h - inset},
               {w - inset - c - 8, h - inset}}}) {
         Path_Polygon(cr, corner, false);
         Neon_Stroke(cr, Whiten(accent, 0.3), Plain_Line());
@@ -190,11 +201,12 @@ void Build_Pictures_Sheet(Art_Book& book) {
                   [subject](cairo_t* cr, double w, double h) { Draw_Page_Picture(cr, w, h, subject); });
     }
     for (const Upgrade_Picture& upgrade : Upgrade_Pictures()) {
-        pages.Add({k_New_Item_Pics_Script}, upgrade.name, k_Upgrade_Picture, k_Upgrade_Picture, Blend::Alpha,
-                  [upgrade](cairo_t* cr, double w, double h) {
-                      Draw_Upgrade_Icon(cr, upgrade.icon, w, h);
-                      Draw_Tier(cr, w, h, upgrade.tier);
-                  })
+        pages
+            .Add({k_New_Item_Pics_Script}, upgrade.name, k_Upgrade_Picture, k_Upgrade_Picture, Blend::Alpha,
+                 [upgrade](cairo_t* cr, double w, double h) {
+                     Draw_Upgrade_Icon(cr, upgrade.icon, w, h);
+                     Draw_Tier(cr, w, h, upgrade.tier);
+                 })
             .comment = "An upgrade page draws it over the item box.";
     }
     cards.Publish(book);
