@@ -148,55 +148,34 @@ char* Resource_Manager::GetRawData(const char* name, uint32_t* size, int group) 
     return data;
 }
 
-HTEXTURE Resource_Manager::GetTexture(const char* name, int group) {
+template <class Entry>
+uint32_t Resource_Manager::GetOrLoadFile(Resource_Kind kind, const char* name, int group) {
     if (name == nullptr) {
         return 0;
     }
-    if (auto* entry = static_cast<Texture_Entry*>(FindEntry(RES_TEXTURE, name))) {
+    if (auto* entry = static_cast<Entry*>(FindEntry(kind, name))) {
         return entry->Get(this);
     }
-    auto entry = std::make_unique<Texture_Entry>(name);
+    auto entry = std::make_unique<Entry>(name);
     entry->settings.file = name;
     entry->SetGroup(group);
-    const HTEXTURE texture = entry->Get(this);
-    if (texture != 0) {
-        Add(RES_TEXTURE, std::move(entry));
+    const uint32_t handle = entry->Get(this);
+    if (handle != 0) {
+        Add(kind, std::move(entry));
     }
-    return texture;
+    return handle;
+}
+
+HTEXTURE Resource_Manager::GetTexture(const char* name, int group) {
+    return GetOrLoadFile<Texture_Entry>(RES_TEXTURE, name, group);
 }
 
 HEFFECT Resource_Manager::GetSound(const char* name, int group) {
-    if (name == nullptr) {
-        return 0;
-    }
-    if (auto* entry = static_cast<Sound_Entry*>(FindEntry(RES_SOUND, name))) {
-        return entry->Get(this);
-    }
-    auto entry = std::make_unique<Sound_Entry>(name);
-    entry->settings.file = name;
-    entry->SetGroup(group);
-    const HEFFECT effect = entry->Get(this);
-    if (effect != 0) {
-        Add(RES_SOUND, std::move(entry));
-    }
-    return effect;
+    return GetOrLoadFile<Sound_Entry>(RES_SOUND, name, group);
 }
 
 HSTREAM Resource_Manager::GetStream(const char* name, int group) {
-    if (name == nullptr) {
-        return 0;
-    }
-    if (auto* entry = static_cast<Stream_Entry*>(FindEntry(RES_STREAM, name))) {
-        return entry->Get(this);
-    }
-    auto entry = std::make_unique<Stream_Entry>(name);
-    entry->settings.file = name;
-    entry->SetGroup(group);
-    const HSTREAM stream = entry->Get(this);
-    if (stream != 0) {
-        Add(RES_STREAM, std::move(entry));
-    }
-    return stream;
+    return GetOrLoadFile<Stream_Entry>(RES_STREAM, name, group);
 }
 
 Sprite* Resource_Manager::GetSprite(const char* name) {

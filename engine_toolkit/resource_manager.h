@@ -105,6 +105,9 @@ private:
     static void Recover(Script_Tokenizer& tokenizer);
 
     void Add(Resource_Kind kind, std::unique_ptr<Resource_Entry> entry);
+    // The declared entry's handle, or a file of that name loaded and kept as a new entry.
+    template <class Entry>
+    uint32_t GetOrLoadFile(Resource_Kind kind, const char* name, int group);
 
     Engine* engine_ = nullptr;
     Entry_List lists_[k_Resource_Kind_Count];

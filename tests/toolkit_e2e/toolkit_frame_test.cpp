@@ -103,8 +103,10 @@ struct Image {
 
 bool Write_Atlas() {
     Image atlas(k_Atlas_Width, k_Atlas_Height);
-    // Shaft above the hotspot, head below it narrowing to the tip.
+    // Shaft above the hotspot with a fin on its left, so that a mirrored turn shows; head below it
+    // narrowing to the tip.
     atlas.Fill(12, 2, 8, 14, k_Arrow_Colour);
+    atlas.Fill(4, 4, 8, 6, k_Arrow_Colour);
     for (int y = 16; y < 30; ++y) {
         const float half = 8.0f * static_cast<float>(30 - y) / 14.0f;
         for (int x = 0; x < 32; ++x)
@@ -432,21 +434,30 @@ TEST_F(Toolkit_Frame, ScriptLoadsEveryKindAndTheFrameShowsThemAll) {
     ASSERT_EQ(picture.surface->w, k_Width);
     ASSERT_EQ(picture.surface->h, k_Height);
 
-    // The arrow turned a quarter and three times its size: its shaft and tip are where the turn puts
-    // them, and the places they would have without it show the background (the head's base is clear of
-    // them). Its transparent corner lets the background through.
-    {
-        SCOPED_TRACE("arrow");
-        for (const auto& [texel_x, texel_y] : {std::pair{16.0f, 6.0f}, std::pair{16.0f, 26.0f}}) {
-            const SDL_Point turned = Arrow_Point(texel_x, texel_y, k_Arrow_Rotation);
-            const SDL_Point unturned = Arrow_Point(texel_x, texel_y, 0);
-            EXPECT_TRUE(Near(picture.At(turned), k_Arrow_Colour))
-                << std::hex << picture.At(turned) << " at " << std::dec << turned.x << "," << turned.y;
-            EXPECT_TRUE(Near(picture.At(unturned), k_Background))
-                << std::hex << picture.At(unturned) << " at " << std::dec << unturned.x << "," << unturned.y;
-        }
-        EXPECT_TRUE(Near(picture.At(Arrow_Point(1.5f, 1.5f, k_Arrow_Rotation)), k_Background));
+    // The arrow turned a quarter clockwise at three times its size: each part is where that turn puts
+    // it, and where no turn, or the opposite one, would put it the background shows (the parts are
+    // chosen clear of the rest of the arrow there). Its transparent corner lets the background through.
+    struct Arrow_Part {
+        const char* name;
+        float texel_x, texel_y;
+        float wrong_rotation;
+    };
+    const Arrow_Part parts[] = {
+        {"shaft", 16, 6, 0},
+        {"tip", 16, 26, 0},
+        {"fin", 8, 7, 0},
+        {"fin", 8, 7, -k_Arrow_Rotation},
+    };
+    for (const Arrow_Part& part : parts) {
+        SCOPED_TRACE(part.name);
+        const SDL_Point turned = Arrow_Point(part.texel_x, part.texel_y, k_Arrow_Rotation);
+        const SDL_Point wrong = Arrow_Point(part.texel_x, part.texel_y, part.wrong_rotation);
+        EXPECT_TRUE(Near(picture.At(turned), k_Arrow_Colour))
+            << std::hex << picture.At(turned) << " at " << std::dec << turned.x << "," << turned.y;
+        EXPECT_TRUE(Near(picture.At(wrong), k_Background))
+            << std::hex << picture.At(wrong) << " at " << std::dec << wrong.x << "," << wrong.y;
     }
+    EXPECT_TRUE(Near(picture.At(Arrow_Point(1.5f, 1.5f, k_Arrow_Rotation)), k_Background));
 
     // The first update after Play only starts the clock; each later one adds a frame time.
     const int expected_frame = static_cast<int>((k_Frames - 1) * k_Frame_Time * k_Beacon_Fps) % 8;
