@@ -226,11 +226,7 @@ Game::Game(Engine* engine, int screen_width_in, int screen_height_in, bool* wind
 }
 
 Game::~Game() {
-    while (!elements.empty()) {
-        std::unique_ptr<Window> element = std::move(elements.front());
-        elements.pop_front();
-        element.reset();
-    }
+    elements.Clear();
     // Normally the screens have torn the level down; after a closed window it may still run.
     level.reset();
     if (interface_manager) {
@@ -301,9 +297,10 @@ bool Game::Update(Engine* engine, float dt) {
     pointer_over_element = false;
     pointer_over_own_unit = false;
     pointer_over_hackable_turret = false;
-    UpdateElements(engine, dt);
+    const Frame frame = MakeFrame(engine, dt);
+    UpdateElements(frame);
     if (placement_mode) {
-        UpdatePlacePoints(engine, dt);
+        UpdatePlacePoints(frame);
     }
     if (level_running) {
         UpdateLevel(engine, dt);
@@ -311,33 +308,31 @@ bool Game::Update(Engine* engine, float dt) {
     return quit_requested && elements.empty();
 }
 
-void Game::UpdateElements(Engine* engine, float dt) {
-    // Elements appended during the walk land behind it and are updated in this same walk.
-    for (auto it = elements.begin(); it != elements.end();) {
-        Window* element = it->get();
-        if (element->hidden || element->frozen) {
-            ++it;
-            continue;
-        }
-        if (!element->Update(engine, dt, &pointer_over_element, this)) {
-            // Unlinked before it is destroyed, so its destructor sees a list without it.
-            std::unique_ptr<Window> dead = std::move(*it);
-            it = elements.erase(it);
-            dead.reset();
-            continue;
-        }
-        if (element->clicked) {
-            element->OnClicked(this);
-        }
-        ++it;
-    }
+Frame Game::MakeFrame(Engine* engine, float dt) {
+    return Frame{dt, engine, this, &pointer_over_element};
 }
 
-void Game::UpdatePlacePoints(Engine* engine, float dt) {
+void Game::UpdateElements(const Frame& frame) {
+    // Elements appended during the walk land behind it and are updated in this same walk.
+    elements.Walk([&](Window& element) {
+        if (element.hidden || element.frozen) {
+            return true;
+        }
+        if (!element.Update(frame)) {
+            return false;
+        }
+        if (element.clicked) {
+            element.OnClicked(this);
+        }
+        return true;
+    });
+}
+
+void Game::UpdatePlacePoints(const Frame& frame) {
     for (size_t i = 0; i < placement_grid.size(); ++i) {
         Place_Point* cell = placement_grid[i].get();
         if (!cell->taken && cell->shown) {
-            cell->Update(engine, dt, &pointer_over_element, this);
+            cell->Update(frame);
         }
     }
 }
@@ -376,40 +371,37 @@ void Game::HandleKeys(Engine* engine) {
 }
 
 void Game::Render(Engine* engine, float dt) {
-    RenderLayer(engine, dt, 6);
+    const Frame frame = MakeFrame(engine, dt);
+    RenderLayer(frame, 6);
     if (!paused) {
-        RenderLayer(engine, dt, 5);
+        RenderLayer(frame, 5);
     }
     if (level_running && level) {
         level->Render(engine, dt, this);
     }
     for (Draw_Layer layer = 4; layer >= 1; --layer) {
-        RenderLayer(engine, dt, layer);
+        RenderLayer(frame, layer);
     }
     if (placement_mode) {
         for (size_t i = 0; i < placement_grid.size(); ++i) {
             Place_Point* cell = placement_grid[i].get();
             if (!cell->taken && cell->shown) {
-                cell->Render(engine, dt, &pointer_over_element, this);
+                cell->Render(frame);
             }
         }
     }
 }
 
-void Game::RenderLayer(Engine* engine, float dt, Draw_Layer layer) {
+void Game::RenderLayer(const Frame& frame, Draw_Layer layer) {
     for (const std::unique_ptr<Window>& element : elements) {
         if (!element->hidden && element->draw_layer == layer) {
-            element->Render(engine, dt, &pointer_over_element, this);
+            element->Render(frame);
         }
     }
 }
 
 Window* Game::AddElement(std::unique_ptr<Window> element) {
-    if (!element) {
-        return nullptr;
-    }
-    elements.push_back(std::move(element));
-    return elements.back().get();
+    return elements.Add(std::move(element));
 }
 
 void Game::CloseByTag(const std::string& tag) {

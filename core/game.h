@@ -4,12 +4,14 @@
 // flags. Every element and world object reads and writes it directly.
 
 #include <array>
-#include <list>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/frame.h"
 #include "core/game_data.h"
+#include "core/object_list.h"
+#include "core/object_ref.h"
 #include "core/place_point.h"
 #include "core/upgrade_item.h"
 #include "core/window.h"
@@ -135,6 +137,8 @@ public:
     // One frame of game logic; true ends the engine loop (quit requested and every element gone).
     bool Update(Engine* engine, float dt);
     void Render(Engine* engine, float dt);
+    // What this frame's Update and Render calls of the elements, cells and world objects are handed.
+    Frame MakeFrame(Engine* engine, float dt);
 
     // The game owns the element from now on; it is updated in this frame's walk if one is running.
     // Returns the element.
@@ -206,8 +210,7 @@ public:
 
     std::unique_ptr<Level> level;  // the running level; null between levels
     std::vector<std::unique_ptr<Upgrade_Item>> upgrade_items;
-    // A list, so that elements added while someone walks it leave every walk intact.
-    std::list<std::unique_ptr<Window>> elements;
+    Object_List<Window> elements;
     std::vector<std::unique_ptr<Place_Point>> placement_grid;
     std::vector<std::unique_ptr<Window>> new_item_pages;
     std::unique_ptr<Resource_Manager> interface_manager;
@@ -231,21 +234,22 @@ public:
     bool arrange_phase = false;
     bool survival_level = false;  // the survival section was loaded for the running level
 
-    // Plain references into lists the Game does not walk for them; the screens set and clear them.
-    Unit_Button* unit_button_being_placed = nullptr;
-    Cursor* cursor = nullptr;
-    Music_Player* music_player = nullptr;
-    Unit_Bar* unit_bar = nullptr;
-    Bonus_Bar* bonus_bar = nullptr;
+    // Elements the Game keeps across frames; the screens set and clear them, and each reads null
+    // once its element is gone.
+    Object_Ref<Unit_Button> unit_button_being_placed;
+    Object_Ref<Cursor> cursor;
+    Object_Ref<Music_Player> music_player;
+    Object_Ref<Unit_Bar> unit_bar;
+    Object_Ref<Bonus_Bar> bonus_bar;
 
     Stats_Table stats;
 
 private:
     void LoadInterface(Engine* engine);
     void LoadSounds(Engine* engine);
-    void UpdateElements(Engine* engine, float dt);
-    void UpdatePlacePoints(Engine* engine, float dt);
+    void UpdateElements(const Frame& frame);
+    void UpdatePlacePoints(const Frame& frame);
     void UpdateLevel(Engine* engine, float dt);
     void HandleKeys(Engine* engine);
-    void RenderLayer(Engine* engine, float dt, Draw_Layer layer);
+    void RenderLayer(const Frame& frame, Draw_Layer layer);
 };

@@ -18,10 +18,9 @@
 
 namespace {
 
-constexpr const char* k_Enemy_Tags[] = {
-    "<Fighter>",      "<Bomber>",      "<Absorber>",     "<Cruiser>", "<Battleship>",        "<Carrier>",
-    "<Mine_Carrier>", "<Enemy_Drone>", "<Enemy_Turret>", "<Boss>",    "<Enemy_Magnet_Mine>",
-};
+bool IsLivingEnemy(const World_Object& object) {
+    return object.kind == Object_Kind::Enemy && !object.IsDead() && !object.disabled;
+}
 
 // Unit records every level loads besides those its waves name.
 constexpr std::pair<const char*, const char*> k_Fixed_Npc_Records[] = {
@@ -598,21 +597,14 @@ void Level::Update(Engine* engine, float dt, Game* game) {
 }
 
 void Level::UpdateWorld(Engine* engine, float dt, Game* game) {
+    const Frame frame = game->MakeFrame(engine, dt);
     // Objects appended during the walk are reached by it, once each.
-    for (auto it = world.begin(); it != world.end();) {
-        World_Object* object = it->get();
-        if (IsEnemyTag(object->tag) && !object->IsDead() && !object->disabled) {
+    world.Walk([&](World_Object& object) {
+        if (IsLivingEnemy(object)) {
             ++living_enemies;
         }
-        if (object->Update(dt, engine, 0, game)) {
-            ++it;
-            continue;
-        }
-        // Unlinked before it is destroyed, so its destructor never meets itself in the list.
-        std::unique_ptr<World_Object> removed = std::move(*it);
-        it = world.erase(it);
-        removed.reset();
-    }
+        return object.Update(frame);
+    });
 }
 
 void Level::RefillEnergy(float dt, Game* game) {
@@ -631,42 +623,28 @@ void Level::Render(Engine* engine, float dt, Game* game) {
     if (!game->level_running) {
         return;
     }
+    const Frame frame = game->MakeFrame(engine, dt);
     for (Draw_Layer layer = k_World_Layer_Back; layer >= k_World_Layer_Front; --layer) {
         for (const auto& object : world) {
             if (object->draw_layer == layer) {
-                object->Render(dt, engine, 0, game);
+                object->Render(frame);
             }
         }
     }
 }
 
 void Level::DestroyAllObjects() {
-    while (!world.empty()) {
-        std::unique_ptr<World_Object> object = std::move(world.front());
-        world.pop_front();
-        object.reset();
-    }
+    world.Clear();
 }
 
 void Level::AddObject(std::unique_ptr<World_Object> object) {
-    if (object != nullptr) {
-        world.push_back(std::move(object));
-    }
-}
-
-bool Level::IsEnemyTag(const std::string& tag) {
-    for (const char* enemy : k_Enemy_Tags) {
-        if (tag == enemy) {
-            return true;
-        }
-    }
-    return false;
+    world.Add(std::move(object));
 }
 
 int Level::CountLivingEnemies() {
     living_enemies = 0;
     for (const auto& object : world) {
-        if (IsEnemyTag(object->tag) && !object->IsDead() && !object->disabled) {
+        if (IsLivingEnemy(*object)) {
             ++living_enemies;
         }
     }
@@ -718,8 +696,8 @@ void Level::WinLevel(Engine* engine, Game* game) {
         game->placement_mode = false;
         game->ShowPlacePoints(engine);
     }
-    if (game->music_player != nullptr) {
-        game->music_player->Play("silence", game, engine);
+    if (Music_Player* music = game->music_player.Get()) {
+        music->Play("silence", game, engine);
     }
     if (*game->sound_on) {
         game->channels[k_Channel_Interface] =

@@ -4,12 +4,12 @@
 
 #include <cstddef>
 #include <initializer_list>
-#include <list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/game_data.h"
+#include "core/object_list.h"
 #include "core/wave.h"
 #include "engine_toolkit/engine.h"
 
@@ -75,6 +75,7 @@ public:
     void AddObject(std::unique_ptr<World_Object> object);
     // Destroys every world object, front to back, each unlinked before it goes; for the teardown.
     void DestroyAllObjects();
+    // Objects of the Enemy kind that are neither dead nor disabled.
     int CountLivingEnemies();
     void StartNextWave(Engine* engine, Game* game, float dt);
     void CheckWaveProgress(Engine* engine, Game* game, float dt);
@@ -88,12 +89,9 @@ public:
     const Npc_Data* FindNpcData(std::initializer_list<const char*> type_names, const std::string& key) const;
     const Weapon_Data* FindWeaponData(const std::string& key) const;
 
-    static bool IsEnemyTag(const std::string& tag);
-
     std::unique_ptr<Resource_Manager> level_script_manager;
     std::unique_ptr<Resource_Manager> sprite_manager;
-    // A list, so that objects added while someone walks it leave every walk intact.
-    std::list<std::unique_ptr<World_Object>> world;
+    Object_List<World_Object> world;
     std::vector<std::unique_ptr<Wave>> waves;
     std::vector<std::unique_ptr<Npc_Data>> npc_data;
     std::vector<std::unique_ptr<Weapon_Data>> weapon_data;

@@ -84,7 +84,9 @@ void Music_Player::Play(const std::string& name, Game* game, Engine* engine) {
     FollowMusicSwitch(game, engine);
 }
 
-bool Music_Player::Update(Engine* engine, float dt, bool*, Game* game) {
+bool Music_Player::Update(const Frame& frame) {
+    const float dt = frame.dt;
+    Engine* engine = frame.engine;
     if (appearing) {
         appear_countdown = std::max(appear_countdown - dt, 0.0f);
         if (appear_countdown > 0) {
@@ -120,11 +122,11 @@ bool Music_Player::Update(Engine* engine, float dt, bool*, Game* game) {
             }
             StartTrack(pending, engine);
             // The switch may have been turned off during the fade; the new track must not play then.
-            FollowMusicSwitch(game, engine);
+            FollowMusicSwitch(frame.game, engine);
         }
         return true;
     }
-    volume = std::min(volume + k_Music_Fade_In_Rate * dt, static_cast<float>(*game->music_volume));
+    volume = std::min(volume + k_Music_Fade_In_Rate * dt, static_cast<float>(*frame.game->music_volume));
     engine->Channel_SetVolume(channel, static_cast<int>(volume));
     return true;
 }

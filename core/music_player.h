@@ -21,7 +21,7 @@ public:
     // volume 0. Either way the channel then follows the game's music switch. Unknown names start
     // nothing.
     void Play(const std::string& name, Game* game, Engine* engine);
-    bool Update(Engine* engine, float dt, bool* pointer_over_ui, Game* game) override;
+    bool Update(const Frame& frame) override;
 
     // The Window's channel field holds the playing stream's channel; the options and pause screens
     // pause and resume it.

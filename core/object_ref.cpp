@@ -5,7 +5,7 @@
 namespace {
 
 struct Slot {
-    World_Object* object = nullptr;
+    Tracked_Object* object = nullptr;
     uint32_t spawn = 0;
 };
 
@@ -23,7 +23,7 @@ Slot_Table& Table() {
 
 }  // namespace
 
-Object_Id Object_Slots::Register(World_Object* object) {
+Object_Id Object_Slots::Register(Tracked_Object* object) {
     Slot_Table& table = Table();
     uint32_t index;
     if (!table.free_slots.empty()) {
@@ -53,7 +53,7 @@ void Object_Slots::Unregister(Object_Id id) {
     --table.live;
 }
 
-World_Object* Object_Slots::Find(Object_Id id) {
+Tracked_Object* Object_Slots::Find(Object_Id id) {
     const Slot_Table& table = Table();
     if (id.slot == 0 || id.slot >= table.slots.size()) {
         return nullptr;

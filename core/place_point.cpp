@@ -23,13 +23,6 @@ Place_Point::Place_Point(int x_in, int y_in, int extra_a, int extra_b, std::stri
             centre_y - k_Place_Point_Base_Clearance < y_in && y_in < centre_y + k_Place_Point_Base_Clearance;
 }
 
-Place_Point::~Place_Point() {
-    // The claimant must not keep a pointer to a cell that no longer exists.
-    if (World_Object* holder = user.Get(); holder != nullptr && holder->place_point == this) {
-        holder->place_point = nullptr;
-    }
-}
-
 bool ClaimPlacePoint(World_Object* object, Place_Point* cell) {
     if (object == nullptr || cell == nullptr || cell->taken) {
         return false;
@@ -42,11 +35,14 @@ bool ClaimPlacePoint(World_Object* object, Place_Point* cell) {
 }
 
 void ReleasePlacePoint(World_Object* object) {
-    if (object == nullptr || object->place_point == nullptr) {
+    if (object == nullptr) {
         return;
     }
-    Place_Point* cell = object->place_point;
-    object->place_point = nullptr;
+    Place_Point* cell = object->place_point.Get();
+    object->place_point.Clear();
+    if (cell == nullptr) {
+        return;
+    }
     World_Object* holder = cell->user.Get();
     if (holder != nullptr && holder != object) {
         return;

@@ -3,8 +3,9 @@
 // bonuses and asteroids use free cells as spots on the field. The Game's grid owns the cells.
 //
 // Cells are claimed and given back only through ClaimPlacePoint and ReleasePlacePoint: the cell
-// remembers who claimed it and the object remembers its cell, so a claim is given back once, never
-// frees another object's claim, and an object never keeps a cell that the grid has destroyed.
+// remembers who claimed it and the object remembers its cell, so a claim is given back once and never
+// frees another object's claim. Both remember through weak references, so an object's cell reads
+// null once the grid has destroyed it.
 
 #include <string>
 
@@ -21,7 +22,6 @@ class Place_Point : public Window {
 public:
     // extra_a and extra_b are not used; the grid passes 0 and 0.
     Place_Point(int x, int y, int extra_a, int extra_b, std::string tag, Engine* engine, Game* game);
-    ~Place_Point() override;
 
     float x = 0, y = 0;  // centre, whole pixels
     bool taken = false;  // occupied or claimed: neither offered nor drawn

@@ -165,8 +165,8 @@ void Wave::SpawnBoss(const std::string& boss_key, Engine* engine, Game* game) {
         engine->System_Log("Wave %d: '%s' is not a boss; no boss comes.", number, boss_key.c_str());
     }
     PlayInterfaceSound(game->sounds.boss_arrive, k_Channel_Interface, game, engine);
-    if (game->music_player != nullptr) {
-        game->music_player->Play("boss_theme", game, engine);
+    if (Music_Player* music = game->music_player.Get()) {
+        music->Play("boss_theme", game, engine);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine_toolkit/resource_manager.h"
+#include "engine_toolkit/vector.h"
 
 namespace {
 constexpr float k_Full_Alpha = 255.0f;
@@ -19,9 +20,9 @@ Window::Window(std::string element_tag, float appear, float close, Draw_Layer la
 
 Window::~Window() = default;
 
-void Window::Render(Engine*, float, bool*, Game*) {}
+void Window::Render(const Frame&) {}
 
-bool Window::Update(Engine*, float, bool*, Game*) {
+bool Window::Update(const Frame&) {
     return true;
 }
 
@@ -119,7 +120,5 @@ bool Window::UpdateLifeCycle(float dt, float fade_in_rate, float fade_out_rate) 
 }
 
 int Window::Distance(float x1, float y1, float x2, float y2) {
-    const float dx = x2 - x1;
-    const float dy = y2 - y1;
-    return static_cast<int>(std::sqrt(dx * dx + dy * dy));
+    return TruncatedDistance(x1, y1, x2, y2);
 }

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "core/draw_layer.h"
+#include "core/frame.h"
+#include "core/object_ref.h"
 #include "engine_toolkit/engine.h"
 #include "engine_toolkit/rect.h"
 
@@ -15,7 +17,7 @@ class Game;
 class Resource_Manager;
 class Sprite;
 
-class Window {
+class Window : public Tracked_Object {
 public:
     explicit Window(std::string tag = {}, float appear_delay = 0, float close_delay = 0,
                     Draw_Layer layer = k_Element_Layer_Front);
@@ -23,12 +25,10 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // The engine comes first here, unlike World_Object. pointer_over_ui is the game's
-    // pointer-over-element flag: an element under the pointer sets it so the click stays out of
-    // the world.
-    virtual void Render(Engine* engine, float dt, bool* pointer_over_ui, Game* game);
-    // False makes the owner delete and unlink the element.
-    virtual bool Update(Engine* engine, float dt, bool* pointer_over_ui, Game* game);
+    virtual void Render(const Frame& frame);
+    // False makes the owner delete and unlink the element. An element under the pointer sets
+    // *frame.pointer_over_ui.
+    virtual bool Update(const Frame& frame);
     // No caller; kept so every element offers the same operations.
     virtual void ReservedHook(int value);
     // Starts the close delay and then the fade-out.

@@ -12,16 +12,14 @@ constexpr float k_Pi = 3.14159265f;
 constexpr float k_Two_Pi = 2.0f * k_Pi;
 }  // namespace
 
-World_Object::World_Object(std::string object_tag, Draw_Layer layer)
-    : tag(std::move(object_tag)), draw_layer(layer), id_(Object_Slots::Register(this)) {}
+World_Object::World_Object(Object_Kind object_kind, std::string object_tag, Draw_Layer layer)
+    : kind(object_kind), tag(std::move(object_tag)), draw_layer(layer) {}
 
-World_Object::~World_Object() {
-    Object_Slots::Unregister(id_);
-}
+World_Object::~World_Object() = default;
 
-void World_Object::Render(float, Engine*, int, Game*) {}
+void World_Object::Render(const Frame&) {}
 
-bool World_Object::Update(float, Engine*, int, Game*) {
+bool World_Object::Update(const Frame&) {
     return true;
 }
 
@@ -47,9 +45,7 @@ bool World_Object::IsDeadOrInactive() const {
 }
 
 int World_Object::Distance(float x1, float y1, float x2, float y2) {
-    const float dx = x2 - x1;
-    const float dy = y2 - y1;
-    return static_cast<int>(std::sqrt(dx * dx + dy * dy));
+    return TruncatedDistance(x1, y1, x2, y2);
 }
 
 float World_Object::TurnToward(float dt, float turn_time, float current, float target) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/draw_layer.h"
+#include "core/frame.h"
 #include "core/object_ref.h"
 #include "engine_toolkit/engine.h"
 #include "engine_toolkit/rect.h"
@@ -21,18 +22,29 @@ class Sprite;
 
 constexpr int k_World_Object_Sprite_Slots = 13;
 
-class World_Object {
+// What an object is to the rest of the world, fixed by its class's constructor. The level counts
+// living enemies by it every frame, so it is a field rather than a walk over the tags.
+enum class Object_Kind {
+    Other,        // asteroids, shield bubbles and whatever fits none of the kinds below
+    Enemy,        // enemy ships, drones, turrets, magnet mines and bosses: they hold back the level's end
+    Player_Unit,  // the base, generators, turrets, walls, mines and the player's drones and ships
+    Shot,         // shots, missiles and beams of either side
+    Effect,       // explosions, smoke, flashes, rings and the other world effects
+    Bonus,        // the pickups the player shoots to collect
+};
+
+class World_Object : public Tracked_Object {
 public:
-    explicit World_Object(std::string tag = {}, Draw_Layer layer = k_World_Layer_Front);
+    // The kind has no default, so no class can leave it out.
+    explicit World_Object(Object_Kind kind, std::string tag = {}, Draw_Layer layer = k_World_Layer_Front);
     virtual ~World_Object();
     // Every object has one slot in the reference table, so it is neither copied nor moved.
     World_Object(const World_Object&) = delete;
     World_Object& operator=(const World_Object&) = delete;
 
-    // The third argument is always 0.
-    virtual void Render(float dt, Engine* engine, int zero, Game* game);
+    virtual void Render(const Frame& frame);
     // False makes the level delete and unlink the object.
-    virtual bool Update(float dt, Engine* engine, int zero, Game* game);
+    virtual bool Update(const Frame& frame);
     // Dead objects are skipped by targeting and by the living-enemy count.
     virtual bool IsDead() const;
     // Called by the shots right after damage, each at most once per object.
@@ -60,9 +72,7 @@ public:
     // same point. Callers that aim a sprite subtract pi / 2.
     static float AngleTo(float x1, float y1, float x2, float y2);
 
-    // What weak references to this object hold.
-    Object_Id Id() const { return id_; }
-
+    const Object_Kind kind;
     std::unique_ptr<Resource_Manager> resource_manager;  // the few classes with a script of their own
     std::string tag;  // the class tag, e.g. "<Absorber>"; empty for effects
     float x = 0, y = 0;
@@ -84,11 +94,8 @@ public:
     bool stage_80 = false, stage_50 = false, stage_30 = false;
     bool appearing = false;
     bool leaving = false;
-    Place_Point* place_point = nullptr;  // the claimed grid cell; the game's grid owns it
-    Energy_Cell* last_cell = nullptr;    // player units: kept current by the cells bar
-    Cells_Bar* cells_bar = nullptr;      // player units: lives in the game's element list
-    HCHANNEL channel = 0;                // the last sound started, so it is not restarted while playing
-
-private:
-    Object_Id id_;
+    Object_Ref<Place_Point> place_point;  // the claimed grid cell; the game's grid owns it
+    Energy_Cell* last_cell = nullptr;     // player units: kept current by the cells bar
+    Object_Ref<Cells_Bar> cells_bar;      // player units: lives in the game's element list
+    HCHANNEL channel = 0;                 // the last sound started, so it is not restarted while playing
 };

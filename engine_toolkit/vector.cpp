@@ -13,6 +13,12 @@ float FastInverseSqrt(float v) {
     return y * (1.5f - y * y * v * 0.4999f);
 }
 
+int TruncatedDistance(float x1, float y1, float x2, float y2) {
+    const float dx = x2 - x1;
+    const float dy = y2 - y1;
+    return static_cast<int>(std::sqrt(dx * dx + dy * dy));
+}
+
 void Vector::Normalize() {
     const float factor = FastInverseSqrt(x * x + y * y);
     x *= factor;

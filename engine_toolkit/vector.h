@@ -5,6 +5,10 @@
 // result is close but never exact; callers rely on the game's numbers, not on the true root.
 float FastInverseSqrt(float v);
 
+// The distance between two points truncated toward zero: the one body of World_Object::Distance and
+// Window::Distance.
+int TruncatedDistance(float x1, float y1, float x2, float y2);
+
 class Vector {
 public:
     Vector() = default;

@@ -27,25 +27,17 @@ public:
         }
     }
 
-    bool Update(Engine* engine, float dt, bool* pointer_over_ui, Game* game) override {
-        (void)engine;
-        (void)dt;
+    bool Update(const Frame& frame) override {
         log_->push_back(name_ + ":update");
         if (over_pointer) {
-            *pointer_over_ui = true;
+            *frame.pointer_over_ui = true;
         }
         if (on_update) {
-            on_update(game);
+            on_update(frame.game);
         }
         return keep;
     }
-    void Render(Engine* engine, float dt, bool* pointer_over_ui, Game* game) override {
-        (void)engine;
-        (void)dt;
-        (void)pointer_over_ui;
-        (void)game;
-        log_->push_back(name_ + ":render");
-    }
+    void Render(const Frame&) override { log_->push_back(name_ + ":render"); }
     void OnClicked(Game* game) override {
         (void)game;
         log_->push_back(name_ + ":clicked");

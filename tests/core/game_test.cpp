@@ -20,8 +20,8 @@ class Game_Test : public Game_Fixture {};
 class Probe_Object : public World_Object {
 public:
     Probe_Object(std::vector<std::string>* log, std::string name, Draw_Layer layer)
-        : World_Object({}, layer), log_(log), name_(std::move(name)) {}
-    void Render(float, Engine*, int, Game*) override { log_->push_back(name_ + ":render"); }
+        : World_Object(Object_Kind::Other, {}, layer), log_(log), name_(std::move(name)) {}
+    void Render(const Frame&) override { log_->push_back(name_ + ":render"); }
 
 private:
     std::vector<std::string>* log_;
@@ -32,11 +32,11 @@ class Probe_Cell : public Place_Point {
 public:
     Probe_Cell(std::vector<std::string>* log, std::string name, Game* game)
         : Place_Point(10, 10, 0, 0, "", nullptr, game), log_(log), name_(std::move(name)) {}
-    bool Update(Engine*, float, bool*, Game*) override {
+    bool Update(const Frame&) override {
         log_->push_back(name_ + ":update");
         return true;
     }
-    void Render(Engine*, float, bool*, Game*) override { log_->push_back(name_ + ":render"); }
+    void Render(const Frame&) override { log_->push_back(name_ + ":render"); }
 
 private:
     std::vector<std::string>* log_;
@@ -562,7 +562,7 @@ TEST_F(Game_Test, ConstructionOpensTheLogoAndLoadsStatsAndUpgradeItems) {
     EXPECT_EQ(opened[0].tag, "<Logo>");
     EXPECT_FLOAT_EQ(opened[0].a, 0.0f);
     EXPECT_FLOAT_EQ(opened[0].b, 0.0f);
-    EXPECT_EQ(game->elements.front()->tag, "<Logo>");
+    EXPECT_EQ((*game->elements.begin())->tag, "<Logo>");
     EXPECT_EQ(game->stats.level_count, 25);
     EXPECT_EQ(game->upgrade_points, 0);
     ASSERT_EQ(game->upgrade_items.size(), 2u);

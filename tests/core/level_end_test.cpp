@@ -7,6 +7,11 @@
 #include "core/world_object.h"
 #include "tests/core/game_fixture.h"
 
+// The bars belong to the interface library, which these tests do not link; stand-ins give the Game
+// live elements to hold references to.
+class Unit_Bar : public Window {};
+class Bonus_Bar : public Window {};
+
 namespace {
 
 class Level_End_Test : public Game_Fixture {
@@ -149,8 +154,9 @@ TEST_F(Level_End_Test, LevelEndFadesClosesTheLevelElementsAndForgetsTheBars) {
         Start_Level(4, 4);
         Probe_Element* panel = Add_Probe("panel", 1, "<Game>");
         Probe_Element* menu = Add_Probe("menu", 1, "<Main_Menu>");
-        game->unit_bar = reinterpret_cast<Unit_Bar*>(panel);
-        game->bonus_bar = reinterpret_cast<Bonus_Bar*>(panel);
+        game->unit_bar = static_cast<Unit_Bar*>(game->AddElement(std::make_unique<Unit_Bar>()));
+        game->bonus_bar = static_cast<Bonus_Bar*>(game->AddElement(std::make_unique<Bonus_Bar>()));
+        ASSERT_TRUE(game->unit_bar && game->bonus_bar);
 
         won ? game->CompleteLevel(&engine) : game->FailLevel(&engine);
         ASSERT_FALSE(opened.empty());
@@ -161,8 +167,8 @@ TEST_F(Level_End_Test, LevelEndFadesClosesTheLevelElementsAndForgetsTheBars) {
         EXPECT_TRUE(panel->closing);
         EXPECT_FALSE(menu->closing);
         EXPECT_FALSE(game->FindElement("<Fader>")->closing);
-        EXPECT_EQ(game->unit_bar, nullptr);
-        EXPECT_EQ(game->bonus_bar, nullptr);
+        EXPECT_EQ(game->unit_bar.Get(), nullptr);
+        EXPECT_EQ(game->bonus_bar.Get(), nullptr);
         EXPECT_NE(game->level, nullptr);  // the result screen tears the level down
     }
 }
@@ -299,44 +305,44 @@ protected:
 };
 
 TEST_F(Claim_Test, ClaimTakesAFreeCellOnly) {
-    World_Object ship("<Fighter>");
-    World_Object other("<Cruiser>");
+    World_Object ship(Object_Kind::Enemy, "<Fighter>");
+    World_Object other(Object_Kind::Enemy, "<Cruiser>");
     EXPECT_TRUE(ClaimPlacePoint(&ship, Cell(0)));
     EXPECT_TRUE(Cell(0)->taken);
-    EXPECT_EQ(ship.place_point, Cell(0));
+    EXPECT_EQ(ship.place_point.Get(), Cell(0));
     EXPECT_TRUE(Cell(0)->user.Is(&ship));
 
     EXPECT_FALSE(ClaimPlacePoint(&other, Cell(0)));
-    EXPECT_EQ(other.place_point, nullptr);
+    EXPECT_EQ(other.place_point.Get(), nullptr);
     EXPECT_FALSE(ClaimPlacePoint(&other, nullptr));
 }
 
 TEST_F(Claim_Test, AReleasedClaimIsForgottenAndNeverReleasedTwice) {
-    World_Object ship("<Fighter>");
-    World_Object other("<Cruiser>");
+    World_Object ship(Object_Kind::Enemy, "<Fighter>");
+    World_Object other(Object_Kind::Enemy, "<Cruiser>");
     ASSERT_TRUE(ClaimPlacePoint(&ship, Cell(0)));
     ReleasePlacePoint(&ship);
     EXPECT_FALSE(Cell(0)->taken);
-    EXPECT_EQ(ship.place_point, nullptr);
+    EXPECT_EQ(ship.place_point.Get(), nullptr);
 
     ASSERT_TRUE(ClaimPlacePoint(&other, Cell(0)));
     ReleasePlacePoint(&ship);  // the ship moved on long ago: the other's claim stands
     EXPECT_TRUE(Cell(0)->taken);
-    EXPECT_EQ(other.place_point, Cell(0));
+    EXPECT_EQ(other.place_point.Get(), Cell(0));
 }
 
 TEST_F(Claim_Test, ANewClaimGivesTheOldCellBack) {
-    World_Object ship("<Fighter>");
+    World_Object ship(Object_Kind::Enemy, "<Fighter>");
     ASSERT_TRUE(ClaimPlacePoint(&ship, Cell(0)));
     ASSERT_TRUE(ClaimPlacePoint(&ship, Cell(1)));
     EXPECT_FALSE(Cell(0)->taken);
     EXPECT_TRUE(Cell(1)->taken);
-    EXPECT_EQ(ship.place_point, Cell(1));
+    EXPECT_EQ(ship.place_point.Get(), Cell(1));
 }
 
 TEST_F(Claim_Test, ACellStaysTakenWhenItsHolderDiesWithoutGivingItBack) {
     {
-        World_Object turret("<Player_Turret>");
+        World_Object turret(Object_Kind::Player_Unit, "<Player_Turret>");
         ASSERT_TRUE(ClaimPlacePoint(&turret, Cell(2)));
     }
     EXPECT_TRUE(Cell(2)->taken);
@@ -344,10 +350,10 @@ TEST_F(Claim_Test, ACellStaysTakenWhenItsHolderDiesWithoutGivingItBack) {
 }
 
 TEST_F(Claim_Test, TheHolderForgetsACellThatTheGridDestroys) {
-    World_Object ship("<Fighter>");
+    World_Object ship(Object_Kind::Enemy, "<Fighter>");
     ASSERT_TRUE(ClaimPlacePoint(&ship, Cell(1)));
     game->placement_grid.clear();
-    EXPECT_EQ(ship.place_point, nullptr);
+    EXPECT_EQ(ship.place_point.Get(), nullptr);
     ReleasePlacePoint(&ship);  // nothing left to give back
 }
 

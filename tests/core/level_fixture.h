@@ -23,21 +23,21 @@
 // A world object whose life the test steers.
 class Test_Object : public World_Object {
 public:
-    explicit Test_Object(std::string object_tag, int* destroyed_count = nullptr)
-        : World_Object(std::move(object_tag)), destroyed(destroyed_count) {}
+    Test_Object(Object_Kind object_kind, std::string object_tag, int* destroyed_count = nullptr)
+        : World_Object(object_kind, std::move(object_tag)), destroyed(destroyed_count) {}
     ~Test_Object() override {
         if (destroyed != nullptr) {
             ++*destroyed;
         }
     }
-    bool Update(float, Engine*, int, Game*) override {
+    bool Update(const Frame&) override {
         ++updates;
         if (on_update) {
             on_update();
         }
         return keep;
     }
-    void Render(float, Engine*, int, Game*) override {
+    void Render(const Frame&) override {
         if (render_log != nullptr) {
             render_log->push_back(name);
         }
@@ -121,12 +121,13 @@ protected:
 
     Level& level() { return *game->level; }
 
-    // A kind whose spawns are recorded and come out as Test_Objects with the given tag.
-    void RegisterKind(const std::string& name, const std::string& tag) {
+    // A kind whose spawns are recorded and come out as Test_Objects with the given tag and kind.
+    void RegisterKind(const std::string& name, const std::string& tag, Object_Kind kind) {
         Spawn_Kinds().Register(
-            name, [this, tag](const Spawn_Request& request, Game*, Engine*) -> std::unique_ptr<World_Object> {
+            name,
+            [this, tag, kind](const Spawn_Request& request, Game*, Engine*) -> std::unique_ptr<World_Object> {
                 spawns.push_back(request);
-                return std::make_unique<Test_Object>(tag);
+                return std::make_unique<Test_Object>(kind, tag);
             });
     }
 
@@ -134,7 +135,7 @@ protected:
         auto player = std::make_unique<Music_Player>(k_Music_Player_Tag, 0.0f, 0.0f, game.get(), &engine);
         game->music_player = player.get();
         game->AddElement(std::move(player));
-        return game->music_player;
+        return game->music_player.Get();
     }
 
     int CountSpawns(const std::string& name) const {

@@ -66,7 +66,7 @@ protected:
                         "Weapon ( <Enemy_Laser> )\n{\nkind ( <Red_Laser> <Projectile> <Direct> )\n"
                         "damage ( 2 )\nreload ( 1 )\nspeed ( 300 )\nburst ( 1 )\nburst_delay ( 0 )\n}\n");
         MakeGame();
-        RegisterKind(k_Spawn_Asteroid, "<Asteroid>");
+        RegisterKind(k_Spawn_Asteroid, "<Asteroid>", Object_Kind::Other);
     }
 
     void BuildGrid() {
@@ -74,8 +74,8 @@ protected:
         ASSERT_TRUE(game->BuildPlacementGrid(&engine));
     }
 
-    Test_Object* AddObject(const std::string& tag) {
-        auto object = std::make_unique<Test_Object>(tag);
+    Test_Object* AddObject(const std::string& tag, Object_Kind kind) {
+        auto object = std::make_unique<Test_Object>(kind, tag);
         Test_Object* raw = object.get();
         level().AddObject(std::move(object));
         return raw;
@@ -203,15 +203,17 @@ TEST_F(Level_Test, AsteroidsNeverOutnumberTheFreeCells) {
     EXPECT_TRUE(Logged("3 asteroids asked for, 2 free cells"));
 }
 
-TEST_F(Level_Test, LivingEnemiesAreTheListedTagsNeitherDeadNorDisabled) {
-    AddObject("<Fighter>");
-    AddObject("<Boss>");
-    AddObject("<Enemy_Magnet_Mine>");
-    AddObject("<Cruiser>")->dead = true;      // appearing, leaving or dying
-    AddObject("<Carrier>")->disabled = true;  // jammed for good
-    AddObject("<Laser>");
-    AddObject("");
-    AddObject("<Dreadnought>");
+TEST_F(Level_Test, LivingEnemiesAreTheEnemyKindNeitherDeadNorDisabled) {
+    AddObject("<Fighter>", Object_Kind::Enemy);
+    AddObject("<Boss>", Object_Kind::Enemy);
+    AddObject("<Enemy_Magnet_Mine>", Object_Kind::Enemy);
+    AddObject("<Cruiser>", Object_Kind::Enemy)->dead = true;      // appearing, leaving or dying
+    AddObject("<Carrier>", Object_Kind::Enemy)->disabled = true;  // jammed for good
+    AddObject("<Laser>", Object_Kind::Shot);
+    AddObject("", Object_Kind::Effect);
+    AddObject("<Player_Turret>", Object_Kind::Player_Unit);
+    AddObject("<Bonus>", Object_Kind::Bonus);
+    AddObject("<Asteroid>", Object_Kind::Other);
     level().Update(&engine, 0.25f, game.get());
     EXPECT_EQ(level().living_enemies, 3);
     EXPECT_EQ(level().CountLivingEnemies(), 3);
@@ -219,17 +221,17 @@ TEST_F(Level_Test, LivingEnemiesAreTheListedTagsNeitherDeadNorDisabled) {
 
 TEST_F(Level_Test, TheWorldWalkTakesNewcomersOnceAndDestroysLeaversOnce) {
     int destroyed = 0;
-    Test_Object* adder = AddObject("<Fighter>");
-    auto leaver_owned = std::make_unique<Test_Object>("<Bomber>", &destroyed);
+    Test_Object* adder = AddObject("<Fighter>", Object_Kind::Enemy);
+    auto leaver_owned = std::make_unique<Test_Object>(Object_Kind::Enemy, "<Bomber>", &destroyed);
     Test_Object* leaver = leaver_owned.get();
     leaver->keep = false;
     Object_Ref<> leaver_ref = leaver;
     level().AddObject(std::move(leaver_owned));
-    Test_Object* after = AddObject("<Absorber>");
+    Test_Object* after = AddObject("<Absorber>", Object_Kind::Enemy);
     Test_Object* newcomer = nullptr;
     adder->on_update = [&] {
         if (newcomer == nullptr) {
-            auto object = std::make_unique<Test_Object>("<Fighter>");
+            auto object = std::make_unique<Test_Object>(Object_Kind::Enemy, "<Fighter>");
             newcomer = object.get();
             level().AddObject(std::move(object));
         }
@@ -250,7 +252,7 @@ TEST_F(Level_Test, TeardownDestroysEveryObjectOnce) {
     int destroyed = 0;
     Object_Ref<> first;
     for (int i = 0; i < 3; ++i) {
-        auto object = std::make_unique<Test_Object>("<Fighter>", &destroyed);
+        auto object = std::make_unique<Test_Object>(Object_Kind::Enemy, "<Fighter>", &destroyed);
         if (i == 0) first = object.get();
         level().AddObject(std::move(object));
     }
@@ -258,13 +260,13 @@ TEST_F(Level_Test, TeardownDestroysEveryObjectOnce) {
     EXPECT_EQ(destroyed, 3);
     EXPECT_TRUE(level().world.empty());
     EXPECT_EQ(first.Get(), nullptr);
-    level().AddObject(std::make_unique<Test_Object>("<Fighter>", &destroyed));
+    level().AddObject(std::make_unique<Test_Object>(Object_Kind::Enemy, "<Fighter>", &destroyed));
     game->level.reset();
     EXPECT_EQ(destroyed, 4);
 }
 
 TEST_F(Level_Test, NothingRunsWhilePausedArrangingOrStopped) {
-    Test_Object* fighter = AddObject("<Fighter>");
+    Test_Object* fighter = AddObject("<Fighter>", Object_Kind::Enemy);
     struct Case {
         const char* name;
         bool running, paused, arranging;
@@ -287,7 +289,7 @@ TEST_F(Level_Test, ClockAccuracyAndProgressAdvance) {
     level().waves.push_back(std::make_unique<Wave>(1, 1.0f, &engine, game.get()));
     level().wave_count = 1;
     level().progress_total = 0.6f;
-    AddObject("<Fighter>");  // keeps the wave from ending the level
+    AddObject("<Fighter>", Object_Kind::Enemy);  // keeps the wave from ending the level
     game->shots = 4.0f;
     game->hits = 1.0f;
     // The wave's clock reaches the level in the wave's first update, so progress starts a frame later.
@@ -337,7 +339,7 @@ TEST_F(Level_Test, WavesRunInTurnAndTheLevelIsWonAfterItsCountdown) {
     level().waves.push_back(std::make_unique<Wave>(1, 0.5f, &engine, game.get()));
     level().waves.push_back(std::make_unique<Wave>(2, 0.5f, &engine, game.get()));
     level().wave_count = 2;
-    Test_Object* enemy = AddObject("<Fighter>");
+    Test_Object* enemy = AddObject("<Fighter>", Object_Kind::Enemy);
 
     Frames(4);  // wave 1 runs its 0.5 s and stops spawning; its fighter still lives
     EXPECT_FALSE(level().waves[0]->spawning);
@@ -357,8 +359,7 @@ TEST_F(Level_Test, WavesRunInTurnAndTheLevelIsWonAfterItsCountdown) {
     EXPECT_FLOAT_EQ(level().current_wave_duration, 0.5f);
 
     // The popups have closed by the time the wave is over.
-    game->elements.remove_if(
-        [](const std::unique_ptr<Window>& element) { return element->tag == "<Message>"; });
+    game->elements.Walk([](const Window& element) { return element.tag != "<Message>"; });
     Frames(3);  // wave 2 over, nothing alive: won
     EXPECT_TRUE(level().won);
     EXPECT_FALSE(level().hacking_device);
@@ -422,7 +423,7 @@ TEST_F(Level_Test, RenderDrawsTheWorldBackToFront) {
     const std::pair<const char*, int> objects[] = {{"a1", 1}, {"b4", 4}, {"c2", 2},
                                                    {"d4", 4}, {"e3", 3}, {"f5", 5}};
     for (const auto& [name, layer] : objects) {
-        Test_Object* object = AddObject("");
+        Test_Object* object = AddObject("", Object_Kind::Effect);
         object->name = name;
         object->draw_layer = layer;
         object->render_log = &order;

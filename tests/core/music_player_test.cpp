@@ -29,7 +29,7 @@ protected:
         player = std::make_unique<Music_Player>(k_Music_Player_Tag, 0.0f, 0.0f, game.get(), &fake);
     }
 
-    bool Step(float dt = k_Frame) { return player->Update(&fake, dt, &pointer_over_ui, game.get()); }
+    bool Step(float dt = k_Frame) { return player->Update(Frame{dt, &fake, game.get(), &pointer_over_ui}); }
     void Play(const std::string& name) { player->Play(name, game.get(), &fake); }
     // The file behind the stream the player holds, "" when it holds none.
     std::string Track() const { return fake.Stream_Name(player->stream); }

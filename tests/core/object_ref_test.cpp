@@ -11,7 +11,7 @@ namespace {
 
 class Test_Ship : public World_Object {
 public:
-    Test_Ship() : World_Object("<Fighter>") {}
+    Test_Ship() : World_Object(Object_Kind::Enemy, "<Fighter>") {}
     Object_Ref<World_Object> target;
 };
 

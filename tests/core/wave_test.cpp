@@ -12,8 +12,8 @@ protected:
     void SetUp() override {
         Level_Fixture::SetUp();
         MakeGame();
-        RegisterKind("Fighter", "<Fighter>");
-        RegisterKind("Fighter2", "<Fighter>");
+        RegisterKind("Fighter", "<Fighter>", Object_Kind::Enemy);
+        RegisterKind("Fighter2", "<Fighter>", Object_Kind::Enemy);
     }
 
     Wave& AddWave(float duration) {
@@ -122,8 +122,8 @@ TEST_F(Wave_Test, AnExpiringLineEndsTheWalkForTheFrame) {
 }
 
 TEST_F(Wave_Test, ABossClearsTheWaveButALastBossOnlyItsOwnLine) {
-    RegisterKind("<Boss_Karanwar>", "<Boss>");
-    RegisterKind(k_Spawn_Final_Boss, "<Boss>");
+    RegisterKind("<Boss_Karanwar>", "<Boss>", Object_Kind::Enemy);
+    RegisterKind(k_Spawn_Final_Boss, "<Boss>", Object_Kind::Enemy);
     Music_Player* music = AddMusicPlayer();
     struct Case {
         const char* type;
@@ -172,7 +172,7 @@ TEST_F(Wave_Test, ABossClearsTheWaveButALastBossOnlyItsOwnLine) {
 }
 
 TEST_F(Wave_Test, EnemyTurretsArePlacedOnceAtTheirStart) {
-    RegisterKind(k_Spawn_Enemy_Turret2, "<Enemy_Turret>");
+    RegisterKind(k_Spawn_Enemy_Turret2, "<Enemy_Turret>", Object_Kind::Enemy);
     Wave& wave = AddWave(10.0f);
     AddLine(wave, "Enemy_Turret2", "<Turret_A>", 0.5f, 0.0f, 0.0f, 0.0f, &engine);
     engine.Script_Random_Int({321, 456});
@@ -188,7 +188,7 @@ TEST_F(Wave_Test, EnemyTurretsArePlacedOnceAtTheirStart) {
 }
 
 TEST_F(Wave_Test, ABonusTakesTheKthFreeCell) {
-    RegisterKind(k_Spawn_Bonus, "<Bonus>");
+    RegisterKind(k_Spawn_Bonus, "<Bonus>", Object_Kind::Bonus);
     std::vector<Spawn_Request> rings;
     Spawn_Kinds().RegisterElement(k_Spawn_Place_Effect,
                                   [&rings](const Spawn_Request& request, Game*, Engine*) {
@@ -226,7 +226,7 @@ TEST_F(Wave_Test, ABonusTakesTheKthFreeCell) {
 }
 
 TEST_F(Wave_Test, ABonusWithNoFreeCellPlacesNothingAndGoes) {
-    RegisterKind(k_Spawn_Bonus, "<Bonus>");
+    RegisterKind(k_Spawn_Bonus, "<Bonus>", Object_Kind::Bonus);
     AddCell(100, 100)->taken = true;
     Wave& wave = AddWave(10.0f);
     AddLine(wave, "Bonus", "<Bonus_ROF>", 0.0f, 0.0f, 0.0f, 0.0f, &engine);

@@ -14,13 +14,12 @@ constexpr float k_Frame = 0.25f;  // exact in binary, so the alphas below are ex
 class Fading_Window : public Window {
 public:
     using Window::Window;
-    bool Update(Engine*, float dt, bool*, Game*) override {
-        return UpdateLifeCycle(dt, k_Fade_In, k_Fade_Out);
-    }
+    bool Update(const Frame& frame) override { return UpdateLifeCycle(frame.dt, k_Fade_In, k_Fade_Out); }
 };
 
 bool Step(Window& window) {
-    return window.Update(nullptr, k_Frame, nullptr, nullptr);
+    bool pointer_over_ui = false;
+    return window.Update(Frame{k_Frame, nullptr, nullptr, &pointer_over_ui});
 }
 
 TEST(Window_Life_Cycle, WaitsOutTheAppearDelayThenFadesIn) {

@@ -77,7 +77,7 @@ class World_Object_Mouse_Test : public testing::TestWithParam<Pointer_Case> {};
 
 TEST_P(World_Object_Mouse_Test, OnlyTheInsideOfTheBoxCounts) {
     Fake_Engine fake;
-    World_Object object;
+    World_Object object(Object_Kind::Other);
     object.bounding_box = Rect(10, 20, 30, 40);
     fake.Set_Mouse(GetParam().x, GetParam().y);
     EXPECT_EQ(object.IsMouseOver(&fake), GetParam().over);
@@ -101,7 +101,7 @@ class IsDeadOrInactive_Test : public testing::TestWithParam<Inactive_Case> {};
 
 TEST_P(IsDeadOrInactive_Test, CountsOnlyActiveLivingObjects) {
     const Inactive_Case& c = GetParam();
-    World_Object object("<Fighter>");
+    World_Object object(Object_Kind::Enemy, "<Fighter>");
     object.hit_points = c.hit_points;
     object.appearing = c.appearing;
     object.leaving = c.leaving;

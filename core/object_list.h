@@ -1,0 +1,118 @@
+#pragma once
+// The list that owns the game's world objects and elements. Each frame's update walks it once, in
+// order; an object leaves when its step answers false. Objects added during a walk land behind it
+// and are reached by the same walk, once each. An object is always unlinked before it is destroyed,
+// so a destructor never meets itself in the list.
+//
+//   world.Walk([&](World_Object& object) { return object.Update(frame); });
+
+#include <cstddef>
+#include <iterator>
+#include <list>
+#include <memory>
+#include <utility>
+
+template <class T>
+class Object_List {
+    using Items = std::list<std::unique_ptr<T>>;
+
+public:
+    Object_List() = default;
+    ~Object_List() { Clear(); }
+    Object_List(const Object_List&) = delete;
+    Object_List& operator=(const Object_List&) = delete;
+
+    // The list owns the object from now on; null adds nothing. Returns the object.
+    T* Add(std::unique_ptr<T> object) {
+        if (object == nullptr) {
+            return nullptr;
+        }
+        items_.push_back(std::move(object));
+        return items_.back().get();
+    }
+
+    // Calls step(object) on every object in order; one whose step returns false is unlinked and
+    // destroyed at once. A Clear asked for during the walk waits for its end: the objects it takes
+    // get no further steps, while objects added after it still do. A walk started inside a walk
+    // does nothing, so the outer walk's place in the list stays valid.
+    template <class Step>
+    void Walk(Step&& step) {
+        if (walking_) {
+            return;
+        }
+        walking_ = true;
+        for (auto it = items_.begin(); it != items_.end();) {
+            const bool keep = step(**it) || InClear(it);
+            if (keep) {
+                ++it;
+            } else {
+                std::unique_ptr<T> removed = std::move(*it);
+                it = items_.erase(it);
+                removed.reset();
+            }
+            if (skip_cleared_) {
+                skip_cleared_ = false;
+                it = std::next(clear_last_);
+            }
+        }
+        walking_ = false;
+        FinishClear();
+    }
+
+    // Destroys every object, front to back, each unlinked before it goes. During a walk the objects
+    // are only marked, and go when the walk is over.
+    void Clear() {
+        if (walking_) {
+            if (!items_.empty()) {
+                clear_count_ = items_.size();
+                clear_last_ = std::prev(items_.end());
+                skip_cleared_ = true;
+            }
+            return;
+        }
+        while (!items_.empty()) {
+            PopFront();
+        }
+    }
+
+    // Plain iteration, for the render passes and the searches by tag.
+    typename Items::const_iterator begin() const { return items_.begin(); }
+    typename Items::const_iterator end() const { return items_.end(); }
+    size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+
+private:
+    // True while `it` is one of the objects a pending Clear will take; their answers no longer count.
+    bool InClear(typename Items::iterator it) const {
+        if (clear_count_ == 0) {
+            return false;
+        }
+        for (auto cleared = items_.begin();; ++cleared) {
+            if (cleared == it) {
+                return true;
+            }
+            if (cleared == clear_last_) {
+                return false;
+            }
+        }
+    }
+
+    void PopFront() {
+        std::unique_ptr<T> object = std::move(items_.front());
+        items_.pop_front();
+        object.reset();
+    }
+
+    // The Clear asked for during the walk: the objects there were when it was asked for.
+    void FinishClear() {
+        for (size_t count = std::exchange(clear_count_, 0); count > 0 && !items_.empty(); --count) {
+            PopFront();
+        }
+    }
+
+    Items items_;
+    bool walking_ = false;
+    size_t clear_count_ = 0;                 // objects at the front that a pending Clear takes
+    typename Items::iterator clear_last_{};  // the last of them
+    bool skip_cleared_ = false;              // the walk jumps past them after the current step
+};
