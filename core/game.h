@@ -210,7 +210,7 @@ public:
 
     std::unique_ptr<Level> level;  // the running level; null between levels
     std::vector<std::unique_ptr<Upgrade_Item>> upgrade_items;
-    Object_List<Window> elements;
+    Object_List<Window> elements;  // updated in list order, drawn by layer
     std::vector<std::unique_ptr<Place_Point>> placement_grid;
     std::vector<std::unique_ptr<Window>> new_item_pages;
     std::unique_ptr<Resource_Manager> interface_manager;

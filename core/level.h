@@ -91,7 +91,7 @@ public:
 
     std::unique_ptr<Resource_Manager> level_script_manager;
     std::unique_ptr<Resource_Manager> sprite_manager;
-    Object_List<World_Object> world;
+    Object_List<World_Object> world;  // updated in list order, drawn by layer
     std::vector<std::unique_ptr<Wave>> waves;
     std::vector<std::unique_ptr<Npc_Data>> npc_data;
     std::vector<std::unique_ptr<Weapon_Data>> weapon_data;

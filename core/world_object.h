@@ -72,7 +72,7 @@ public:
     // same point. Callers that aim a sprite subtract pi / 2.
     static float AngleTo(float x1, float y1, float x2, float y2);
 
-    const Object_Kind kind;
+    const Object_Kind kind;  // what the class's constructor made it; it never changes
     std::unique_ptr<Resource_Manager> resource_manager;  // the few classes with a script of their own
     std::string tag;  // the class tag, e.g. "<Absorber>"; empty for effects
     float x = 0, y = 0;

@@ -403,6 +403,18 @@ TEST_F(Level_Test, TheWinPopupNeedsTextsAndNoMessageShowing) {
     }
 }
 
+// The Game's reference to the music player outlives the element; the level end must find it gone.
+TEST_F(Level_Test, AMusicPlayerThatHasGoneIsLeftAloneAtTheLevelEnd) {
+    AddMusicPlayer()->Close(game.get());
+    game->Update(&engine, 0.25f);  // nothing to fade out: it leaves in its first update
+    EXPECT_FALSE(game->HasElement(k_Music_Player_Tag));
+    EXPECT_EQ(game->music_player.Get(), nullptr);
+    level().waves.push_back(std::make_unique<Wave>(1, 0.25f, &engine, game.get()));
+    level().wave_count = 1;
+    Frames(3);
+    EXPECT_TRUE(level().won);
+}
+
 TEST_F(Level_Test, TheLossComesAfterItsCountdown) {
     level().waves.push_back(std::make_unique<Wave>(1, 100.0f, &engine, game.get()));
     level().wave_count = 1;

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "core/window.h"
 #include "core/world_object.h"
+
+// Declared only, as the Game declares the elements it keeps references to.
+class Only_Declared;
 
 namespace {
 
@@ -91,6 +96,68 @@ TEST(Object_Slots, UnknownAndStaleIdsAreIgnored) {
     Test_Ship next;  // takes the stale id's slot; the stale id must not have freed it again
     Test_Ship other;
     EXPECT_NE(next.Id().slot, other.Id().slot);
+}
+
+TEST(Object_Ref, AnElementReadsNullOnceItIsDestroyed) {
+    auto element = std::make_unique<Window>("<Cursor>");
+    Object_Ref<Window> ref = element.get();
+    EXPECT_EQ(ref.Get(), element.get());
+    element.reset();
+    EXPECT_EQ(ref.Get(), nullptr);
+    EXPECT_FALSE(ref);
+}
+
+// Elements and world objects share the one table: a slot one of them freed and the other took
+// never lets the first one's old reference reach the newcomer.
+TEST(Object_Ref, ASlotReusedAcrossElementsAndWorldObjectsNeverReachesTheNewcomer) {
+    auto element = std::make_unique<Window>();
+    const Object_Id element_id = element->Id();
+    Object_Ref<Window> element_ref = element.get();
+    element.reset();
+    auto ship = std::make_unique<Test_Ship>();
+    ASSERT_EQ(ship->Id().slot, element_id.slot) << "the freed slot is the one handed out next";
+    EXPECT_EQ(element_ref.Get(), nullptr);
+    EXPECT_FALSE(element_ref);
+
+    const Object_Id ship_id = ship->Id();
+    Object_Ref<World_Object> ship_ref = ship.get();
+    ship.reset();
+    Window newcomer;
+    ASSERT_EQ(newcomer.Id().slot, ship_id.slot);
+    EXPECT_EQ(ship_ref.Get(), nullptr);
+    EXPECT_EQ(Object_Slots::Find(ship_id), nullptr);
+}
+
+TEST(Object_Ref, LiveElementsAndWorldObjectsNeverShareAnId) {
+    std::vector<std::unique_ptr<Window>> elements;
+    std::vector<std::unique_ptr<World_Object>> objects;
+    for (int i = 0; i < 4; ++i) {
+        elements.push_back(std::make_unique<Window>());
+        objects.push_back(std::make_unique<Test_Ship>());
+    }
+    elements.erase(elements.begin() + 1);
+    objects.push_back(std::make_unique<Test_Ship>());  // takes the slot the element left
+    elements.push_back(std::make_unique<Window>());
+    std::vector<uint32_t> slots;
+    for (const auto& element : elements) {
+        slots.push_back(element->Id().slot);
+        EXPECT_EQ(Object_Slots::Find(element->Id()), element.get());
+    }
+    for (const auto& object : objects) {
+        slots.push_back(object->Id().slot);
+        EXPECT_EQ(Object_Slots::Find(object->Id()), object.get());
+    }
+    std::sort(slots.begin(), slots.end());
+    EXPECT_EQ(std::adjacent_find(slots.begin(), slots.end()), slots.end());
+}
+
+TEST(Object_Ref, AReferenceToAClassOnlyDeclaredCanBeHeldClearedAndSetToNull) {
+    Object_Ref<Only_Declared> ref;
+    Object_Ref<Only_Declared> copy = ref;
+    ref = nullptr;
+    copy.Clear();
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(copy);
 }
 
 }  // namespace
