@@ -62,7 +62,7 @@ void Music_Player::StartTrack(const std::string& name, Engine* engine) {
 }
 
 void Music_Player::FollowMusicSwitch(Game* game, Engine* engine) {
-    if (!*game->music_on) {
+    if (!game->settings.music_on) {
         engine->Channel_Pause(channel);
     } else {
         engine->Channel_Resume(channel);
@@ -124,7 +124,7 @@ bool Music_Player::Update(Engine* engine, float dt, bool*, Game* game) {
         }
         return true;
     }
-    volume = std::min(volume + k_Music_Fade_In_Rate * dt, static_cast<float>(*game->music_volume));
+    volume = std::min(volume + k_Music_Fade_In_Rate * dt, static_cast<float>(game->settings.music_volume));
     engine->Channel_SetVolume(channel, static_cast<int>(volume));
     return true;
 }
