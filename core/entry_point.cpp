@@ -1,43 +1,65 @@
 #include "core/entry_point.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "core/game.h"
 #include "core/settings.h"
 #include "engine_toolkit/engine.h"
 #include "platform/desktop.h"
 
 namespace {
-// The entry point's module record: the one place the program keeps state outside the Game.
-Settings g_settings;
+// The entry point's module record: the one place the program keeps state outside the Game, for the
+// engine's callbacks.
+struct Program {
+    Settings settings;
+    Engine* engine = nullptr;  // one reference, released at shutdown
+    std::unique_ptr<Game> game;
+};
+Program g_program;
 }  // namespace
 
-float GetFrameDelta() { return g_settings.engine->Timer_GetDelta(); }
+float GetFrameDelta() {
+    return g_program.engine->Timer_GetDelta();
+}
 
-bool FrameFunc() { return g_settings.game->Update(g_settings.engine, GetFrameDelta()); }
+bool FrameFunc() {
+    return g_program.game->Update(g_program.engine, GetFrameDelta());
+}
 
 bool RenderFunc() {
-    Engine* engine = g_settings.engine;
-    if (g_settings.window_toggle_pending) {
-        engine->System_SetStateBool(ENGINE_WINDOWED, g_settings.windowed);
-        g_settings.window_toggle_pending = false;
+    Engine* engine = g_program.engine;
+    Settings& settings = g_program.settings;
+    if (settings.window_toggle_pending) {
+        engine->System_SetStateBool(ENGINE_WINDOWED, settings.windowed);
+        settings.window_toggle_pending = false;
     }
-    engine->Gfx_SetClipping(0, 0, g_settings.screen_width, g_settings.screen_height);
+    // The size this run plays at; a size picked on the options screen waits for the next start.
+    engine->Gfx_SetClipping(0, 0, g_program.game->screen_width, g_program.game->screen_height);
     engine->Gfx_BeginScene(0);
     engine->Gfx_Clear(0);
-    g_settings.game->Render(engine, GetFrameDelta());
+    g_program.game->Render(engine, GetFrameDelta());
     engine->Gfx_EndScene();
     return false;
 }
 
 int Run_Starvault() {
-    g_settings = Settings{};
-    ReadSettings(k_Settings_File, &g_settings);
-    if (g_settings.first_launch) {
+    g_program = Program{};
+    Settings& settings = g_program.settings;
+    // The settings come before the engine and its log; what the reader has to say waits in `notes`.
+    std::vector<std::string> notes;
+    settings = Load_Settings_At_Start(k_Settings_File, &notes);
+    if (settings.first_launch) {
         int desktop_width = 0, desktop_height = 0;
         if (Platform_GetDesktopSize(&desktop_width, &desktop_height)) {
-            Pick_First_Launch_Resolution(desktop_width, desktop_height, &g_settings.screen_width,
-                                         &g_settings.screen_height);
+            Pick_First_Launch_Resolution(desktop_width, desktop_height, &settings.screen_width,
+                                         &settings.screen_height);
         }
-        WriteSettings(k_Settings_File, g_settings);
+        std::string error;
+        if (!WriteSettings(k_Settings_File, settings, &error)) {
+            notes.push_back(error);
+        }
     }
 
     Engine* engine = Engine_Create(k_Engine_Version);
@@ -45,13 +67,13 @@ int Run_Starvault() {
         Platform_ShowErrorBox("Error", "The engine could not be created.");
         return 0;
     }
-    g_settings.engine = engine;
+    g_program.engine = engine;
     engine->System_SetStateFunc(ENGINE_FRAMEFUNC, FrameFunc);
     engine->System_SetStateFunc(ENGINE_RENDERFUNC, RenderFunc);
     engine->System_SetStateString(ENGINE_TITLE, "Starvault");
-    engine->System_SetStateInt(ENGINE_SCREENWIDTH, g_settings.screen_width);
-    engine->System_SetStateInt(ENGINE_SCREENHEIGHT, g_settings.screen_height);
-    engine->System_SetStateBool(ENGINE_WINDOWED, g_settings.windowed);
+    engine->System_SetStateInt(ENGINE_SCREENWIDTH, settings.screen_width);
+    engine->System_SetStateInt(ENGINE_SCREENHEIGHT, settings.screen_height);
+    engine->System_SetStateBool(ENGINE_WINDOWED, settings.windowed);
     engine->System_SetStateBool(ENGINE_DONTSUSPEND, true);
     engine->System_SetStateInt(ENGINE_SCREENBPP, 32);
     engine->System_SetStateBool(ENGINE_ZBUFFER, false);
@@ -61,21 +83,19 @@ int Run_Starvault() {
     engine->System_SetStateBool(ENGINE_SHOWSPLASH, false);
 
     if (engine->System_Initiate()) {
-        Settings& s = g_settings;
-        s.game = new Game(engine, s.screen_width, s.screen_height, &s.window_toggle_pending, &s.windowed, &s.easy,
-                          &s.hard, &s.campaign_completed, &s.campaign_completed_twice, &s.sound_on,
-                          &s.sound_volume, &s.music_on, &s.music_volume, s.total_score, s.total_game_time,
-                          s.total_enemies_killed, &s.english_flag, s.current_level);
+        for (const std::string& note : notes) {
+            engine->System_Log("%s", note.c_str());
+        }
+        g_program.game = std::make_unique<Game>(engine, settings);
         engine->System_Start();
     } else {
         Platform_ShowErrorBox("Error", engine->System_GetErrorMessage());
     }
 
-    delete g_settings.game;
-    g_settings.game = nullptr;
+    g_program.game.reset();
     engine->Resource_RemoveAllPacks();
     engine->System_Shutdown();
     engine->Release();
-    g_settings.engine = nullptr;
+    g_program.engine = nullptr;
     return 0;
 }

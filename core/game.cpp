@@ -191,30 +191,10 @@ Bitmap_Font* Game_Fonts::Find(const std::string& name) const {
     return nullptr;
 }
 
-Game::Game(Engine* engine, int screen_width_in, int screen_height_in, bool* window_toggle_pending_in,
-           bool* windowed_in, bool* easy_in, bool* hard_in, bool* campaign_completed_in,
-           bool* campaign_completed_twice_in, bool* sound_on_in, int* sound_volume_in, bool* music_on_in,
-           int* music_volume_in, int total_score_in, float total_game_time_in, int total_enemies_killed_in,
-           bool* english_flag_in, int current_level)
-    : screen_width(screen_width_in),
-      screen_height(screen_height_in),
-      saved_width(screen_width_in),
-      saved_height(screen_height_in),
-      window_toggle_pending(window_toggle_pending_in),
-      windowed(windowed_in),
-      easy(easy_in),
-      hard(hard_in),
-      campaign_completed(campaign_completed_in),
-      campaign_completed_twice(campaign_completed_twice_in),
-      sound_on(sound_on_in),
-      sound_volume(sound_volume_in),
-      music_on(music_on_in),
-      music_volume(music_volume_in),
-      total_score(total_score_in),
-      total_game_time(total_game_time_in),
-      total_enemies_killed(total_enemies_killed_in),
-      english_flag(english_flag_in),
-      current_level_number(current_level) {
+Game::Game(Engine* engine, Settings& settings_in)
+    : settings(settings_in),
+      screen_width(settings_in.screen_width),
+      screen_height(settings_in.screen_height) {
     // Without the pack every resource still comes from the folder.
     engine->Resource_AttachPack(k_Resource_Pack, STARVAULT_PACK_PASSWORD);
     LoadInterface(engine);
@@ -355,7 +335,7 @@ void Game::UpdateLevel(Engine* engine, float dt) {
 void Game::HandleKeys(Engine* engine) {
     if (engine->Input_KeyDown(KEY_F11)) {
         engine->System_Snapshot();
-        if (*english_flag && !HasElement(k_Snapshot_Message_Tag)) {
+        if (settings.english_flag && !HasElement(k_Snapshot_Message_Tag)) {
             Open_Popup_Message(this, engine, static_cast<float>(screen_width / 2), k_Snapshot_Message_Y,
                                "screenshot saved", "font_small", k_Snapshot_Message_Seconds, 55, 255, 255,
                                0.0f, 0.0f, k_Snapshot_Message_Tag);
@@ -427,22 +407,5 @@ Window* Game::FindElement(const std::string& tag) const {
 }
 
 bool Game::SaveSettings() const {
-    Settings s;
-    s.screen_width = saved_width;
-    s.screen_height = saved_height;
-    s.windowed = *windowed;
-    s.easy = *easy;
-    s.hard = *hard;
-    s.campaign_completed = *campaign_completed;
-    s.campaign_completed_twice = *campaign_completed_twice;
-    s.sound_on = *sound_on;
-    s.sound_volume = *sound_volume;
-    s.music_on = *music_on;
-    s.music_volume = *music_volume;
-    s.english_flag = *english_flag;
-    s.total_score = total_score;
-    s.total_game_time = total_game_time;
-    s.total_enemies_killed = total_enemies_killed;
-    s.current_level = current_level_number;
-    return WriteSettings(k_Settings_File, s);
+    return WriteSettings(k_Settings_File, settings);
 }

@@ -13,6 +13,7 @@
 #include "core/object_list.h"
 #include "core/object_ref.h"
 #include "core/place_point.h"
+#include "core/settings.h"
 #include "core/upgrade_item.h"
 #include "core/window.h"
 #include "engine_toolkit/engine.h"
@@ -126,10 +127,8 @@ constexpr int k_Interface_Sprite_Count = 34;
 
 class Game {
 public:
-    Game(Engine* engine, int screen_width, int screen_height, bool* window_toggle_pending, bool* windowed,
-         bool* easy, bool* hard, bool* campaign_completed, bool* campaign_completed_twice, bool* sound_on,
-         int* sound_volume, bool* music_on, int* music_volume, int total_score, float total_game_time,
-         int total_enemies_killed, bool* english_flag, int current_level);
+    // The settings outlive the Game; it reads and changes them in place.
+    Game(Engine* engine, Settings& settings);
     ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -149,7 +148,7 @@ public:
     // The first element with exactly this tag, or null.
     Window* FindElement(const std::string& tag) const;
 
-    // Writes the settings file from this game's copies and the shared flags.
+    // Writes the settings file from the settings record.
     bool SaveSettings() const;
 
     // The balance values, once at start. Bad lines read as 0 and are logged.
@@ -174,20 +173,12 @@ public:
     // The survival flag or the running level's id marks the survival level.
     bool IsSurvivalLevel() const;
 
+    // The player's settings, the lifetime totals and the level reached; the record's screen size is
+    // the one saved for the next start.
+    Settings& settings;
+    // The size this run plays at, for layout and clipping; fixed at start.
     int screen_width;
     int screen_height;
-    int saved_width;  // what SaveSettings writes; the options screen changes it
-    int saved_height;
-    bool* window_toggle_pending;
-    bool* windowed;
-    bool* easy;
-    bool* hard;
-    bool* campaign_completed;
-    bool* campaign_completed_twice;
-    bool* sound_on;
-    int* sound_volume;
-    bool* music_on;
-    int* music_volume;
 
     int upgrade_points = 0;
     // Statistics of the running level.
@@ -197,11 +188,6 @@ public:
     float accuracy = 0;  // hits / shots x 100
     float shots = 0;
     float hits = 0;
-    // Lifetime totals, saved with the settings.
-    int total_score;
-    float total_game_time;
-    int total_enemies_killed;
-    bool* english_flag;  // texts on
 
     std::array<HCHANNEL, k_Sound_Channel_Count> channels{};
     Game_Sounds sounds;
@@ -221,8 +207,7 @@ public:
     bool pointer_over_own_unit = false;         // the base or a generator
     bool pointer_over_hackable_turret = false;  // an enemy turret that can be hacked
 
-    int current_level_number;  // the campaign level reached
-    float fire_hold_off = 0;   // seconds before the turrets may fire once the waves start
+    float fire_hold_off = 0;  // seconds before the turrets may fire once the waves start
 
     // Phase flags.
     bool level_running = false;

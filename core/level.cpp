@@ -583,7 +583,7 @@ void Level::Update(Engine* engine, float dt, Game* game) {
         if (stats.wave_pause_countdown <= 0.0f) {
             stats.wave_pause_countdown = 0.0f;
             StartNextWave(engine, game, dt);
-            if (*game->english_flag) {
+            if (game->settings.english_flag) {
                 char text[32];
                 std::snprintf(text, sizeof text, "wAve %d", current_wave);
                 ShowMessage(text, 4.0f, 255, 255, 255, game, engine);
@@ -675,7 +675,7 @@ void Level::CheckWaveProgress(Engine* engine, Game* game, float dt) {
             wave->Update(dt, engine, game);
         } else if (current_wave < wave_count && CountLivingEnemies() == 0) {
             between_waves = true;
-            if (*game->english_flag && !game->HasElement("<Message>")) {
+            if (game->settings.english_flag && !game->HasElement("<Message>")) {
                 ShowMessage("wAve completed!", 4.0f, 255, 255, 255, game, engine);
             }
         } else if (current_wave == wave_count && CountLivingEnemies() == 0) {
@@ -686,7 +686,7 @@ void Level::CheckWaveProgress(Engine* engine, Game* game, float dt) {
 
 void Level::WinLevel(Engine* engine, Game* game) {
     game->stats.win_countdown = game->stats.win_delay;
-    if (*game->english_flag && !game->HasElement("<Message>")) {
+    if (game->settings.english_flag && !game->HasElement("<Message>")) {
         ShowMessage("level completed!", 5.0f, 55, 255, 55, game, engine);
     }
     game->CloseByTag("<Game_Panel>");
@@ -699,9 +699,9 @@ void Level::WinLevel(Engine* engine, Game* game) {
     if (Music_Player* music = game->music_player.Get()) {
         music->Play("silence", game, engine);
     }
-    if (*game->sound_on) {
+    if (game->settings.sound_on) {
         game->channels[k_Channel_Interface] =
-            engine->Effect_PlayEx(game->sounds.win_short, *game->sound_volume);
+            engine->Effect_PlayEx(game->sounds.win_short, game->settings.sound_volume);
     }
     won = true;
     hacking_device = false;

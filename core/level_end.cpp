@@ -73,15 +73,15 @@ bool Game::IsSurvivalLevel() const {
 void Game::CompleteLevel(Engine* engine) {
     const bool survival = IsSurvivalLevel();
     // One past the level count means the campaign is finished.
-    if (!survival && current_level_number <= stats.level_count) {
-        ++current_level_number;
+    if (!survival && settings.current_level <= stats.level_count) {
+        ++settings.current_level;
     }
     Open_Fader(this, engine, k_Fader_In_Rate, k_Fader_Out_Rate, k_Fader_Tag);
     CloseByTag(k_Level_Elements_Tag);
     unit_bar = nullptr;
     bonus_bar = nullptr;
     Open_Level_Complete(this, engine, k_Level_Complete_Tag,
-                        survival ? k_Survival_Level_Id : current_level_number, 0.0f, 0.0f);
+                        survival ? k_Survival_Level_Id : settings.current_level, 0.0f, 0.0f);
 }
 
 void Game::FailLevel(Engine* engine) {
@@ -89,7 +89,7 @@ void Game::FailLevel(Engine* engine) {
     CloseByTag(k_Level_Elements_Tag);
     unit_bar = nullptr;
     bonus_bar = nullptr;
-    int level_id = current_level_number;
+    int level_id = settings.current_level;
     if (IsSurvivalLevel()) {
         level_id = k_Survival_Level_Id;
     } else if (level) {

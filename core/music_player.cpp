@@ -62,7 +62,7 @@ void Music_Player::StartTrack(const std::string& name, Engine* engine) {
 }
 
 void Music_Player::FollowMusicSwitch(Game* game, Engine* engine) {
-    if (!*game->music_on) {
+    if (!game->settings.music_on) {
         engine->Channel_Pause(channel);
     } else {
         engine->Channel_Resume(channel);
@@ -126,7 +126,8 @@ bool Music_Player::Update(const Frame& frame) {
         }
         return true;
     }
-    volume = std::min(volume + k_Music_Fade_In_Rate * dt, static_cast<float>(*frame.game->music_volume));
+    volume =
+        std::min(volume + k_Music_Fade_In_Rate * dt, static_cast<float>(frame.game->settings.music_volume));
     engine->Channel_SetVolume(channel, static_cast<int>(volume));
     return true;
 }

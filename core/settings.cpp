@@ -1,13 +1,14 @@
 #include "core/settings.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <vector>
+#include <filesystem>
+
+#include "engine_toolkit/file_io.h"
 
 namespace {
 
@@ -15,13 +16,108 @@ constexpr int k_Default_Width = 1024;
 constexpr int k_Default_Height = 768;
 constexpr int k_Min_Screen_Side = 320;
 constexpr int k_Max_Screen_Side = 16384;
-// Lines after the difficulty line(s): sound, its volume, music, its volume, level, progress,
-// score, time and kills.
-constexpr size_t k_Tail_Lines = 9;
+// A settings file is some 300 bytes; anything near this is no settings file.
+constexpr size_t k_Max_Settings_Bytes = 64 * 1024;
+// The longest layout: language line and two difficulty lines. Lines after it are never looked at.
+constexpr size_t k_Max_Lines = 15;
+// A key word and at most two values; further words on a line are ignored.
+constexpr size_t k_Max_Tokens = 3;
+// How much of a damaged line a complaint shows.
+constexpr size_t k_Shown_Chars = 40;
+
+enum class Shape { Int, Two_Ints, Number, Word };
+
+enum class Field {
+    First_Launch,
+    Language,
+    Resolution,
+    Window_Mode,
+    Difficulty,
+    Sound,
+    Sound_Volume,
+    Music,
+    Music_Volume,
+    Current_Level,
+    Progress,
+    Total_Score,
+    Total_Game_Time,
+    Total_Enemies_Killed,
+};
+
+struct Field_Info {
+    Shape shape;
+    const char* what;  // for the complaints
+};
+
+Field_Info Info(Field field) {
+    switch (field) {
+        case Field::First_Launch:
+            return {Shape::Int, "the first-launch value"};
+        case Field::Language:
+            return {Shape::Word, "the language"};
+        case Field::Resolution:
+            return {Shape::Two_Ints, "the screen size"};
+        case Field::Window_Mode:
+            return {Shape::Word, "the window mode"};
+        case Field::Difficulty:
+            return {Shape::Word, "the difficulty"};
+        case Field::Sound:
+            return {Shape::Word, "the sound switch"};
+        case Field::Sound_Volume:
+            return {Shape::Int, "the sound volume"};
+        case Field::Music:
+            return {Shape::Word, "the music switch"};
+        case Field::Music_Volume:
+            return {Shape::Int, "the music volume"};
+        case Field::Current_Level:
+            return {Shape::Int, "the level reached"};
+        case Field::Progress:
+            return {Shape::Int, "the campaign progress"};
+        case Field::Total_Score:
+            return {Shape::Int, "the total score"};
+        case Field::Total_Game_Time:
+            return {Shape::Number, "the total game time"};
+        case Field::Total_Enemies_Killed:
+            return {Shape::Int, "the total of enemies killed"};
+    }
+    return {Shape::Word, "a setting"};
+}
+
+// The writers differ in two places: older ones leave the language line out without a language, and
+// write one difficulty line per set flag (none, one or both). The current writer comes first, so it
+// wins a tie.
+struct Layout {
+    bool language;
+    int difficulty_lines;
+};
+constexpr Layout k_Layouts[] = {{true, 1}, {false, 1}, {true, 0}, {false, 0}, {true, 2}, {false, 2}};
+
+struct Fields {
+    std::array<Field, k_Max_Lines> at{};
+    size_t count = 0;
+};
+
+Fields Fields_Of(const Layout& layout) {
+    Fields fields;
+    auto add = [&fields](Field field) { fields.at[fields.count++] = field; };
+    add(Field::First_Launch);
+    if (layout.language) add(Field::Language);
+    add(Field::Resolution);
+    add(Field::Window_Mode);
+    for (int i = 0; i < layout.difficulty_lines; ++i) add(Field::Difficulty);
+    for (Field field :
+         {Field::Sound, Field::Sound_Volume, Field::Music, Field::Music_Volume, Field::Current_Level,
+          Field::Progress, Field::Total_Score, Field::Total_Game_Time, Field::Total_Enemies_Killed}) {
+        add(field);
+    }
+    return fields;
+}
 
 struct Line {
-    std::string key;
-    std::vector<std::string> values;
+    size_t number = 0;  // in the file, from 1
+    std::string text;   // the start of it, for complaints
+    std::vector<std::string> tokens;
+    bool binary = false;  // holds a control byte: no line of the format
 };
 
 bool Parse_Int(const std::string& text, int* out) {
@@ -36,108 +132,154 @@ bool Parse_Int(const std::string& text, int* out) {
 }
 
 bool Parse_Float(const std::string& text, float* out) {
+    errno = 0;
     char* end = nullptr;
     float value = std::strtof(text.c_str(), &end);
-    if (end == text.c_str() || *end != '\0' || !std::isfinite(value)) {
+    if (end == text.c_str() || *end != '\0' || errno != 0 || !std::isfinite(value)) {
         return false;
     }
     *out = value;
     return true;
 }
 
-std::vector<Line> Split_Lines(std::istream& in) {
+bool Is_Space(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool Is_Control(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && !Is_Space(c)) || byte == 0x7F;
+}
+
+Line Split_Line(const std::string& text, size_t begin, size_t end, size_t number) {
+    Line line;
+    line.number = number;
+    size_t at = begin;
+    while (at < end) {
+        while (at < end && Is_Space(text[at])) ++at;
+        const size_t word = at;
+        while (at < end && !Is_Space(text[at])) ++at;
+        if (at > word && line.tokens.size() < k_Max_Tokens) {
+            line.tokens.emplace_back(text, word, at - word);
+        }
+    }
+    line.binary = std::any_of(text.begin() + static_cast<std::ptrdiff_t>(begin),
+                              text.begin() + static_cast<std::ptrdiff_t>(end), Is_Control);
+    for (size_t i = begin; i < end && line.text.size() < k_Shown_Chars; ++i) {
+        line.text += Is_Control(text[i]) ? '?' : text[i];
+    }
+    return line;
+}
+
+// The first lines that hold anything; blank lines are skipped as the token reader skips them.
+std::vector<Line> Split_Lines(const std::string& text) {
     std::vector<Line> lines;
-    std::string text;
-    while (std::getline(in, text)) {
-        std::istringstream words(text);
-        Line line;
-        if (!(words >> line.key)) {
-            continue;
-        }
-        std::string value;
-        while (words >> value) {
-            line.values.push_back(value);
-        }
-        lines.push_back(std::move(line));
+    size_t begin = 0;
+    size_t number = 1;
+    while (begin < text.size() && lines.size() < k_Max_Lines) {
+        size_t end = text.find('\n', begin);
+        if (end == std::string::npos) end = text.size();
+        Line line = Split_Line(text, begin, end, number);
+        if (!line.tokens.empty()) lines.push_back(std::move(line));
+        begin = end + 1;
+        ++number;
     }
     return lines;
 }
 
-bool One_Int(const Line& line, int* out) { return line.values.size() == 1 && Parse_Int(line.values[0], out); }
-
-const std::string& Word(const Line& line) {
-    static const std::string k_None;
-    return line.values.empty() ? k_None : line.values[0];
-}
-
-void Apply_Switch(const Line& line, bool* flag) {
-    if (Word(line) == "<On>") {
-        *flag = true;
-    } else if (Word(line) == "<Off>") {
-        *flag = false;
+// A line of the format: a key word in angle brackets, then the value(s) its place expects. The key
+// word itself is never compared: the writers spell some of them differently.
+bool Matches(const Line& line, Shape shape) {
+    if (line.binary || line.tokens.size() < 2) return false;
+    const std::string& key = line.tokens[0];
+    if (key.size() < 2 || key.front() != '<' || key.back() != '>') return false;
+    int i = 0;
+    float f = 0.0f;
+    switch (shape) {
+        case Shape::Int:
+            return Parse_Int(line.tokens[1], &i);
+        case Shape::Two_Ints:
+            return line.tokens.size() == 3 && Parse_Int(line.tokens[1], &i) && Parse_Int(line.tokens[2], &i);
+        case Shape::Number:
+            return Parse_Float(line.tokens[1], &f);
+        case Shape::Word:
+            return !Parse_Float(line.tokens[1], &f);
     }
+    return false;
 }
 
-void Apply_Difficulty(const Line& line, Settings* s) {
-    if (Word(line) == "<Easy>") {
-        s->easy = true;
-        s->hard = false;
-    } else if (Word(line) == "<Hard>") {
-        s->easy = false;
-        s->hard = true;
+size_t Score(const Fields& fields, const std::vector<Line>& lines) {
+    size_t score = 0;
+    for (size_t i = 0; i < fields.count && i < lines.size(); ++i) {
+        score += Matches(lines[i], Info(fields.at[i]).shape);
     }
+    return score;
 }
 
-// A resolution line holds two numbers; the language line one word. Writers that leave the
-// language line out are told apart by that.
-bool Is_Resolution(const Line& line) {
-    int w = 0, h = 0;
-    return line.values.size() == 2 && Parse_Int(line.values[0], &w) && Parse_Int(line.values[1], &h);
+bool Switch_Word(const std::string& word) {
+    return word == "<On>";
 }
 
-bool Parse_Lines(const std::vector<Line>& lines, Settings* s) {
-    size_t at = 0;
-    auto next = [&]() -> const Line* { return at < lines.size() ? &lines[at++] : nullptr; };
-
-    int first = 0;
-    const Line* line = next();
-    if (!line || !One_Int(*line, &first)) return false;
-    s->first_launch = first != 0;
-
-    line = next();
-    if (!line) return false;
-    if (!Is_Resolution(*line)) {
-        if (Word(*line) == "<English>") s->english_flag = true;
-        line = next();
-        if (!line || !Is_Resolution(*line)) return false;
+// Takes the value of a line that matched its field's shape.
+void Apply(Field field, const Line& line, Settings* s) {
+    const std::string& value = line.tokens[1];
+    switch (field) {
+        case Field::First_Launch: {
+            int first = 0;
+            Parse_Int(value, &first);
+            s->first_launch = first != 0;
+            break;
+        }
+        case Field::Language:
+            s->english_flag = value == "<English>";
+            break;
+        case Field::Resolution:
+            Parse_Int(value, &s->screen_width);
+            Parse_Int(line.tokens[2], &s->screen_height);
+            break;
+        case Field::Window_Mode:
+            s->windowed = value == "<Windowed>";
+            break;
+        case Field::Difficulty:
+            // Any other word changes neither flag.
+            if (value == "<Easy>" || value == "<Hard>") {
+                s->easy = value == "<Easy>";
+                s->hard = value == "<Hard>";
+            }
+            break;
+        // Any other word leaves the switch off, as at a cold start.
+        case Field::Sound:
+            s->sound_on = Switch_Word(value);
+            break;
+        case Field::Music:
+            s->music_on = Switch_Word(value);
+            break;
+        case Field::Sound_Volume:
+            Parse_Int(value, &s->sound_volume);
+            break;
+        case Field::Music_Volume:
+            Parse_Int(value, &s->music_volume);
+            break;
+        case Field::Current_Level:
+            Parse_Int(value, &s->current_level);
+            break;
+        case Field::Progress: {
+            int progress = 0;
+            Parse_Int(value, &progress);
+            s->campaign_completed = progress == k_Campaign_Code_Once || progress == k_Campaign_Code_Twice;
+            s->campaign_completed_twice = progress == k_Campaign_Code_Twice;
+            break;
+        }
+        case Field::Total_Score:
+            Parse_Int(value, &s->total_score);
+            break;
+        case Field::Total_Game_Time:
+            Parse_Float(value, &s->total_game_time);
+            break;
+        case Field::Total_Enemies_Killed:
+            Parse_Int(value, &s->total_enemies_killed);
+            break;
     }
-    Parse_Int(line->values[0], &s->screen_width);
-    Parse_Int(line->values[1], &s->screen_height);
-
-    line = next();
-    if (!line) return false;
-    s->windowed = Word(*line) == "<Windowed>";
-
-    // Zero, one or two difficulty lines, depending on which writer wrote the file.
-    if (lines.size() < at + k_Tail_Lines) return false;
-    size_t difficulty_lines = lines.size() - at - k_Tail_Lines;
-    if (difficulty_lines > 2) return false;
-    for (size_t i = 0; i < difficulty_lines; ++i) Apply_Difficulty(*next(), s);
-
-    Apply_Switch(*next(), &s->sound_on);
-    if (!One_Int(*next(), &s->sound_volume)) return false;
-    Apply_Switch(*next(), &s->music_on);
-    if (!One_Int(*next(), &s->music_volume)) return false;
-    if (!One_Int(*next(), &s->current_level)) return false;
-    int progress = 0;
-    if (!One_Int(*next(), &progress)) return false;
-    s->campaign_completed = progress == k_Campaign_Code_Once || progress == k_Campaign_Code_Twice;
-    s->campaign_completed_twice = progress == k_Campaign_Code_Twice;
-    if (!One_Int(*next(), &s->total_score)) return false;
-    line = next();
-    if (line->values.size() != 1 || !Parse_Float(line->values[0], &s->total_game_time)) return false;
-    if (!One_Int(*next(), &s->total_enemies_killed)) return false;
-    return true;
 }
 
 void Validate(Settings* s) {
@@ -152,6 +294,11 @@ void Validate(Settings* s) {
     // With neither difficulty chosen the game plays easy.
     if (!s->easy && !s->hard) s->easy = true;
     if (s->total_game_time < 0.0f) s->total_game_time = 0.0f;
+}
+
+void Note(std::vector<std::string>* notes, const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    if (notes) notes->push_back(line);
 }
 
 }  // namespace
@@ -172,30 +319,93 @@ Settings Default_Settings() {
     return s;
 }
 
-bool ReadSettings(const std::string& path, Settings* settings) {
-    Settings defaults = Default_Settings();
-    defaults.game = settings->game;
-    defaults.engine = settings->engine;
-    std::ifstream in(path);
-    if (!in) {
-        *settings = defaults;
+bool Parse_Settings(const std::string& text, Settings* settings, std::vector<std::string>* complaints) {
+    const std::vector<Line> lines = Split_Lines(text);
+    Fields fields = Fields_Of(k_Layouts[0]);
+    size_t best = Score(fields, lines);
+    for (const Layout& layout : k_Layouts) {
+        const Fields candidate = Fields_Of(layout);
+        const size_t score = Score(candidate, lines);
+        if (score > best) {
+            best = score;
+            fields = candidate;
+        }
+    }
+    *settings = Default_Settings();
+    if (best == 0) {
+        const bool binary =
+            std::any_of(lines.begin(), lines.end(), [](const Line& line) { return line.binary; });
+        complaints->push_back(binary ? "binary bytes, no settings file"
+                                     : "not one line of the settings format");
         return false;
     }
-    // Flags that the file does not mention stay clear, as at a cold start.
-    Settings read = defaults;
-    read.first_launch = false;
-    read.english_flag = false;
-    read.easy = read.hard = false;
-    read.sound_on = read.music_on = false;
-    read.windowed = false;
-    if (!Parse_Lines(Split_Lines(in), &read)) {
-        std::fprintf(stderr, "%s is damaged; using the default settings\n", path.c_str());
-        *settings = defaults;
-        return false;
+
+    // A file that holds settings is no first launch, even when its first line is damaged: the
+    // desktop's size would override the player's.
+    settings->first_launch = false;
+    for (size_t i = 0; i < fields.count && i < lines.size(); ++i) {
+        const Field field = fields.at[i];
+        if (Matches(lines[i], Info(field).shape)) {
+            Apply(field, lines[i], settings);
+        } else {
+            complaints->push_back("line " + std::to_string(lines[i].number) + " \"" + lines[i].text +
+                                  "\" can't be read; " + Info(field).what + " takes its default");
+        }
     }
-    Validate(&read);
-    *settings = read;
+    if (lines.size() < fields.count) {
+        complaints->push_back("ends before " + std::string(Info(fields.at[lines.size()]).what) +
+                              "; the settings from there on take their defaults");
+    }
+    Validate(settings);
     return true;
+}
+
+bool ReadSettings(const std::string& path, Settings* settings, Settings_Report* report) {
+    Settings_Report local;
+    Settings_Report& result = report ? *report : local;
+    result = Settings_Report{};
+    *settings = Default_Settings();
+
+    std::error_code error_code;
+    if (std::filesystem::symlink_status(path, error_code).type() == std::filesystem::file_type::not_found) {
+        result.missing = true;
+        return false;
+    }
+    std::string text, error;
+    std::vector<std::string> complaints;
+    bool read = Read_File_Bounded(path, k_Max_Settings_Bytes, &text, &error);
+    if (!read) {
+        complaints.push_back(error);
+    } else {
+        read = Parse_Settings(text, settings, &complaints);
+    }
+    result.unreadable = !read;
+    for (const std::string& complaint : complaints) {
+        // The bounded read names the file itself.
+        Note(&result.complaints, complaint.rfind(path, 0) == 0 ? complaint : path + ": " + complaint);
+    }
+    return read;
+}
+
+Settings Load_Settings_At_Start(const std::string& path, std::vector<std::string>* notes) {
+    Remove_Stale_Temporary(path);
+    Settings settings;
+    Settings_Report report;
+    ReadSettings(path, &settings, &report);
+    notes->insert(notes->end(), report.complaints.begin(), report.complaints.end());
+    if (report.unreadable) {
+        const std::string aside = path + ".bad";
+        if (std::rename(path.c_str(), aside.c_str()) == 0) {
+            Note(notes, path + " could not be read: moved it aside to " + aside +
+                            "; starting with the default settings");
+        } else {
+            // Never written over while it is still there.
+            settings.first_launch = false;
+            Note(notes, path + " could not be read nor moved aside to " + aside +
+                            "; starting with the default settings");
+        }
+    }
+    return settings;
 }
 
 std::string Format_Settings(const Settings& s) {
@@ -223,28 +433,21 @@ std::string Format_Settings(const Settings& s) {
                   "<Total_Enemies_Killed> %d\n",
                   s.english_flag ? "<English>" : "<None>", s.screen_width, s.screen_height,
                   s.windowed ? "<Windowed>" : "<Fullscreen>", s.hard && !s.easy ? "<Hard>" : "<Easy>",
-                  s.sound_on ? "<On>" : "<Off>", s.sound_volume, s.music_on ? "<On>" : "<Off>", s.music_volume,
-                  s.current_level, progress, s.total_score, static_cast<double>(s.total_game_time),
-                  s.total_enemies_killed);
+                  s.sound_on ? "<On>" : "<Off>", s.sound_volume, s.music_on ? "<On>" : "<Off>",
+                  s.music_volume, s.current_level, progress, s.total_score,
+                  static_cast<double>(s.total_game_time), s.total_enemies_killed);
     return buffer;
 }
 
-bool WriteSettings(const std::string& path, const Settings& settings) {
-    const std::string temporary = path + ".tmp";
-    const std::string text = Format_Settings(settings);
-    std::FILE* file = std::fopen(temporary.c_str(), "w");
-    if (!file) {
-        std::fprintf(stderr, "cannot write %s\n", temporary.c_str());
-        return false;
+bool WriteSettings(const std::string& path, const Settings& settings, std::string* error) {
+    std::string reason;
+    if (Write_File_Atomically(path, Format_Settings(settings), &reason)) {
+        return true;
     }
-    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    written = (std::fclose(file) == 0) && written;
-    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    const std::string line = "can't save the settings: " + reason;
+    std::fprintf(stderr, "%s\n", line.c_str());
+    if (error) *error = line;
+    return false;
 }
 
 void Pick_First_Launch_Resolution(int desktop_width, int desktop_height, int* width, int* height) {

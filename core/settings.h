@@ -2,9 +2,7 @@
 // The settings file "setup.px": one setting per line, a key word and its value(s), read by position.
 
 #include <string>
-
-class Engine;
-class Game;
+#include <vector>
 
 // Campaign progress codes of the settings file's second "<Mode>" line.
 constexpr int k_Campaign_Code_Once = 3;
@@ -12,9 +10,10 @@ constexpr int k_Campaign_Code_Twice = 7;
 
 constexpr const char* k_Settings_File = "setup.px";
 
+// The player's settings, held by the entry point for the whole run; the Game reads and changes them
+// in place, so a change on the options or pause screen reaches every reader at once. The screen
+// size here is the one saved for the next start; the running size is the Game's own.
 struct Settings {
-    Game* game = nullptr;
-    Engine* engine = nullptr;
     int screen_width = 0;
     int screen_height = 0;
     int sound_volume = 0;
@@ -35,19 +34,39 @@ struct Settings {
     int current_level = 0;
 };
 
-// What a missing or damaged file stands for: a first launch in a 1024x768 window.
+// What a missing or unreadable file stands for: a first launch in a 1024x768 window.
 Settings Default_Settings();
 
-// Reads the file over `settings`. A missing or damaged file leaves the defaults and returns false;
-// values out of range are brought back into range.
-bool ReadSettings(const std::string& path, Settings* settings);
+// Reads the text of a settings file over `settings`. Each value is taken from its line by position;
+// lines after the last setting are ignored; a value that cannot be read keeps its default, with a
+// line in `complaints`. False, with the defaults, when the text is no settings file at all (binary
+// bytes, or not one line holds the value its place expects). Values out of range are brought back
+// into range. Needs no disk: the fuzz target calls it.
+bool Parse_Settings(const std::string& text, Settings* settings, std::vector<std::string>* complaints);
+
+// What reading the settings file found, beyond the values.
+struct Settings_Report {
+    bool missing = false;     // no file: a first launch
+    bool unreadable = false;  // there, but no settings file: a first launch, the file to be moved aside
+    std::vector<std::string> complaints;  // also written to standard error as they come
+};
+
+// Reads the file over `settings`. False, with the defaults, when it is missing or unreadable.
+bool ReadSettings(const std::string& path, Settings* settings, Settings_Report* report = nullptr);
+
+// The start's reading: removes the temporary of a save killed before its rename, reads the file and
+// moves an unreadable one aside to "<path>.bad" (the newest replaces an older one) before anything
+// writes the defaults over it. `notes` gets the reader's complaints and what was done, for the log
+// once the engine runs; they are on standard error already.
+Settings Load_Settings_At_Start(const std::string& path, std::vector<std::string>* notes);
 
 // The fourteen lines, in reading order. The language line is always there ("<None>" without a
 // language) and so is exactly one difficulty line, so every reader finds every value in its place.
 std::string Format_Settings(const Settings& settings);
 
-// Writes the whole file to a temporary file and renames it over the old one.
-bool WriteSettings(const std::string& path, const Settings& settings);
+// Writes the whole file durably: a temporary file, flushed, renamed over the old one. False on any
+// failure, the old file untouched; the reason goes to standard error and to `error` when given.
+bool WriteSettings(const std::string& path, const Settings& settings, std::string* error = nullptr);
 
 // The first launch picks the screen size from the desktop's.
 void Pick_First_Launch_Resolution(int desktop_width, int desktop_height, int* width, int* height);

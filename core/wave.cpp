@@ -45,8 +45,8 @@ void AddToWorld(std::unique_ptr<World_Object> object, Game* game) {
 }
 
 void PlayInterfaceSound(HEFFECT effect, int channel_slot, Game* game, Engine* engine) {
-    if (*game->sound_on) {
-        game->channels[channel_slot] = engine->Effect_PlayEx(effect, *game->sound_volume);
+    if (game->settings.sound_on) {
+        game->channels[channel_slot] = engine->Effect_PlayEx(effect, game->settings.sound_volume);
     }
 }
 
@@ -152,7 +152,7 @@ Wave::Spawn_Outcome Wave::SpawnByType(const Spawn_Group_Entry& line, Engine* eng
 }
 
 void Wave::SpawnBoss(const std::string& boss_key, Engine* engine, Game* game) {
-    if (*game->english_flag) {
+    if (game->settings.english_flag) {
         Open_Popup_Message(game, engine, static_cast<float>(game->screen_width / 2), 70.0f, "boss round!",
                            "font_big", 4.0f, 255, 180, 180, 0.0f, 0.0f, "<Message>");
     }

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "engine_toolkit/file_io.h"
+
 namespace {
 
 constexpr const char* k_Log_File = "starvault.log";
@@ -37,6 +39,17 @@ uint64_t Clock_Seed() {
 bool File_Exists(const std::string& name) {
     struct stat info;
     return stat(name.c_str(), &info) == 0;
+}
+
+std::string Snapshot_Name(int number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "shot%03d.png", number);
+    return name;
+}
+
+// A snapshot killed before its rename leaves its temporary behind.
+void Remove_Stale_Snapshot_Temporaries() {
+    for (int number = 1; number <= k_Max_Snapshots; ++number) Remove_Stale_Temporary(Snapshot_Name(number));
 }
 
 }  // namespace
@@ -67,6 +80,7 @@ void Sdl_Engine::Harness_Install(const Harness_Options& options) {
 
 Sdl_Engine::Sdl_Engine() : files_([this](const std::string& line) { Log_Line(line); }) {
     random_.Seed(Harness().use_seed ? Harness().seed : Clock_Seed());
+    Remove_Stale_Snapshot_Temporaries();
 }
 
 Sdl_Engine::~Sdl_Engine() {
@@ -590,8 +604,7 @@ void Sdl_Engine::System_Snapshot(const char* file) {
 
 std::string Sdl_Engine::Next_Snapshot_Name() {
     for (int number = 1; number <= k_Max_Snapshots; ++number) {
-        char name[32];
-        std::snprintf(name, sizeof name, "shot%03d.png", number);
+        const std::string name = Snapshot_Name(number);
         if (!File_Exists(name)) return name;
     }
     return "";
@@ -642,10 +655,12 @@ void Sdl_Engine::Take_Snapshot(const std::string& file) {
         Log_Line(std::string("Snapshot: can't read the screen: ") + SDL_GetError());
         return;
     }
-    // Written whole to a temporary file first, so a full disk never leaves half a picture.
-    const std::string temporary = name + ".tmp";
+    // Written whole to a temporary file and flushed before the rename, so neither a full disk nor a
+    // power cut leaves half a picture.
+    const std::string temporary = Temporary_Path(name);
+    std::string error;
     const bool saved =
-        IMG_SavePNG(shot, temporary.c_str()) == 0 && std::rename(temporary.c_str(), name.c_str()) == 0;
+        IMG_SavePNG(shot, temporary.c_str()) == 0 && Commit_Temporary_File(temporary, name, &error);
     SDL_FreeSurface(shot);
     if (!saved) {
         std::remove(temporary.c_str());

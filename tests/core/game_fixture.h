@@ -1,5 +1,5 @@
 #pragma once
-// A Game on the fake engine, with the settings it points into, an empty screen table and small
+// A Game on the fake engine, with the settings record it reads, an empty screen table and small
 // elements that record what the Game does to them.
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include "core/game.h"
 #include "core/screen_hooks.h"
 #include "core/window.h"
+#include "tests/core/fixture_settings.h"
 #include "tests/support/fake_engine.h"
 
 // An element that writes "<name>:update", "<name>:render", "<name>:clicked" and "<name>:gone"
@@ -73,10 +74,9 @@ protected:
     }
 
     Game* Make_Game(int width = 1024, int height = 768) {
-        game = std::make_unique<Game>(&engine, width, height, &window_toggle_pending, &windowed, &easy, &hard,
-                                      &campaign_completed, &campaign_completed_twice, &sound_on,
-                                      &sound_volume, &music_on, &music_volume, total_score, total_game_time,
-                                      total_enemies_killed, &english_flag, current_level);
+        settings.screen_width = width;
+        settings.screen_height = height;
+        game = std::make_unique<Game>(&engine, settings);
         return game.get();
     }
 
@@ -129,14 +129,18 @@ protected:
     }
 
     Fake_Engine engine;
-    bool window_toggle_pending = false, windowed = true, easy = true, hard = false;
-    bool campaign_completed = false, campaign_completed_twice = false;
-    bool sound_on = true, music_on = true, english_flag = true;
-    int sound_volume = 80, music_volume = 60;
-    int total_score = 0;
-    float total_game_time = 0.0f;
-    int total_enemies_killed = 0;
-    int current_level = 1;
+    // The record the Game reads and changes in place; the names below are its fields.
+    Settings settings = Fixture_Settings();
+    bool &window_toggle_pending = settings.window_toggle_pending, &windowed = settings.windowed;
+    bool &easy = settings.easy, &hard = settings.hard;
+    bool& campaign_completed = settings.campaign_completed;
+    bool& campaign_completed_twice = settings.campaign_completed_twice;
+    bool &sound_on = settings.sound_on, &music_on = settings.music_on, &english_flag = settings.english_flag;
+    int &sound_volume = settings.sound_volume, &music_volume = settings.music_volume;
+    int& total_score = settings.total_score;
+    float& total_game_time = settings.total_game_time;
+    int& total_enemies_killed = settings.total_enemies_killed;
+    int& current_level = settings.current_level;
     std::vector<std::string> log;
     std::vector<Opened_Screen> opened;
     std::vector<std::string> screen_log;  // what the opened screens record

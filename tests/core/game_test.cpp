@@ -467,9 +467,9 @@ TEST_P(Game_Save_Test, SavedSettingsReadBackIntoEveryField) {
     total_enemies_killed = 789;
     current_level = 7;
     Make_Game(1280, 720);
-    game->saved_width = 1366;  // the options screen picked a size for the next start
-    game->saved_height = 768;
-    game->current_level_number = 8;
+    game->settings.screen_width = 1366;  // the options screen picked a size for the next start
+    game->settings.screen_height = 768;
+    game->settings.current_level = 8;
 
     ASSERT_TRUE(game->SaveSettings());
     std::ifstream file("setup.px");
@@ -505,6 +505,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, Game_Save_Test,
                                            Save_Case{"NoTextsNeither", false, false, false, true, true},
                                            Save_Case{"TextsNeitherTwice", true, false, false, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The Game holds the entry point's record itself: what the options, pause and level-end screens
+// change there is what every reader and the next save see, while this run keeps its screen size.
+TEST_F(Game_Test, ChangesThroughTheSettingsRecordReachEveryReaderAtOnce) {
+    Temp_Directory directory;
+    ASSERT_TRUE(directory.Ready());
+    Make_Game(1280, 720);
+    settings.screen_width = 1600;  // the options screen, for the next start
+    settings.screen_height = 900;
+    settings.sound_on = false;
+    game->settings.total_score += 250;  // the level-complete screen
+    game->settings.current_level = 4;
+
+    EXPECT_EQ(game->screen_width, 1280);
+    EXPECT_EQ(game->screen_height, 720);
+    EXPECT_FALSE(game->settings.sound_on);
+    EXPECT_EQ(total_score, 250);
+    EXPECT_EQ(current_level, 4);
+    ASSERT_TRUE(game->SaveSettings());
+    Settings read;
+    ASSERT_TRUE(ReadSettings("setup.px", &read));
+    EXPECT_EQ(read.screen_width, 1600);
+    EXPECT_EQ(read.screen_height, 900);
+    EXPECT_FALSE(read.sound_on);
+    EXPECT_EQ(read.total_score, 250);
+    EXPECT_EQ(read.current_level, 4);
+}
 
 TEST_F(Game_Test, ConstructionFetchesTheTablesByNameAndLogsWhatIsMissing) {
     engine.Add_File(k_Interface_Script,

@@ -21,7 +21,7 @@ protected:
         Fill_Screen_Table();
         Make_Game();
         game->stats.level_count = count;
-        game->current_level_number = reached;
+        game->settings.current_level = reached;
         game->level = std::make_unique<Level>(id, game.get(), &engine);
         game->level->id = id;
         game->level_running = true;
@@ -133,7 +133,7 @@ TEST_P(Complete_Test, CompleteLevelAdvancesTheCampaignAndOpensTheResult) {
     game->survival_level = c.survival_flag;
 
     game->CompleteLevel(&engine);
-    EXPECT_EQ(game->current_level_number, c.reached_after);
+    EXPECT_EQ(game->settings.current_level, c.reached_after);
     ASSERT_EQ(Opened_Names(), (std::vector<std::string>{"Fader", "Level_Complete"}));
     EXPECT_EQ(opened[1].tag, "<Level_Complete>");
     EXPECT_EQ(opened[1].number, c.screen_number);
@@ -188,7 +188,7 @@ TEST_P(Fail_Test, FailLevelPassesTheLevelIdAndKeepsTheCampaign) {
     game->survival_level = c.survival_flag;
 
     game->FailLevel(&engine);
-    EXPECT_EQ(game->current_level_number, 6);
+    EXPECT_EQ(game->settings.current_level, 6);
     ASSERT_EQ(Opened_Names(), (std::vector<std::string>{"Fader", "Level_Fail"}));
     EXPECT_EQ(opened[1].tag, "<Level_Fail>");
     EXPECT_EQ(opened[1].number, c.screen_id);
@@ -224,7 +224,7 @@ TEST_F(Level_End_Test, LevelEndWithoutScreensBuiltInOpensNothing) {
     const size_t before = game->elements.size();  // the logo
     game->CompleteLevel(&engine);
     game->FailLevel(&engine);
-    EXPECT_EQ(game->current_level_number, 4);
+    EXPECT_EQ(game->settings.current_level, 4);
     EXPECT_EQ(game->elements.size(), before);
     EXPECT_TRUE(opened.empty());
 }

@@ -18,6 +18,7 @@
 #include "core/wave.h"
 #include "core/window.h"
 #include "core/world_object.h"
+#include "tests/core/fixture_settings.h"
 #include "tests/support/fake_engine.h"
 
 // A world object whose life the test steers.
@@ -112,9 +113,7 @@ protected:
 
     // The game, with a level that has not read any script yet.
     void MakeGame() {
-        game = std::make_unique<Game>(&engine, 1024, 768, &window_toggle_pending, &windowed, &easy, &hard,
-                                      &campaign_completed, &campaign_completed_twice, &sound_on,
-                                      &sound_volume, &music_on, &music_volume, 0, 0.0f, 0, &english, 1);
+        game = std::make_unique<Game>(&engine, settings);
         game->level = std::make_unique<Level>(1, game.get(), &engine);
         game->level_running = true;
     }
@@ -173,10 +172,14 @@ protected:
     }
 
     Fake_Engine engine;
-    bool window_toggle_pending = false, windowed = true, easy = true, hard = false;
-    bool campaign_completed = false, campaign_completed_twice = false;
-    bool sound_on = true, music_on = true, english = true;
-    int sound_volume = 80, music_volume = 60;
+    // The record the Game reads and changes in place; the names below are its fields.
+    Settings settings = Fixture_Settings();
+    bool &window_toggle_pending = settings.window_toggle_pending, &windowed = settings.windowed;
+    bool &easy = settings.easy, &hard = settings.hard;
+    bool& campaign_completed = settings.campaign_completed;
+    bool& campaign_completed_twice = settings.campaign_completed_twice;
+    bool &sound_on = settings.sound_on, &music_on = settings.music_on, &english = settings.english_flag;
+    int &sound_volume = settings.sound_volume, &music_volume = settings.music_volume;
     std::unique_ptr<Game> game;
 
     std::vector<Popup_Call> popups;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/game.h"
+#include "tests/core/fixture_settings.h"
 #include "tests/support/fake_engine.h"
 
 namespace {
@@ -23,9 +24,7 @@ protected:
             fake.Add_File(file, "ogg");
         }
         fake.Add_File(k_Music_Script, script);
-        game = std::make_unique<Game>(&fake, 1024, 768, &toggle, &windowed, &easy, &hard, &campaign,
-                                      &campaign_twice, &sound_on, &sound_volume, &music_on, &music_volume, 0,
-                                      0.0f, 0, &english, 1);
+        game = std::make_unique<Game>(&fake, settings);
         player = std::make_unique<Music_Player>(k_Music_Player_Tag, 0.0f, 0.0f, game.get(), &fake);
     }
 
@@ -36,9 +35,10 @@ protected:
     const Fake_Engine::Channel_State& Channel() { return fake.channels.at(player->channel); }
 
     Fake_Engine fake;
-    bool toggle = false, windowed = true, easy = true, hard = false, campaign = false, campaign_twice = false;
-    bool sound_on = true, music_on = true, english = true, pointer_over_ui = false;
-    int sound_volume = 80, music_volume = 60;
+    Settings settings = Fixture_Settings();
+    bool& music_on = settings.music_on;
+    int& music_volume = settings.music_volume;
+    bool pointer_over_ui = false;
     std::unique_ptr<Game> game;
     std::unique_ptr<Music_Player> player;
 };

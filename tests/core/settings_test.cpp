@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -60,8 +61,8 @@ TEST_F(Settings_File, RoundTripsEveryLanguageDifficultyAndProgress) {
     struct Difficulty {
         bool easy, hard, read_easy, read_hard;
     };
-    const Difficulty difficulties[] = {{true, false, true, false}, {false, true, false, true},
-                                       {false, false, true, false}};
+    const Difficulty difficulties[] = {
+        {true, false, true, false}, {false, true, false, true}, {false, false, true, false}};
     const int progress_states[] = {0, 1, 2};
     for (bool english : {false, true}) {
         for (const Difficulty& d : difficulties) {
@@ -102,9 +103,10 @@ TEST_F(Settings_File, RoundTripsEveryLanguageDifficultyAndProgress) {
 
 // The files that older writers leave: no language line, and one difficulty line per set flag.
 TEST_F(Settings_File, ReadsThirteenLineFilesOfTheOldWriters) {
-    Write("<First_Launch> 1\n<Resolution> 1600 900\n<Mode> <Windowed>\n<Sound> <On>\n<Sound_Volume> 40\n"
-          "<Music> <Off>\n<Music_Volume> 60\n<Current_Level> 3\n<Mode> 0\n<Total_Score> 10\n"
-          "<Total_Game_Time> 20\n<Total_Enemies_Killed> 30\n");
+    Write(
+        "<First_Launch> 1\n<Resolution> 1600 900\n<Mode> <Windowed>\n<Sound> <On>\n<Sound_Volume> 40\n"
+        "<Music> <Off>\n<Music_Volume> 60\n<Current_Level> 3\n<Mode> 0\n<Total_Score> 10\n"
+        "<Total_Game_Time> 20\n<Total_Enemies_Killed> 30\n");
     Settings r;
     ASSERT_TRUE(ReadSettings(path_, &r));
     EXPECT_TRUE(r.first_launch);
@@ -121,9 +123,10 @@ TEST_F(Settings_File, ReadsThirteenLineFilesOfTheOldWriters) {
     EXPECT_EQ(r.total_score, 10);
     EXPECT_EQ(r.total_enemies_killed, 30);
 
-    Write("<First_Launch> 0\n<lAnguage> <English>\n<Resolution> 1152 864\n<Mode> <Fullscreen>\n"
-          "<Difficulty> <Hard>\n<Sound> <Off>\n<Sound_Volume> 5\n<Music> <On>\n<Music_Volume> 6\n"
-          "<Current_Level> 7\n<Mode> 3\n<Total_Score> 8\n<Total_Game_Time> 9\n<Total_Enemies_Killed> 10\n");
+    Write(
+        "<First_Launch> 0\n<lAnguage> <English>\n<Resolution> 1152 864\n<Mode> <Fullscreen>\n"
+        "<Difficulty> <Hard>\n<Sound> <Off>\n<Sound_Volume> 5\n<Music> <On>\n<Music_Volume> 6\n"
+        "<Current_Level> 7\n<Mode> 3\n<Total_Score> 8\n<Total_Game_Time> 9\n<Total_Enemies_Killed> 10\n");
     ASSERT_TRUE(ReadSettings(path_, &r));
     EXPECT_TRUE(r.english_flag);
     EXPECT_TRUE(r.hard);
@@ -160,28 +163,185 @@ TEST_F(Settings_File, GameTimeIsWrittenInWholeSeconds) {
     EXPECT_FLOAT_EQ(r.total_game_time, 3600.0f);
 }
 
-TEST_F(Settings_File, MissingOrDamagedFilesGiveTheDefaults) {
-    const char* damaged[] = {"", "<First_Launch> x\n", "<First_Launch> 0\n<Resolution> 1024\n",
-                             "<First_Launch> 0\n<Language> <English>\n<Resolution> 800 600\n<Mode> <Windowed>\n"};
+// A file that holds no settings at all: no line of the format, binary bytes, or far too large.
+TEST_F(Settings_File, MissingOrUnreadableFilesGiveTheDefaults) {
+    const std::string unreadable[] = {"",
+                                      "<First_Launch> x\n",
+                                      "a letter\nto nobody\nat all\n",
+                                      std::string(512, '\0'),
+                                      "\x89PNG\r\n\x1a\n\x01\x02\x03<Sound> <On>\x04\n",
+                                      std::string(70000, '\n') + Format_Settings(Sample())};
     Settings r;
-    EXPECT_FALSE(ReadSettings(path_, &r));  // no file at all
-    for (const char* text : damaged) {
-        SCOPED_TRACE(text);
+    Settings_Report report;
+    EXPECT_FALSE(ReadSettings(path_, &r, &report));  // no file at all
+    EXPECT_TRUE(report.missing);
+    EXPECT_FALSE(report.unreadable);
+    EXPECT_TRUE(report.complaints.empty());
+    for (const std::string& text : unreadable) {
+        SCOPED_TRACE(text.substr(0, 40));
         Write(text);
         r = Sample();
-        EXPECT_FALSE(ReadSettings(path_, &r));
+        EXPECT_FALSE(ReadSettings(path_, &r, &report));
+        EXPECT_FALSE(report.missing);
+        EXPECT_TRUE(report.unreadable);
+        ASSERT_EQ(report.complaints.size(), 1u);
+        EXPECT_EQ(report.complaints[0].rfind(path_, 0), 0u) << report.complaints[0];
         EXPECT_TRUE(r.first_launch);
-        EXPECT_EQ(r.screen_width, 1024);
-        EXPECT_EQ(r.screen_height, 768);
-        EXPECT_TRUE(r.windowed);
-        EXPECT_TRUE(r.easy);
-        EXPECT_TRUE(r.sound_on);
-        EXPECT_TRUE(r.music_on);
-        EXPECT_EQ(r.sound_volume, 100);
-        EXPECT_EQ(r.music_volume, 50);
-        EXPECT_EQ(r.current_level, 1);
-        EXPECT_FALSE(r.campaign_completed);
+        EXPECT_EQ(Format_Settings(r), Format_Settings(Default_Settings()));
     }
+}
+
+// Settings after the last line a writer writes are never looked at: every value stays.
+TEST_F(Settings_File, ExtraLinesKeepEveryValue) {
+    Settings s = Sample();
+    s.english_flag = true;
+    s.hard = true;
+    s.easy = false;
+    s.campaign_completed = true;
+    const std::string tails[] = {
+        "<Total_Enemies_Killed> 5\n", "<Extra> 1 2 3\nnot a setting\n\n<More> <On>\n",
+        std::string(4000, 'x') + "\n", "<Total_Score> 1\n<Total_Score> 2\n<Mode> 7\n"};
+    for (const std::string& tail : tails) {
+        SCOPED_TRACE(tail.substr(0, 40));
+        Write(Format_Settings(s) + tail);
+        Settings r;
+        Settings_Report report;
+        ASSERT_TRUE(ReadSettings(path_, &r, &report));
+        EXPECT_FALSE(r.first_launch);
+        EXPECT_EQ(Format_Settings(r), Format_Settings(s));
+        EXPECT_TRUE(report.complaints.empty()) << report.complaints[0];
+    }
+    // An old writer's thirteen lines, with more after them.
+    Write(
+        "<First_Launch> 0\n<Resolution> 1600 900\n<Mode> <Windowed>\n<Difficulty> <Hard>\n<Sound> <On>\n"
+        "<Sound_Volume> 40\n<Music> <Off>\n<Music_Volume> 60\n<Current_Level> 3\n<Mode> 3\n<Total_Score> 10\n"
+        "<Total_Game_Time> 20\n<Total_Enemies_Killed> 30\n<Total_Enemies_Killed> 31\n<Sound> <Off>\n");
+    Settings r;
+    ASSERT_TRUE(ReadSettings(path_, &r));
+    EXPECT_EQ(r.screen_width, 1600);
+    EXPECT_TRUE(r.hard);
+    EXPECT_TRUE(r.sound_on);
+    EXPECT_EQ(r.current_level, 3);
+    EXPECT_TRUE(r.campaign_completed);
+    EXPECT_EQ(r.total_enemies_killed, 30);
+}
+
+// Each line in turn loses its value or holds one of the wrong kind: that setting takes its default,
+// every other one is kept, and the complaint names the line.
+TEST_F(Settings_File, OneBadValueTakesItsDefaultAndKeepsTheRest) {
+    Settings s = Sample();
+    s.english_flag = true;
+    s.easy = false;
+    s.hard = true;
+    s.music_on = false;
+    s.campaign_completed = s.campaign_completed_twice = true;
+    const Settings d = Default_Settings();
+    struct Case {
+        const char* wrong;  // a value of the wrong kind for the line
+        void (*take_default)(Settings*, const Settings&);
+    };
+    const Case cases[] = {
+        {"<On>", [](Settings*, const Settings&) {}},  // a file that holds settings is no first launch
+        {"7", [](Settings* e, const Settings& d) { e->english_flag = d.english_flag; }},
+        {"wide 9",
+         [](Settings* e, const Settings& d) {
+             e->screen_width = d.screen_width;
+             e->screen_height = d.screen_height;
+         }},
+        {"0", [](Settings* e, const Settings& d) { e->windowed = d.windowed; }},
+        {"2",
+         [](Settings* e, const Settings& d) {
+             e->easy = d.easy;
+             e->hard = d.hard;
+         }},
+        {"1", [](Settings* e, const Settings& d) { e->sound_on = d.sound_on; }},
+        {"loud", [](Settings* e, const Settings& d) { e->sound_volume = d.sound_volume; }},
+        {"1", [](Settings* e, const Settings& d) { e->music_on = d.music_on; }},
+        {"9x", [](Settings* e, const Settings& d) { e->music_volume = d.music_volume; }},
+        {"<Last>", [](Settings* e, const Settings& d) { e->current_level = d.current_level; }},
+        {"seven",
+         [](Settings* e, const Settings& d) {
+             e->campaign_completed = d.campaign_completed;
+             e->campaign_completed_twice = d.campaign_completed_twice;
+         }},
+        {"99999999999", [](Settings* e, const Settings& d) { e->total_score = d.total_score; }},
+        {"nan", [](Settings* e, const Settings& d) { e->total_game_time = d.total_game_time; }},
+        {"1.5", [](Settings* e, const Settings& d) { e->total_enemies_killed = d.total_enemies_killed; }},
+    };
+    std::vector<std::string> lines;
+    std::istringstream in(Format_Settings(s));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), std::size(cases));
+
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string key = lines[i].substr(0, lines[i].find(' '));
+        for (const std::string& damaged : {key, key + " " + cases[i].wrong}) {
+            SCOPED_TRACE(damaged);
+            std::string text;
+            for (size_t j = 0; j < lines.size(); ++j) text += (j == i ? damaged : lines[j]) + "\n";
+            Write(text);
+            Settings r;
+            Settings_Report report;
+            ASSERT_TRUE(ReadSettings(path_, &r, &report));
+            Settings expected = s;
+            cases[i].take_default(&expected, d);
+            EXPECT_FALSE(r.first_launch);
+            EXPECT_EQ(Format_Settings(r), Format_Settings(expected));
+            ASSERT_EQ(report.complaints.size(), 1u);
+            EXPECT_NE(report.complaints[0].find("line " + std::to_string(i + 1) + " "), std::string::npos)
+                << report.complaints[0];
+        }
+    }
+}
+
+// A file cut short by an older writer that was killed keeps what it holds.
+TEST_F(Settings_File, ATruncatedFileKeepsWhatItHolds) {
+    Write("<First_Launch> 0\n<Language> <English>\n<Resolution> 800 600\n<Mode> <Fullscreen>\n");
+    Settings r;
+    Settings_Report report;
+    ASSERT_TRUE(ReadSettings(path_, &r, &report));
+    Settings expected = Default_Settings();
+    expected.english_flag = true;
+    expected.screen_width = 800;
+    expected.screen_height = 600;
+    expected.windowed = false;
+    EXPECT_FALSE(r.first_launch);
+    EXPECT_EQ(Format_Settings(r), Format_Settings(expected));
+    ASSERT_EQ(report.complaints.size(), 1u);
+    EXPECT_NE(report.complaints[0].find("ends before the difficulty"), std::string::npos)
+        << report.complaints[0];
+}
+
+// At start: the temporary of a killed save goes, an unreadable file is moved aside (the newest one
+// replacing an older one) and the start is told so, a readable one stays where it is.
+TEST_F(Settings_File, TheStartMovesAnUnreadableFileAsideAndRemovesAStaleTemporary) {
+    const std::string aside = path_ + ".bad";
+    const std::string temporary = path_ + ".tmp";
+    for (const std::string& unreadable : {std::string(300, '\0'), std::string("garbage\n")}) {
+        Write(unreadable);
+        std::ofstream(temporary) << "<First_Launch> 0\n";
+        std::vector<std::string> notes;
+        const Settings s = Load_Settings_At_Start(path_, &notes);
+        EXPECT_TRUE(s.first_launch);
+        EXPECT_FALSE(std::filesystem::exists(path_));
+        EXPECT_FALSE(std::filesystem::exists(temporary));
+        std::ifstream in(aside, std::ios::binary);
+        std::stringstream moved;
+        moved << in.rdbuf();
+        EXPECT_EQ(moved.str(), unreadable);
+        ASSERT_EQ(notes.size(), 2u);
+        EXPECT_NE(notes[1].find("moved it aside to " + aside), std::string::npos) << notes[1];
+    }
+
+    ASSERT_TRUE(WriteSettings(path_, Sample()));
+    std::ofstream(temporary) << "half a save";
+    std::vector<std::string> notes;
+    const Settings s = Load_Settings_At_Start(path_, &notes);
+    EXPECT_EQ(Format_Settings(s), Format_Settings(Sample()));
+    EXPECT_TRUE(notes.empty());
+    EXPECT_TRUE(std::filesystem::exists(path_));
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+    EXPECT_EQ(std::filesystem::file_size(aside), 8u) << "the last unreadable file stays aside";
 }
 
 TEST_F(Settings_File, ValuesOutOfRangeAreBroughtIntoRange) {

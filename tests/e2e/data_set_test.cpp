@@ -78,12 +78,10 @@ TEST_P(Data_Set, StartsAndLoadsEveryLevelWithoutAComplaint) {
     engine->System_SetStateBool(ENGINE_WINDOWED, true);
     ASSERT_TRUE(engine->System_Initiate()) << engine->System_GetErrorMessage();
 
-    bool toggle = false, windowed = true, easy = true, hard = false, done = false, done_twice = false;
-    bool sound_on = true, music_on = true, english = true;
-    int sound_volume = 100, music_volume = 50;
+    Settings settings = Default_Settings();
+    settings.english_flag = true;
     {
-        Game game(engine, 1024, 768, &toggle, &windowed, &easy, &hard, &done, &done_twice, &sound_on,
-                  &sound_volume, &music_on, &music_volume, 0, 0.0f, 0, &english, 1);
+        Game game(engine, settings);
         EXPECT_GT(game.stats.level_count, 0);
         EXPECT_FALSE(game.upgrade_items.empty());
         // The grid stands before a level loads: asteroids and bonuses go on its free cells.

@@ -78,3 +78,53 @@ TEST_F(Game_Start, AMissingSettingsFileStartsWithTheDefaults) {
     EXPECT_NE(settings.find("<Mode> <Windowed>\n"), std::string::npos) << settings;
     EXPECT_NE(settings.find("<Sound_Volume> 100\n"), std::string::npos) << settings;
 }
+
+// A player's file with one damaged value: the rest is kept, the complaint reaches the game's log once
+// the engine runs, and the temporary of a save killed before its rename is gone.
+TEST_F(Game_Start, TheSettingsReadersComplaintsReachTheLogAndAStaleTemporaryGoes) {
+    ASSERT_FALSE(dir_.Path().empty());
+    const std::string player =
+        "<First_Launch> 0\n<Language> <English>\n<Resolution> 800 600\n<Mode> <Windowed>\n"
+        "<Difficulty> <Hard>\n<Sound> <On>\n<Sound_Volume> loud\n<Music> <On>\n<Music_Volume> 40\n"
+        "<Current_Level> 9\n<Mode> 3\n<Total_Score> 4321\n<Total_Game_Time> 600\n<Total_Enemies_Killed> 77\n";
+    std::ofstream(dir_.Path() + "/setup.px") << player;
+    std::ofstream(dir_.Path() + "/setup.px.tmp") << "<First_Launch> 0\n<Lang";
+
+    Harness_Options options;
+    options.frame_time = 1.0f / 60.0f;
+    options.frame_limit = 3;
+    Sdl_Engine::Harness_Install(options);
+
+    EXPECT_EQ(Run_Starvault(), 0);
+
+    EXPECT_FALSE(std::filesystem::exists(dir_.Path() + "/setup.px.tmp"));
+    EXPECT_EQ(Read(dir_.Path() + "/setup.px"), player) << "nothing wrote over the player's file";
+    const std::string log = Read(dir_.Path() + "/starvault.log");
+    EXPECT_NE(
+        log.find(
+            "setup.px: line 7 \"<Sound_Volume> loud\" can't be read; the sound volume takes its default"),
+        std::string::npos)
+        << log;
+}
+
+// A file that is no settings file is moved aside before the defaults are written in its place.
+TEST_F(Game_Start, AnUnreadableSettingsFileIsMovedAsideBeforeTheDefaultsAreWritten) {
+    ASSERT_FALSE(dir_.Path().empty());
+    const std::string zeros(333, '\0');
+    std::ofstream(dir_.Path() + "/setup.px", std::ios::binary) << zeros;
+
+    Harness_Options options;
+    options.frame_time = 1.0f / 60.0f;
+    options.frame_limit = 3;
+    Sdl_Engine::Harness_Install(options);
+
+    EXPECT_EQ(Run_Starvault(), 0);
+
+    EXPECT_EQ(Read(dir_.Path() + "/setup.px.bad"), zeros);
+    const std::string settings = Read(dir_.Path() + "/setup.px");
+    EXPECT_EQ(Count_Lines(settings), 14) << settings;
+    EXPECT_EQ(settings.rfind("<First_Launch> 0\n", 0), 0u) << settings;
+    const std::string log = Read(dir_.Path() + "/starvault.log");
+    EXPECT_NE(log.find("setup.px could not be read: moved it aside to setup.px.bad"), std::string::npos)
+        << log;
+}

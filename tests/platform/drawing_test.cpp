@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "tests/platform/engine_fixture.h"
@@ -99,6 +100,17 @@ TEST_F(Drawing_Test, NumberedSnapshotsAndSnapshotsAskedForOutsideTheScene) {
     SDL_FreeSurface(second);
     EXPECT_TRUE(std::filesystem::exists("shot002.png"));
     EXPECT_FALSE(std::filesystem::exists("shot003.png"));
+}
+
+// A snapshot killed before its rename leaves a temporary; the next engine clears it away.
+TEST_F(Drawing_Test, ANewEngineRemovesTheTemporariesOfKilledSnapshots) {
+    engine->Release();
+    std::ofstream("shot002.png.tmp") << "half a picture";
+    std::ofstream("notes.png.tmp") << "not a snapshot's";
+    engine = Engine_Create(k_Engine_Version);
+    ASSERT_NE(engine, nullptr);
+    EXPECT_FALSE(std::filesystem::exists("shot002.png.tmp"));
+    EXPECT_TRUE(std::filesystem::exists("notes.png.tmp"));
 }
 
 TEST_F(Drawing_Test, BlendModesAndVertexColours) {

@@ -1,0 +1,129 @@
+#include "engine_toolkit/file_io.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+std::string Reason(const std::string& path, const char* what) {
+    return path + ": " + what + " (" + std::strerror(errno) + ")";
+}
+
+// The folder that holds `path`, for the flush that makes a rename durable.
+std::string Folder_Of(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+bool Flush_Path(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool flushed = ::fsync(fd) == 0;
+    return (::close(fd) == 0) && flushed;
+}
+
+}  // namespace
+
+bool Read_File_Bounded(const std::string& path, size_t max_bytes, std::string* out, std::string* error) {
+    out->clear();
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        *error = Reason(path, "can't open");
+        return false;
+    }
+    // One byte more than allowed tells a file at the bound from a larger one.
+    std::string text;
+    char chunk[64 * 1024];
+    bool too_large = false;
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        if (text.size() + got > max_bytes) {
+            too_large = true;
+            break;
+        }
+        text.append(chunk, got);
+    }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (too_large) {
+        *error = path + ": larger than " + std::to_string(max_bytes) + " bytes";
+        return false;
+    }
+    if (failed) {
+        *error = Reason(path, "can't read");
+        return false;
+    }
+    *out = std::move(text);
+    return true;
+}
+
+std::string Temporary_Path(const std::string& path) {
+    return path + ".tmp";
+}
+
+bool Write_File_Atomically(const std::string& path, const std::string& bytes, std::string* error) {
+    const std::string temporary = Temporary_Path(path);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        *error = Reason(temporary, "can't create");
+        return false;
+    }
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            *error = Reason(temporary, "can't write");
+            ::close(fd);
+            std::remove(temporary.c_str());
+            return false;
+        }
+        written += static_cast<size_t>(n);
+    }
+    // Flushed before the rename: after a power cut the new name never points at missing data.
+    const bool flushed = ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!flushed || !closed) {
+        *error = Reason(temporary, "can't flush");
+        std::remove(temporary.c_str());
+        return false;
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        *error = Reason(path, "can't replace");
+        std::remove(temporary.c_str());
+        return false;
+    }
+    // The rename itself lives in the folder; a failed folder flush leaves a complete file either way.
+    Flush_Path(Folder_Of(path), O_RDONLY | O_DIRECTORY);
+    return true;
+}
+
+bool Commit_Temporary_File(const std::string& temporary, const std::string& path, std::string* error) {
+    if (!Flush_Path(temporary, O_RDWR)) {
+        *error = Reason(temporary, "can't flush");
+        std::remove(temporary.c_str());
+        return false;
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        *error = Reason(path, "can't replace");
+        std::remove(temporary.c_str());
+        return false;
+    }
+    Flush_Path(Folder_Of(path), O_RDONLY | O_DIRECTORY);
+    return true;
+}
+
+void Remove_Stale_Temporary(const std::string& path) {
+    std::remove(Temporary_Path(path).c_str());
+}
