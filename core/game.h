@@ -239,6 +239,7 @@ public:
     Bonus_Bar* bonus_bar = nullptr;
 
     Stats_Table stats;
+    Game_Data_Store game_data;  // read once at start; the stats above and each level copy from it
 
 private:
     void LoadInterface(Engine* engine);

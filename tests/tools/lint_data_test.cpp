@@ -12,7 +12,7 @@
 
 #include "tests/support/fake_engine.h"
 #include "tools/lint/data_lint.h"
-#include "tools/lint/lint_vocabulary.h"
+#include "data_format/data_words.h"
 #include "tools/lint/names_list.h"
 
 namespace {
@@ -67,21 +67,21 @@ std::map<std::string, std::string> SmallDataSet() {
     files["TResources/Data/stats.txt"] = stats.str();
 
     std::string npc;
-    for (const auto& [spawn_class, key] : lint_words::k_Fixed_Npc_Records) {
+    for (const auto& [spawn_class, key] : data_words::k_Fixed_Npc_Records) {
         npc += NpcBlock(key, "<Player_Laser>") + "\n";
     }
     npc += NpcBlock("<Raider_Test>", "<Test_Gun>", "<Bonus_ROF>", "150.0 200.0 0.5 0.8", "30");
     files["TResources/Data/npc.txt"] = npc;
 
     std::string weapons;
-    for (const char* key : lint_words::k_Fixed_Weapon_Keys) {
+    for (const char* key : data_words::k_Fixed_Weapon_Keys) {
         weapons += WeaponBlock(key);
     }
     weapons += WeaponBlock("<Test_Gun>", "333.0");
     files["TResources/Data/weapons.txt"] = weapons;
 
     std::string items;
-    for (const char* tag : lint_words::k_Upgrade_Tags) {
+    for (const char* tag : data_words::k_Upgrade_Tags) {
         items += std::string("Item ( <Upgrade> ") + tag + " Name Description pic 10 1 0 )\n";
     }
     files["TResources/Data/upgrade_items.txt"] = items;
