@@ -148,7 +148,8 @@ void Data_Text::AddReaderLog(const std::vector<Data_Message>& messages) const {
         const int number = message.line < lines_.size() ? lines_[message.line].number : LastNumber();
         bool reported = false;
         for (const Lint_Finding& finding : report_->findings) {
-            reported = reported || (finding.file == file_ && finding.line == number);
+            reported = reported ||
+                       (finding.rule != Lint_Rule::Reader && finding.file == file_ && finding.line == number);
         }
         if (!reported) {
             Add(Lint_Rule::Reader, number, "the game logs: " + message.text);

@@ -50,7 +50,8 @@ public:
     // The lines as the game's readers get them, and a log that collects what those readers say.
     std::vector<std::string> Texts() const;
     Data_Log Collect(std::vector<Data_Message>* messages) const;
-    // What the game's reader logged, as findings; a line that has a finding already keeps that one.
+    // What the game's reader logged, as findings; a line the checks above already report on keeps
+    // their finding alone.
     void AddReaderLog(const std::vector<Data_Message>& messages) const;
 
 private:
