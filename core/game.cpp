@@ -199,6 +199,7 @@ Game::Game(Engine* engine, Settings& settings_in)
     engine->Resource_AttachPack(k_Resource_Pack, STARVAULT_PACK_PASSWORD);
     LoadInterface(engine);
     LoadSounds(engine);
+    game_data.Fill(engine);
     LoadStats(engine);
     Open_Logo(this, engine, 0.0f, 0.0f, k_Logo_Tag);
     upgrade_points = 0;
@@ -253,20 +254,13 @@ void Game::LoadSounds(Engine* engine) {
 }
 
 void Game::LoadStats(Engine* engine) {
-    // A missing section (logged by the reader) still sets every value to 0, as a short one does.
-    std::string text;
-    ReadGameDataSection("stats", engine, &text);
-    ParseStats(text, &stats, engine);
+    (void)engine;
+    // A missing or short section reads as 0 in the store (logged when it was filled).
+    stats = game_data.Stats();
 }
 
 void Game::LoadUpgradeItems(Engine* engine) {
-    std::string text;
-    if (!ReadGameDataSection("upgrade_items", engine, &text)) {
-        return;
-    }
-    std::vector<Upgrade_Item_Line> lines;
-    ParseUpgradeItems(text, &lines, engine);
-    for (const Upgrade_Item_Line& line : lines) {
+    for (const Upgrade_Item_Line& line : game_data.UpgradeItems()) {
         upgrade_items.push_back(std::make_unique<Upgrade_Item>(line.tag, line.kind, line.name,
                                                                line.description, line.picture, line.cost,
                                                                line.locked, line.hidden, this, engine));

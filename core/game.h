@@ -228,6 +228,7 @@ public:
     Object_Ref<Bonus_Bar> bonus_bar;
 
     Stats_Table stats;
+    Game_Data_Store game_data;  // read once at start; the stats above and each level copy from it
 
 private:
     void LoadInterface(Engine* engine);

@@ -1,176 +1,24 @@
 #pragma once
-// The balance tables of the game-data script: the stats values, the upgrade item lines, the unit
-// records and the weapon records. Everything here is read from a file, so every line is checked:
-// a bad value reads as 0 and is logged, a line that cannot be used is skipped and logged, and no
-// text is longer than its field.
+// The game data as the game uses it: the store the Game fills once from the game-data script, the
+// engine-logging front of the readers (data_format/game_data_format.h), and the difficulty rules.
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "data_format/game_data_format.h"
 
 class Engine;
 
 constexpr const char* k_Game_Data_Script = "TResources/Resource_Scripts/data.txt";
 
-// Field widths of the records, without the terminator the old fixed fields needed.
-constexpr size_t k_Name_Length = 49;          // words, type names, keys, weapon texts
-constexpr size_t k_Bonus_Kind_Length = 51;    // the unit record's bonus kind
-constexpr size_t k_Description_Length = 255;  // upgrade item descriptions
-
-constexpr int k_Stats_Line_Count = 69;
-
-// The 69 stats values, named by meaning; the comment gives the line each comes from. Other code
-// calls a value "stats line N". The last five fields are run-time values of the running level.
-struct Stats_Table {
-    int level_count = 0;                         // 1: the last campaign level number
-    int unused_2 = 0;                            // 2
-    int max_energy_cells = 0;                    // 3: the current maximum of the energy stock
-    float energy_refill_period = 0;              // 4: seconds per cell
-    int full_cell_charge = 0;                    // 5
-    int asteroid_hp = 0;                         // 6
-    float wave_pause = 0;                        // 7: seconds between waves
-    float win_delay = 0;                         // 8: last wave over -> Game::CompleteLevel
-    float fail_delay = 0;                        // 9: base destroyed -> Game::FailLevel
-    float player_turret_reload = 0;              // 10
-    float player_turret_turn_time = 0;           // 11
-    float cell_size = 0;                         // 12: placement grid cell, pixels
-    float bonus_hp = 0;                          // 13
-    float rof_bonus_time = 0;                    // 14
-    float double_fire_bonus_time = 0;            // 15
-    float shield_bonus_time = 0;                 // 16: shield and reflect shield
-    float weapon_bonus_time = 0;                 // 17: plasma, missile, beam, superweapon
-    float gauss_bonus_time = 0;                  // 18
-    float bonus_lifetime = 0;                    // 19
-    float player_mine_box_scale = 0;             // 20
-    float player_mine_damage = 0;                // 21
-    float base_mine_damage = 0;                  // 22
-    float extra_turret_lifetime = 0;             // 23
-    float player_magnet_mine_seek_radius = 0;    // 24
-    float player_magnet_mine_max_speed = 0;      // 25
-    float player_magnet_mine_acceleration = 0;   // 26
-    float player_magnet_mine_lose_distance = 0;  // 27
-    float base_mine_seek_radius = 0;             // 28
-    float base_mine_max_speed = 0;               // 29
-    float base_mine_acceleration = 0;            // 30
-    float base_mine_lose_distance = 0;           // 31
-    float enemy_magnet_mine_max_speed = 0;       // 32
-    float enemy_magnet_mine_acceleration = 0;    // 33
-    float enemy_magnet_mine_damage = 0;          // 34
-    float attack_delay = 0;                      // 35: ships and drones hold fire
-    float retarget_delay = 0;                    // 36: ships and drones
-    float player_turret_emp_time = 0;            // 37
-    float mine_carrier_mine_interval = 0;        // 38
-    float carrier_drone_interval = 0;            // 39
-    float base_drone_interval = 0;               // 40: also the later mine releases
-    float base_first_mine_delay = 0;             // 41
-    float unused_42 = 0;                         // 42
-    float unused_43 = 0;                         // 43
-    float hard_hp_multiplier = 0;                // 44
-    float hard_damage_multiplier = 0;            // 45
-    float generator_refill_reduction = 0;        // 46
-    float wall_hp = 0;                           // 47
-    int hp_upgrade_hp = 0;                       // 48: "<HP_Upgrade>"
-    int hp_upgrade_2_hp = 0;                     // 49: "<HP_Upgrade_2>"
-    int hp_upgrade_3_hp = 0;                     // 50: "<HP_Upgrade_3>"
-    float drones_upgrade_capacity = 0;           // 51: "<Base_Drones_Upgrade>"
-    float drones_upgrade_divisor = 0;            // 52
-    float drones_upgrade_2_capacity = 0;         // 53: "<Base_Drones_Upgrade_2>"
-    float drones_upgrade_2_divisor = 0;          // 54
-    float magnet_mines_upgrade_capacity = 0;     // 55: "<Base_Magnet_Mines_Upgrade>"
-    float magnet_mines_upgrade_divisor = 0;      // 56
-    float magnet_mines_upgrade_2_capacity = 0;   // 57: "<Base_Magnet_Mines_Upgrade_2>"
-    float magnet_mines_upgrade_2_divisor = 0;    // 58
-    float destroyer_build_time = 0;              // 59
-    float cruiser_build_time = 0;                // 60
-    float battleship_build_time = 0;             // 61
-    float hack_click_progress = 0;               // 62
-    int enemy_turret_hp = 0;                     // 63
-    int enemy_turret2_hp = 0;                    // 64
-    float hacked_turret_lifetime = 0;            // 65
-    float boss_shield_on_time = 0;               // 66
-    float boss_shield_off_time = 0;              // 67
-    float boss_turret_drop_interval = 0;         // 68
-    int survival_upgrade_points = 0;             // 69
-
-    // Run-time values of the running level.
-    int energy_cells = 0;  // in stock; the maximum is max_energy_cells
-    float energy_refill_countdown = 0;
-    float wave_pause_countdown = 0;  // starts at wave_pause when the table is read
-    float win_countdown = 0;
-    float fail_countdown = 0;
-
-    // Stats line n (1 to 69) as a number, for the data checks; 0 outside the range.
-    double Line(int n) const;
-};
-
-// One "upgrade_items" line, in the order the Upgrade_Item constructor wants (tag before kind). The
-// words are cut to their widths but otherwise as written: the item shows the underscores as blanks.
-struct Upgrade_Item_Line {
-    std::string tag;
-    std::string kind;  // kept, never read
-    std::string name;
-    std::string description;
-    std::string picture;  // sprite name
-    int cost = 0;
-    bool locked = false;
-    bool hidden = false;
-};
-
-// A unit record of the "npc" section; owned by the Level.
-struct Npc_Data {
-    Npc_Data(const std::string& type_name, const std::string& key);
-
-    std::string type_name;  // as the caller named the kind, e.g. "Absorber" or "Drone"
-    std::string key;
-    float hit_points = 0;
-    int score = 0;
-    int drop_chance = 0;  // percent
-    std::string bonus_kind;
-    float speed_min = 0, speed_max = 0;
-    float turn_time_min = 0, turn_time_max = 0;
-    float trail_mounts[8] = {};  // four (a, b) pairs, block line 8
-    float gun_mounts[8] = {};    // four (a, b) pairs, block line 7
-    std::string weapon_keys[4];
-};
-
-// A weapon record of the "weapons" section; owned by the Level.
-struct Weapon_Data {
-    explicit Weapon_Data(const std::string& key);
-    ~Weapon_Data() {}
-
-    std::string key;
-    std::string projectile_kind;
-    std::string weapon_type;  // "<Projectile>" or "<Beam>"
-    std::string aim_mode;     // "<Homing>" or "<Direct>"
-    float damage = 0;
-    float reload = 0;
-    float speed = 0;
-    int burst_count = 0;
-    float burst_delay = 0;
-};
-
 // The raw text of one section of the game-data script, through a manager of its own that is
 // released before returning. False (and an empty text) when the section is missing.
 bool ReadGameDataSection(const char* section, Engine* engine, std::string* text);
 
-// The section's lines: split at line feeds; empty and blank lines vanish.
-std::vector<std::string> SplitDataLines(const std::string& text);
-
-// The reading rules every data line follows, for the level script as well.
-// The blank-separated words of a line.
-std::vector<std::string> SplitWords(const std::string& line);
-// "label ( v1 .. vn )" with exactly `count` values, which go to `values`; false for any other shape.
-bool ReadBracketValues(const std::string& line, size_t count, std::vector<std::string>* values);
-// A whole word as a 32-bit whole number or a finite number; false (and nothing written) otherwise.
-bool ReadInt(const std::string& word, int* value);
-bool ReadFloat(const std::string& word, float* value);
-// A line that is only "{" or only "}".
-bool IsOpeningLine(const std::string& line);
-bool IsClosingLine(const std::string& line);
-// The line in quotes, cut for the log.
-std::string QuoteForLog(const std::string& line);
-
+// The readers over a section's text, logging to the engine (which may be null).
 // "stats": fills the 69 values by position and starts the wave-pause countdown. Missing or bad
 // lines read as 0 and are logged; lines after the 69th are ignored. False when any line was bad.
 bool ParseStats(const std::string& text, Stats_Table* stats, Engine* engine);
@@ -192,3 +40,33 @@ void ParseWeapons(const std::string& text, std::vector<std::unique_ptr<Weapon_Da
 // take the record as it stands, so no unit starts with 0 hit points.
 float ApplyDifficultyToHitPoints(float recorded, bool hard, const Stats_Table& stats);
 float ApplyDifficultyToDamage(float recorded, bool hard, const Stats_Table& stats);
+
+// The game data, read once when the game starts: the data script through one manager, each section
+// once. The Game owns it; the Game copies the stats and upgrade items out of it, and each Level
+// copies the unit and weapon records it needs.
+class Game_Data_Store {
+public:
+    // Reads every section. A missing stats or upgrade_items section is logged here, once; a missing
+    // npc or weapons section is logged each time a level asks for it, as the level loaders did.
+    void Fill(Engine* engine);
+
+    const Stats_Table& Stats() const { return stats_; }
+    const std::vector<Upgrade_Item_Line>& UpgradeItems() const { return upgrade_items_; }
+    // The weapon records, or null (logged) when the section is missing.
+    const std::vector<std::unique_ptr<Weapon_Data>>* Weapons(Engine* engine) const;
+    // A copy of the unit record of the key, typed `type_name`; null when the section is missing or
+    // has no block for the key. Each key is read once: its malformed lines are logged the
+    // first time it is asked for.
+    std::unique_ptr<Npc_Data> FindNpc(const std::string& type_name, const std::string& key, Engine* engine);
+    // False when the npc section is missing (logged).
+    bool HasNpcSection(Engine* engine) const;
+
+private:
+    Stats_Table stats_;
+    std::vector<Upgrade_Item_Line> upgrade_items_;
+    bool have_npc_ = false;
+    bool have_weapons_ = false;
+    std::vector<std::string> npc_lines_;
+    std::vector<std::unique_ptr<Weapon_Data>> weapons_;
+    std::map<std::string, std::unique_ptr<Npc_Data>> npc_records_;  // by key; null: no block
+};

@@ -12,6 +12,8 @@
 #include "core/screen_hooks.h"
 #include "core/spawn_table.h"
 #include "core/world_object.h"
+#include "data_format/data_words.h"
+#include "data_format/level_format.h"
 #include "engine_toolkit/animation.h"
 #include "engine_toolkit/resource_manager.h"
 #include "engine_toolkit/sprite.h"
@@ -22,23 +24,11 @@ bool IsLivingEnemy(const World_Object& object) {
     return object.kind == Object_Kind::Enemy && !object.IsDead() && !object.disabled;
 }
 
-// Unit records every level loads besides those its waves name.
-constexpr std::pair<const char*, const char*> k_Fixed_Npc_Records[] = {
-    {"Drone", "<Base_Drone>"},
-    {"Drone", "<Default_Drone>"},
-    {"Drone2", "<Default_Drone2>"},
-    {"Drone", "<Emp_Drone>"},
-    {"Friendly", "<Friendly_Destroyer>"},
-    {"Friendly", "<Friendly_Cruiser>"},
-    {"Friendly", "<Friendly_Battleship>"},
-};
-
 constexpr const char* k_Survival_Section = "survival";
 constexpr int k_Survival_Backgrounds = 20;
 constexpr float k_Background_Appear_Delay = 1.3f;
 constexpr float k_Background_Close_Delay = 1.0f;
 constexpr float k_Message_Y = 70.0f;
-constexpr int k_Header_Lines = 3;
 
 int CountFreeCells(const Game* game) {
     int free_cells = 0;
@@ -49,85 +39,6 @@ int CountFreeCells(const Game* game) {
     }
     return free_cells;
 }
-
-// Reads the level script by its braces and checks the counts against what stands between them.
-class Section_Reader {
-public:
-    Section_Reader(std::vector<std::string> lines, std::string section, Engine* engine)
-        : lines_(std::move(lines)), section_(std::move(section)), engine_(engine) {}
-
-    bool AtEnd() const { return pos_ >= lines_.size(); }
-    const std::string& Line() const { return lines_[pos_]; }
-    void Skip(size_t count) { pos_ = std::min(lines_.size(), pos_ + count); }
-
-    void Log(const std::string& message) const {
-        if (engine_ != nullptr) {
-            engine_->System_Log("Level script %s: %s", section_.c_str(), message.c_str());
-        }
-    }
-
-    // A count line "label ( n )"; false (logged) when malformed. Consumes the line.
-    bool ReadCountLine(const char* what, int* count) {
-        std::vector<std::string> values;
-        *count = 0;
-        bool good = !AtEnd() && ReadBracketValues(Line(), 1, &values) && ReadInt(values[0], count);
-        if (!good) {
-            Log(std::string("the count line of the ") + what + " block is " +
-                (AtEnd() ? std::string("missing") : QuoteForLog(Line())) + ".");
-        }
-        Skip(1);
-        return good;
-    }
-
-    // The "{" that opens a block; logged when it is not there.
-    void ReadOpening(const std::string& what) {
-        if (!AtEnd() && IsOpeningLine(Line())) {
-            Skip(1);
-            return;
-        }
-        Log("'{' expected to open the " + what + ".");
-    }
-
-    // True at the "}" that closes a block, which it consumes. At the end of the text it logs.
-    bool AtClosing(const std::string& what) {
-        if (AtEnd()) {
-            Log("the text ends inside the " + what + ".");
-            return true;
-        }
-        if (IsClosingLine(Line())) {
-            Skip(1);
-            return true;
-        }
-        return false;
-    }
-
-    // A block of plain lines: count line, "{", lines, "}".
-    std::vector<std::string> ReadFlatBlock(const char* what) {
-        int count = 0;
-        bool counted = ReadCountLine(what, &count);
-        ReadOpening(std::string(what) + " block");
-        std::vector<std::string> content;
-        while (!AtClosing(std::string(what) + " block")) {
-            content.push_back(Line());
-            Skip(1);
-        }
-        CheckCount(counted, count, content.size(), std::string(what) + " block");
-        return content;
-    }
-
-    void CheckCount(bool counted, int count, size_t present, const std::string& what) const {
-        if (counted && (count < 0 || static_cast<size_t>(count) != present)) {
-            Log("the " + what + " counts " + std::to_string(count) + " lines but holds " +
-                std::to_string(present) + "; the lines that are there are used.");
-        }
-    }
-
-private:
-    std::vector<std::string> lines_;
-    std::string section_;
-    Engine* engine_;
-    size_t pos_ = 0;
-};
 
 }  // namespace
 
@@ -395,23 +306,30 @@ Level::~Level() {
 
 namespace {
 
-void ReadAsteroids(Section_Reader* reader, Level* level, Game* game, Engine* engine) {
-    for (const std::string& line : reader->ReadFlatBlock("asteroid")) {
-        std::vector<std::string> values;
-        int count = 0;
-        if (!ReadBracketValues(line, 2, &values) || !ReadInt(values[0], &count)) {
-            reader->Log("asteroid line " + QuoteForLog(line) + " is not 'type ( count word )'; skipped.");
-            continue;
+// Log lines of the level reader go to the engine log as they are.
+Data_Log EngineLog(Engine* engine) {
+    return [engine](const Data_Message& message) {
+        if (engine != nullptr) {
+            engine->System_Log("%s", message.text.c_str());
         }
-        if (SplitWords(line)[0] != k_Spawn_Asteroid) {
+    };
+}
+
+void PlaceAsteroids(const Level_Section& read, const std::string& section, Level* level, Game* game,
+                    Engine* engine) {
+    for (const Asteroid_Line& line : read.asteroids) {
+        if (line.type != data_words::k_Asteroid_Type) {
             continue;
         }
         // Each asteroid claims a free cell, so there can be no more of them than free cells.
+        int count = line.count;
         const int free_cells = CountFreeCells(game);
         if (count < 0 || count > free_cells) {
             const int placed = count < 0 ? 0 : free_cells;
-            reader->Log(std::to_string(count) + " asteroids asked for, " + std::to_string(free_cells) +
-                        " free cells; " + std::to_string(placed) + " placed.");
+            if (engine != nullptr) {
+                engine->System_Log("Level script %s: %d asteroids asked for, %d free cells; %d placed.",
+                                   section.c_str(), count, free_cells, placed);
+            }
             count = placed;
         }
         for (int i = 0; i < count; ++i) {
@@ -424,63 +342,21 @@ void ReadAsteroids(Section_Reader* reader, Level* level, Game* game, Engine* eng
     }
 }
 
-// The wave block: count line, "{", then per wave a header "label ( lines duration )", "{", its spawn
-// lines "type ( start min max key end )", "}"; then "}".
-void ReadWaves(Section_Reader* reader, Level* level, Game* game, Engine* engine) {
-    int count = 0;
-    const bool counted = reader->ReadCountLine("wave", &count);
-    reader->ReadOpening("wave block");
-    while (!reader->AtClosing("wave block")) {
-        const int number = static_cast<int>(level->waves.size()) + 1;
-        const std::string name = "wave " + std::to_string(number);
-        std::vector<std::string> values;
-        int line_count = 0;
-        float duration = 0.0f;
-        const bool header = ReadBracketValues(reader->Line(), 2, &values) &&
-                            ReadInt(values[0], &line_count) && ReadFloat(values[1], &duration);
-        if (!header) {
-            reader->Log("the header of " + name + " " + QuoteForLog(reader->Line()) +
-                        " is not 'label ( lines duration )'; it reads as 0.");
-            line_count = 0;
-            duration = 0.0f;
-        }
-        reader->Skip(1);
-        auto wave = std::make_unique<Wave>(number, duration, engine, game);
-        reader->ReadOpening(name);
-        size_t present = 0;
-        while (!reader->AtClosing(name)) {
-            ++present;
-            const std::string& line = reader->Line();
-            float start = 0, min_interval = 0, max_interval = 0, end = 0;
-            if (!ReadBracketValues(line, 5, &values) || !ReadFloat(values[0], &start) ||
-                !ReadFloat(values[1], &min_interval) || !ReadFloat(values[2], &max_interval) ||
-                !ReadFloat(values[4], &end)) {
-                reader->Log("spawn line " + QuoteForLog(line) + " of " + name +
-                            " is not 'type ( start min max key end )'; skipped.");
-            } else if (const std::string type_name = SplitWords(line)[0]; !Wave::IsKnownType(type_name)) {
-                reader->Log("spawn line " + QuoteForLog(line) + " of " + name +
-                            " has an unknown type; skipped.");
-            } else {
-                const std::string& key = values[3];
-                wave->spawn_lines.push_back(std::make_unique<Spawn_Group_Entry>(
-                    type_name, key, start, end, min_interval, max_interval, engine));
-                if (!level->IsShipTypePending(key)) {
-                    level->pending_ship_types.push_back(std::make_unique<Ship_Type_Record>(type_name, key));
-                }
+// The waves and their spawn entries, and one pending unit record per distinct key.
+void BuildWaves(const Level_Section& read, Level* level, Game* game, Engine* engine) {
+    for (const Level_Wave& read_wave : read.waves) {
+        auto wave = std::make_unique<Wave>(read_wave.number, read_wave.duration, engine, game);
+        for (const Spawn_Line& line : read_wave.spawns) {
+            wave->spawn_lines.push_back(std::make_unique<Spawn_Group_Entry>(
+                line.type, line.key, line.start, line.end, line.min_interval, line.max_interval, engine));
+            if (!level->IsShipTypePending(line.key)) {
+                level->pending_ship_types.push_back(std::make_unique<Ship_Type_Record>(line.type, line.key));
             }
-            reader->Skip(1);
         }
-        reader->CheckCount(header, line_count, present, name);
-        level->progress_total += duration;
+        level->progress_total += read_wave.duration;
         level->waves.push_back(std::move(wave));
     }
-    reader->CheckCount(counted, count, level->waves.size(), "wave block");
-    if (static_cast<size_t>(level->wave_count) != level->waves.size()) {
-        reader->Log("the header counts " + std::to_string(level->wave_count) +
-                    " waves but the script holds " + std::to_string(level->waves.size()) +
-                    "; the waves that are there are played.");
-        level->wave_count = static_cast<int>(level->waves.size());
-    }
+    level->wave_count = read.wave_count;
 }
 
 }  // namespace
@@ -494,24 +370,16 @@ bool Level::Load(const std::string& section, Game* game, Engine* engine) {
         }
         return false;
     }
-    Section_Reader reader(SplitDataLines(std::string(raw, size)), section, engine);
+    const Level_Section read =
+        ReadLevelSection(SplitDataLines(std::string(raw, size)), section, EngineLog(engine));
     game->survival_level = section == k_Survival_Section;
 
-    // Header: id, title, wave count, background, base upgrade slots.
+    // Header: id, title, wave count, background, base upgrade slots; all 0 when it does not read.
     int background = 0;
-    {
-        std::vector<std::string> values;
-        int header_id = 0, header_waves = 0, header_background = 0, header_slots = 0;
-        if (!reader.AtEnd() && ReadBracketValues(reader.Line(), 5, &values) &&
-            ReadInt(values[0], &header_id) && ReadInt(values[2], &header_waves) &&
-            ReadInt(values[3], &header_background) && ReadInt(values[4], &header_slots)) {
-            id = header_id;
-            wave_count = header_waves;
-            background = header_background;
-            base_upgrade_slots = header_slots;
-        } else {
-            reader.Log("the header is not 'label ( id title waves background slots )'; it reads as 0.");
-        }
+    if (read.header.read) {
+        id = read.header.id;
+        background = read.header.background;
+        base_upgrade_slots = read.header.base_upgrade_slots;
     }
     if (id == k_Survival_Level_Id) {
         background = engine->Random_Int(1, k_Survival_Backgrounds);
@@ -519,19 +387,13 @@ bool Level::Load(const std::string& section, Game* game, Engine* engine) {
     Open_Static_Background(game, engine, background, k_Background_Appear_Delay, k_Background_Close_Delay,
                            "<Game>");
 
-    reader.Skip(k_Header_Lines);
-    // The screens read these three themselves.
-    for (const char* block : {"briefing picture", "new item", "unit list"}) {
-        reader.ReadFlatBlock(block);
-    }
-
-    ReadAsteroids(&reader, this, game, engine);
-    ReadWaves(&reader, this, game, engine);
+    PlaceAsteroids(read, section, this, game, engine);
+    BuildWaves(read, this, game, engine);
 
     for (const auto& pending : pending_ship_types) {
         LoadNpcData(pending->type_name, pending->key, game);
     }
-    for (const auto& [type_name, key] : k_Fixed_Npc_Records) {
+    for (const auto& [type_name, key] : data_words::k_Fixed_Npc_Records) {
         LoadNpcData(type_name, key, game);
     }
     pending_ship_types.clear();
@@ -723,12 +585,10 @@ bool Level::IsShipTypePending(const std::string& key) const {
 }
 
 void Level::LoadNpcData(const std::string& type_name, const std::string& key, Game* game) {
-    (void)game;
-    std::string text;
-    if (!ReadGameDataSection("npc", engine_, &text)) {
+    if (game == nullptr || !game->game_data.HasNpcSection(engine_)) {
         return;
     }
-    if (std::unique_ptr<Npc_Data> record = ParseNpcData(text, type_name, key, engine_)) {
+    if (std::unique_ptr<Npc_Data> record = game->game_data.FindNpc(type_name, key, engine_)) {
         npc_data.push_back(std::move(record));
         return;
     }
@@ -741,10 +601,13 @@ void Level::LoadNpcData(const std::string& type_name, const std::string& key, Ga
 }
 
 void Level::LoadWeapons(Game* game) {
-    (void)game;
-    std::string text;
-    if (ReadGameDataSection("weapons", engine_, &text)) {
-        ParseWeapons(text, &weapon_data, engine_);
+    if (game == nullptr) {
+        return;
+    }
+    if (const auto* records = game->game_data.Weapons(engine_)) {
+        for (const auto& record : *records) {
+            weapon_data.push_back(std::make_unique<Weapon_Data>(*record));
+        }
     }
 }
 

@@ -11,6 +11,8 @@
 #include <set>
 #include <string>
 
+#include "data_format/data_words.h"
+
 class Engine;
 class Game;
 class Window;
@@ -18,11 +20,12 @@ class World_Object;
 
 // Names the core spawns by. Ships use the level script's type name, which also gives the variant
 // ("Fighter" 1, "Fighter2" 2); bosses use their key.
-constexpr const char* k_Spawn_Asteroid = "Asteroid";
+constexpr const char* k_Spawn_Asteroid = data_words::k_Asteroid_Type;
 constexpr const char* k_Spawn_Bonus = "Bonus";
 constexpr const char* k_Spawn_Enemy_Turret = "Enemy_Turret";
 constexpr const char* k_Spawn_Enemy_Turret2 = "Enemy_Turret2";
-constexpr const char* k_Spawn_Final_Boss = "<Boss_Krollmox2>";  // what a "Boss_Last" line always brings
+constexpr const char* k_Spawn_Final_Boss =
+    data_words::k_Final_Boss_Key;  // what a "Boss_Last" line always brings
 // The ring a wave's bonus arrives with: an element, not a world object.
 constexpr const char* k_Spawn_Place_Effect = "Place_Effect";
 

@@ -9,34 +9,15 @@
 #include "core/screen_hooks.h"
 #include "core/spawn_table.h"
 #include "core/world_object.h"
+#include "data_format/data_words.h"
 
 namespace {
-
-// Ship types: the type name is also the name the ship class registers.
-constexpr const char* k_Ship_Types[] = {
-    "Fighter",   "Fighter2",     "Bomber",        "Bomber2", "Cruiser",  "Cruiser2",   "Absorber",
-    "Absorber2", "Mine_Carrier", "Mine_Carrier2", "Carrier", "Carrier2", "Battleship", "Battleship2",
-};
-
-constexpr const char* k_Boss_Keys[] = {
-    "<Boss_Karanwar>", "<Boss_Karanwar2>", "<Boss_Krollmox>", "<Boss_Krollmox2>", "<Boss_Faidarin>",
-};
 
 constexpr const char* k_Type_Boss = "Boss";
 constexpr const char* k_Type_Boss_Last = "Boss_Last";
 
 // Enemy turrets stand at least this far inside every screen edge.
 constexpr int k_Turret_Margin = 200;
-
-template <size_t N>
-bool IsOneOf(const std::string& name, const char* const (&names)[N]) {
-    for (const char* candidate : names) {
-        if (name == candidate) {
-            return true;
-        }
-    }
-    return false;
-}
 
 void AddToWorld(std::unique_ptr<World_Object> object, Game* game) {
     if (object != nullptr && game->level != nullptr) {
@@ -53,9 +34,7 @@ void PlayInterfaceSound(HEFFECT effect, int channel_slot, Game* game, Engine* en
 }  // namespace
 
 bool Wave::IsKnownType(const std::string& type_name) {
-    return IsOneOf(type_name, k_Ship_Types) || type_name == k_Type_Boss || type_name == k_Type_Boss_Last ||
-           type_name == k_Spawn_Enemy_Turret || type_name == k_Spawn_Enemy_Turret2 ||
-           type_name == k_Spawn_Bonus;
+    return data_words::IsKnownSpawnType(type_name);
 }
 
 Spawn_Group_Entry::Spawn_Group_Entry(const std::string& type_name_in, const std::string& key_in,
@@ -134,14 +113,15 @@ void Wave::Update(float dt, Engine* engine, Game* game) {
 
 Wave::Spawn_Outcome Wave::SpawnByType(const Spawn_Group_Entry& line, Engine* engine, Game* game) {
     if (line.type_name == k_Type_Boss) {
-        SpawnBoss(line.key, engine, game);
+        SpawnBoss(line.key, false, engine, game);
         return Spawn_Outcome::Clear_Lines;
     }
     if (line.type_name == k_Type_Boss_Last) {
-        SpawnBoss(k_Spawn_Final_Boss, engine, game);
+        SpawnBoss(k_Spawn_Final_Boss, true, engine, game);
         return Spawn_Outcome::Remove_Line;
     }
-    if (IsOneOf(line.type_name, k_Ship_Types)) {
+    // Ship types: the type name is also the name the ship class registers.
+    if (data_words::IsShipSpawnType(line.type_name)) {
         Spawn_Request request;
         request.name = line.type_name;
         request.key = line.key;
@@ -151,12 +131,14 @@ Wave::Spawn_Outcome Wave::SpawnByType(const Spawn_Group_Entry& line, Engine* eng
     return Spawn_Outcome::Keep_Line;
 }
 
-void Wave::SpawnBoss(const std::string& boss_key, Engine* engine, Game* game) {
+void Wave::SpawnBoss(const std::string& boss_key, bool last_boss_line, Engine* engine, Game* game) {
     if (game->settings.english_flag) {
         Open_Popup_Message(game, engine, static_cast<float>(game->screen_width / 2), 70.0f, "boss round!",
                            "font_big", 4.0f, 255, 180, 180, 0.0f, 0.0f, "<Message>");
     }
-    if (IsOneOf(boss_key, k_Boss_Keys)) {
+    const bool known = last_boss_line ? boss_key == data_words::k_Final_Boss_Key
+                                      : data_words::IsOneOf(boss_key, data_words::k_Boss_Keys);
+    if (known) {
         Spawn_Request request;
         request.name = boss_key;
         request.key = boss_key;

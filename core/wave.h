@@ -51,7 +51,8 @@ private:
 
     // One spawn of a running line, by its type name; what becomes of the wave's lines.
     Spawn_Outcome SpawnByType(const Spawn_Group_Entry& line, Engine* engine, Game* game);
-    // The popup, the boss, its sound and its music.
-    void SpawnBoss(const std::string& boss_key, Engine* engine, Game* game);
+    // The popup, the boss, its sound and its music. A "Boss" line brings one of the boss keys; the
+    // final boss comes only with a "Boss_Last" line, whose record is typed for it.
+    void SpawnBoss(const std::string& boss_key, bool last_boss_line, Engine* engine, Game* game);
     void PlaceEnemyTurret(const std::string& type_name, Engine* engine, Game* game);
 };

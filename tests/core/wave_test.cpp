@@ -136,6 +136,7 @@ TEST_F(Wave_Test, ABossClearsTheWaveButALastBossOnlyItsOwnLine) {
         {"Boss", "<Boss_Karanwar>", true, "<Boss_Karanwar>", 0},
         {"Boss_Last", "<Boss_Karanwar>", false, k_Spawn_Final_Boss, 1},  // always the final boss
         {"Boss", "Fighter", true, nullptr, 0},                           // not a boss key: no boss
+        {"Boss", k_Spawn_Final_Boss, true, nullptr, 0},  // the final boss comes by Boss_Last only
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type + std::string(" ") + c.key);
@@ -156,7 +157,7 @@ TEST_F(Wave_Test, ABossClearsTheWaveButALastBossOnlyItsOwnLine) {
             EXPECT_EQ(spawns[1].name, c.boss_kind);
         } else {
             EXPECT_EQ(spawns.size(), 1u);
-            EXPECT_TRUE(Logged("'Fighter' is not a boss"));
+            EXPECT_TRUE(Logged("'" + std::string(c.key) + "' is not a boss"));
         }
         EXPECT_EQ(wave.spawn_lines.size(), c.lines_left);
         EXPECT_EQ(HasPopup("boss round!"), c.texts);

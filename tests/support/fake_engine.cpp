@@ -140,6 +140,7 @@ void* Fake_Engine::Resource_Load(const char* name, uint32_t* size) {
         return nullptr;
     }
     loaded_names.emplace_back(name);
+    ++resource_loads[Normalise(name)];
     auto it = files_.find(Normalise(name));
     if (it == files_.end()) {
         return nullptr;

@@ -65,6 +65,7 @@ public:
     std::vector<Played> played;            // every Effect_PlayEx and Stream_Play
     std::map<HCHANNEL, Channel_State> channels;
     std::vector<std::string> loaded_names; // every name passed to a load call, in order
+    std::map<std::string, int> resource_loads;  // Resource_Load calls per file name ('/' for '\\')
     std::vector<std::string> snapshots;    // System_Snapshot names ("" for none given)
     std::map<Engine_Bool_State, bool> bool_states;
     std::map<Engine_Int_State, int> int_states;

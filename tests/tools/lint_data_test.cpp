@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "data_format/data_words.h"
+#include "data_format/level_format.h"
 #include "tests/support/fake_engine.h"
 #include "tools/lint/data_lint.h"
-#include "tools/lint/lint_vocabulary.h"
 #include "tools/lint/names_list.h"
 
 namespace {
@@ -67,21 +68,21 @@ std::map<std::string, std::string> SmallDataSet() {
     files["TResources/Data/stats.txt"] = stats.str();
 
     std::string npc;
-    for (const auto& [spawn_class, key] : lint_words::k_Fixed_Npc_Records) {
+    for (const auto& [spawn_class, key] : data_words::k_Fixed_Npc_Records) {
         npc += NpcBlock(key, "<Player_Laser>") + "\n";
     }
     npc += NpcBlock("<Raider_Test>", "<Test_Gun>", "<Bonus_ROF>", "150.0 200.0 0.5 0.8", "30");
     files["TResources/Data/npc.txt"] = npc;
 
     std::string weapons;
-    for (const char* key : lint_words::k_Fixed_Weapon_Keys) {
+    for (const char* key : data_words::k_Fixed_Weapon_Keys) {
         weapons += WeaponBlock(key);
     }
     weapons += WeaponBlock("<Test_Gun>", "333.0");
     files["TResources/Data/weapons.txt"] = weapons;
 
     std::string items;
-    for (const char* tag : lint_words::k_Upgrade_Tags) {
+    for (const char* tag : data_words::k_Upgrade_Tags) {
         items += std::string("Item ( <Upgrade> ") + tag + " Name Description pic 10 1 0 )\n";
     }
     files["TResources/Data/upgrade_items.txt"] = items;
@@ -307,6 +308,39 @@ TEST(Lint_Data, MissingScriptIsAFindingUnlessOnlyPresentScriptsAreAsked) {
     ASSERT_EQ(present.notes.size(), 2u);
     EXPECT_NE(present.notes[0].find("new_item_pics.txt is not there yet: 1 names wait for it"),
               std::string::npos);
+}
+
+// What the game's own level reader logs on a section, in order.
+std::vector<std::string> GameReaderLog(const std::string& text) {
+    std::vector<std::string> logged;
+    ReadLevelSection(SplitDataLines(text), "level_1",
+                     [&logged](const Data_Message& message) { logged.push_back(message.text); });
+    return logged;
+}
+
+TEST(Lint_Data, JudgesALevelAsTheGamesReaderReadsIt) {
+    // Accepted: the game's reader is silent and so is the linter.
+    std::map<std::string, std::string> files = SmallDataSet();
+    const std::string level = "TResources/Levels/level_1.txt";
+    EXPECT_TRUE(GameReaderLog(files[level]).empty());
+    EXPECT_TRUE(RunLint(files, k_Small_Names, false).findings.empty());
+
+    // Rejected: cut off inside its wave, which only the reader's frame walk notices. Every line the
+    // game logs comes back as a finding of the linter.
+    const std::string& text = files[level];
+    files[level] = text.substr(0, text.rfind("}\n}\n"));
+    const std::vector<std::string> logged = GameReaderLog(files[level]);
+    ASSERT_FALSE(logged.empty());
+    EXPECT_EQ(logged.front(), "Level script level_1: the text ends inside the wave 1.");
+    const Lint_Report report = RunLint(files, k_Small_Names, false);
+    for (const std::string& line : logged) {
+        bool found = false;
+        for (const Lint_Finding& finding : report.findings) {
+            found = found || (finding.rule == Lint_Rule::Reader && finding.file == level &&
+                              finding.message == "the game logs: " + line);
+        }
+        EXPECT_TRUE(found) << line << " is not among:\n" << Describe(report);
+    }
 }
 
 TEST(Names_List, RejectsMalformedLinesNamingFileAndLine) {

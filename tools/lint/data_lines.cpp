@@ -1,30 +1,8 @@
 #include "tools/lint/data_lines.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <cmath>
-#include <cstdlib>
 
 namespace {
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
-}
-
-std::vector<std::string> SplitWords(const std::string& line) {
-    std::vector<std::string> words;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && IsBlank(line[i])) ++i;
-        const size_t start = i;
-        while (i < line.size() && !IsBlank(line[i])) ++i;
-        if (i > start) {
-            words.push_back(line.substr(start, i - start));
-        }
-    }
-    return words;
-}
 
 const char* TypeName(Value_Type type) {
     switch (type) {
@@ -45,9 +23,9 @@ bool HasType(const std::string& word, Value_Type type) {
         case Value_Type::Word:
             return true;
         case Value_Type::Int:
-            return ParseInt(word, &i);
+            return ReadInt(word, &i);
         case Value_Type::Float:
-            return ParseFloat(word, &f);
+            return ReadFloat(word, &f);
     }
     return false;
 }
@@ -145,35 +123,40 @@ void Data_Text::CheckLength(const Data_Line& line, const std::string& what, cons
 }
 
 bool IsOpening(const Data_Line& line) {
-    return line.words.size() == 1 && line.words[0] == "{";
+    return IsOpeningLine(line.text);
 }
 
 bool IsClosing(const Data_Line& line) {
-    return line.words.size() == 1 && line.words[0] == "}";
+    return IsClosingLine(line.text);
+}
+
+std::vector<std::string> Data_Text::Texts() const {
+    std::vector<std::string> texts;
+    texts.reserve(lines_.size());
+    for (const Data_Line& line : lines_) {
+        texts.push_back(line.text);
+    }
+    return texts;
+}
+
+Data_Log Data_Text::Collect(std::vector<Data_Message>* messages) const {
+    return [messages](const Data_Message& message) { messages->push_back(message); };
+}
+
+void Data_Text::AddReaderLog(const std::vector<Data_Message>& messages) const {
+    for (const Data_Message& message : messages) {
+        const int number = message.line < lines_.size() ? lines_[message.line].number : LastNumber();
+        bool reported = false;
+        for (const Lint_Finding& finding : report_->findings) {
+            reported = reported ||
+                       (finding.rule != Lint_Rule::Reader && finding.file == file_ && finding.line == number);
+        }
+        if (!reported) {
+            Add(Lint_Rule::Reader, number, "the game logs: " + message.text);
+        }
+    }
 }
 
 std::string FirstValue(const Data_Line& line) {
     return line.words.size() >= 3 && line.words[1] == "(" ? line.words[2] : std::string();
-}
-
-bool ParseInt(const std::string& word, int* value) {
-    errno = 0;
-    char* end = nullptr;
-    const long parsed = std::strtol(word.c_str(), &end, 10);
-    if (end == word.c_str() || *end != '\0' || errno == ERANGE || parsed < INT_MIN || parsed > INT_MAX) {
-        return false;
-    }
-    *value = static_cast<int>(parsed);
-    return true;
-}
-
-bool ParseFloat(const std::string& word, float* value) {
-    errno = 0;
-    char* end = nullptr;
-    const float parsed = std::strtof(word.c_str(), &end);
-    if (end == word.c_str() || *end != '\0' || errno == ERANGE || !std::isfinite(parsed)) {
-        return false;
-    }
-    *value = parsed;
-    return true;
 }

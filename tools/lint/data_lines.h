@@ -1,13 +1,14 @@
 #pragma once
-// Reading game-data and level-script text the way the game's readers do: cut at line feeds, empty
-// lines gone, each line "label ( v1 .. vn )" with its tokens apart. Every fault becomes a finding
-// that names the file and the line as it stands in the file.
+// Game-data and level-script text for the checks, cut into lines by the game's own rules
+// (data_format/data_text.h): empty lines gone, each line "label ( v1 .. vn )" with its tokens apart.
+// Every fault becomes a finding that names the file and the line as it stands in the file.
 
 #include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "data_format/data_text.h"
 #include "tools/lint/lint_report.h"
 
 struct Data_Line {
@@ -46,6 +47,13 @@ public:
     // The values of a line with brackets apart, whatever their number; false (reported) otherwise.
     bool ReadAny(const Data_Line& line, const std::string& what, std::vector<std::string>* values) const;
 
+    // The lines as the game's readers get them, and a log that collects what those readers say.
+    std::vector<std::string> Texts() const;
+    Data_Log Collect(std::vector<Data_Message>* messages) const;
+    // What the game's reader logged, as findings; a line the checks above already report on keeps
+    // their finding alone.
+    void AddReaderLog(const std::vector<Data_Message>& messages) const;
+
 private:
     std::string file_;
     std::vector<Data_Line> lines_;
@@ -57,5 +65,3 @@ bool IsOpening(const Data_Line& line);
 bool IsClosing(const Data_Line& line);
 // The first word inside the brackets, or empty.
 std::string FirstValue(const Data_Line& line);
-bool ParseInt(const std::string& word, int* value);
-bool ParseFloat(const std::string& word, float* value);

@@ -10,7 +10,7 @@
 #include "tools/lint/data_lines.h"
 #include "tools/lint/game_data_lint.h"
 #include "tools/lint/level_lint.h"
-#include "tools/lint/lint_vocabulary.h"
+#include "data_format/data_words.h"
 
 namespace {
 
@@ -241,13 +241,13 @@ void Data_Lint::CheckLevels(Level_Lint* levels) {
     }
     const int level_count = game_data_->Facts().level_count;
     std::vector<std::pair<std::string, int>> sections;
-    for (int n = 1; n <= lint_words::k_Campaign_Levels; ++n) {
+    for (int n = 1; n <= data_words::k_Campaign_Levels; ++n) {
         sections.emplace_back("level_" + std::to_string(n), n);
     }
-    sections.emplace_back(lint_words::k_Survival_Section, lint_words::k_Survival_Id);
+    sections.emplace_back(data_words::k_Survival_Section, data_words::k_Survival_Id);
     for (const auto& [name, id] : sections) {
         Resource_Manager& manager = *managers_.at(k_Level_Script);
-        const bool played = id <= level_count || id == lint_words::k_Survival_Id;
+        const bool played = id <= level_count || id == data_words::k_Survival_Id;
         if (manager.FindEntry(RES_RESOURCE, name.c_str()) == nullptr && !played) {
             continue;  // beyond the level count nothing loads it
         }

@@ -1,15 +1,16 @@
 #include "tools/lint/game_data_lint.h"
 
 #include <cmath>
+#include <memory>
 
-#include "tools/lint/lint_vocabulary.h"
+#include "data_format/data_words.h"
+#include "data_format/game_data_format.h"
 
 namespace {
 
-using lint_words::IsOneOf;
+using data_words::IsOneOf;
 
 constexpr int k_Stats_Lines = 69;
-constexpr int k_Int_Stats_Lines[] = {1, 2, 3, 5, 6, 48, 49, 50, 63, 64, 69};
 constexpr int k_Full_Cell_Line = 5;
 constexpr int k_Max_Full_Cell_Charge = 51;  // 5 x charge is the cell's alpha
 constexpr int k_Level_Count_Line = 1;
@@ -42,20 +43,9 @@ constexpr Positive_Line k_Positive_Stats_Lines[] = {
     {68, "final boss turret drop interval"},
 };
 
-constexpr size_t k_Word_Length = 49;
-constexpr size_t k_Description_Length = 255;
 constexpr int k_Npc_Block_Lines = 13;
 constexpr int k_Weapon_Block_Lines = 9;
 constexpr const char* k_Weapon_Label = "Weapon";
-
-bool IsIntLine(int n) {
-    for (int line : k_Int_Stats_Lines) {
-        if (line == n) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // Index of the first closing line at or after `from`, or the size.
 size_t NextClosing(const Data_Text& text, size_t from) {
@@ -70,6 +60,9 @@ std::string Label(const Data_Line& line) {
 }  // namespace
 
 void Game_Data_Lint::CheckStats(const Data_Text& text) {
+    std::vector<Data_Message> read_log;
+    Stats_Table read;
+    ReadStatsLines(text.Texts(), &read, text.Collect(&read_log));
     if (text.Size() != static_cast<size_t>(k_Stats_Lines)) {
         text.Add(Lint_Rule::Format, text.LastNumber(),
                  "stats holds " + std::to_string(text.Size()) + " lines; the game reads " +
@@ -79,18 +72,18 @@ void Game_Data_Lint::CheckStats(const Data_Text& text) {
     for (int n = 1; n <= k_Stats_Lines && static_cast<size_t>(n) <= text.Size(); ++n) {
         const Data_Line& line = text[n - 1];
         std::vector<std::string> v;
-        const Value_Type type = IsIntLine(n) ? Value_Type::Int : Value_Type::Float;
+        const Value_Type type = IsWholeStatsLine(n) ? Value_Type::Int : Value_Type::Float;
         float value = 0;
-        if (text.Read(line, {type}, "stats line " + std::to_string(n), &v) && ParseFloat(v[0], &value)) {
+        if (text.Read(line, {type}, "stats line " + std::to_string(n), &v) && ReadFloat(v[0], &value)) {
             values[n] = value;
         }
     }
     if (auto it = values.find(k_Level_Count_Line); it != values.end()) {
         facts_.level_count = static_cast<int>(it->second);
-        if (it->second < 1 || it->second > lint_words::k_Campaign_Levels) {
+        if (it->second < 1 || it->second > data_words::k_Campaign_Levels) {
             text.Add(
                 Lint_Rule::Format, text[0].number,
-                "stats line 1 (level count) must be 1 to " + std::to_string(lint_words::k_Campaign_Levels));
+                "stats line 1 (level count) must be 1 to " + std::to_string(data_words::k_Campaign_Levels));
             facts_.level_count = 0;
         }
     }
@@ -108,6 +101,7 @@ void Game_Data_Lint::CheckStats(const Data_Text& text) {
                          ") must be above 0");
         }
     }
+    text.AddReaderLog(read_log);
 }
 
 void Game_Data_Lint::CheckUpgradeItems(const Data_Text& text) {
@@ -121,7 +115,7 @@ void Game_Data_Lint::CheckUpgradeItems(const Data_Text& text) {
             continue;
         }
         const std::string& tag = v[1];
-        if (!IsOneOf(tag, lint_words::k_Upgrade_Tags)) {
+        if (!IsOneOf(tag, data_words::k_Upgrade_Tags)) {
             text.Add(Lint_Rule::Vocabulary, line.number,
                      "upgrade item tag " + tag + " is none the game knows");
         }
@@ -129,13 +123,17 @@ void Game_Data_Lint::CheckUpgradeItems(const Data_Text& text) {
             text.Add(Lint_Rule::Key_Clash, line.number,
                      "upgrade item tag " + tag + " stands twice; the game only ever finds the first");
         }
-        text.CheckLength(line, "the kind word", v[0], k_Word_Length);
-        text.CheckLength(line, "the tag", tag, k_Word_Length);
-        text.CheckLength(line, "the name", v[2], k_Word_Length);
+        text.CheckLength(line, "the kind word", v[0], k_Name_Length);
+        text.CheckLength(line, "the tag", tag, k_Name_Length);
+        text.CheckLength(line, "the name", v[2], k_Name_Length);
         text.CheckLength(line, "the description", v[3], k_Description_Length);
-        text.CheckLength(line, "the picture name", v[4], k_Word_Length);
+        text.CheckLength(line, "the picture name", v[4], k_Name_Length);
         facts_.upgrade_pictures.push_back({v[4], text.File(), line.number});
     }
+    std::vector<Data_Message> read_log;
+    std::vector<Upgrade_Item_Line> read;
+    ReadUpgradeItemLines(text.Texts(), &read, text.Collect(&read_log));
+    text.AddReaderLog(read_log);
 }
 
 void Game_Data_Lint::CheckNpc(const Data_Text& text) {
@@ -161,6 +159,16 @@ void Game_Data_Lint::CheckNpc(const Data_Text& text) {
         i = closing + 1;
     }
     CheckNpcKeyLines(text, block_starts);
+    // Each unit as the game reads it by its key.
+    std::vector<Data_Message> read_log;
+    const std::vector<std::string> lines = text.Texts();
+    for (size_t start : block_starts) {
+        const std::string key = FirstValue(text[start]);
+        if (!key.empty()) {
+            ReadNpcLines(lines, "", key, text.Collect(&read_log));
+        }
+    }
+    text.AddReaderLog(read_log);
 }
 
 void Game_Data_Lint::CheckNpcBlock(const Data_Text& text, size_t start) {
@@ -170,12 +178,11 @@ void Game_Data_Lint::CheckNpcBlock(const Data_Text& text, size_t start) {
         return;
     }
     const std::string key = v[0];
-    text.CheckLength(text[start], "the unit key", key, k_Word_Length);
+    text.CheckLength(text[start], "the unit key", key, k_Name_Length);
     facts_.npc_keys.emplace(key, text[start].number);
 
     const Data_Line& hit_points = text[start + 2];
-    if (float hp = 0;
-        text.Read(hit_points, {T::Float}, "hit points of " + key, &v) && ParseFloat(v[0], &hp)) {
+    if (float hp = 0; text.Read(hit_points, {T::Float}, "hit points of " + key, &v) && ReadFloat(v[0], &hp)) {
         // Hard mode keeps only the whole part.
         if (hp < 1 || std::trunc(hp) != hp) {
             text.Add(Lint_Rule::Format, hit_points.number,
@@ -185,13 +192,13 @@ void Game_Data_Lint::CheckNpcBlock(const Data_Text& text, size_t start) {
     text.Read(text[start + 3], {T::Int}, "score of " + key, &v);
     const Data_Line& drop = text[start + 4];
     if (int chance = 0;
-        text.Read(drop, {T::Int, T::Word}, "bonus drop of " + key, &v) && ParseInt(v[0], &chance)) {
+        text.Read(drop, {T::Int, T::Word}, "bonus drop of " + key, &v) && ReadInt(v[0], &chance)) {
         if (chance < 0 || chance > 100) {
             text.Add(Lint_Rule::Format, drop.number,
                      "the drop chance of " + key + " is a percentage, 0 to 100");
         }
-        const bool no_bonus = v[1] == lint_words::k_No_Bonus && chance == 0;
-        if (!no_bonus && !IsOneOf(v[1], lint_words::k_Bonus_Kinds)) {
+        const bool no_bonus = v[1] == data_words::k_No_Bonus && chance == 0;
+        if (!no_bonus && !IsOneOf(v[1], data_words::k_Bonus_Kinds)) {
             text.Add(Lint_Rule::Vocabulary, drop.number,
                      "the drop of " + key + " names " + v[1] + ", which is no bonus kind");
         }
@@ -199,10 +206,10 @@ void Game_Data_Lint::CheckNpcBlock(const Data_Text& text, size_t start) {
     const Data_Line& motion = text[start + 5];
     if (text.Read(motion, {T::Float, T::Float, T::Float, T::Float}, "speed and turn times of " + key, &v)) {
         float speed_min = 0, speed_max = 0, turn_min = 0, turn_max = 0;
-        ParseFloat(v[0], &speed_min);
-        ParseFloat(v[1], &speed_max);
-        ParseFloat(v[2], &turn_min);
-        ParseFloat(v[3], &turn_max);
+        ReadFloat(v[0], &speed_min);
+        ReadFloat(v[1], &speed_max);
+        ReadFloat(v[2], &turn_min);
+        ReadFloat(v[3], &turn_max);
         if (!(speed_min > 0 && speed_max > 0)) {
             text.Add(Lint_Rule::Positive, motion.number,
                      "the speeds of " + key + " must be above 0: a ship at 0 waits off the screen for ever");
@@ -295,6 +302,10 @@ void Game_Data_Lint::CheckWeapons(const Data_Text& text) {
         }
         i = closing + 1;
     }
+    std::vector<Data_Message> read_log;
+    std::vector<std::unique_ptr<Weapon_Data>> read;
+    ReadWeaponLines(text.Texts(), &read, text.Collect(&read_log));
+    text.AddReaderLog(read_log);
 }
 
 void Game_Data_Lint::CheckWeaponBlock(const Data_Text& text, size_t start) {
@@ -304,20 +315,20 @@ void Game_Data_Lint::CheckWeaponBlock(const Data_Text& text, size_t start) {
         return;
     }
     const std::string key = v[0];
-    text.CheckLength(text[start], "the weapon key", key, k_Word_Length);
+    text.CheckLength(text[start], "the weapon key", key, k_Name_Length);
     if (!weapon_keys_.insert(key).second) {
         text.Add(Lint_Rule::Key_Clash, text[start].number,
                  "weapon key " + key + " stands twice; the game keeps only the last block");
     }
     const Data_Line& shot = text[start + 2];
     if (text.Read(shot, {T::Word, T::Word, T::Word}, "the shot of " + key, &v)) {
-        if (!IsOneOf(v[0], lint_words::k_Projectile_Kinds)) {
+        if (!IsOneOf(v[0], data_words::k_Projectile_Kinds)) {
             text.Add(Lint_Rule::Vocabulary, shot.number, v[0] + " of " + key + " is no projectile kind");
         }
-        if (!IsOneOf(v[1], lint_words::k_Weapon_Types)) {
+        if (!IsOneOf(v[1], data_words::k_Weapon_Types)) {
             text.Add(Lint_Rule::Vocabulary, shot.number, v[1] + " of " + key + " is no weapon type");
         }
-        if (!IsOneOf(v[2], lint_words::k_Aim_Modes)) {
+        if (!IsOneOf(v[2], data_words::k_Aim_Modes)) {
             text.Add(Lint_Rule::Vocabulary, shot.number, v[2] + " of " + key + " is no aim mode");
         }
     }
@@ -331,10 +342,10 @@ void Game_Data_Lint::CheckWeaponBlock(const Data_Text& text, size_t start) {
 void Game_Data_Lint::CheckAcross() {
     if (facts_.have_npc && have_weapons_) {
         for (const Key_Use& use : npc_weapon_uses_) {
-            if (use.key != lint_words::k_No_Weapon && weapon_keys_.count(use.key) == 0) {
+            if (use.key != data_words::k_No_Weapon && weapon_keys_.count(use.key) == 0) {
                 report_->Add(Lint_Rule::Weapon_Ref, facts_.npc_file, use.line,
                              "weapon key " + use.key + " has no block in the weapons (write " +
-                                 lint_words::k_No_Weapon + " for a slot the class never reads)");
+                                 data_words::k_No_Weapon + " for a slot the class never reads)");
             }
         }
     }
@@ -349,7 +360,7 @@ void Game_Data_Lint::CheckAcross() {
                              "unit key " + key + " is also a weapon key; give the two kinds distinct names");
             }
         }
-        for (const auto& [spawn_class, key] : lint_words::k_Fixed_Npc_Records) {
+        for (const auto& [spawn_class, key] : data_words::k_Fixed_Npc_Records) {
             if (facts_.npc_keys.count(key) == 0) {
                 report_->Add(Lint_Rule::Fixed_Records, facts_.npc_file, 0,
                              std::string("the unit record ") + key + " (" + spawn_class +
@@ -358,7 +369,7 @@ void Game_Data_Lint::CheckAcross() {
         }
     }
     if (have_weapons_) {
-        for (const char* key : lint_words::k_Fixed_Weapon_Keys) {
+        for (const char* key : data_words::k_Fixed_Weapon_Keys) {
             if (weapon_keys_.count(key) == 0) {
                 report_->Add(Lint_Rule::Fixed_Records, weapons_file_, 0,
                              std::string("the weapon ") + key + " is missing; the code names it");
@@ -366,7 +377,7 @@ void Game_Data_Lint::CheckAcross() {
         }
     }
     if (have_items_) {
-        for (const char* tag : lint_words::k_Upgrade_Tags) {
+        for (const char* tag : data_words::k_Upgrade_Tags) {
             if (upgrade_tags_.count(tag) == 0) {
                 report_->Add(Lint_Rule::Fixed_Records, items_file_, 0,
                              std::string("the upgrade item ") + tag + " is missing");

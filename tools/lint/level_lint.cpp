@@ -2,28 +2,28 @@
 
 #include <map>
 
-#include "tools/lint/lint_vocabulary.h"
+#include "data_format/data_words.h"
+#include "data_format/game_data_format.h"
+#include "data_format/level_format.h"
 
 namespace {
 
-using lint_words::IsOneOf;
+using data_words::IsOneOf;
 using T = Value_Type;
 
 constexpr size_t k_Title_Length = 99;
 constexpr size_t k_Briefing_Length = 499;
-constexpr size_t k_Word_Length = 49;
-constexpr size_t k_Description_Length = 255;
-constexpr int k_Header_Lines = 3;
+constexpr int k_Header_Lines = static_cast<int>(k_Level_Header_Lines);
 
 float Number(const std::string& word) {
     float value = 0;
-    ParseFloat(word, &value);
+    ReadFloat(word, &value);
     return value;
 }
 
 int Whole(const std::string& word) {
     int value = 0;
-    ParseInt(word, &value);
+    ReadInt(word, &value);
     return value;
 }
 
@@ -47,8 +47,8 @@ void Level_Lint::CheckSection(const std::string& section, int expected_id, const
         text.CheckLength(text[0], "the title", v[1], k_Title_Length);
         header_waves = Whole(v[2]);
         const int background = Whole(v[3]);
-        if (expected_id != lint_words::k_Survival_Id &&
-            (background < 1 || background > lint_words::k_Campaign_Levels)) {
+        if (expected_id != data_words::k_Survival_Id &&
+            (background < 1 || background > data_words::k_Campaign_Levels)) {
             text.Add(Lint_Rule::Format, text[0].number, "the background index must be 1 to 25");
         }
         if (Whole(v[4]) < 0) {
@@ -58,208 +58,144 @@ void Level_Lint::CheckSection(const std::string& section, int expected_id, const
     if (text.Read(text[2], {T::Word}, "the briefing text", &v)) {
         text.CheckLength(text[2], "the briefing text", v[0], k_Briefing_Length);
     }
-    size_t pos = k_Header_Lines;
-    bool good = true;
-    ReadFlatBlocks(text, &pos, &good);
-    if (!good) {
-        return;
-    }
-    ReadWaves(section, text, &pos, header_waves);
+    // The section as the game reads it; the checks below walk what the game's reader found.
+    std::vector<Data_Message> read_log;
+    const Level_Section read = ReadLevelSection(text.Texts(), section, text.Collect(&read_log));
+    CheckFlatBlocks(text, read);
+    CheckWaves(section, text, read, header_waves);
+    text.AddReaderLog(read_log);
 }
 
-bool Level_Lint::ReadBlock(const Data_Text& text, size_t* pos, const std::string& what,
-                           std::vector<const Data_Line*>* content) {
-    content->clear();
-    if (*pos >= text.Size()) {
-        text.Add(Lint_Rule::Format, text.LastNumber(), "the section ends before the " + what + " block");
-        return false;
-    }
-    std::vector<std::string> v;
-    const Data_Line& count_line = text[*pos];
-    if (!text.Read(count_line, {T::Int}, "the count line of the " + what + " block", &v)) {
-        return false;
-    }
-    const int count = Whole(v[0]);
-    if (++*pos >= text.Size() || !IsOpening(text[*pos])) {
-        text.Add(Lint_Rule::Format, count_line.number,
-                 "'{' expected after the count line of the " + what + " block");
-        return false;
-    }
-    for (++*pos; *pos < text.Size() && !IsClosing(text[*pos]); ++*pos) {
-        if (IsOpening(text[*pos])) {
-            text.Add(Lint_Rule::Format, text[*pos].number,
+// The count against the lines, and no "{" among them: a "{" means a "}" is missing above.
+std::vector<const Data_Line*> Level_Lint::CheckBlock(const Data_Text& text, const Level_Block& block,
+                                                     const std::string& what) {
+    std::vector<const Data_Line*> content;
+    for (size_t index : block.lines) {
+        if (IsOpening(text[index])) {
+            text.Add(Lint_Rule::Format, text[index].number,
                      "a '{' inside the " + what + " block: its '}' is missing above");
-            return false;
+            continue;
         }
-        content->push_back(&text[*pos]);
+        content.push_back(&text[index]);
     }
-    if (*pos >= text.Size()) {
-        text.Add(Lint_Rule::Format, text.LastNumber(), "the " + what + " block ends without '}'");
-        return false;
+    if (block.counted && (block.count < 0 || static_cast<size_t>(block.count) != block.lines.size())) {
+        text.Add(Lint_Rule::Block_Count, text[block.count_line].number,
+                 "the " + what + " block counts " + std::to_string(block.count) + " lines but holds " +
+                     std::to_string(block.lines.size()));
     }
-    ++*pos;
-    if (count < 0 || static_cast<size_t>(count) != content->size()) {
-        text.Add(Lint_Rule::Block_Count, count_line.number,
-                 "the " + what + " block counts " + std::to_string(count) + " lines but holds " +
-                     std::to_string(content->size()));
-    }
-    return true;
+    return content;
 }
 
-void Level_Lint::ReadFlatBlocks(const Data_Text& text, size_t* pos, bool* good) {
-    std::vector<const Data_Line*> lines;
+void Level_Lint::CheckFlatBlocks(const Data_Text& text, const Level_Section& read) {
     std::vector<std::string> v;
-    // Once a block's frame is broken the later blocks cannot be found.
-    auto next_block = [&](const char* what) {
-        *good = *good && ReadBlock(text, pos, what, &lines);
-        if (!*good) {
-            lines.clear();
-        }
-    };
-    next_block("briefing picture");
-    for (const Data_Line* line : lines) {
+    for (const Data_Line* line : CheckBlock(text, read.briefing_pictures, "briefing picture")) {
         if (text.Read(*line, {T::Word, T::Word, T::Int, T::Int, T::Int}, "the picture line", &v)) {
-            text.CheckLength(*line, "the caption", v[0], k_Word_Length);
+            text.CheckLength(*line, "the caption", v[0], k_Name_Length);
             briefing_pictures_.push_back({v[1], text.File(), line->number});
         }
     }
-    next_block("new item");
-    for (const Data_Line* line : lines) {
+    for (const Data_Line* line : CheckBlock(text, read.new_items, "new item")) {
         if (text.Read(*line, {T::Word, T::Word, T::Word, T::Word}, "the new item line", &v)) {
-            if (!IsOneOf(v[0], lint_words::k_Item_Page_Kinds)) {
+            if (!IsOneOf(v[0], data_words::k_Item_Page_Kinds)) {
                 text.Add(Lint_Rule::Vocabulary, line->number,
                          v[0] + " is no page kind: <Upgrade>, <Unit>, <Bonus> or <Enemy>");
             }
-            text.CheckLength(*line, "the name", v[1], k_Word_Length);
+            text.CheckLength(*line, "the name", v[1], k_Name_Length);
             text.CheckLength(*line, "the description", v[2], k_Description_Length);
             page_pictures_.push_back({v[3], text.File(), line->number});
         }
     }
-    next_block("unit list");
-    for (const Data_Line* line : lines) {
-        if (text.Read(*line, {T::Word}, "the unit line", &v) && !IsOneOf(v[0], lint_words::k_Unit_Tags)) {
+    for (const Data_Line* line : CheckBlock(text, read.unit_list, "unit list")) {
+        if (text.Read(*line, {T::Word}, "the unit line", &v) && !IsOneOf(v[0], data_words::k_Unit_Tags)) {
             text.Add(Lint_Rule::Vocabulary, line->number,
                      v[0] + " is no unit tag; the bar makes no button for it");
         }
     }
-    next_block("asteroid");
-    for (const Data_Line* line : lines) {
+    for (const Data_Line* line : CheckBlock(text, read.asteroid_block, "asteroid")) {
         if (text.Read(*line, {T::Int, T::Word}, "the asteroid line", &v) && Whole(v[0]) < 0) {
             text.Add(Lint_Rule::Format, line->number, "an asteroid count cannot be below 0");
         }
     }
 }
 
-void Level_Lint::ReadWaves(const std::string& section, const Data_Text& text, size_t* pos, int header_waves) {
-    if (*pos >= text.Size()) {
-        text.Add(Lint_Rule::Format, text.LastNumber(), "the section ends before the wave block");
-        return;
-    }
+void Level_Lint::CheckWaves(const std::string& section, const Data_Text& text, const Level_Section& read,
+                            int header_waves) {
     std::vector<std::string> v;
-    const Data_Line& count_line = text[*pos];
-    if (!text.Read(count_line, {T::Int}, "the count line of the wave block", &v)) {
-        return;
-    }
-    const int count = Whole(v[0]);
-    if (++*pos >= text.Size() || !IsOpening(text[*pos])) {
-        text.Add(Lint_Rule::Format, count_line.number, "'{' expected after the count line of the wave block");
-        return;
-    }
-    int waves = 0;
-    for (++*pos; *pos < text.Size() && !IsClosing(text[*pos]);) {
-        const std::string name = "wave " + std::to_string(waves + 1);
-        const Data_Line& header = text[*pos];
-        int line_count = -1;
-        if (text.Read(header, {T::Int, T::Float}, "the header of " + name, &v)) {
-            line_count = Whole(v[0]);
-            if (!(Number(v[1]) > 0)) {
-                text.Add(Lint_Rule::Positive, header.number, name + " must last more than 0 seconds");
-            }
+    for (const Level_Wave& wave : read.waves) {
+        const std::string name = "wave " + std::to_string(wave.number);
+        const Data_Line& header = text[wave.header_line];
+        if (text.Read(header, {T::Int, T::Float}, "the header of " + name, &v) && !(Number(v[1]) > 0)) {
+            text.Add(Lint_Rule::Positive, header.number, name + " must last more than 0 seconds");
         }
-        if (++*pos >= text.Size() || !IsOpening(text[*pos])) {
-            text.Add(Lint_Rule::Format, header.number, "'{' expected after the header of " + name);
-            return;
-        }
-        int present = 0;
-        for (++*pos; *pos < text.Size() && !IsClosing(text[*pos]); ++*pos) {
-            const Data_Line& line = text[*pos];
+        for (size_t index : wave.lines) {
+            const Data_Line& line = text[index];
             if (IsOpening(line)) {
                 text.Add(Lint_Rule::Format, line.number,
                          "a '{' inside " + name + ": its '}' is missing above");
-                return;
-            }
-            ++present;
-            if (text.Read(line, {T::Float, T::Float, T::Float, T::Word, T::Float}, "the spawn line", &v)) {
+            } else if (text.Read(line, {T::Float, T::Float, T::Float, T::Word, T::Float}, "the spawn line",
+                                 &v)) {
                 CheckSpawnLine(text, line, v);
             }
         }
-        if (*pos >= text.Size()) {
-            text.Add(Lint_Rule::Format, text.LastNumber(), name + " ends without '}'");
-            return;
-        }
-        ++*pos;
-        if (line_count >= 0 && line_count != present) {
+        if (wave.header_read && static_cast<size_t>(wave.line_count) != wave.lines.size()) {
             text.Add(Lint_Rule::Block_Count, header.number,
-                     name + " counts " + std::to_string(line_count) + " spawn lines but holds " +
-                         std::to_string(present));
+                     name + " counts " + std::to_string(wave.line_count) + " spawn lines but holds " +
+                         std::to_string(wave.lines.size()));
         }
-        ++waves;
     }
-    if (*pos >= text.Size()) {
-        text.Add(Lint_Rule::Format, text.LastNumber(), "the wave block ends without '}'");
-        return;
-    }
-    ++*pos;
-    if (count != waves) {
-        text.Add(
-            Lint_Rule::Block_Count, count_line.number,
-            "the wave block counts " + std::to_string(count) + " waves but holds " + std::to_string(waves));
+    const Level_Block& block = read.wave_block;
+    const int waves = static_cast<int>(read.waves.size());
+    if (block.counted && block.count != waves) {
+        text.Add(Lint_Rule::Block_Count, text[block.count_line].number,
+                 "the wave block counts " + std::to_string(block.count) + " waves but holds " +
+                     std::to_string(waves));
     }
     if (header_waves >= 0 && header_waves != waves) {
         text.Add(Lint_Rule::Wave_Count, text[0].number,
                  "the header of " + section + " counts " + std::to_string(header_waves) +
                      " waves but the wave block holds " + std::to_string(waves));
     }
-    if (*pos < text.Size()) {
-        text.Add(Lint_Rule::Format, text[*pos].number, "lines after the wave block, which no reader reaches");
+    if (read.end < text.Size()) {
+        text.Add(Lint_Rule::Format, text[read.end].number,
+                 "lines after the wave block, which no reader reaches");
     }
 }
 
 void Level_Lint::CheckSpawnLine(const Data_Text& text, const Data_Line& line,
                                 const std::vector<std::string>& v) {
     const std::string type = line.words[0];
-    const char* spawn_class = lint_words::SpawnClass(type);
+    const char* spawn_class = data_words::SpawnClass(type);
     if (spawn_class == nullptr) {
         text.Add(Lint_Rule::Vocabulary, line.number, "spawn type " + type + " is none the waves know");
         return;
     }
     const std::string cls = spawn_class;
     const std::string& key = v[3];
-    text.CheckLength(line, "the key", key, k_Word_Length);
+    text.CheckLength(line, "the key", key, k_Name_Length);
     if (cls == "Bonus") {
-        if (!IsOneOf(key, lint_words::k_Bonus_Kinds)) {
+        if (!IsOneOf(key, data_words::k_Bonus_Kinds)) {
             text.Add(Lint_Rule::Vocabulary, line.number,
                      "the bonus line names " + key + ", which is no bonus kind");
         }
     } else if (cls == "Boss") {
-        if (key == lint_words::k_Final_Boss_Key) {
+        if (key == data_words::k_Final_Boss_Key) {
             text.Add(Lint_Rule::Key_Class, line.number,
                      key + " belongs on Boss_Last lines: its record must be typed Boss_Last");
-        } else if (!IsOneOf(key, lint_words::k_Boss_Keys)) {
+        } else if (!IsOneOf(key, data_words::k_Boss_Keys)) {
             text.Add(Lint_Rule::Vocabulary, line.number, "no boss has the key " + key);
         }
     } else if (cls == "Boss_Last") {
-        if (key != lint_words::k_Final_Boss_Key) {
+        if (key != data_words::k_Final_Boss_Key) {
             text.Add(Lint_Rule::Vocabulary, line.number,
                      std::string("a Boss_Last line brings the final boss; its key is ") +
-                         lint_words::k_Final_Boss_Key);
+                         data_words::k_Final_Boss_Key);
         }
-    } else if (lint_words::NeedsRecord(cls) && !(Number(v[1]) > 0 && Number(v[2]) > 0)) {
+    } else if (data_words::NeedsRecord(cls) && !(Number(v[1]) > 0 && Number(v[2]) > 0)) {
         text.Add(Lint_Rule::Positive, line.number,
                  "the spawn intervals must be above 0: at 0 the line spawns a ship every frame");
     }
     // Once per key and file: the first line is where to look.
-    if (lint_words::NeedsRecord(cls) && facts_.have_npc && facts_.npc_keys.count(key) == 0 &&
+    if (data_words::NeedsRecord(cls) && facts_.have_npc && facts_.npc_keys.count(key) == 0 &&
         missing_records_.emplace(text.File(), key).second) {
         text.Add(Lint_Rule::Spawn_Record, line.number,
                  "no unit record has the key " + key + " (spawned as " + type + ")");
@@ -273,13 +209,13 @@ void Level_Lint::CheckKeyClasses() {
         std::string where;  // empty for the keys the code reserves
     };
     std::map<std::string, Owner> owners;
-    for (const auto& [spawn_class, key] : lint_words::k_Fixed_Npc_Records) {
+    for (const auto& [spawn_class, key] : data_words::k_Fixed_Npc_Records) {
         owners[key] = {spawn_class, ""};
     }
-    for (const char* key : lint_words::k_Boss_Keys) {
+    for (const char* key : data_words::k_Boss_Keys) {
         owners[key] = {"Boss", ""};
     }
-    owners[lint_words::k_Final_Boss_Key] = {"Boss_Last", ""};
+    owners[data_words::k_Final_Boss_Key] = {"Boss_Last", ""};
     for (const Spawn_Use& use : spawn_uses_) {
         auto [it, fresh] =
             owners.emplace(use.key, Owner{use.spawn_class, use.file + ":" + std::to_string(use.line)});

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "data_format/level_format.h"
 #include "tools/lint/data_lines.h"
 #include "tools/lint/game_data_lint.h"
 #include "tools/lint/lint_report.h"
@@ -32,12 +33,12 @@ private:
         int line = 0;
     };
 
-    // A count line, "{", the lines, "}". The lines go to `content`. False when the block's frame is
-    // broken, so the rest of the section cannot be read.
-    bool ReadBlock(const Data_Text& text, size_t* pos, const std::string& what,
-                   std::vector<const Data_Line*>* content);
-    void ReadFlatBlocks(const Data_Text& text, size_t* pos, bool* good);
-    void ReadWaves(const std::string& section, const Data_Text& text, size_t* pos, int header_waves);
+    // The block's lines that are not "{", after the count and frame checks.
+    std::vector<const Data_Line*> CheckBlock(const Data_Text& text, const Level_Block& block,
+                                             const std::string& what);
+    void CheckFlatBlocks(const Data_Text& text, const Level_Section& read);
+    void CheckWaves(const std::string& section, const Data_Text& text, const Level_Section& read,
+                    int header_waves);
     void CheckSpawnLine(const Data_Text& text, const Data_Line& line, const std::vector<std::string>& values);
 
     const Game_Data_Facts& facts_;

@@ -38,6 +38,8 @@ const char* RuleName(Lint_Rule rule) {
             return "fixed-records";
         case Lint_Rule::Level_Id:
             return "level-id";
+        case Lint_Rule::Reader:
+            return "reader";
     }
     return "?";
 }

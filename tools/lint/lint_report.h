@@ -24,6 +24,7 @@ enum class Lint_Rule {
     Positive,       // divisors, countdowns, speeds and turn times at or below 0
     Fixed_Records,  // a record the code looks up by a fixed name is missing
     Level_Id,       // "level_N" without id N, or survival without 1000
+    Reader,         // the game's own reader logs a line while it reads the section
 };
 
 // The rule's name as printed in brackets.

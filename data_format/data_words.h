@@ -1,11 +1,13 @@
 #pragma once
-// The words the game compares the data against, and the records it looks up by fixed names.
+// The words the game compares the data against, and the records it looks up by fixed names: one
+// list for the game's readers and spawn code and for the data linter.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
 
-namespace lint_words {
+namespace data_words {
 
 // The 45 bonus kinds a bonus can be built of.
 inline constexpr const char* k_Bonus_Kinds[] = {
@@ -141,9 +143,13 @@ inline constexpr std::pair<const char*, const char*> k_Spawn_Classes[] = {
     {"Enemy_Turret2", "Enemy_Turret"},
     {"Bonus", "Bonus"},
 };
+// The bosses a "Boss" line may bring. The final boss comes only with a "Boss_Last" line: its record
+// is typed Boss_Last, so a "Boss" line would spawn it without one.
 inline constexpr const char* k_Boss_Keys[] = {"<Boss_Karanwar>", "<Boss_Karanwar2>", "<Boss_Krollmox>",
                                               "<Boss_Faidarin>"};
 inline constexpr const char* k_Final_Boss_Key = "<Boss_Krollmox2>";
+// The only asteroid line type the level places.
+inline constexpr const char* k_Asteroid_Type = "Asteroid";
 
 inline constexpr int k_Campaign_Levels = 25;
 inline constexpr int k_Survival_Id = 1000;
@@ -169,9 +175,21 @@ inline const char* SpawnClass(std::string_view type) {
     return nullptr;
 }
 
+// A type a spawn line may have: the ships, the bosses, the enemy turrets and the bonus.
+inline bool IsKnownSpawnType(std::string_view type) {
+    return SpawnClass(type) != nullptr;
+}
+
 // Ship classes read a unit record; bosses too. Turrets and bonuses read none.
 inline bool NeedsRecord(std::string_view spawn_class) {
     return spawn_class != "Enemy_Turret" && spawn_class != "Bonus";
 }
 
-}  // namespace lint_words
+// A type that spawns a ship by its own name: neither a boss, a turret nor the bonus.
+inline bool IsShipSpawnType(std::string_view type) {
+    const char* spawn_class = SpawnClass(type);
+    return spawn_class != nullptr && NeedsRecord(spawn_class) && std::string_view(spawn_class) != "Boss" &&
+           std::string_view(spawn_class) != "Boss_Last";
+}
+
+}  // namespace data_words

@@ -1,0 +1,57 @@
+// Feeds arbitrary bytes to the level-section reader. Crashes, positions outside the section, more
+// waves or spawn lines than the section has lines, and a wave count that disagrees with the waves
+// read all stop the run.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data_format/level_format.h"
+
+namespace {
+
+void Check(bool holds) {
+    if (!holds) {
+        __builtin_trap();
+    }
+}
+
+void CheckBlock(const Level_Block& block, size_t lines) {
+    Check(block.count_line == k_No_Line || block.count_line < lines);
+    for (size_t index : block.lines) {
+        Check(index < lines);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::vector<std::string> lines =
+        SplitDataLines(std::string(reinterpret_cast<const char*>(data), size));
+    const size_t n = lines.size();
+    const Level_Section read = ReadLevelSection(lines, "fuzz", [n](const Data_Message& message) {
+        Check(message.line == k_No_Line || message.line < n);
+        Check(message.text.rfind("Level script fuzz: ", 0) == 0);
+    });
+    for (const Level_Block* block : {&read.briefing_pictures, &read.new_items, &read.unit_list,
+                                     &read.asteroid_block, &read.wave_block}) {
+        CheckBlock(*block, n);
+    }
+    for (const Asteroid_Line& line : read.asteroids) {
+        Check(line.line < n);
+    }
+    Check(read.waves.size() <= n && read.end <= n);
+    size_t spawns = 0;
+    for (const Level_Wave& wave : read.waves) {
+        Check(wave.header_line < n);
+        Check(wave.spawns.size() <= wave.lines.size());
+        for (const Spawn_Line& spawn : wave.spawns) {
+            Check(spawn.line < n);
+        }
+        spawns += wave.lines.size();
+    }
+    Check(spawns <= n);
+    Check(static_cast<size_t>(read.wave_count) == read.waves.size());
+    return 0;
+}
