@@ -1,10 +1,18 @@
-// Feeds arbitrary bytes to the resource script parser as a script, then asks the manager for a few
-// names of every kind and uses what comes back. Crashes, leaks of engine handles or references, and raw
-// data without its closing zero byte all stop the run.
+// Feeds arbitrary bytes to the resource script parser as a set of scripts and files, then asks the
+// manager for a few names of every kind and uses what comes back. Crashes, leaks of engine handles or
+// references, and raw data without its closing zero byte all stop the run.
+//
+// The input is split into named files, so include chains and files named by entries can form:
+//
+//   Include "a"            <- the root script, fuzz.txt
+//   %% a                   <- a line starting with "%% " names the file whose text follows
+//   Texture "t" { filename = "tex.png" }
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine_toolkit/animation.h"
 #include "engine_toolkit/bitmap_font.h"
@@ -17,7 +25,8 @@
 
 namespace {
 
-// Short names, so the fuzzer finds them quickly; "tex.png" and the other files exist.
+// Short names, so the fuzzer finds them quickly; "tex.png" and the other files exist unless the input
+// replaces them.
 const char* const k_Names[] = {"a", "b", "t", "tex.png", "font.fnt", "p.px", "snd.wav", "more.txt", ""};
 
 void Add_Files(Fake_Engine& engine) {
@@ -33,53 +42,93 @@ void Add_Files(Fake_Engine& engine) {
     engine.Add_File("snd.wav", "wav");
 }
 
-void Use_Everything(Resource_Manager& manager) {
+constexpr std::string_view k_File_Mark = "%% ";
+
+// Adds the input's files to the engine, the root script first, and returns their names. A later file
+// of the same name replaces the earlier one.
+std::vector<std::string> Add_Input_Files(Fake_Engine& engine, std::string_view input) {
+    std::vector<std::string> names{"fuzz.txt"};
+    std::string text;
+    size_t pos = 0;
+    for (;;) {
+        const size_t line_end = input.find('\n', pos);
+        const std::string_view line = input.substr(
+            pos, line_end == std::string_view::npos ? std::string_view::npos : line_end + 1 - pos);
+        if (line.starts_with(k_File_Mark)) {
+            engine.Add_File(names.back(), text);
+            text.clear();
+            std::string_view name = line.substr(k_File_Mark.size());
+            if (name.ends_with('\n')) {
+                name.remove_suffix(1);
+            }
+            names.emplace_back(name);
+        } else {
+            text.append(line);
+        }
+        if (line_end == std::string_view::npos) {
+            break;
+        }
+        pos = line_end + 1;
+    }
+    engine.Add_File(names.back(), text);
+    return names;
+}
+
+// Asks for the name as every kind and uses what comes back.
+void Use(Resource_Manager& manager, const char* name) {
+    if (Sprite* sprite = manager.GetSprite(name)) {
+        sprite->RenderTransformed(10, 10, 0.5f, 2.0f, 0.0f);
+    }
+    if (Animation* animation = manager.GetAnimation(name)) {
+        animation->Play();
+        animation->Update(1.0f / 60.0f);
+        animation->Update(1.0f / 60.0f);
+        animation->RenderTransformed(0, 0, 0, 1);
+    }
+    if (Bitmap_Font* font = manager.GetFont(name)) {
+        font->Render(0, 0, k_Text_Centre, "A?b\nA");
+        Bitmap_Font::PrintFormattedInBox(font, 0, 0, 40, 40, k_Text_Middle, "%s", "A A A");
+    }
+    manager.GetTexture(name);
+    manager.GetSound(name);
+    manager.GetStream(name);
+    uint32_t size = 0;
+    if (const char* data = manager.GetRawData(name, &size)) {
+        if (data[size] != '\0') {
+            __builtin_trap();
+        }
+    }
+    if (auto* music = static_cast<Music_Entry*>(manager.FindEntry(RES_MUSIC, name))) {
+        music->Get(&manager);
+    }
+    if (auto* target = static_cast<Target_Entry*>(manager.FindEntry(RES_TARGET, name))) {
+        target->Get(&manager);
+    }
+    if (auto* particle = static_cast<Particle_Entry*>(manager.FindEntry(RES_PARTICLE, name))) {
+        if (Particle_System* system = particle->Get(&manager)) {
+            system->Fire();
+            system->Update(1.0f / 60.0f);
+            system->Render();
+        }
+    }
+    if (auto* distortion = static_cast<Distortion_Entry*>(manager.FindEntry(RES_DISTORTION, name))) {
+        if (Distortion_Mesh* mesh = distortion->Get(&manager)) {
+            mesh->Render(0, 0);
+        }
+    }
+    if (auto* table = static_cast<String_Table_Entry*>(manager.FindEntry(RES_STRINGTABLE, name))) {
+        if (String_Table* strings = table->Get(&manager)) {
+            strings->GetString("a");
+        }
+    }
+}
+
+void Use_Everything(Resource_Manager& manager, const std::vector<std::string>& input_names) {
     for (const char* name : k_Names) {
-        if (Sprite* sprite = manager.GetSprite(name)) {
-            sprite->RenderTransformed(10, 10, 0.5f, 2.0f, 0.0f);
-        }
-        if (Animation* animation = manager.GetAnimation(name)) {
-            animation->Play();
-            animation->Update(1.0f / 60.0f);
-            animation->Update(1.0f / 60.0f);
-            animation->RenderTransformed(0, 0, 0, 1);
-        }
-        if (Bitmap_Font* font = manager.GetFont(name)) {
-            font->Render(0, 0, k_Text_Centre, "A?b\nA");
-            Bitmap_Font::PrintFormattedInBox(font, 0, 0, 40, 40, k_Text_Middle, "%s", "A A A");
-        }
-        manager.GetTexture(name);
-        manager.GetSound(name);
-        manager.GetStream(name);
-        uint32_t size = 0;
-        if (const char* data = manager.GetRawData(name, &size)) {
-            if (data[size] != '\0') {
-                __builtin_trap();
-            }
-        }
-        if (auto* music = static_cast<Music_Entry*>(manager.FindEntry(RES_MUSIC, name))) {
-            music->Get(&manager);
-        }
-        if (auto* target = static_cast<Target_Entry*>(manager.FindEntry(RES_TARGET, name))) {
-            target->Get(&manager);
-        }
-        if (auto* particle = static_cast<Particle_Entry*>(manager.FindEntry(RES_PARTICLE, name))) {
-            if (Particle_System* system = particle->Get(&manager)) {
-                system->Fire();
-                system->Update(1.0f / 60.0f);
-                system->Render();
-            }
-        }
-        if (auto* distortion = static_cast<Distortion_Entry*>(manager.FindEntry(RES_DISTORTION, name))) {
-            if (Distortion_Mesh* mesh = distortion->Get(&manager)) {
-                mesh->Render(0, 0);
-            }
-        }
-        if (auto* table = static_cast<String_Table_Entry*>(manager.FindEntry(RES_STRINGTABLE, name))) {
-            if (String_Table* strings = table->Get(&manager)) {
-                strings->GetString("a");
-            }
-        }
+        Use(manager, name);
+    }
+    for (const std::string& name : input_names) {
+        Use(manager, name.c_str());
     }
 }
 
@@ -88,16 +137,17 @@ void Use_Everything(Resource_Manager& manager) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fake_Engine engine;
     Add_Files(engine);
-    engine.Add_File("fuzz.txt", std::string(reinterpret_cast<const char*>(data), size));
+    const std::vector<std::string> names =
+        Add_Input_Files(engine, std::string_view(reinterpret_cast<const char*>(data), size));
     {
         Resource_Manager manager("fuzz.txt");
-        Use_Everything(manager);
+        Use_Everything(manager, names);
         manager.Purge(0);
         if (engine.Live_Resources() != 0) {
             __builtin_trap();
         }
         // Everything loads again after a purge.
-        Use_Everything(manager);
+        Use_Everything(manager, names);
     }
     if (engine.Live_Resources() != 0 || engine.References() != 0) {
         __builtin_trap();
