@@ -2,16 +2,14 @@
 // manager for a few names of every kind and uses what comes back. Crashes, leaks of engine handles or
 // references, and raw data without its closing zero byte all stop the run.
 //
-// The input is split into named files, so include chains and files named by entries can form:
-//
-//   Include "a"            <- the root script, fuzz.txt
-//   %% a                   <- a line starting with "%% " names the file whose text follows
-//   Texture "t" { filename = "tex.png" }
+// The input is split into named files (see named_parts.h), the first being the root script, fuzz.txt;
+// so include chains and files named by entries can form.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine_toolkit/animation.h"
@@ -21,6 +19,7 @@
 #include "engine_toolkit/resource_manager.h"
 #include "engine_toolkit/sprite.h"
 #include "engine_toolkit/string_table.h"
+#include "tests/fuzz/named_parts.h"
 #include "tests/support/fake_engine.h"
 
 namespace {
@@ -42,35 +41,14 @@ void Add_Files(Fake_Engine& engine) {
     engine.Add_File("snd.wav", "wav");
 }
 
-constexpr std::string_view k_File_Mark = "%% ";
-
 // Adds the input's files to the engine, the root script first, and returns their names. A later file
 // of the same name replaces the earlier one.
 std::vector<std::string> Add_Input_Files(Fake_Engine& engine, std::string_view input) {
-    std::vector<std::string> names{"fuzz.txt"};
-    std::string text;
-    size_t pos = 0;
-    for (;;) {
-        const size_t line_end = input.find('\n', pos);
-        const std::string_view line = input.substr(
-            pos, line_end == std::string_view::npos ? std::string_view::npos : line_end + 1 - pos);
-        if (line.starts_with(k_File_Mark)) {
-            engine.Add_File(names.back(), text);
-            text.clear();
-            std::string_view name = line.substr(k_File_Mark.size());
-            if (name.ends_with('\n')) {
-                name.remove_suffix(1);
-            }
-            names.emplace_back(name);
-        } else {
-            text.append(line);
-        }
-        if (line_end == std::string_view::npos) {
-            break;
-        }
-        pos = line_end + 1;
+    std::vector<std::string> names;
+    for (Named_Part& part : Split_Named_Parts(input, "fuzz.txt")) {
+        engine.Add_File(part.name, part.text);
+        names.push_back(std::move(part.name));
     }
-    engine.Add_File(names.back(), text);
     return names;
 }
 
