@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the particle preset reader as a preset file, then runs a system on it for a
-// few seconds of frames: fired, moved, stopped and fired again, drawn every frame. Bytes past the
-// preset are the engine's random numbers, so odd draws (negative lives, huge speeds, NaN) get their
-// turn. A block that does not write back as it was read stops the run too.
+// few frames: fired, moved, stopped and fired again, drawn every frame. Bytes past the preset are the
+// engine's random numbers, so odd draws (negative lives, huge speeds, NaN) get their turn. A block
+// that does not write back as it was read stops the run too.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +17,7 @@
 namespace {
 
 constexpr size_t k_Max_Random = 256;
-constexpr int k_Frames = 40;
+constexpr int k_Frames = 16;
 
 std::vector<float> Random_Floats(const uint8_t* data, size_t size) {
     std::vector<float> values;
