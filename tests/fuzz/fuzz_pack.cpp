@@ -2,8 +2,8 @@
 // pack. The first byte picks how the zip is made from the rest of the input:
 //   bit 0      clear: the rest is the zip file itself; set: the rest is split into named parts
 //              (named_parts.h) and libzip builds a zip of them, so encrypted entries are well formed
-//   bits 1-2   the built zip's encryption: none, traditional (twice), AES-256
-//   bit 3      the built zip's entries deflated rather than stored
+//   bit 1      the built zip's entries encrypted (traditional)
+//   bit 2      the built zip's entries deflated rather than stored
 //   bits 4-5   the password given to Attach: the right one, a wrong one, empty, none
 // At most eight entries are built and read, which keeps every run quick. A buffer without its closing
 // zero byte stops the run.
@@ -57,11 +57,10 @@ bool Write_File(const std::string& path, std::string_view bytes) {
 }
 
 void Add_Parts(zip_t* zip, const std::vector<Named_Part>& parts, uint8_t mode) {
-    // AES takes a slow key derivation per entry, so it gets one setting of four and the rest stay quick.
-    static const zip_uint16_t k_Methods[] = {ZIP_EM_NONE, ZIP_EM_TRAD_PKWARE, ZIP_EM_TRAD_PKWARE,
-                                             ZIP_EM_AES_256};
-    const zip_uint16_t method = k_Methods[(mode >> 1) & 3];
-    const zip_int32_t compression = (mode & 8) != 0 ? ZIP_CM_DEFLATE : ZIP_CM_STORE;
+    // AES costs a slow key derivation per entry, so built zips use the traditional encryption and the
+    // AES paths come from the raw seed.
+    const zip_uint16_t method = (mode & 2) != 0 ? ZIP_EM_TRAD_PKWARE : ZIP_EM_NONE;
+    const zip_int32_t compression = (mode & 4) != 0 ? ZIP_CM_DEFLATE : ZIP_CM_STORE;
     for (size_t i = 0; i < parts.size() && i < k_Max_Entries; ++i) {
         const Named_Part& part = parts[i];
         // The texts outlive the zip_close that reads them, so libzip need not copy them.
@@ -76,7 +75,7 @@ void Add_Parts(zip_t* zip, const std::vector<Named_Part>& parts, uint8_t mode) {
         }
         const auto at = static_cast<zip_uint64_t>(index);
         zip_set_file_compression(zip, at, compression, 0);
-        if (method != ZIP_EM_NONE && zip_encryption_method_supported(method, 1)) {
+        if (method != ZIP_EM_NONE) {
             zip_file_set_encryption(zip, at, method, k_Password);
         }
     }
