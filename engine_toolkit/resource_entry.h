@@ -41,14 +41,6 @@ private:
     int group_ = 0;
 };
 
-// Marks a script as parsed while the manager reads its scripts, so no script is read twice.
-class Script_Entry : public Resource_Entry {
-public:
-    using Resource_Entry::Resource_Entry;
-    void Free() override {}
-    bool IsLoaded() const override { return false; }
-};
-
 struct File_Settings {
     std::string file;
 };

@@ -1,6 +1,7 @@
 #include "engine_toolkit/resource_manager.h"
 
 #include <iterator>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -80,10 +81,8 @@ void Parse_Flags(Script_Tokenizer& tokenizer, int& value, const Flag* flags, int
 
 Resource_Manager::Resource_Manager(const char* script) : engine_(Engine_Create(k_Engine_Version)) {
     if (script != nullptr) {
-        ParseScript(nullptr, script);
+        ParseScripts(script);
     }
-    // Script entries only guard against reading a script twice while parsing.
-    lists_[RES_SCRIPT].clear();
 }
 
 Resource_Manager::~Resource_Manager() {
@@ -195,8 +194,42 @@ Bitmap_Font* Resource_Manager::GetFont(const char* name) {
 
 // ---- Scripts ----
 
-void Resource_Manager::ParseScript(Script_Tokenizer* parent, const std::string& name) {
-    if (FindEntry(RES_SCRIPT, name.c_str()) != nullptr) {
+// One script being read: its text and the tokenizer over it. Held by pointer, so the tokenizer's view of
+// the text stays put while the stack grows.
+struct Resource_Manager::Open_Script {
+    Open_Script(Engine* engine, const std::string& name, std::string script_text)
+        : text(std::move(script_text)), tokenizer(engine, name, text) {}
+    const std::string text;
+    Script_Tokenizer tokenizer;
+};
+
+void Resource_Manager::ParseScripts(const std::string& name) {
+    // Included scripts are read from an explicit stack, not by recursion: a long chain of includes in
+    // outside data must not exhaust the call stack. The innermost script is read first, as before.
+    std::vector<std::unique_ptr<Open_Script>> open;
+    std::unordered_set<std::string> parsed;
+    OpenScript(nullptr, name, parsed, open);
+    while (!open.empty()) {
+        Script_Tokenizer& tokenizer = open.back()->tokenizer;
+        const Token_Type type = tokenizer.NextToken();
+        if (type == TOKEN_EOF) {
+            open.pop_back();
+        } else if (type == TOKEN_RES_INCLUDE) {
+            tokenizer.NextToken();
+            OpenScript(&tokenizer, tokenizer.Text(), parsed, open);
+        } else if (Is_Kind(type)) {
+            ParseEntry(tokenizer, static_cast<Resource_Kind>(type - TOKEN_RES_INCLUDE));
+        } else {
+            tokenizer.Error("Unrecognized resource specificator ", ".");
+            Recover(tokenizer);
+        }
+    }
+}
+
+void Resource_Manager::OpenScript(Script_Tokenizer* parent, const std::string& name,
+                                  std::unordered_set<std::string>& parsed,
+                                  std::vector<std::unique_ptr<Open_Script>>& open) {
+    if (parsed.count(name) != 0) {
         if (parent != nullptr) {
             parent->Error("Script ", " already has been parsed.");
         }
@@ -216,26 +249,10 @@ void Resource_Manager::ParseScript(Script_Tokenizer* parent, const std::string& 
         return;
     }
     // A zero byte inside the text ends it, as it would in the engine's own copy.
-    const std::string text(static_cast<const char*>(data), size);
+    std::string text(static_cast<const char*>(data), size);
     engine_->Resource_Free(data);
-    Add(RES_SCRIPT, std::make_unique<Script_Entry>(name));
-
-    Script_Tokenizer tokenizer(engine_, name, text);
-    for (;;) {
-        const Token_Type type = tokenizer.NextToken();
-        if (type == TOKEN_EOF) {
-            return;
-        }
-        if (type == TOKEN_RES_INCLUDE) {
-            tokenizer.NextToken();
-            ParseScript(&tokenizer, tokenizer.Text());
-        } else if (Is_Kind(type)) {
-            ParseEntry(tokenizer, static_cast<Resource_Kind>(type - TOKEN_RES_INCLUDE));
-        } else {
-            tokenizer.Error("Unrecognized resource specificator ", ".");
-            Recover(tokenizer);
-        }
-    }
+    parsed.insert(name);
+    open.push_back(std::make_unique<Open_Script>(engine_, name, std::move(text)));
 }
 
 void Resource_Manager::Recover(Script_Tokenizer& tokenizer) {

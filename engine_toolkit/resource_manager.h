@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine_toolkit/engine.h"
@@ -69,7 +70,13 @@ public:
 private:
     using Entry_List = std::vector<std::unique_ptr<Resource_Entry>>;
 
-    void ParseScript(Script_Tokenizer* parent, const std::string& name);
+    struct Open_Script;
+
+    // Reads the script and, in place of each Include line, the script it names.
+    void ParseScripts(const std::string& name);
+    // Loads a script not yet parsed onto the stack; faults are logged against the parent's line.
+    void OpenScript(Script_Tokenizer* parent, const std::string& name,
+                    std::unordered_set<std::string>& parsed, std::vector<std::unique_ptr<Open_Script>>& open);
     void ParseEntry(Script_Tokenizer& tokenizer, Resource_Kind kind);
 
     // One per kind; base is an entry of the same kind or null.

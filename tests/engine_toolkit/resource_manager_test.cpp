@@ -83,6 +83,17 @@ TEST(ResourceScriptTest, LogsEachFaultAndReadsOn) {
          {"a.txt, line 2: Script 'test.txt' already has been parsed."},
          {{RES_TEXTURE, "t"}},
          {}},
+        {"nested includes read in place",
+         "Bad0\nInclude \"a.txt\"\nBad1\nSprite \"s2\" : \"sa\" {}",
+         {{"a.txt", "BadA0\nInclude \"b.txt\"\nBadA1\nSprite \"sa\" : \"sb\" {}"},
+          {"b.txt", "BadB\nSprite \"sb\" {}"}},
+         {"test.txt, line 1: Unrecognized resource specificator 'Bad0'.",
+          "a.txt, line 1: Unrecognized resource specificator 'BadA0'.",
+          "b.txt, line 1: Unrecognized resource specificator 'BadB'.",
+          "a.txt, line 3: Unrecognized resource specificator 'BadA1'.",
+          "test.txt, line 3: Unrecognized resource specificator 'Bad1'."},
+         {{RES_SPRITE, "sb"}, {RES_SPRITE, "sa"}, {RES_SPRITE, "s2"}},
+         {}},
         {"include not found",
          "\nInclude \"none.txt\" Texture \"t\" {}",
          {},
@@ -220,6 +231,20 @@ TEST(ResourceScriptTest, LogsEachFaultAndReadsOn) {
         EXPECT_EQ(manager.FindEntry(RES_SCRIPT, "test.txt"), nullptr)
             << c.title << ": script entries outlive the parse";
     }
+}
+
+TEST_F(ResourceManagerTest, ADeepChainOfIncludesIsReadWhole) {
+    // Deep enough to overflow the call stack if each level took a frame of it.
+    constexpr int k_Depth = 100000;
+    for (int i = 0; i < k_Depth; ++i) {
+        engine.Add_File("s" + std::to_string(i) + ".txt", "Include \"s" + std::to_string(i + 1) + ".txt\"\n");
+    }
+    engine.Add_File("s" + std::to_string(k_Depth) + ".txt", "Texture \"deepest\" {}\nInclude \"test.txt\"");
+    auto manager = Load("Include \"s0.txt\"\nTexture \"top\" {}");
+    EXPECT_NE(manager->FindEntry(RES_TEXTURE, "deepest"), nullptr);
+    EXPECT_NE(manager->FindEntry(RES_TEXTURE, "top"), nullptr);
+    EXPECT_EQ(engine.log_lines,
+              (std::vector<std::string>{"s100000.txt, line 2: Script 'test.txt' already has been parsed."}));
 }
 
 TEST_F(ResourceManagerTest, MissingScriptLeavesAnEmptyUsableManager) {
