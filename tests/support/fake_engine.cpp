@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cstdarg>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 namespace {
 Fake_Engine* g_current = nullptr;
@@ -21,9 +18,6 @@ Engine* Engine_Create(int version) {
 Fake_Engine::Fake_Engine() { g_current = this; }
 
 Fake_Engine::~Fake_Engine() {
-    for (void* buffer : buffers_) {
-        std::free(buffer);
-    }
     if (g_current == this) {
         g_current = nullptr;
     }
@@ -81,7 +75,7 @@ void Fake_Engine::Finish_Channel(HCHANNEL channel) {
 
 int Fake_Engine::Live_Resources() const {
     return static_cast<int>(textures_.size() + effects_.size() + streams_.size() + music_.size() +
-                            targets_.size() + buffers_.size());
+                            targets_.size() + Buffers_Out());
 }
 
 void Fake_Engine::Add_Reference() { ++references_; }
@@ -114,15 +108,11 @@ bool Fake_Engine::System_Start() {
     return true;
 }
 
-void Fake_Engine::System_Shutdown() {}
-
 void Fake_Engine::System_Log(const char* format, ...) {
-    char line[2048];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
+    log_lines.push_back(Format_Log_Line(format, args));
     va_end(args);
-    log_lines.emplace_back(line);
 }
 
 void Fake_Engine::System_Snapshot(const char* file) { snapshots.emplace_back(file ? file : ""); }
@@ -145,21 +135,7 @@ void* Fake_Engine::Resource_Load(const char* name, uint32_t* size) {
     if (it == files_.end()) {
         return nullptr;
     }
-    const std::string& bytes = it->second;
-    auto* buffer = static_cast<char*>(std::malloc(bytes.size() + 1));
-    std::memcpy(buffer, bytes.data(), bytes.size());
-    buffer[bytes.size()] = '\0';
-    buffers_.insert(buffer);
-    if (size) {
-        *size = static_cast<uint32_t>(bytes.size());
-    }
-    return buffer;
-}
-
-void Fake_Engine::Resource_Free(void* data) {
-    if (data && buffers_.erase(data)) {
-        std::free(data);
-    }
+    return Hand_Out_Buffer(it->second, size);
 }
 
 HTEXTURE Fake_Engine::Texture_Load(const char* name, uint32_t, bool) {
@@ -362,8 +338,6 @@ bool Fake_Engine::Gfx_BeginScene(HTARGET) {
 void Fake_Engine::Gfx_EndScene() { ++scenes_ended; }
 
 void Fake_Engine::Gfx_Clear(uint32_t) { ++clears; }
-
-void Fake_Engine::Gfx_SetClipping(int, int, int, int) {}
 
 void Fake_Engine::Gfx_RenderQuad(const Quad* quad) {
     if (quad) {
