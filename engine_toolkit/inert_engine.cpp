@@ -1,5 +1,6 @@
 #include "engine_toolkit/inert_engine.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,8 +47,14 @@ void* Inert_Engine::Hand_Out_Buffer(const std::string& bytes, uint32_t* size) {
     return buffer;
 }
 
-std::string Inert_Engine::Format_Log_Line(const char* format, va_list args) {
+void Inert_Engine::System_Log(const char* format, ...) {
+    if (kept_log_ == nullptr) {
+        return;
+    }
     char line[k_Max_Log_Line];
+    va_list args;
+    va_start(args, format);
     std::vsnprintf(line, sizeof line, format, args);
-    return line;
+    va_end(args);
+    kept_log_->emplace_back(line);
 }

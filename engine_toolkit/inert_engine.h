@@ -6,13 +6,14 @@
 // in every stand-in.
 //
 // Stand-ins that serve files hand their bytes out through Hand_Out_Buffer; Resource_Free gives such
-// a buffer back and ignores every other pointer.
+// a buffer back and ignores every other pointer. Stand-ins that keep their log lines name the list
+// with Keep_Log_Lines.
 
-#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine_toolkit/engine.h"
 
@@ -26,7 +27,7 @@ public:
     // The stand-in belongs to whoever made it; a release drops nothing.
     void Release() override {}
 
-    // System: states are ignored, nothing starts, log lines and snapshots go nowhere.
+    // System: states are ignored, nothing starts, snapshots go nowhere; log lines below.
     void System_SetStateBool(Engine_Bool_State, bool) override {}
     void System_SetStateInt(Engine_Int_State, int) override {}
     void System_SetStateString(Engine_String_State, const char*) override {}
@@ -35,7 +36,6 @@ public:
     const char* System_GetErrorMessage() override { return "a stand-in engine opens no window"; }
     bool System_Start() override { return false; }
     void System_Shutdown() override {}
-    void System_Log(const char*, ...) override {}
     void System_Snapshot(const char* = nullptr) override {}
 
     // Files: no packs and no files.
@@ -83,16 +83,29 @@ public:
     void Gfx_SetClipping(int, int, int, int) override {}
     void Gfx_RenderQuad(const Quad*) override {}
 
+    // Log lines go nowhere unless the stand-in keeps them (Keep_Log_Lines).
+    void System_Log(const char* format, ...) override
+#if defined(__GNUC__)
+        __attribute__((format(printf, 2, 3)))
+#endif
+        ;
+
 protected:
     // A copy of `bytes` with the hidden zero byte after it, as Resource_Load promises, owned here
     // until Resource_Free or the engine's end. *size (when given) is the byte count.
     void* Hand_Out_Buffer(const std::string& bytes, uint32_t* size);
     // Buffers handed out and not given back.
-    size_t Buffers_Out() const { return buffers_.size(); }
-    // One System_Log line, cut at k_Max_Log_Line bytes: a long name never makes a line unbounded.
-    static std::string Format_Log_Line(const char* format, va_list args);
+    size_t Buffers_Out() const {
+        return buffers_.size();
+    }
+    // System_Log appends its lines to `lines` from now on, each cut at k_Max_Log_Line bytes so a
+    // long name never makes a line unbounded; null drops them again.
+    void Keep_Log_Lines(std::vector<std::string>* lines) {
+        kept_log_ = lines;
+    }
     static constexpr size_t k_Max_Log_Line = 2048;
 
 private:
     std::set<void*> buffers_;
+    std::vector<std::string>* kept_log_ = nullptr;
 };

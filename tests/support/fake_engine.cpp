@@ -1,7 +1,6 @@
 #include "tests/support/fake_engine.h"
 
 #include <algorithm>
-#include <cstdarg>
 
 namespace {
 Fake_Engine* g_current = nullptr;
@@ -15,7 +14,10 @@ Engine* Engine_Create(int version) {
     return g_current;
 }
 
-Fake_Engine::Fake_Engine() { g_current = this; }
+Fake_Engine::Fake_Engine() {
+    g_current = this;
+    Keep_Log_Lines(&log_lines);
+}
 
 Fake_Engine::~Fake_Engine() {
     if (g_current == this) {
@@ -108,13 +110,6 @@ bool Fake_Engine::System_Start() {
     return true;
 }
 
-void Fake_Engine::System_Log(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    log_lines.push_back(Format_Log_Line(format, args));
-    va_end(args);
-}
-
 void Fake_Engine::System_Snapshot(const char* file) { snapshots.emplace_back(file ? file : ""); }
 
 bool Fake_Engine::Resource_AttachPack(const char* file, const char* password) {
@@ -164,7 +159,7 @@ int Fake_Engine::Texture_GetHeight(HTEXTURE tex, bool) {
     return it == textures_.end() ? 0 : it->second.second.height;
 }
 
-HEFFECT Fake_Engine::Effect_Load(const char* name, uint32_t) {
+uint32_t Fake_Engine::Load_Sound(const char* name, std::map<uint32_t, std::string>* handles) {
     if (name == nullptr) {
         return 0;
     }
@@ -172,19 +167,26 @@ HEFFECT Fake_Engine::Effect_Load(const char* name, uint32_t) {
     if (!Has_File(name)) {
         return 0;
     }
-    HEFFECT handle = Next_Handle();
-    effects_[handle] = Normalise(name);
+    const uint32_t handle = Next_Handle();
+    (*handles)[handle] = Normalise(name);
     return handle;
 }
 
-void Fake_Engine::Effect_Free(HEFFECT effect) {
-    if (effects_.erase(effect) == 0) {
-        return;
-    }
+void Fake_Engine::Finish_Channels(uint32_t Played::*of, uint32_t sound) {
     for (const Played& p : played) {
-        if (p.effect == effect) {
+        if (p.*of == sound) {
             Finish_Channel(p.channel);
         }
+    }
+}
+
+HEFFECT Fake_Engine::Effect_Load(const char* name, uint32_t) {
+    return Load_Sound(name, &effects_);
+}
+
+void Fake_Engine::Effect_Free(HEFFECT effect) {
+    if (effects_.erase(effect) != 0) {
+        Finish_Channels(&Played::effect, effect);
     }
 }
 
@@ -199,27 +201,13 @@ HCHANNEL Fake_Engine::Effect_PlayEx(HEFFECT effect, int volume, int, float, bool
 }
 
 HSTREAM Fake_Engine::Stream_Load(const char* name, uint32_t) {
-    if (name == nullptr) {
-        return 0;
-    }
-    loaded_names.emplace_back(name);
-    if (!Has_File(name)) {
-        return 0;
-    }
-    HSTREAM handle = Next_Handle();
-    streams_[handle] = Normalise(name);
-    return handle;
+    return Load_Sound(name, &streams_);
 }
 
 void Fake_Engine::Stream_Free(HSTREAM stream) {
     // As with the real mixer, freeing a sound stops every channel that plays it.
-    if (streams_.erase(stream) == 0) {
-        return;
-    }
-    for (const Played& p : played) {
-        if (p.stream == stream) {
-            Finish_Channel(p.channel);
-        }
+    if (streams_.erase(stream) != 0) {
+        Finish_Channels(&Played::stream, stream);
     }
 }
 
@@ -234,16 +222,7 @@ HCHANNEL Fake_Engine::Stream_Play(HSTREAM stream, bool loop, int volume) {
 }
 
 HMUSIC Fake_Engine::Music_Load(const char* name, uint32_t) {
-    if (name == nullptr) {
-        return 0;
-    }
-    loaded_names.emplace_back(name);
-    if (!Has_File(name)) {
-        return 0;
-    }
-    HMUSIC handle = Next_Handle();
-    music_[handle] = Normalise(name);
-    return handle;
+    return Load_Sound(name, &music_);
 }
 
 void Fake_Engine::Music_Free(HMUSIC music) { music_.erase(music); }

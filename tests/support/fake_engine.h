@@ -88,11 +88,6 @@ public:
     bool System_Initiate() override;
     const char* System_GetErrorMessage() override;
     bool System_Start() override;
-    void System_Log(const char* format, ...) override
-#if defined(__GNUC__)
-        __attribute__((format(printf, 2, 3)))
-#endif
-        ;
     void System_Snapshot(const char* file = nullptr) override;
     bool Resource_AttachPack(const char* file, const char* password) override;
     void Resource_RemoveAllPacks() override;
@@ -140,6 +135,10 @@ private:
     };
     static std::string Normalise(const std::string& name);
     bool Has_File(const std::string& name) const;
+    // Effects, streams and music: a handle for a name that is there, recorded in `handles`.
+    uint32_t Load_Sound(const char* name, std::map<uint32_t, std::string>* handles);
+    // Every channel that plays this effect or stream (`of` picks which) stops, as the mixer does.
+    void Finish_Channels(uint32_t Played::*of, uint32_t sound);
     uint32_t Next_Handle() { return ++last_handle_; }
 
     int references_ = 0;

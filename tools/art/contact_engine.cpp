@@ -1,7 +1,6 @@
 #include "tools/art/contact_engine.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstring>
 
 #include "engine_toolkit/file_io.h"
@@ -36,6 +35,7 @@ Engine* Engine_Create(int version) {
 
 Contact_Engine::Contact_Engine(std::string root) : root_(std::move(root)) {
     g_current = this;
+    Keep_Log_Lines(&log_lines_);
 }
 
 Contact_Engine::~Contact_Engine() {
@@ -45,13 +45,6 @@ Contact_Engine::~Contact_Engine() {
 
 Contact_Engine* Contact_Engine::Current() {
     return g_current;
-}
-
-void Contact_Engine::System_Log(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    log_lines_.push_back(Format_Log_Line(format, args));
-    va_end(args);
 }
 
 void* Contact_Engine::Resource_Load(const char* name, uint32_t* size) {

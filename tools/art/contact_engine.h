@@ -26,11 +26,6 @@ public:
     const std::vector<std::string>& Log_Lines() const { return log_lines_; }
 
     // What the contact sheet needs; the rest stays inert.
-    void System_Log(const char* format, ...) override
-#if defined(__GNUC__)
-        __attribute__((format(printf, 2, 3)))
-#endif
-        ;
     void* Resource_Load(const char* name, uint32_t* size = nullptr) override;
     HTEXTURE Texture_Load(const char* name, uint32_t size = 0, bool mipmap = false) override;
     void Texture_Free(HTEXTURE tex) override;

@@ -1,6 +1,5 @@
 #include "tools/lint/disk_engine.h"
 
-#include <cstdarg>
 #include <filesystem>
 
 #include "engine_toolkit/file_io.h"
@@ -17,6 +16,7 @@ Disk_Engine::Disk_Engine(std::string resource_folder) : resource_folder_(std::mo
     }
     const std::filesystem::path parent = std::filesystem::path(resource_folder_).parent_path();
     run_folder_ = parent.empty() ? std::string(".") : parent.string();
+    Keep_Log_Lines(&log_);
 }
 
 Disk_Engine::~Disk_Engine() = default;
@@ -25,13 +25,6 @@ std::vector<std::string> Disk_Engine::TakeLog() {
     std::vector<std::string> lines;
     lines.swap(log_);
     return lines;
-}
-
-void Disk_Engine::System_Log(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    log_.push_back(Format_Log_Line(format, args));
-    va_end(args);
 }
 
 std::string Disk_Engine::PathOf(const std::string& name) const {

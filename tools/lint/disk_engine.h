@@ -21,12 +21,7 @@ public:
     // The log lines written since the last call.
     std::vector<std::string> TakeLog();
 
-    // Files and log lines; the rest stays inert.
-    void System_Log(const char* format, ...) override
-#if defined(__GNUC__)
-        __attribute__((format(printf, 2, 3)))
-#endif
-        ;
+    // Files; log lines are kept, the rest stays inert.
     void* Resource_Load(const char* name, uint32_t* size = nullptr) override;
 
 private:
