@@ -15,23 +15,24 @@ enum Hook_Bit : unsigned {
     k_Hook_Popup_Message = 1u << 6,
 };
 
-// True when the hook can be called; otherwise the first miss is logged.
-template <class Hook>
-bool Ready(const Hook& hook, Hook_Bit bit, const char* screen, Engine* engine) {
-    if (hook) {
-        return true;
-    }
+// Every opener: builds the screen through its hook and appends it to the Game's element list. A hook
+// that nobody filled opens nothing, and only its first miss is logged, so a missing screen cannot
+// flood the log frame after frame.
+template <class Hook, class... Args>
+Window* Open(Hook Screen_Hooks::*member, Hook_Bit bit, const char* screen, Game* game, Engine* engine,
+             Args&&... args) {
     Screen_Hooks& table = Screen_Table();
-    if ((table.reported_missing & bit) == 0) {
-        table.reported_missing |= bit;
-        if (engine != nullptr) {
-            engine->System_Log("no %s screen is built in; it does not open", screen);
+    const Hook& hook = table.*member;
+    if (!hook) {
+        if ((table.reported_missing & bit) == 0) {
+            table.reported_missing |= bit;
+            if (engine != nullptr) {
+                engine->System_Log("no %s screen is built in; it does not open", screen);
+            }
         }
+        return nullptr;
     }
-    return false;
-}
-
-Window* Add(Game* game, std::unique_ptr<Window> element) {
+    std::unique_ptr<Window> element = hook(std::forward<Args>(args)...);
     if (game == nullptr) {
         return nullptr;
     }
@@ -46,65 +47,43 @@ Screen_Hooks& Screen_Table() {
 }
 
 Window* Open_Logo(Game* game, Engine* engine, float appear_delay, float close_delay, const std::string& tag) {
-    const auto& hook = Screen_Table().logo;
-    if (!Ready(hook, k_Hook_Logo, "Logo", engine)) {
-        return nullptr;
-    }
-    return Add(game, hook(appear_delay, close_delay, tag, game, engine));
+    return Open(&Screen_Hooks::logo, k_Hook_Logo, "Logo", game, engine, appear_delay, close_delay, tag, game,
+                engine);
 }
 
 Window* Open_InGame_Menu(Game* game, Engine* engine, const std::string& tag, float appear_delay,
                          float close_delay) {
-    const auto& hook = Screen_Table().in_game_menu;
-    if (!Ready(hook, k_Hook_InGame_Menu, "InGame_Menu", engine)) {
-        return nullptr;
-    }
-    return Add(game, hook(tag, appear_delay, close_delay, game, engine));
+    return Open(&Screen_Hooks::in_game_menu, k_Hook_InGame_Menu, "InGame_Menu", game, engine, tag,
+                appear_delay, close_delay, game, engine);
 }
 
 Window* Open_Level_Complete(Game* game, Engine* engine, const std::string& tag, int level_number,
                             float appear_delay, float close_delay) {
-    const auto& hook = Screen_Table().level_complete;
-    if (!Ready(hook, k_Hook_Level_Complete, "Level_Complete", engine)) {
-        return nullptr;
-    }
-    return Add(game, hook(tag, level_number, appear_delay, close_delay, game, engine));
+    return Open(&Screen_Hooks::level_complete, k_Hook_Level_Complete, "Level_Complete", game, engine, tag,
+                level_number, appear_delay, close_delay, game, engine);
 }
 
 Window* Open_Level_Fail(Game* game, Engine* engine, int level_id, const std::string& tag, float appear_delay,
                         float close_delay) {
-    const auto& hook = Screen_Table().level_fail;
-    if (!Ready(hook, k_Hook_Level_Fail, "Level_Fail", engine)) {
-        return nullptr;
-    }
-    return Add(game, hook(level_id, tag, appear_delay, close_delay, game, engine));
+    return Open(&Screen_Hooks::level_fail, k_Hook_Level_Fail, "Level_Fail", game, engine, level_id, tag,
+                appear_delay, close_delay, game, engine);
 }
 
 Window* Open_Fader(Game* game, Engine* engine, float fade_in_rate, float fade_out_rate,
                    const std::string& tag) {
-    const auto& hook = Screen_Table().fader;
-    if (!Ready(hook, k_Hook_Fader, "Fader", engine)) {
-        return nullptr;
-    }
-    return Add(game, hook(fade_in_rate, fade_out_rate, tag, game, engine));
+    return Open(&Screen_Hooks::fader, k_Hook_Fader, "Fader", game, engine, fade_in_rate, fade_out_rate, tag,
+                game, engine);
 }
 
 Window* Open_Static_Background(Game* game, Engine* engine, int index, float appear_delay, float close_delay,
                                const std::string& tag) {
-    const auto& hook = Screen_Table().static_background;
-    if (!Ready(hook, k_Hook_Static_Background, "Static_Background", engine)) {
-        return nullptr;
-    }
-    return Add(game, hook(index, appear_delay, close_delay, tag, game, engine));
+    return Open(&Screen_Hooks::static_background, k_Hook_Static_Background, "Static_Background", game, engine,
+                index, appear_delay, close_delay, tag, game, engine);
 }
 
 Window* Open_Popup_Message(Game* game, Engine* engine, float x, float y, const std::string& text,
                            const std::string& font_name, float seconds, int red, int green, int blue,
                            float appear_delay, float close_delay, const std::string& tag) {
-    const auto& hook = Screen_Table().popup_message;
-    if (!Ready(hook, k_Hook_Popup_Message, "Popup_Message", engine)) {
-        return nullptr;
-    }
-    return Add(game, hook(x, y, text, font_name, seconds, red, green, blue, appear_delay, close_delay, tag,
-                          game, engine));
+    return Open(&Screen_Hooks::popup_message, k_Hook_Popup_Message, "Popup_Message", game, engine, x, y, text,
+                font_name, seconds, red, green, blue, appear_delay, close_delay, tag, game, engine);
 }

@@ -2,14 +2,6 @@
 
 #include <algorithm>
 
-uint64_t Random_Generator::Next() {
-    state_ += 0x9E3779B97F4A7C15ull;
-    uint64_t z = state_;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
 int Random_Generator::Int(int min, int max) {
     if (min > max) std::swap(min, max);
     // The span of the full int range is 2^32, so it always fits in 64 bits.

@@ -1,10 +1,6 @@
 #include "tests/support/fake_engine.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 namespace {
 Fake_Engine* g_current = nullptr;
@@ -18,12 +14,12 @@ Engine* Engine_Create(int version) {
     return g_current;
 }
 
-Fake_Engine::Fake_Engine() { g_current = this; }
+Fake_Engine::Fake_Engine() {
+    g_current = this;
+    Keep_Log_Lines(&log_lines);
+}
 
 Fake_Engine::~Fake_Engine() {
-    for (void* buffer : buffers_) {
-        std::free(buffer);
-    }
     if (g_current == this) {
         g_current = nullptr;
     }
@@ -81,7 +77,7 @@ void Fake_Engine::Finish_Channel(HCHANNEL channel) {
 
 int Fake_Engine::Live_Resources() const {
     return static_cast<int>(textures_.size() + effects_.size() + streams_.size() + music_.size() +
-                            targets_.size() + buffers_.size());
+                            targets_.size() + Buffers_Out());
 }
 
 void Fake_Engine::Add_Reference() { ++references_; }
@@ -114,17 +110,6 @@ bool Fake_Engine::System_Start() {
     return true;
 }
 
-void Fake_Engine::System_Shutdown() {}
-
-void Fake_Engine::System_Log(const char* format, ...) {
-    char line[2048];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    log_lines.emplace_back(line);
-}
-
 void Fake_Engine::System_Snapshot(const char* file) { snapshots.emplace_back(file ? file : ""); }
 
 bool Fake_Engine::Resource_AttachPack(const char* file, const char* password) {
@@ -145,21 +130,7 @@ void* Fake_Engine::Resource_Load(const char* name, uint32_t* size) {
     if (it == files_.end()) {
         return nullptr;
     }
-    const std::string& bytes = it->second;
-    auto* buffer = static_cast<char*>(std::malloc(bytes.size() + 1));
-    std::memcpy(buffer, bytes.data(), bytes.size());
-    buffer[bytes.size()] = '\0';
-    buffers_.insert(buffer);
-    if (size) {
-        *size = static_cast<uint32_t>(bytes.size());
-    }
-    return buffer;
-}
-
-void Fake_Engine::Resource_Free(void* data) {
-    if (data && buffers_.erase(data)) {
-        std::free(data);
-    }
+    return Hand_Out_Buffer(it->second, size);
 }
 
 HTEXTURE Fake_Engine::Texture_Load(const char* name, uint32_t, bool) {
@@ -188,7 +159,7 @@ int Fake_Engine::Texture_GetHeight(HTEXTURE tex, bool) {
     return it == textures_.end() ? 0 : it->second.second.height;
 }
 
-HEFFECT Fake_Engine::Effect_Load(const char* name, uint32_t) {
+uint32_t Fake_Engine::Load_Sound(const char* name, std::map<uint32_t, std::string>* handles) {
     if (name == nullptr) {
         return 0;
     }
@@ -196,19 +167,26 @@ HEFFECT Fake_Engine::Effect_Load(const char* name, uint32_t) {
     if (!Has_File(name)) {
         return 0;
     }
-    HEFFECT handle = Next_Handle();
-    effects_[handle] = Normalise(name);
+    const uint32_t handle = Next_Handle();
+    (*handles)[handle] = Normalise(name);
     return handle;
 }
 
-void Fake_Engine::Effect_Free(HEFFECT effect) {
-    if (effects_.erase(effect) == 0) {
-        return;
-    }
+void Fake_Engine::Finish_Channels(uint32_t Played::*of, uint32_t sound) {
     for (const Played& p : played) {
-        if (p.effect == effect) {
+        if (p.*of == sound) {
             Finish_Channel(p.channel);
         }
+    }
+}
+
+HEFFECT Fake_Engine::Effect_Load(const char* name, uint32_t) {
+    return Load_Sound(name, &effects_);
+}
+
+void Fake_Engine::Effect_Free(HEFFECT effect) {
+    if (effects_.erase(effect) != 0) {
+        Finish_Channels(&Played::effect, effect);
     }
 }
 
@@ -223,27 +201,13 @@ HCHANNEL Fake_Engine::Effect_PlayEx(HEFFECT effect, int volume, int, float, bool
 }
 
 HSTREAM Fake_Engine::Stream_Load(const char* name, uint32_t) {
-    if (name == nullptr) {
-        return 0;
-    }
-    loaded_names.emplace_back(name);
-    if (!Has_File(name)) {
-        return 0;
-    }
-    HSTREAM handle = Next_Handle();
-    streams_[handle] = Normalise(name);
-    return handle;
+    return Load_Sound(name, &streams_);
 }
 
 void Fake_Engine::Stream_Free(HSTREAM stream) {
     // As with the real mixer, freeing a sound stops every channel that plays it.
-    if (streams_.erase(stream) == 0) {
-        return;
-    }
-    for (const Played& p : played) {
-        if (p.stream == stream) {
-            Finish_Channel(p.channel);
-        }
+    if (streams_.erase(stream) != 0) {
+        Finish_Channels(&Played::stream, stream);
     }
 }
 
@@ -258,16 +222,7 @@ HCHANNEL Fake_Engine::Stream_Play(HSTREAM stream, bool loop, int volume) {
 }
 
 HMUSIC Fake_Engine::Music_Load(const char* name, uint32_t) {
-    if (name == nullptr) {
-        return 0;
-    }
-    loaded_names.emplace_back(name);
-    if (!Has_File(name)) {
-        return 0;
-    }
-    HMUSIC handle = Next_Handle();
-    music_[handle] = Normalise(name);
-    return handle;
+    return Load_Sound(name, &music_);
 }
 
 void Fake_Engine::Music_Free(HMUSIC music) { music_.erase(music); }
@@ -362,8 +317,6 @@ bool Fake_Engine::Gfx_BeginScene(HTARGET) {
 void Fake_Engine::Gfx_EndScene() { ++scenes_ended; }
 
 void Fake_Engine::Gfx_Clear(uint32_t) { ++clears; }
-
-void Fake_Engine::Gfx_SetClipping(int, int, int, int) {}
 
 void Fake_Engine::Gfx_RenderQuad(const Quad* quad) {
     if (quad) {

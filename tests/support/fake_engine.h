@@ -1,6 +1,7 @@
 #pragma once
 // A fake engine for unit tests: records quads and log lines, serves files from memory, hands out
-// scripted random numbers, a settable timer and input, and models sound channels.
+// scripted random numbers, a settable timer and input, and models sound channels. What it does not
+// model stays inert, as in Inert_Engine.
 //
 // Construct one in a test (or fixture); while it lives, Engine_Create returns it and counts a
 // reference. Release only drops the count: the test owns the object.
@@ -12,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "engine_toolkit/engine.h"
+#include "engine_toolkit/inert_engine.h"
 
-class Fake_Engine : public Engine {
+class Fake_Engine : public Inert_Engine {
 public:
     Fake_Engine();
     ~Fake_Engine() override;
@@ -87,17 +88,10 @@ public:
     bool System_Initiate() override;
     const char* System_GetErrorMessage() override;
     bool System_Start() override;
-    void System_Shutdown() override;
-    void System_Log(const char* format, ...) override
-#if defined(__GNUC__)
-        __attribute__((format(printf, 2, 3)))
-#endif
-        ;
     void System_Snapshot(const char* file = nullptr) override;
     bool Resource_AttachPack(const char* file, const char* password) override;
     void Resource_RemoveAllPacks() override;
     void* Resource_Load(const char* name, uint32_t* size = nullptr) override;
-    void Resource_Free(void* data) override;
     HTEXTURE Texture_Load(const char* name, uint32_t size = 0, bool mipmap = false) override;
     void Texture_Free(HTEXTURE tex) override;
     int Texture_GetWidth(HTEXTURE tex, bool image_size = false) override;
@@ -128,7 +122,6 @@ public:
     bool Gfx_BeginScene(HTARGET target = 0) override;
     void Gfx_EndScene() override;
     void Gfx_Clear(uint32_t color) override;
-    void Gfx_SetClipping(int x, int y, int width, int height) override;
     void Gfx_RenderQuad(const Quad* quad) override;
 
     // Handles of each kind, for tests that want to tell what a handle is.
@@ -142,6 +135,10 @@ private:
     };
     static std::string Normalise(const std::string& name);
     bool Has_File(const std::string& name) const;
+    // Effects, streams and music: a handle for a name that is there, recorded in `handles`.
+    uint32_t Load_Sound(const char* name, std::map<uint32_t, std::string>* handles);
+    // Every channel that plays this effect or stream (`of` picks which) stops, as the mixer does.
+    void Finish_Channels(uint32_t Played::*of, uint32_t sound);
     uint32_t Next_Handle() { return ++last_handle_; }
 
     int references_ = 0;
@@ -153,7 +150,6 @@ private:
     std::map<HSTREAM, std::string> streams_;
     std::map<HMUSIC, std::string> music_;
     std::set<HTARGET> targets_;
-    std::set<void*> buffers_;
     std::deque<int> random_ints_;
     std::deque<float> random_floats_;
     float mouse_x_ = 0, mouse_y_ = 0;

@@ -1,18 +1,16 @@
 #include "tools/art/contact_engine.h"
 
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
+
+#include "engine_toolkit/file_io.h"
 
 namespace {
 
 Contact_Engine* g_current = nullptr;
 
 // Nothing the art tool writes comes near this; anything larger is not ours.
-constexpr std::streamoff k_Largest_File = 256ll * 1024 * 1024;
+constexpr size_t k_Largest_File = 256u << 20;
 
 struct Png_Reader {
     const unsigned char* data;
@@ -37,6 +35,7 @@ Engine* Engine_Create(int version) {
 
 Contact_Engine::Contact_Engine(std::string root) : root_(std::move(root)) {
     g_current = this;
+    Keep_Log_Lines(&log_lines_);
 }
 
 Contact_Engine::~Contact_Engine() {
@@ -48,15 +47,6 @@ Contact_Engine* Contact_Engine::Current() {
     return g_current;
 }
 
-void Contact_Engine::System_Log(const char* format, ...) {
-    char line[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    log_lines_.push_back(line);
-}
-
 void* Contact_Engine::Resource_Load(const char* name, uint32_t* size) {
     if (size != nullptr) *size = 0;
     if (name == nullptr) return nullptr;
@@ -64,26 +54,9 @@ void* Contact_Engine::Resource_Load(const char* name, uint32_t* size) {
     for (char& c : path) {
         if (c == '\\') c = '/';
     }
-    std::ifstream in(root_ + "/" + path, std::ios::binary);
-    if (!in) return nullptr;
-    in.seekg(0, std::ios::end);
-    const std::streamoff length = in.tellg();
-    if (length < 0 || length > k_Largest_File) return nullptr;
-    in.seekg(0, std::ios::beg);
-    char* data = static_cast<char*>(std::malloc(static_cast<size_t>(length) + 1));
-    if (data == nullptr) return nullptr;
-    in.read(data, length);
-    if (in.gcount() != length) {
-        std::free(data);
-        return nullptr;
-    }
-    data[length] = 0;  // the hidden zero byte the engine promises
-    if (size != nullptr) *size = static_cast<uint32_t>(length);
-    return data;
-}
-
-void Contact_Engine::Resource_Free(void* data) {
-    std::free(data);
+    std::string bytes, error;
+    if (!Read_File_Bounded(root_ + "/" + path, k_Largest_File, &bytes, &error)) return nullptr;
+    return Hand_Out_Buffer(bytes, size);
 }
 
 HTEXTURE Contact_Engine::Texture_Load(const char* name, uint32_t, bool) {
@@ -116,11 +89,6 @@ int Contact_Engine::Texture_GetWidth(HTEXTURE tex, bool) {
 int Contact_Engine::Texture_GetHeight(HTEXTURE tex, bool) {
     const auto found = textures_.find(tex);
     return found == textures_.end() ? 0 : cairo_image_surface_get_height(found->second);
-}
-
-void Contact_Engine::Input_GetMousePos(float* x, float* y) {
-    if (x != nullptr) *x = 0;
-    if (y != nullptr) *y = 0;
 }
 
 void Contact_Engine::Gfx_RenderQuad(const Quad* quad) {

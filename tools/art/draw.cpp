@@ -69,25 +69,16 @@ uint64_t Seed_From_Name(const std::string& name) {
     return hash;
 }
 
-Random_Stream::Random_Stream(const std::string& name) : state_(Seed_From_Name(name)) {}
-
-uint64_t Random_Stream::Next() {
-    state_ += 0x9E3779B97F4A7C15ULL;
-    uint64_t z = state_;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-}
+Random_Stream::Random_Stream(const std::string& name) : mix_(Seed_From_Name(name)) {}
 
 double Random_Stream::Uniform(double low, double high) {
-    const double unit = static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0);
-    return low + (high - low) * unit;
+    return low + (high - low) * mix_.Unit();
 }
 
 int Random_Stream::Int(int low, int high) {
     if (high <= low) return low;
     const uint64_t span = static_cast<uint64_t>(high - low) + 1;
-    return low + static_cast<int>(Next() % span);
+    return low + static_cast<int>(mix_.Next() % span);
 }
 
 void Path_Polygon(cairo_t* cr, const std::vector<Point>& points, bool closed) {

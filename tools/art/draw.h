@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "engine_toolkit/split_mix.h"
+
 struct Colour {
     double r = 1, g = 1, b = 1;
 };
@@ -46,18 +48,18 @@ Point Lerp(Point a, Point b, double t);
 // (r, angle) about centre; angle 0 points down the sprite's facing (+y) and grows clockwise on screen.
 Point Polar(Point centre, double radius, double angle);
 
-// Deterministic random numbers (splitmix64).
+// Deterministic random numbers (SplitMix64, engine_toolkit/split_mix.h).
 class Random_Stream {
 public:
-    explicit Random_Stream(uint64_t seed) : state_(seed) {}
+    explicit Random_Stream(uint64_t seed) : mix_(seed) {}
     // Seeded from a name, so every picture keeps its own sequence whatever is drawn before it.
     explicit Random_Stream(const std::string& name);
-    uint64_t Next();
+    uint64_t Next() { return mix_.Next(); }
     double Uniform(double low, double high);
     int Int(int low, int high);  // inclusive
 
 private:
-    uint64_t state_;
+    Split_Mix mix_;
 };
 
 uint64_t Seed_From_Name(const std::string& name);

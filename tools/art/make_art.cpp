@@ -12,12 +12,12 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "engine_toolkit/file_io.h"
 #include "tools/art/art_book.h"
 #include "tools/art/contact_sheet.h"
 #include "tools/art/sheets.h"
@@ -29,16 +29,10 @@ bool Build_Book(Art_Book& book) {
     return book.Finish();
 }
 
-// Written beside the target, then renamed over it, so a failed run leaves no half file.
-bool Replace_File(const std::filesystem::path& temporary, const std::filesystem::path& target) {
-    std::error_code error;
-    std::filesystem::rename(temporary, target, error);
-    if (error) {
-        std::fprintf(stderr, "make_art: cannot write %s: %s\n", target.string().c_str(),
-                     error.message().c_str());
-        return false;
-    }
-    return true;
+// Every file is written beside its target, then renamed over it, so a failed run leaves no half file.
+bool Failed(const std::string& error) {
+    std::fprintf(stderr, "make_art: %s\n", error.c_str());
+    return false;
 }
 
 bool Render_Job(const Texture_Job& job, const std::filesystem::path& folder) {
@@ -47,17 +41,18 @@ bool Render_Job(const Texture_Job& job, const std::filesystem::path& folder) {
     job.draw(cr);
     const cairo_status_t drawn = cairo_status(cr);
     cairo_destroy(cr);
-    const std::filesystem::path target = folder / job.file;
-    const std::filesystem::path temporary = folder / (job.file + ".part");
+    const std::string target = (folder / job.file).string();
+    const std::string temporary = Temporary_Path(target);
     cairo_status_t written = drawn;
-    if (drawn == CAIRO_STATUS_SUCCESS)
-        written = cairo_surface_write_to_png(surface, temporary.string().c_str());
+    if (drawn == CAIRO_STATUS_SUCCESS) written = cairo_surface_write_to_png(surface, temporary.c_str());
     cairo_surface_destroy(surface);
     if (written != CAIRO_STATUS_SUCCESS) {
-        std::fprintf(stderr, "make_art: %s: %s\n", target.string().c_str(), cairo_status_to_string(written));
+        std::fprintf(stderr, "make_art: %s: %s\n", target.c_str(), cairo_status_to_string(written));
+        std::remove(temporary.c_str());
         return false;
     }
-    return Replace_File(temporary, target);
+    std::string error;
+    return Commit_Temporary_File(temporary, target, &error) || Failed(error);
 }
 
 bool Render_All(const std::vector<Texture_Job>& jobs, const std::filesystem::path& folder) {
@@ -84,18 +79,10 @@ bool Render_All(const std::vector<Texture_Job>& jobs, const std::filesystem::pat
 
 bool Write_Scripts(const Art_Book& book, const std::filesystem::path& folder) {
     for (const std::string& script : book.Scripts()) {
-        const std::filesystem::path target = folder / script;
-        const std::filesystem::path temporary = folder / (script + ".part");
-        {
-            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            out << book.Script_Text(script);
-            out.flush();
-            if (!out) {
-                std::fprintf(stderr, "make_art: cannot write %s\n", temporary.string().c_str());
-                return false;
-            }
+        std::string error;
+        if (!Write_File_Atomically((folder / script).string(), book.Script_Text(script), &error)) {
+            return Failed(error);
         }
-        if (!Replace_File(temporary, target)) return false;
     }
     return true;
 }

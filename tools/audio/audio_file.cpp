@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine_toolkit/file_io.h"
 #include "tools/audio/synth.h"
 
 namespace {
@@ -63,20 +64,7 @@ SF_VIRTUAL_IO Memory_Io() {
 }
 
 bool Write_Whole_File(const std::string& path, const std::vector<unsigned char>& bytes, std::string* error) {
-    const std::string temporary = path + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) {
-        *error = path + ": can't create " + temporary;
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        *error = path + ": can't write the file";
-        return false;
-    }
-    return true;
+    return Write_File_Atomically(path, std::string(bytes.begin(), bytes.end()), error);
 }
 
 short To_Short(float sample) {

@@ -4,31 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <string>
+
+#include "engine_toolkit/file_io.h"
 
 bool Read_Recipe_File(const std::string& path, std::string* text, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = path + ": can't open the file";
-        return false;
-    }
-    text->clear();
-    char block[65536];
-    while (in) {
-        in.read(block, sizeof block);
-        const std::streamsize got = in.gcount();
-        if (got <= 0) break;
-        if (text->size() + static_cast<size_t>(got) > k_Max_Recipe_File_Size) {
-            *error = path + ": the file is larger than " + std::to_string(k_Max_Recipe_File_Size) + " bytes";
-            return false;
-        }
-        text->append(block, static_cast<size_t>(got));
-    }
-    if (in.bad()) {
-        *error = path + ": read error";
-        return false;
-    }
-    return true;
+    return Read_File_Bounded(path, k_Max_Recipe_File_Size, text, error);
 }
 
 bool Recipe_Source::Split(const std::string& text) {

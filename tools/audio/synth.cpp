@@ -334,21 +334,6 @@ void Apply_Echo(const Echo& echo, double stretch, std::vector<float>* samples) {
 
 }  // namespace
 
-uint64_t Random::Next() {
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
-double Random::Uniform() {
-    return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0);
-}
-
-double Random::Signed() {
-    return Uniform() * 2 - 1;
-}
-
 uint64_t Hash_Name(std::string_view name) {
     uint64_t hash = 0xCBF29CE484222325ull;
     for (const char c : name) {

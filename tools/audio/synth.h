@@ -7,22 +7,23 @@
 #include <string_view>
 #include <vector>
 
+#include "engine_toolkit/split_mix.h"
 #include "tools/audio/sound_recipe.h"
 
 constexpr int k_Sample_Rate = 44100;
 // Effects are normalised to this peak: -1 dBFS.
 constexpr double k_Effect_Peak = 0.891;
 
-// SplitMix64: small, fast and the same on every platform.
+// SplitMix64 (engine_toolkit/split_mix.h): small, fast and the same on every platform.
 class Random {
 public:
-    explicit Random(uint64_t seed) : state_(seed) {}
-    uint64_t Next();
-    double Uniform();  // [0, 1)
-    double Signed();   // [-1, 1)
+    explicit Random(uint64_t seed) : mix_(seed) {}
+    uint64_t Next() { return mix_.Next(); }
+    double Uniform() { return mix_.Unit(); }       // [0, 1)
+    double Signed() { return Uniform() * 2 - 1; }  // [-1, 1)
 
 private:
-    uint64_t state_;
+    Split_Mix mix_;
 };
 
 uint64_t Hash_Name(std::string_view name);

@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <set>
+#include <string>
+
+#include "engine_toolkit/file_io.h"
 
 namespace {
 
@@ -172,16 +174,8 @@ bool Read_Font_List(std::string_view text, const std::string& file_name, std::ve
 }
 
 bool Load_Font_List(const std::string& path, std::vector<Font_Description>* out, std::string* error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        *error = path + ": can't open";
-        return false;
-    }
-    std::string text(k_Max_Font_List_Size + 1, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(file.gcount()));
-    if (text.size() > k_Max_Font_List_Size) {
-        *error = path + ": larger than " + std::to_string(k_Max_Font_List_Size) + " bytes";
+    std::string text;
+    if (!Read_File_Bounded(path, k_Max_Font_List_Size, &text, error)) {
         return false;
     }
     return Read_Font_List(text, path, out, error);

@@ -9,9 +9,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <vector>
+
+#include "engine_toolkit/file_io.h"
 
 namespace {
 
@@ -240,26 +241,6 @@ uint32_t To_Byte(float value) {
     return static_cast<uint32_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
 }
 
-// Writes a file whole, through a temporary beside it.
-bool Replace_File(const std::filesystem::path& path, const std::string& bytes, std::string* error) {
-    const std::filesystem::path temporary = path.string() + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!file.flush()) {
-            *error = temporary.string() + ": can't write";
-            return false;
-        }
-    }
-    std::error_code code;
-    std::filesystem::rename(temporary, path, code);
-    if (code) {
-        *error = path.string() + ": can't replace: " + code.message();
-        return false;
-    }
-    return true;
-}
-
 bool Write_Sheet(const std::vector<Cell>& cells, int line_height, int width, int height,
                  const std::filesystem::path& path, std::string* error) {
     std::unique_ptr<cairo_surface_t, Surface_Closer> surface(
@@ -290,18 +271,14 @@ bool Write_Sheet(const std::vector<Cell>& cells, int line_height, int width, int
         }
     }
     cairo_surface_mark_dirty(surface.get());
-    const std::filesystem::path temporary = path.string() + ".tmp";
+    // The encoder writes the temporary itself; the commit makes it the sheet.
+    const std::string temporary = Temporary_Path(path.string());
     if (cairo_surface_write_to_png(surface.get(), temporary.c_str()) != CAIRO_STATUS_SUCCESS) {
-        *error = temporary.string() + ": can't write the PNG";
+        *error = temporary + ": can't write the PNG";
+        std::remove(temporary.c_str());
         return false;
     }
-    std::error_code code;
-    std::filesystem::rename(temporary, path, code);
-    if (code) {
-        *error = path.string() + ": can't replace: " + code.message();
-        return false;
-    }
-    return true;
+    return Commit_Temporary_File(temporary, path.string(), error);
 }
 
 std::string Font_File(const std::string& bitmap, const std::vector<Cell>& cells, int line_height) {
@@ -338,5 +315,6 @@ bool Build_Font(const Font_Description& font, const std::string& face_path, cons
     const std::filesystem::path out(folder);
     const std::string bitmap = font.name + ".png";
     return Write_Sheet(cells, line_height, width, height, out / bitmap, error) &&
-           Replace_File(out / (font.name + ".fnt"), Font_File(bitmap, cells, line_height), error);
+           Write_File_Atomically((out / (font.name + ".fnt")).string(), Font_File(bitmap, cells, line_height),
+                                 error);
 }

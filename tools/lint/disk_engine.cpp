@@ -1,16 +1,12 @@
 #include "tools/lint/disk_engine.h"
 
-#include <cstdarg>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
+
+#include "engine_toolkit/file_io.h"
 
 namespace {
 
 constexpr const char* k_Resource_Prefix = "TResources/";
-constexpr size_t k_Max_Log_Line = 1024;
 
 }  // namespace
 
@@ -20,27 +16,15 @@ Disk_Engine::Disk_Engine(std::string resource_folder) : resource_folder_(std::mo
     }
     const std::filesystem::path parent = std::filesystem::path(resource_folder_).parent_path();
     run_folder_ = parent.empty() ? std::string(".") : parent.string();
+    Keep_Log_Lines(&log_);
 }
 
-Disk_Engine::~Disk_Engine() {
-    for (void* buffer : buffers_) {
-        std::free(buffer);
-    }
-}
+Disk_Engine::~Disk_Engine() = default;
 
 std::vector<std::string> Disk_Engine::TakeLog() {
     std::vector<std::string> lines;
     lines.swap(log_);
     return lines;
-}
-
-void Disk_Engine::System_Log(const char* format, ...) {
-    char line[k_Max_Log_Line];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    log_.emplace_back(line);
 }
 
 std::string Disk_Engine::PathOf(const std::string& name) const {
@@ -82,24 +66,10 @@ void* Disk_Engine::Resource_Load(const char* name, uint32_t* size) {
         System_Log("'%s' is larger than %zu bytes; not read.", name, k_Max_File_Size);
         return nullptr;
     }
-    std::ifstream file(path, std::ios::binary);
-    auto* buffer = static_cast<char*>(std::malloc(bytes + 1));
-    if (!file || buffer == nullptr) {
-        std::free(buffer);
+    // Bounded again: the file may grow between the size check and the read.
+    std::string text, reason;
+    if (!Read_File_Bounded(path, k_Max_File_Size, &text, &reason)) {
         return nullptr;
     }
-    file.read(buffer, static_cast<std::streamsize>(bytes));
-    const size_t got = static_cast<size_t>(file.gcount());
-    buffer[got] = '\0';
-    buffers_.insert(buffer);
-    if (size != nullptr) {
-        *size = static_cast<uint32_t>(got);
-    }
-    return buffer;
-}
-
-void Disk_Engine::Resource_Free(void* data) {
-    if (buffers_.erase(data) != 0) {
-        std::free(data);
-    }
+    return Hand_Out_Buffer(text, size);
 }

@@ -1,6 +1,6 @@
 #include "tools/lint/names_list.h"
 
-#include <fstream>
+#include "engine_toolkit/file_io.h"
 
 namespace {
 
@@ -124,16 +124,8 @@ bool Names_List::Parse(std::string_view text, const std::string& file_name, std:
 }
 
 bool Names_List::Load(const std::string& path, std::string* error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        *error = path + ": cannot be read";
-        return false;
-    }
-    std::string text(k_Max_File_Size + 1, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(file.gcount()));
-    if (text.size() > k_Max_File_Size) {
-        *error = path + ": larger than " + std::to_string(k_Max_File_Size) + " bytes";
+    std::string text;
+    if (!Read_File_Bounded(path, k_Max_File_Size, &text, error)) {
         return false;
     }
     return Parse(text, path, error);

@@ -4,10 +4,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine_toolkit/file_io.h"
 #include "engine_toolkit/particle_info.h"
 #include "tools/particles/preset_text.h"
 
@@ -17,19 +17,10 @@ namespace {
 bool Write_Preset(const std::filesystem::path& path, const Particle_Info& info) {
     uint8_t block[k_Particle_Info_Size];
     Particle_Info_Write(info, block);
-    const std::filesystem::path temporary = path.string() + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(block), sizeof block);
-        if (!file.flush()) {
-            std::fprintf(stderr, "make_particles: %s: can't write\n", temporary.c_str());
-            return false;
-        }
-    }
-    std::error_code code;
-    std::filesystem::rename(temporary, path, code);
-    if (code) {
-        std::fprintf(stderr, "make_particles: %s: can't replace: %s\n", path.c_str(), code.message().c_str());
+    std::string error;
+    if (!Write_File_Atomically(path.string(), std::string(reinterpret_cast<const char*>(block), sizeof block),
+                               &error)) {
+        std::fprintf(stderr, "make_particles: %s\n", error.c_str());
         return false;
     }
     return true;
