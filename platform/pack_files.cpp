@@ -38,8 +38,47 @@ bool Pack_Files::Attach(const char* file, const char* password) {
     auto pack = std::make_unique<Pack>();
     pack->file = file;
     pack->zip.reset(zip);
+    int comment_size = 0;
+    const char* comment = zip_get_archive_comment(zip, &comment_size, ZIP_FL_ENC_RAW);
+    const std::string comment_text = comment ? std::string(comment, static_cast<size_t>(comment_size)) : "";
+    const Pack_Cipher::Open_Result opened = Pack_Cipher::Open(comment_text, password, &pack->cipher);
+    pack->sealed = opened != Pack_Cipher::Open_Result::Not_Sealed;
+    // Checked once here, so a wrong password is one line rather than one per file.
+    pack->locked =
+        pack->sealed ? opened == Pack_Cipher::Open_Result::Wrong_Password : !Password_Opens(zip, password);
+    if (pack->locked) log_(std::string("Pack '") + file + "': wrong password; its files come from elsewhere");
     packs_.push_back(std::move(pack));
     return true;
+}
+
+bool Pack_Files::Password_Opens(zip_t* zip, const char* password) {
+    // The smallest entry libzip can decrypt, read to its end: the check value in its header is one
+    // or two bytes, so only the whole entry's CRC or MAC says the password is right.
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    zip_int64_t smallest = -1;
+    zip_uint64_t smallest_size = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &stat) != 0) continue;
+        const bool encrypted =
+            (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
+        if (!encrypted || !zip_encryption_method_supported(stat.encryption_method, 0) ||
+            !(stat.valid & ZIP_STAT_SIZE))
+            continue;
+        if (smallest < 0 || stat.size < smallest_size) {
+            smallest = i;
+            smallest_size = stat.size;
+        }
+    }
+    if (smallest < 0) return true;  // nothing in it needs a password
+    zip_file_t* file = zip_fopen_index_encrypted(zip, static_cast<zip_uint64_t>(smallest), 0, password);
+    if (!file) return false;
+    char buffer[4096];
+    zip_int64_t got = 0;
+    while ((got = zip_fread(file, buffer, sizeof buffer)) > 0) {
+    }
+    return zip_fclose(file) == 0 && got == 0;
 }
 
 void* Pack_Files::Load(const char* name, uint32_t* size) {
@@ -76,10 +115,28 @@ void* Pack_Files::Load_From_Pack(const Pack& pack, const std::string& name, uint
         log_("Pack '" + pack.file + "': bad entry '" + name + "'");
         return nullptr;
     }
+    const bool encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
+    if (encrypted && !zip_encryption_method_supported(stat.encryption_method, 0)) {
+        // Asked first: libzip leaks memory on every attempt to open such an entry.
+        log_("Pack '" + pack.file + "': '" + name + "' is unreadable: its encryption is not supported");
+        return nullptr;
+    }
+    // The wrong password was said at attach; sealed entries are never libzip-encrypted.
+    if (pack.locked && (encrypted || pack.sealed)) return nullptr;
+    if (pack.sealed && encrypted) {
+        log_("Pack '" + pack.file + "': bad entry '" + name + "'");
+        return nullptr;
+    }
     zip_file_t* file = zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0);
     if (!file) {
         log_("Pack '" + pack.file + "': can't open '" + name + "': " + zip_strerror(zip));
         return nullptr;
+    }
+    if (pack.sealed) {
+        void* data = Unseal_Entry(pack, file, name, static_cast<zip_uint64_t>(index), stat.size, size);
+        zip_fclose(file);
+        *found = data != nullptr;
+        return data;
     }
     uint8_t* data = Allocate(stat.size);
     zip_uint64_t done = 0;
@@ -97,6 +154,35 @@ void* Pack_Files::Load_From_Pack(const Pack& pack, const std::string& name, uint
     }
     *found = true;
     if (size) *size = static_cast<uint32_t>(stat.size);
+    return data;
+}
+
+void* Pack_Files::Unseal_Entry(const Pack& pack, zip_file_t* file, const std::string& name,
+                               zip_uint64_t index, uint64_t stored_size, uint32_t* size) {
+    // Grown as the bytes arrive: the size in the directory (at most k_Max_File_Size, checked above)
+    // is only a claim until they do.
+    std::vector<uint8_t> sealed;
+    uint8_t chunk[64 * 1024];
+    while (sealed.size() < stored_size) {
+        const zip_int64_t got =
+            zip_fread(file, chunk, std::min<uint64_t>(sizeof chunk, stored_size - sealed.size()));
+        if (got <= 0) break;
+        sealed.insert(sealed.end(), chunk, chunk + got);
+    }
+    if (sealed.size() != stored_size) {
+        log_("Pack '" + pack.file + "': can't read '" + name + "': " + zip_file_strerror(file));
+        return nullptr;
+    }
+    // The tag covers the name as stored, which may use '\'.
+    const char* stored_name = zip_get_name(pack.zip.get(), index, ZIP_FL_ENC_RAW);
+    std::string reason;
+    uint32_t got = 0;
+    void* data = pack.cipher->Unseal(stored_name ? stored_name : "", &sealed, k_Max_File_Size, &got, &reason);
+    if (!data) {
+        log_("Pack '" + pack.file + "': '" + name + "' " + reason);
+        return nullptr;
+    }
+    if (size) *size = got;
     return data;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Where the game's files come from: the attached zip packs, newest first, then the disk. Names may
 // use '/' or '\' as the separator. Every buffer handed out has one hidden zero byte after its size,
-// so text files can be read as C strings.
+// so text files can be read as C strings. Our own packs are sealed by Pack_Cipher; other zips may
+// hold plain entries or entries encrypted by libzip.
 
 #include <zip.h>
 
@@ -11,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/pack_cipher.h"
+
 class Pack_Files {
 public:
     // Files larger than this are refused rather than read into memory.
@@ -18,6 +21,8 @@ public:
 
     explicit Pack_Files(std::function<void(const std::string&)> log) : log_(std::move(log)) {}
 
+    // False when the file is no zip. A wrong password is said once here and the pack stays attached:
+    // its locked entries are passed over and the search goes on to the next pack and the disk.
     bool Attach(const char* file, const char* password);
     void Remove_All() { packs_.clear(); }
     // A malloc'd buffer of *size + 1 bytes, or null when no pack and no file has the name.
@@ -33,9 +38,15 @@ private:
     struct Pack {
         std::string file;
         std::unique_ptr<zip_t, Zip_Discard> zip;
+        std::unique_ptr<Pack_Cipher> cipher;  // set for a sealed pack whose password checked out
+        bool sealed = false;
+        bool locked = false;  // the password does not open it
     };
 
+    static bool Password_Opens(zip_t* zip, const char* password);
     void* Load_From_Pack(const Pack& pack, const std::string& name, uint32_t* size, bool* found);
+    void* Unseal_Entry(const Pack& pack, zip_file_t* file, const std::string& name, zip_uint64_t index,
+                       uint64_t stored_size, uint32_t* size);
     void* Load_From_Disk(const std::string& name, uint32_t* size);
 
     std::function<void(const std::string&)> log_;

@@ -3,6 +3,9 @@
 #include <SDL2/SDL_image.h>
 #include <dlfcn.h>
 #include <sys/stat.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cstdarg>
@@ -201,6 +204,15 @@ bool Sdl_Engine::System_Initiate() {
         Log_Line(error_);
         return false;
     }
+#if defined(__GLIBC__)
+    // A frame frees what it allocated; by default glibc hands the top of the heap back to the
+    // system and faults it in again on the next frame. Keep it: trim only past 32 MB free, and
+    // grow the heap 8 MB at a time. Setting these stops glibc raising its mmap threshold as it
+    // goes, so that is set too, to glibc's own ceiling: decoded images stay in the heap.
+    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TOP_PAD, 8 * 1024 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+#endif
     // Our own quads are batched already; SDL's batching also defers state changes and clears.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");

@@ -1,37 +1,18 @@
-// Resource_Load of the real engine: password-protected zip packs first, newest first, then the
-// disk; both separators; a hidden zero byte after every buffer.
+// Resource_Load of the real engine: password-protected zip packs (libzip's or our own sealed ones)
+// first, newest first, then the disk; both separators; a hidden zero byte after every buffer.
 
 #include <zip.h>
 
 #include <filesystem>
-#include <map>
 #include <string>
 
 #include "tests/platform/engine_fixture.h"
+#include "tests/platform/test_packs.h"
 #include "tests/support/harness_media.h"
 
 namespace {
 
 constexpr const char* k_Password = "test-password";
-
-// A zip whose entries are all encrypted with `password` by `method`.
-bool Make_Pack(const std::string& path, const std::map<std::string, std::string>& entries,
-               const char* password, zip_uint16_t method) {
-    int error = 0;
-    zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!zip) return false;
-    for (const auto& [name, bytes] : entries) {
-        zip_source_t* source = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
-        const zip_int64_t index = source ? zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
-        if (index < 0 ||
-            zip_file_set_encryption(zip, static_cast<zip_uint64_t>(index), method, password) != 0) {
-            zip_source_free(source);
-            zip_discard(zip);
-            return false;
-        }
-    }
-    return zip_close(zip) == 0;
-}
 
 }  // namespace
 
@@ -97,8 +78,8 @@ TEST_P(Pack_Files_Test, NewestPackFirstAndAWrongPasswordFallsThrough) {
     EXPECT_EQ(Load("disk_only.txt"), "disk");
 }
 
-INSTANTIATE_TEST_SUITE_P(Encryption, Pack_Files_Test, testing::Values(ZIP_EM_AES_256, ZIP_EM_TRAD_PKWARE),
+INSTANTIATE_TEST_SUITE_P(Encryption, Pack_Files_Test,
+                         testing::Values(ZIP_EM_AES_256, ZIP_EM_TRAD_PKWARE, k_Sealed),
                          [](const testing::TestParamInfo<zip_uint16_t>& info) {
-                             return info.param == ZIP_EM_AES_256 ? std::string("Aes256")
-                                                                 : std::string("Pkware");
+                             return std::string(Scheme_Name(info.param));
                          });

@@ -1,9 +1,10 @@
-// The pack data.px: holds exactly the run folder's data files, every one encrypted with the pack password.
+// The pack data.px: holds exactly the run folder's data files, every one sealed under the pack password.
 
 #include <gtest/gtest.h>
 #include <zip.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pack_cipher.h"
 #include "tools/particles/preset_text.h"
 
 namespace {
@@ -35,25 +37,44 @@ std::string Read_File(const std::filesystem::path& path) {
     return bytes.str();
 }
 
-// The whole entry, or false when it can't be opened or read to its end.
-bool Read_Entry(zip_t* zip, zip_uint64_t index, const char* password, std::string* bytes,
-                int* error = nullptr) {
+// The entry's bytes as stored in the zip.
+bool Read_Stored(zip_t* zip, zip_uint64_t index, std::vector<uint8_t>* bytes) {
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat_index(zip, index, 0, &stat) != 0) {
-        return false;
-    }
-    zip_file_t* file = zip_fopen_index_encrypted(zip, index, 0, password);
+    zip_file_t* file = zip_stat_index(zip, index, 0, &stat) == 0 ? zip_fopen_index(zip, index, 0) : nullptr;
     if (file == nullptr) {
-        if (error != nullptr) {
-            *error = zip_error_code_zip(zip_get_error(zip));
-        }
         return false;
     }
-    bytes->assign(static_cast<size_t>(stat.size), '\0');
+    bytes->assign(static_cast<size_t>(stat.size), 0);
     const zip_int64_t got = zip_fread(file, bytes->data(), stat.size);
-    const bool whole = got == static_cast<zip_int64_t>(stat.size) && zip_fclose(file) == 0;
-    return whole;
+    return zip_fclose(file) == 0 && got == static_cast<zip_int64_t>(stat.size);
+}
+
+// The whole file, or false when the password does not open the pack or the entry does not unseal.
+bool Read_Entry(zip_t* zip, zip_uint64_t index, const char* password, std::string* bytes,
+                bool* wrong_password = nullptr) {
+    int comment_size = 0;
+    const char* comment = zip_get_archive_comment(zip, &comment_size, ZIP_FL_ENC_RAW);
+    std::unique_ptr<Pack_Cipher> cipher;
+    const Pack_Cipher::Open_Result opened = Pack_Cipher::Open(
+        comment ? std::string(comment, static_cast<size_t>(comment_size)) : "", password, &cipher);
+    if (wrong_password != nullptr) {
+        *wrong_password = opened == Pack_Cipher::Open_Result::Wrong_Password;
+    }
+    std::vector<uint8_t> sealed;
+    if (opened != Pack_Cipher::Open_Result::Ready || !Read_Stored(zip, index, &sealed)) {
+        return false;
+    }
+    uint32_t size = 0;
+    std::string error;
+    uint8_t* data =
+        cipher->Unseal(zip_get_name(zip, index, ZIP_FL_ENC_RAW), &sealed, UINT32_MAX, &size, &error);
+    if (data == nullptr) {
+        return false;
+    }
+    bytes->assign(reinterpret_cast<const char*>(data), size);
+    std::free(data);
+    return true;
 }
 
 // Files the pack must hold, relative to the run folder: the resource tree and the particle presets.
@@ -90,13 +111,15 @@ TEST(Pack_Test, HoldsTheSameFilesAsTheFolderUnderThePassword) {
         ASSERT_NE(name, nullptr);
         SCOPED_TRACE(name);
         names.emplace_back(name);
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        ASSERT_EQ(zip_stat_index(zip.get(), index, 0, &stat), 0);
-        EXPECT_NE(stat.encryption_method, ZIP_EM_NONE);
+        std::vector<uint8_t> stored;
+        ASSERT_TRUE(Read_Stored(zip.get(), index, &stored));
+        const std::string file = Read_File(std::filesystem::path(k_Run_Dir) / name);
+        EXPECT_EQ(std::search(stored.begin(), stored.end(), file.begin(), file.end()) == stored.end(),
+                  !file.empty())
+            << "stored in the clear";
         std::string bytes;
         ASSERT_TRUE(Read_Entry(zip.get(), index, STARVAULT_PACK_PASSWORD, &bytes));
-        EXPECT_TRUE(bytes == Read_File(std::filesystem::path(k_Run_Dir) / name)) << "differs from the folder";
+        EXPECT_TRUE(bytes == file) << "differs from the folder";
     }
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
     EXPECT_EQ(names, Expected_Names());
@@ -111,11 +134,12 @@ TEST(Pack_Test, NothingReadsWithoutThePassword) {
         const auto index = static_cast<zip_uint64_t>(i);
         SCOPED_TRACE(zip_get_name(zip.get(), index, 0));
         std::string bytes;
-        int error = 0;
-        EXPECT_FALSE(Read_Entry(zip.get(), index, nullptr, &bytes, &error));
-        EXPECT_EQ(error, ZIP_ER_NOPASSWD);
-        // A wrong password may slip past the short check value, but never yields the right bytes.
-        const bool read = Read_Entry(zip.get(), index, "not the password", &bytes);
+        bool wrong_password = false;
+        EXPECT_FALSE(Read_Entry(zip.get(), index, nullptr, &bytes, &wrong_password));
+        EXPECT_TRUE(wrong_password);
+        // A wrong password never yields the right bytes.
+        const bool read = Read_Entry(zip.get(), index, "not the password", &bytes, &wrong_password);
+        EXPECT_TRUE(wrong_password);
         EXPECT_FALSE(
             read && bytes == Read_File(std::filesystem::path(k_Run_Dir) / zip_get_name(zip.get(), index, 0)));
     }

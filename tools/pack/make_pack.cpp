@@ -1,19 +1,24 @@
-// make_pack: packs the run folder's resources into one zip, every entry encrypted with the pack
-// password, so the game can start from the pack alone.
+// make_pack: packs the run folder's resources into one zip, every entry sealed under the pack
+// password (platform/pack_cipher.h), so the game can start from the pack alone.
 //
 //   make_pack <run folder> <pack file> <entry>...
 //
 // Each entry is a file or a folder relative to the run folder; folders are taken whole. Entry names are
 // relative to the run folder with forward slashes, sorted, with one fixed time, so the same data always
-// gives the same listing. (The encryption salts are random, so the bytes still differ run to run.)
+// gives the same listing. (The salt and nonces are random, so the bytes still differ run to run.)
 
 #include <zip.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/pack_cipher.h"
 
 #ifndef STARVAULT_PACK_PASSWORD
 #error "STARVAULT_PACK_PASSWORD comes from the build settings"
@@ -51,23 +56,22 @@ bool Collect(const std::filesystem::path& run, const std::string& entry, std::ve
     return true;
 }
 
-bool Add_Entry(zip_t* zip, const std::filesystem::path& run, const std::string& name, zip_uint16_t method) {
-    zip_source_t* source = zip_source_file(zip, (run / name).c_str(), 0, -1);  // -1: to the end
-    if (source == nullptr) {
-        std::fprintf(stderr, "make_pack: %s: can't read: %s\n", name.c_str(), zip_strerror(zip));
+bool Add_Entry(zip_t* zip, const std::filesystem::path& run, const std::string& name,
+               const Pack_Cipher& cipher) {
+    std::ifstream file(run / name, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
+    if (!file.good() && !file.eof()) {
+        std::fprintf(stderr, "make_pack: %s: can't read\n", name.c_str());
         return false;
     }
-    const zip_int64_t index = zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8);
-    if (index < 0) {
-        zip_source_free(source);
+    if (!cipher.Add_Entry(zip, name, bytes.data(), bytes.size())) {
         std::fprintf(stderr, "make_pack: %s: can't add: %s\n", name.c_str(), zip_strerror(zip));
         return false;
     }
-    const auto at = static_cast<zip_uint64_t>(index);
-    // The time goes in before the encryption, which may use it.
+    const auto at = static_cast<zip_uint64_t>(zip_get_num_entries(zip, 0) - 1);
     if (zip_file_set_dostime(zip, at, k_Dos_Time, k_Dos_Date, 0) != 0 ||
-        zip_file_set_external_attributes(zip, at, 0, ZIP_OPSYS_UNIX, k_File_Attributes) != 0 ||
-        zip_file_set_encryption(zip, at, method, STARVAULT_PACK_PASSWORD) != 0) {
+        zip_file_set_external_attributes(zip, at, 0, ZIP_OPSYS_UNIX, k_File_Attributes) != 0) {
         std::fprintf(stderr, "make_pack: %s: can't set up the entry: %s\n", name.c_str(), zip_strerror(zip));
         return false;
     }
@@ -96,10 +100,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const zip_uint16_t method =
-        zip_encryption_method_supported(ZIP_EM_AES_256, 1) ? ZIP_EM_AES_256 : ZIP_EM_TRAD_PKWARE;
-    if (!zip_encryption_method_supported(method, 1)) {
-        std::fprintf(stderr, "make_pack: this libzip can't encrypt\n");
+    const std::unique_ptr<Pack_Cipher> cipher = Pack_Cipher::Create(STARVAULT_PACK_PASSWORD);
+    if (!cipher) {
+        std::fprintf(stderr, "make_pack: can't set up the encryption\n");
         return 1;
     }
     int error = 0;
@@ -112,10 +115,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (const std::string& name : names) {
-        if (!Add_Entry(zip, run, name, method)) {
+        if (!Add_Entry(zip, run, name, *cipher)) {
             zip_discard(zip);
             return 1;
         }
+    }
+    if (!cipher->Set_Comment(zip)) {
+        std::fprintf(stderr, "make_pack: %s: can't set the comment: %s\n", pack.c_str(), zip_strerror(zip));
+        zip_discard(zip);
+        return 1;
     }
     // libzip writes a temporary beside the pack and renames it over the old one.
     if (zip_close(zip) != 0) {
