@@ -1,5 +1,7 @@
 #include "platform/sdl_engine.h"
 
+#include "platform/png_size.h"
+
 #include <SDL2/SDL_image.h>
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -396,15 +398,40 @@ HTEXTURE Sdl_Engine::Texture_Load(const char* name, uint32_t /*size*/, bool /*mi
     uint32_t size = 0;
     const Bytes bytes = Load_Bytes(name, "Texture_Load", &size);
     if (!bytes) return 0;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.get(), static_cast<int>(size));
-    SDL_Texture* texture = rw ? IMG_LoadTexture_RW(renderer_, rw, 1) : nullptr;
-    if (!texture) {
-        Log_Line(std::string("Texture_Load: can't decode '") + name + "': " + IMG_GetError());
-        return 0;
+    Texture_Record record;
+    record.name = name;
+    Png_Extent png;
+    if (Read_Png_Size(bytes.get(), size, &png)) {
+        record.width = png.width;
+        record.height = png.height;
+    } else {
+        // Not a PNG we can measure: decoded now, so a file that is no picture fails here.
+        record.texture.reset(Decode_Texture(record.name, bytes.get(), size));
+        if (!record.texture) return 0;
+        SDL_QueryTexture(record.texture.get(), nullptr, nullptr, &record.width, &record.height);
     }
     const HTEXTURE handle = ++last_handle_;
-    textures_[handle] = Texture_Ptr(texture);
+    textures_[handle] = std::move(record);
     return handle;
+}
+
+SDL_Texture* Sdl_Engine::Decode_Texture(const std::string& name, const void* bytes, uint32_t size) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+    SDL_Texture* texture = rw ? IMG_LoadTexture_RW(renderer_, rw, 1) : nullptr;
+    if (!texture) Log_Line("Texture_Load: can't decode '" + name + "': " + IMG_GetError());
+    return texture;
+}
+
+bool Sdl_Engine::Decode_Record(Texture_Record* record) {
+    if (record->texture) return true;
+    if (record->failed || !renderer_) return false;
+    // Read again rather than kept since the load: the packed bytes of every sheet a level names
+    // would stay in memory otherwise.
+    uint32_t size = 0;
+    const Bytes bytes = Load_Bytes(record->name.c_str(), "Texture_Load", &size);
+    if (bytes) record->texture.reset(Decode_Texture(record->name, bytes.get(), size));
+    record->failed = !record->texture;
+    return !record->failed;
 }
 
 void Sdl_Engine::Texture_Free(HTEXTURE tex) {
@@ -423,24 +450,21 @@ SDL_Texture* Sdl_Engine::Find_Texture(HTEXTURE tex) {
     if (tex == cached_tex_) return cached_texture_;
     const auto found = textures_.find(tex);
     if (found == textures_.end()) return nullptr;
+    Decode_Record(&found->second);
     cached_tex_ = tex;
-    cached_texture_ = found->second.get();
+    cached_texture_ = found->second.texture.get();
     return cached_texture_;
 }
 
 int Sdl_Engine::Texture_GetWidth(HTEXTURE tex, bool /*image_size*/) {
-    // SDL textures are exactly the image's size, so both sizes agree.
-    SDL_Texture* texture = Find_Texture(tex);
-    int width = 0;
-    if (!texture || SDL_QueryTexture(texture, nullptr, nullptr, &width, nullptr) != 0) return 0;
-    return width;
+    // Regions are cut in the size the file declares, whatever its pixel density, so both sizes agree.
+    const auto found = textures_.find(tex);
+    return found == textures_.end() ? 0 : found->second.width;
 }
 
 int Sdl_Engine::Texture_GetHeight(HTEXTURE tex, bool /*image_size*/) {
-    SDL_Texture* texture = Find_Texture(tex);
-    int height = 0;
-    if (!texture || SDL_QueryTexture(texture, nullptr, nullptr, nullptr, &height) != 0) return 0;
-    return height;
+    const auto found = textures_.find(tex);
+    return found == textures_.end() ? 0 : found->second.height;
 }
 
 HTARGET Sdl_Engine::Target_Create(int width, int height, bool /*zbuffer*/) {
