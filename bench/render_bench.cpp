@@ -212,8 +212,8 @@ public:
                 std::printf(
                     "%d quads of %d px, %d textures, runs of %s: engine %.3f ms, raw %.3f ms a frame; "
                     "ratio engine/raw %.3f (cpu time %.3f)\n",
-                    g_options.quads, g_options.size, g_options.textures, run_length.c_str(), times.real * 1e3,
-                    raw->second.real * 1e3, times.real / raw->second.real, times.cpu / raw->second.cpu);
+                    g_options.quads, g_options.size, g_options.textures, run_length.c_str(), times.real,
+                    raw->second.real, times.real / raw->second.real, times.cpu / raw->second.cpu);
         }
     }
 
