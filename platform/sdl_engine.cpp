@@ -4,12 +4,16 @@
 
 #include <SDL2/SDL_image.h>
 #include <dlfcn.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -216,7 +220,11 @@ bool Sdl_Engine::System_Initiate() {
     }
     if (!renderer_) return Fail("Can't create a renderer");
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) == 0) Log_Line(std::string("Renderer: ") + info.name);
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        Log_Line(std::string("Renderer: ") + info.name);
+        if (std::strncmp(info.name, "opengl", 6) == 0)
+            gl_finish_ = reinterpret_cast<Gl_Finish>(SDL_GL_GetProcAddress("glFinish"));
+    }
     SDL_RenderSetLogicalSize(renderer_, width_, height_);
     SDL_ShowCursor(hide_mouse_ ? SDL_DISABLE : SDL_ENABLE);
     batcher_.Set_Renderer(renderer_);
@@ -243,6 +251,8 @@ void Sdl_Engine::System_Shutdown() {
     mixer_.Close();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
+    gl_finish_ = nullptr;
+    renderer_busy_ = false;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     IMG_Quit();
@@ -438,11 +448,37 @@ void Sdl_Engine::Texture_Free(HTEXTURE tex) {
     const auto found = textures_.find(tex);
     if (found == textures_.end()) return;
     batcher_.Flush();  // the pending run may use it
+    if (found->second.texture) {
+        Finish_Rendering();
+        trim_pending_ = true;
+    }
     if (cached_tex_ == tex) {
         cached_tex_ = 0;
         cached_texture_ = nullptr;
     }
     textures_.erase(found);
+}
+
+void Sdl_Engine::Finish_Rendering() {
+    batcher_.Flush();
+    if (!renderer_busy_ || !renderer_) return;
+    // Mesa's software rasteriser keeps a destroyed texture's pixels until the frames that drew it
+    // are waited for. A window's swap waits; a headless surface never does, so without this every
+    // texture drawn and freed would stay in memory for good.
+    SDL_RenderFlush(renderer_);
+    if (gl_finish_) gl_finish_();
+    renderer_busy_ = false;
+}
+
+void Sdl_Engine::Trim_Heap() {
+    trim_pending_ = false;
+    // The rasteriser lets go of some of a freed texture's memory only with the next frame.
+    Finish_Rendering();
+#if defined(__GLIBC__)
+    // Freed pixels lie between live blocks, where the C library keeps them for later; a level's
+    // sheets are many megabytes that the next level may not need again.
+    malloc_trim(0);
+#endif
 }
 
 SDL_Texture* Sdl_Engine::Find_Texture(HTEXTURE tex) {
@@ -484,7 +520,8 @@ HTARGET Sdl_Engine::Target_Create(int width, int height, bool /*zbuffer*/) {
 void Sdl_Engine::Target_Free(HTARGET target) {
     const auto found = targets_.find(target);
     if (found == targets_.end()) return;
-    batcher_.Flush();
+    Finish_Rendering();
+    trim_pending_ = true;
     if (scene_target_ == found->second.get()) {
         SDL_SetRenderTarget(renderer_, nullptr);
         scene_target_ = nullptr;
@@ -560,6 +597,7 @@ bool Sdl_Engine::Gfx_BeginScene(HTARGET target) {
     if (SDL_SetRenderTarget(renderer_, texture) != 0) return false;
     scene_target_ = texture;
     in_scene_ = true;
+    renderer_busy_ = true;
     return true;
 }
 
@@ -575,6 +613,7 @@ void Sdl_Engine::Gfx_EndScene() {
         return;
     }
     SDL_RenderPresent(renderer_);
+    if (trim_pending_) Trim_Heap();
 }
 
 void Sdl_Engine::Gfx_Clear(uint32_t color) {

@@ -180,6 +180,11 @@ private:
     void Measure_Delta();
     void Cap_Frame(uint64_t frame_start);
     SDL_Texture* Find_Texture(HTEXTURE tex);
+    // Draws what is pending and waits for the renderer, so a texture destroyed next is given back.
+    void Finish_Rendering();
+    // Gives the memory of freed textures back to the system; done once, after the next frame is
+    // shown, for a whole batch of frees.
+    void Trim_Heap();
     SDL_Texture* Decode_Texture(const std::string& name, const void* bytes, uint32_t size);
     bool Decode_Record(Texture_Record* record);
     void Take_Snapshot(const std::string& file);
@@ -206,6 +211,10 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     bool focused_ = true;
     bool in_scene_ = false;
+    bool renderer_busy_ = false;  // a scene was begun since the renderer was last waited for
+    using Gl_Finish = void (*)();
+    Gl_Finish gl_finish_ = nullptr;  // glFinish of the GL renderers, null for the others
+    bool trim_pending_ = false;      // texture pixels were freed since the heap was last trimmed
     SDL_Texture* scene_target_ = nullptr;
     std::vector<std::string> pending_snapshots_;
 
