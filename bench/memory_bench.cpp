@@ -4,7 +4,11 @@
 // art on boss levels only), which is the most the level can hold. The largest is printed last.
 //
 //   memory_bench [run folder]      the build's run folder when not given
+//
+// Every level is measured twice: all in one process, as a player goes from level to level, and
+// each in a fresh process.
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -85,18 +89,8 @@ struct Figure {
     double loaded = 0, in_play = 0;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const fs::path run_dir = fs::absolute(argc > 1 ? argv[1] : STARVAULT_RUN_DIR);
-    char dir[] = "/tmp/starvault-memory-XXXXXX";
-    if (!mkdtemp(dir)) return 1;
-    if (!Copy_Run_Folder(run_dir, dir) || chdir(dir) != 0) {
-        std::fprintf(stderr, "memory_bench: can't copy %s (is the data set built?)\n", run_dir.c_str());
-        fs::remove_all(dir);
-        return 1;
-    }
-
+// Starts the engine and a Game, then loads the sections in turn in this process.
+int Measure(const std::vector<std::string>& sections) {
     Harness_Options options;
     options.frame_time = 1.0f / 60.0f;
     options.frame_limit = 1;
@@ -119,9 +113,6 @@ int main(int argc, char** argv) {
         game.BuildPlacementGrid(engine);
         std::printf("resident with the Game made:     %.1f MiB\n", Resident_Mib());
 
-        std::vector<std::string> sections;
-        for (int n = 1; n <= k_Levels; ++n) sections.push_back("level_" + std::to_string(n));
-        sections.push_back("survival");
         std::vector<Figure> figures;
         for (const std::string& section : sections) {
             Figure figure;
@@ -149,6 +140,47 @@ int main(int argc, char** argv) {
     }
     engine->System_Shutdown();
     engine->Release();
+    return status;
+}
+
+// The engine is started in a child, so each run begins from a process that never drew.
+int Measure_In_Child(const std::vector<std::string>& sections) {
+    const pid_t child = fork();
+    if (child < 0) return 1;
+    if (child == 0) {
+        const int status = Measure(sections);
+        std::fflush(stdout);
+        _exit(status);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return 1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const fs::path run_dir = fs::absolute(argc > 1 ? argv[1] : STARVAULT_RUN_DIR);
+    char dir[] = "/tmp/starvault-memory-XXXXXX";
+    if (!mkdtemp(dir)) return 1;
+    if (!Copy_Run_Folder(run_dir, dir) || chdir(dir) != 0) {
+        std::fprintf(stderr, "memory_bench: can't copy %s (is the data set built?)\n", run_dir.c_str());
+        fs::remove_all(dir);
+        return 1;
+    }
+
+    std::vector<std::string> sections;
+    for (int n = 1; n <= k_Levels; ++n) sections.push_back("level_" + std::to_string(n));
+    sections.push_back("survival");
+    // One process for all, as a player going from level to level, then each level in a fresh one.
+    std::printf("-- every level in one process\n");
+    std::fflush(stdout);
+    int status = Measure_In_Child(sections);
+    for (const std::string& section : sections) {
+        std::printf("-- %s in a fresh process\n", section.c_str());
+        std::fflush(stdout);
+        status |= Measure_In_Child({section});
+    }
     if (chdir("/") == 0) fs::remove_all(dir);
     return status;
 }
