@@ -1,13 +1,19 @@
 // Quads through the engine's batcher against the same vertices handed to SDL_RenderGeometry
-// directly, one call per run, on the same renderer. Both draw N textured, coloured 32x32 quads in
-// runs of k that change texture and blend mode; each frame ends with a present and a glFinish,
-// so the GPU's (llvmpipe's) work is inside the measured time. The program prints the ratio.
+// directly, one call per run, on the same renderer. Both draw the same textured, coloured quads in
+// runs that change texture and blend mode; each frame ends with a present and a glFinish, so the
+// GPU's (llvmpipe's) work is inside the measured time. The program prints the ratio.
+//
+//   render_bench [--quads=N] [--size=PX] [--textures=T] [--run=K] [--seconds=S] [benchmark flags]
+//
+// N quads of PX x PX pixels (2000 of 32), T textures (3), runs of K quads (25, 100 and 500 when
+// not given), each measured for S seconds (0.5) in five repetitions.
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,14 +25,23 @@
 
 namespace {
 
-constexpr int k_Quads = 2000;
-constexpr int k_Textures = 3;
+constexpr int k_Max_Textures = 64;
 constexpr int k_Width = 1024, k_Height = 768;
+
+struct Bench_Options {
+    int quads = 2000;
+    int size = 32;
+    int textures = 3;
+    std::vector<int> run_lengths = {25, 100, 500};
+    double seconds = 0.5;
+};
+
+Bench_Options g_options;
 
 struct Bench_Scene {
     Engine* engine = nullptr;
     Sdl_Engine* sdl = nullptr;
-    HTEXTURE textures[k_Textures] = {};
+    std::vector<HTEXTURE> textures;
     void (*finish)() = nullptr;  // glFinish
     std::string dir;
 };
@@ -59,11 +74,12 @@ bool Open_Scene() {
         std::fprintf(stderr, "System_Initiate: %s\n", engine->System_GetErrorMessage());
         return false;
     }
-    const uint32_t colours[k_Textures] = {0xFFFF8040, 0xFF40FF80, 0xFF4080FF};
-    for (int i = 0; i < k_Textures; ++i) {
+    const uint32_t colours[3] = {0xFFFF8040, 0xFF40FF80, 0xFF4080FF};
+    for (int i = 0; i < g_options.textures; ++i) {
         const std::string name = "tex" + std::to_string(i) + ".png";
-        if (!Write_Texture(name, colours[i]) || !(g_scene.textures[i] = engine->Texture_Load(name.c_str())))
-            return false;
+        if (!Write_Texture(name, colours[i % 3] ^ (static_cast<uint32_t>(i / 3) * 0x101010u))) return false;
+        g_scene.textures.push_back(engine->Texture_Load(name.c_str()));
+        if (!g_scene.textures.back()) return false;
     }
     g_scene.engine = engine;
     g_scene.sdl = static_cast<Sdl_Engine*>(engine);
@@ -80,19 +96,21 @@ void Close_Scene() {
 }
 
 std::vector<Quad> Make_Quads(int run_length) {
-    std::vector<Quad> quads(k_Quads);
-    for (int i = 0; i < k_Quads; ++i) {
-        const float x = static_cast<float>((i * 37) % (k_Width - 32));
-        const float y = static_cast<float>((i * 53) % (k_Height - 32));
+    const int count = g_options.quads, textures = g_options.textures;
+    const float side = static_cast<float>(g_options.size);
+    std::vector<Quad> quads(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const float x = static_cast<float>((i * 37) % std::max(1, k_Width - g_options.size));
+        const float y = static_cast<float>((i * 53) % std::max(1, k_Height - g_options.size));
         const uint32_t col = 0xC0000000u | ((i * 7919u) & 0xFFFFFFu);
         Quad& quad = quads[static_cast<size_t>(i)];
         quad.v[0] = {x, y, 0.5f, col, 0, 0};
-        quad.v[1] = {x + 32, y, 0.5f, col, 1, 0};
-        quad.v[2] = {x + 32, y + 32, 0.5f, col, 1, 1};
-        quad.v[3] = {x, y + 32, 0.5f, col, 0, 1};
+        quad.v[1] = {x + side, y, 0.5f, col, 1, 0};
+        quad.v[2] = {x + side, y + side, 0.5f, col, 1, 1};
+        quad.v[3] = {x, y + side, 0.5f, col, 0, 1};
         const int run = i / run_length;
-        quad.tex = g_scene.textures[run % k_Textures];
-        quad.blend = (run / k_Textures) % 2 == 0 ? BLEND_ALPHABLEND : 0;
+        quad.tex = g_scene.textures[static_cast<size_t>(run % textures)];
+        quad.blend = (run / textures) % 2 == 0 ? BLEND_ALPHABLEND : 0;
     }
     return quads;
 }
@@ -133,14 +151,14 @@ void Bench_Raw_Geometry(benchmark::State& state) {
     // The engine's textures, found by drawing one quad of each and asking SDL which is bound
     // would be roundabout; load the same files again on the same renderer instead.
     SDL_Renderer* renderer = g_scene.sdl->Harness_Renderer();
-    SDL_Texture* textures[k_Textures];
-    for (int i = 0; i < k_Textures; ++i)
-        textures[i] = IMG_LoadTexture(renderer, ("tex" + std::to_string(i) + ".png").c_str());
+    std::vector<SDL_Texture*> textures;
+    for (int i = 0; i < g_options.textures; ++i)
+        textures.push_back(IMG_LoadTexture(renderer, ("tex" + std::to_string(i) + ".png").c_str()));
     std::vector<Run> runs;
     for (size_t i = 0; i < quads.size(); ++i) {
         const Quad& quad = quads[i];
         SDL_Texture* texture = nullptr;
-        for (int t = 0; t < k_Textures; ++t)
+        for (size_t t = 0; t < textures.size(); ++t)
             if (g_scene.textures[t] == quad.tex) texture = textures[t];
         const SDL_BlendMode blend = (quad.blend & BLEND_ALPHABLEND) ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_ADD;
         if (runs.empty() || runs.back().texture != texture || runs.back().blend != blend)
@@ -191,8 +209,11 @@ public:
             const std::string run_length = name.substr(prefix.size());
             const auto raw = times_.find("Bench_Raw_Geometry/" + run_length);
             if (raw != times_.end() && raw->second.real > 0 && raw->second.cpu > 0)
-                std::printf("ratio engine/raw, runs of %s quads: %.3f (cpu time %.3f)\n", run_length.c_str(),
-                            times.real / raw->second.real, times.cpu / raw->second.cpu);
+                std::printf(
+                    "%d quads of %d px, %d textures, runs of %s: engine %.3f ms, raw %.3f ms a frame; "
+                    "ratio engine/raw %.3f (cpu time %.3f)\n",
+                    g_options.quads, g_options.size, g_options.textures, run_length.c_str(), times.real,
+                    raw->second.real, times.real / raw->second.real, times.cpu / raw->second.cpu);
         }
     }
 
@@ -205,20 +226,67 @@ private:
 
 }  // namespace
 
+// Reads the --name=value options above; false (after a line saying why) on a bad value. Other
+// arguments are left for Google Benchmark.
+bool Parse_Options(int argc, char** argv, std::vector<char*>* rest) {
+    const auto value_of = [](const std::string& arg, const std::string& name, std::string* value) {
+        const std::string prefix = "--" + name + "=";
+        if (arg.rfind(prefix, 0) != 0) return false;
+        *value = arg.substr(prefix.size());
+        return true;
+    };
+    const auto whole = [](const std::string& text, int low, int high, int* out) {
+        char* end = nullptr;
+        const long number = std::strtol(text.c_str(), &end, 10);
+        if (text.empty() || *end != '\0' || number < low || number > high) return false;
+        *out = static_cast<int>(number);
+        return true;
+    };
+    rest->push_back(argv[0]);
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        std::string value;
+        bool ok = true;
+        if (value_of(arg, "quads", &value)) {
+            ok = whole(value, 1, 1000000, &g_options.quads);
+        } else if (value_of(arg, "size", &value)) {
+            ok = whole(value, 1, 512, &g_options.size);
+        } else if (value_of(arg, "textures", &value)) {
+            ok = whole(value, 1, k_Max_Textures, &g_options.textures);
+        } else if (value_of(arg, "run", &value)) {
+            int run = 0;
+            ok = whole(value, 1, 1000000, &run);
+            g_options.run_lengths = {run};
+        } else if (value_of(arg, "seconds", &value)) {
+            char* end = nullptr;
+            g_options.seconds = std::strtod(value.c_str(), &end);
+            ok = !value.empty() && *end == '\0' && g_options.seconds > 0 && g_options.seconds <= 600;
+        } else {
+            rest->push_back(argv[i]);
+        }
+        if (!ok) {
+            std::fprintf(stderr, "render_bench: bad value in '%s'\n", arg.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 int main(int argc, char** argv) {
+    std::vector<char*> args;
+    if (!Parse_Options(argc, argv, &args)) return 2;
     // The two paths alternate, run length by run length, so drift in the machine's load hits both.
-    for (const int run_length : {25, 100, 500}) {
+    for (const int run_length : g_options.run_lengths) {
         for (const auto& [name, function] : {std::pair{"Bench_Raw_Geometry", &Bench_Raw_Geometry},
                                              std::pair{"Bench_Engine_Quads", &Bench_Engine_Quads}})
             benchmark::RegisterBenchmark(name, function)
                 ->Arg(run_length)
                 ->Unit(benchmark::kMillisecond)
-                ->MinTime(0.5)
+                ->MinTime(g_options.seconds)
                 ->Repetitions(5);
     }
     // Repetitions of all benchmarks shuffled together, for the same reason; a flag given on the
     // command line comes later and wins.
-    std::vector<char*> args(argv, argv + argc);
     char interleave[] = "--benchmark_enable_random_interleaving=true";
     args.insert(args.begin() + 1, interleave);
     int arg_count = static_cast<int>(args.size());

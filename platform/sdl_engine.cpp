@@ -1,7 +1,12 @@
 #include "platform/sdl_engine.h"
 
+#include "platform/png_size.h"
+
 #include <SDL2/SDL_image.h>
 #include <dlfcn.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -11,6 +16,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "engine_toolkit/file_io.h"
@@ -240,7 +246,11 @@ bool Sdl_Engine::System_Initiate() {
     }
     if (!renderer_) return Fail("Can't create a renderer");
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) == 0) Log_Line(std::string("Renderer: ") + info.name);
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        Log_Line(std::string("Renderer: ") + info.name);
+        if (std::strncmp(info.name, "opengl", 6) == 0)
+            gl_finish_ = reinterpret_cast<Gl_Finish>(SDL_GL_GetProcAddress("glFinish"));
+    }
     SDL_RenderSetLogicalSize(renderer_, width_, height_);
     SDL_ShowCursor(hide_mouse_ ? SDL_DISABLE : SDL_ENABLE);
     batcher_.Set_Renderer(renderer_);
@@ -267,6 +277,8 @@ void Sdl_Engine::System_Shutdown() {
     mixer_.Close();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
+    gl_finish_ = nullptr;
+    renderer_busy_ = false;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     IMG_Quit();
@@ -422,21 +434,50 @@ HTEXTURE Sdl_Engine::Texture_Load(const char* name, uint32_t /*size*/, bool /*mi
     uint32_t size = 0;
     const Bytes bytes = Load_Bytes(name, "Texture_Load", &size);
     if (!bytes) return 0;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.get(), static_cast<int>(size));
-    SDL_Texture* texture = rw ? IMG_LoadTexture_RW(renderer_, rw, 1) : nullptr;
-    if (!texture) {
-        Log_Line(std::string("Texture_Load: can't decode '") + name + "': " + IMG_GetError());
-        return 0;
+    Texture_Record record;
+    record.name = name;
+    Png_Extent png;
+    if (Read_Png_Size(bytes.get(), size, &png)) {
+        record.width = png.width;
+        record.height = png.height;
+    } else {
+        // Not a PNG we can measure: decoded now, so a file that is no picture fails here.
+        record.texture.reset(Decode_Texture(record.name, bytes.get(), size));
+        if (!record.texture) return 0;
+        SDL_QueryTexture(record.texture.get(), nullptr, nullptr, &record.width, &record.height);
     }
     const HTEXTURE handle = ++last_handle_;
-    textures_[handle] = Texture_Ptr(texture);
+    textures_[handle] = std::move(record);
     return handle;
+}
+
+SDL_Texture* Sdl_Engine::Decode_Texture(const std::string& name, const void* bytes, uint32_t size) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+    SDL_Texture* texture = rw ? IMG_LoadTexture_RW(renderer_, rw, 1) : nullptr;
+    if (!texture) Log_Line("Texture_Load: can't decode '" + name + "': " + IMG_GetError());
+    return texture;
+}
+
+bool Sdl_Engine::Decode_Record(Texture_Record* record) {
+    if (record->texture) return true;
+    if (record->failed || !renderer_) return false;
+    // Read again rather than kept since the load: the packed bytes of every sheet a level names
+    // would stay in memory otherwise.
+    uint32_t size = 0;
+    const Bytes bytes = Load_Bytes(record->name.c_str(), "Texture_Load", &size);
+    if (bytes) record->texture.reset(Decode_Texture(record->name, bytes.get(), size));
+    record->failed = !record->texture;
+    return !record->failed;
 }
 
 void Sdl_Engine::Texture_Free(HTEXTURE tex) {
     const auto found = textures_.find(tex);
     if (found == textures_.end()) return;
     batcher_.Flush();  // the pending run may use it
+    if (found->second.texture) {
+        Finish_Rendering();
+        trim_pending_ = true;
+    }
     if (cached_tex_ == tex) {
         cached_tex_ = 0;
         cached_texture_ = nullptr;
@@ -444,29 +485,48 @@ void Sdl_Engine::Texture_Free(HTEXTURE tex) {
     textures_.erase(found);
 }
 
+void Sdl_Engine::Finish_Rendering() {
+    batcher_.Flush();
+    if (!renderer_busy_ || !renderer_) return;
+    // Mesa's software rasteriser keeps a destroyed texture's pixels until the frames that drew it
+    // are waited for. A window's swap waits; a headless surface never does, so without this every
+    // texture drawn and freed would stay in memory for good.
+    SDL_RenderFlush(renderer_);
+    if (gl_finish_) gl_finish_();
+    renderer_busy_ = false;
+}
+
+void Sdl_Engine::Trim_Heap() {
+    trim_pending_ = false;
+    // The rasteriser lets go of some of a freed texture's memory only with the next frame.
+    Finish_Rendering();
+#if defined(__GLIBC__)
+    // Freed pixels lie between live blocks, where the C library keeps them for later; a level's
+    // sheets are many megabytes that the next level may not need again.
+    malloc_trim(0);
+#endif
+}
+
 SDL_Texture* Sdl_Engine::Find_Texture(HTEXTURE tex) {
     if (tex == 0) return nullptr;
     if (tex == cached_tex_) return cached_texture_;
     const auto found = textures_.find(tex);
     if (found == textures_.end()) return nullptr;
+    Decode_Record(&found->second);
     cached_tex_ = tex;
-    cached_texture_ = found->second.get();
+    cached_texture_ = found->second.texture.get();
     return cached_texture_;
 }
 
 int Sdl_Engine::Texture_GetWidth(HTEXTURE tex, bool /*image_size*/) {
-    // SDL textures are exactly the image's size, so both sizes agree.
-    SDL_Texture* texture = Find_Texture(tex);
-    int width = 0;
-    if (!texture || SDL_QueryTexture(texture, nullptr, nullptr, &width, nullptr) != 0) return 0;
-    return width;
+    // Regions are cut in the size the file declares, whatever its pixel density, so both sizes agree.
+    const auto found = textures_.find(tex);
+    return found == textures_.end() ? 0 : found->second.width;
 }
 
 int Sdl_Engine::Texture_GetHeight(HTEXTURE tex, bool /*image_size*/) {
-    SDL_Texture* texture = Find_Texture(tex);
-    int height = 0;
-    if (!texture || SDL_QueryTexture(texture, nullptr, nullptr, nullptr, &height) != 0) return 0;
-    return height;
+    const auto found = textures_.find(tex);
+    return found == textures_.end() ? 0 : found->second.height;
 }
 
 HTARGET Sdl_Engine::Target_Create(int width, int height, bool /*zbuffer*/) {
@@ -486,7 +546,8 @@ HTARGET Sdl_Engine::Target_Create(int width, int height, bool /*zbuffer*/) {
 void Sdl_Engine::Target_Free(HTARGET target) {
     const auto found = targets_.find(target);
     if (found == targets_.end()) return;
-    batcher_.Flush();
+    Finish_Rendering();
+    trim_pending_ = true;
     if (scene_target_ == found->second.get()) {
         SDL_SetRenderTarget(renderer_, nullptr);
         scene_target_ = nullptr;
@@ -562,6 +623,7 @@ bool Sdl_Engine::Gfx_BeginScene(HTARGET target) {
     if (SDL_SetRenderTarget(renderer_, texture) != 0) return false;
     scene_target_ = texture;
     in_scene_ = true;
+    renderer_busy_ = true;
     return true;
 }
 
@@ -577,6 +639,7 @@ void Sdl_Engine::Gfx_EndScene() {
         return;
     }
     SDL_RenderPresent(renderer_);
+    if (trim_pending_) Trim_Heap();
 }
 
 void Sdl_Engine::Gfx_Clear(uint32_t color) {

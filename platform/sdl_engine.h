@@ -153,6 +153,14 @@ private:
         void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
     };
     using Texture_Ptr = std::unique_ptr<SDL_Texture, Texture_Deleter>;
+    // A PNG texture is only measured at load; its pixels are decoded when it is first drawn, so
+    // the many sheets a level declares cost memory only once something shows them.
+    struct Texture_Record {
+        std::string name;
+        int width = 0, height = 0;  // the size regions are cut in
+        Texture_Ptr texture;
+        bool failed = false;  // decoding was tried and failed: drawn untextured, logged once
+    };
     struct Bytes_Free {
         void operator()(void* data) const { Pack_Files::Free(data); }
     };
@@ -172,6 +180,13 @@ private:
     void Measure_Delta();
     void Cap_Frame(uint64_t frame_start);
     SDL_Texture* Find_Texture(HTEXTURE tex);
+    // Draws what is pending and waits for the renderer, so a texture destroyed next is given back.
+    void Finish_Rendering();
+    // Gives the memory of freed textures back to the system; done once, after the next frame is
+    // shown, for a whole batch of frees.
+    void Trim_Heap();
+    SDL_Texture* Decode_Texture(const std::string& name, const void* bytes, uint32_t size);
+    bool Decode_Record(Texture_Record* record);
     void Take_Snapshot(const std::string& file);
     static std::string Next_Snapshot_Name();
     Bytes Load_Bytes(const char* name, const char* what, uint32_t* size);
@@ -196,6 +211,10 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     bool focused_ = true;
     bool in_scene_ = false;
+    bool renderer_busy_ = false;  // a scene was begun since the renderer was last waited for
+    using Gl_Finish = void (*)();
+    Gl_Finish gl_finish_ = nullptr;  // glFinish of the GL renderers, null for the others
+    bool trim_pending_ = false;      // texture pixels were freed since the heap was last trimmed
     SDL_Texture* scene_target_ = nullptr;
     std::vector<std::string> pending_snapshots_;
 
@@ -206,7 +225,7 @@ private:
     Random_Generator random_;
 
     uint32_t last_handle_ = 0;
-    std::unordered_map<HTEXTURE, Texture_Ptr> textures_;
+    std::unordered_map<HTEXTURE, Texture_Record> textures_;
     std::unordered_map<HTARGET, Texture_Ptr> targets_;
     HTEXTURE cached_tex_ = 0;  // the last texture looked up, as runs repeat one texture
     SDL_Texture* cached_texture_ = nullptr;

@@ -4,8 +4,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
+#include "platform/png_size.h"
 #include "tests/platform/engine_fixture.h"
 #include "tests/support/harness_media.h"
 
@@ -260,4 +263,41 @@ TEST_F(Drawing_Test, RunsOfOneTextureAndBlendBecomeOneDrawCall) {
     for (int i = 0; i < 5000; ++i) engine->Gfx_RenderQuad(&small);
     engine->Gfx_EndScene();
     EXPECT_EQ(sdl->Harness_Draw_Calls() - before, 1u);
+}
+
+TEST_F(Drawing_Test, APngIsMeasuredAtLoadAndDecodedWhenFirstDrawn) {
+    ASSERT_TRUE(Initiate());
+    ASSERT_TRUE(Harness_Media::Write_Png("green.png", 16, 8, 0xFF00FF00));
+    // The same picture declaring a drawn size twice its pixels, as a half-density sheet does.
+    std::string bytes;
+    {
+        std::ifstream in("green.png", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(bytes.size(), 33u);
+    ASSERT_TRUE(
+        Harness_Media::Write_File("sheet.png", std::string(bytes).insert(33, Png_Drawn_Size_Chunk(32, 16))));
+    // A sound header over pixels that do not decode: found out only when drawn.
+    ASSERT_TRUE(Harness_Media::Write_File("cut.png", bytes.substr(0, 40)));
+
+    const HTEXTURE sheet = engine->Texture_Load("sheet.png");
+    const HTEXTURE cut = engine->Texture_Load("cut.png");
+    ASSERT_NE(sheet, 0u);
+    ASSERT_NE(cut, 0u);
+    EXPECT_EQ(engine->Texture_GetWidth(sheet), 32);
+    EXPECT_EQ(engine->Texture_GetHeight(sheet, true), 16);
+    EXPECT_EQ(engine->Texture_GetWidth(cut), 16);
+    SDL_Surface* shot = Draw({Box(0, 0, 100, 100, 0xFFFFFFFF, sheet), Box(100, 0, 200, 100, 0xFFFF0000, cut),
+                              Box(200, 0, 300, 100, 0xFFFF0000, cut)});
+    ASSERT_NE(shot, nullptr);
+    Expect_Near(Pixel(shot, 50, 50), {0, 255, 0});   // the whole texture spans the quad
+    Expect_Near(Pixel(shot, 150, 50), {255, 0, 0});  // undecodable: drawn untextured
+    SDL_FreeSurface(shot);
+    std::ifstream log("starvault.log");
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    size_t complaints = 0;
+    for (size_t at = text.find("can't decode 'cut.png'"); at != std::string::npos;
+         at = text.find("can't decode 'cut.png'", at + 1))
+        ++complaints;
+    EXPECT_EQ(complaints, 1u);  // once, not every frame
 }

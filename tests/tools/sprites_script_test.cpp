@@ -17,6 +17,7 @@
 #include "engine_toolkit/resource_entry.h"
 #include "engine_toolkit/resource_manager.h"
 #include "engine_toolkit/sprite.h"
+#include "platform/png_size.h"
 #include "tests/support/fake_engine.h"
 
 namespace {
@@ -60,21 +61,13 @@ bool Read_File(const std::string& path, std::string* bytes) {
     return in.gcount() == length;
 }
 
-uint32_t Big_Endian(const std::string& bytes, size_t at) {
-    uint32_t value = 0;
-    for (size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
-    return value;
-}
-
-// Width and height from a PNG's header chunk.
+// The size regions are cut in, as the engine reads it: a sheet stored at a lower density declares it.
 bool Png_Size(const std::string& bytes, Size* size) {
-    static const char k_Signature[] = "\x89PNG\r\n\x1a\n";
-    if (bytes.size() < 24 || bytes.compare(0, 8, k_Signature, 8) != 0 || bytes.compare(12, 4, "IHDR") != 0) {
-        return false;
-    }
-    size->w = static_cast<int>(Big_Endian(bytes, 16));
-    size->h = static_cast<int>(Big_Endian(bytes, 20));
-    return size->w > 0 && size->h > 0;
+    Png_Extent png;
+    if (!Read_Png_Size(bytes.data(), bytes.size(), &png)) return false;
+    size->w = png.width;
+    size->h = png.height;
+    return true;
 }
 
 struct Level_Names {

@@ -82,11 +82,12 @@ Atlas& Art_Book::New_Atlas(const std::string& script, const std::string& texture
 
 void Art_Book::Add_Image(const std::string& script, const std::string& texture, const std::string& file,
                          int width, int height, double frame_w, double frame_h,
-                         std::function<void(cairo_t* cr)> draw, const std::string& comment) {
+                         std::function<void(cairo_t* cr)> draw, const std::string& comment, double density) {
     Texture_Job job;
     job.file = file;
     job.width = width;
     job.height = height;
+    job.density = density;
     job.draw = std::move(draw);
     jobs_.push_back(std::move(job));
     Pending pending;

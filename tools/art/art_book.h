@@ -78,8 +78,11 @@ private:
 
 // A texture to render: its size, the file it goes to and how to draw it.
 struct Texture_Job {
-    std::string file;  // relative to the Textures folder
-    int width = 0, height = 0;
+    std::string file;           // relative to the Textures folder
+    int width = 0, height = 0;  // the size the scripts cut regions in
+    // Stored pixels per drawn pixel: below 1 for sheets the game only shows at that size or
+    // blurred; the file then carries its drawn size, which the engine reports.
+    double density = 1;
     std::function<void(cairo_t* cr)> draw;
 };
 
@@ -93,7 +96,7 @@ public:
     // A texture drawn whole; frame_w and frame_h tell the contact sheet which frame to show.
     void Add_Image(const std::string& script, const std::string& texture, const std::string& file, int width,
                    int height, double frame_w, double frame_h, std::function<void(cairo_t* cr)> draw,
-                   const std::string& comment = "");
+                   const std::string& comment = "", double density = 1);
     // A sprite or animation on a texture added with Add_Image.
     Script_Line& Add_Line(const Script_Line& line);
 

@@ -63,14 +63,17 @@ HTEXTURE Contact_Engine::Texture_Load(const char* name, uint32_t, bool) {
     uint32_t size = 0;
     void* data = Resource_Load(name, &size);
     if (data == nullptr) return 0;
+    Png_Extent png;
+    const bool measured = Read_Png_Size(data, size, &png);
     Png_Reader reader{static_cast<const unsigned char*>(data), size, 0};
     cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(Read_Png, &reader);
     Resource_Free(data);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    if (!measured || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return 0;
     }
     textures_[++last_texture_] = surface;
+    sizes_[last_texture_] = png;
     return last_texture_;
 }
 
@@ -79,16 +82,17 @@ void Contact_Engine::Texture_Free(HTEXTURE tex) {
     if (found == textures_.end()) return;
     cairo_surface_destroy(found->second);
     textures_.erase(found);
+    sizes_.erase(tex);
 }
 
 int Contact_Engine::Texture_GetWidth(HTEXTURE tex, bool) {
-    const auto found = textures_.find(tex);
-    return found == textures_.end() ? 0 : cairo_image_surface_get_width(found->second);
+    const auto found = sizes_.find(tex);
+    return found == sizes_.end() ? 0 : found->second.width;
 }
 
 int Contact_Engine::Texture_GetHeight(HTEXTURE tex, bool) {
-    const auto found = textures_.find(tex);
-    return found == textures_.end() ? 0 : cairo_image_surface_get_height(found->second);
+    const auto found = sizes_.find(tex);
+    return found == sizes_.end() ? 0 : found->second.height;
 }
 
 void Contact_Engine::Gfx_RenderQuad(const Quad* quad) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine_toolkit/inert_engine.h"
+#include "platform/png_size.h"
 
 class Contact_Engine : public Inert_Engine {
 public:
@@ -36,6 +37,7 @@ public:
 private:
     std::string root_;
     std::map<HTEXTURE, cairo_surface_t*> textures_;
+    std::map<HTEXTURE, Png_Extent> sizes_;  // the drawn sizes, which regions are cut in
     HTEXTURE last_texture_ = 0;
     cairo_t* canvas_ = nullptr;
     std::vector<std::string> log_lines_;

@@ -10,14 +10,18 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include "engine_toolkit/file_io.h"
+#include "platform/png_size.h"
 #include "tools/art/art_book.h"
 #include "tools/art/contact_sheet.h"
 #include "tools/art/sheets.h"
@@ -35,9 +39,28 @@ bool Failed(const std::string& error) {
     return false;
 }
 
+// Puts the drawn-size chunk right after the header chunk of a PNG cairo wrote.
+bool Add_Drawn_Size(const std::filesystem::path& file, int width, int height) {
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    constexpr size_t k_After_Header = 33;  // signature and the header chunk
+    if (bytes.size() < k_After_Header) return false;
+    bytes.insert(k_After_Header, Png_Drawn_Size_Chunk(width, height));
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
 bool Render_Job(const Texture_Job& job, const std::filesystem::path& folder) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, job.width, job.height);
+    const bool scaled = job.density != 1;
+    const int pixel_width = static_cast<int>(std::ceil(job.width * job.density));
+    const int pixel_height = static_cast<int>(std::ceil(job.height * job.density));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixel_width, pixel_height);
     cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, job.density, job.density);
     job.draw(cr);
     const cairo_status_t drawn = cairo_status(cr);
     cairo_destroy(cr);
@@ -46,6 +69,8 @@ bool Render_Job(const Texture_Job& job, const std::filesystem::path& folder) {
     cairo_status_t written = drawn;
     if (drawn == CAIRO_STATUS_SUCCESS) written = cairo_surface_write_to_png(surface, temporary.c_str());
     cairo_surface_destroy(surface);
+    if (written == CAIRO_STATUS_SUCCESS && scaled && !Add_Drawn_Size(temporary, job.width, job.height))
+        written = CAIRO_STATUS_WRITE_ERROR;
     if (written != CAIRO_STATUS_SUCCESS) {
         std::fprintf(stderr, "make_art: %s: %s\n", target.c_str(), cairo_status_to_string(written));
         std::remove(temporary.c_str());

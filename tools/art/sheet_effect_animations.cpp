@@ -3,6 +3,11 @@
 // and the boss shield (16 frames of 512 x 512, four to a row). All are drawn for additive light: the
 // code uses blend mode 0. Explosions play once and end on an empty frame, since a stopped animation
 // keeps showing its last one; the rest loop, so their last frame leads back into the first.
+//
+// The explosions are soft fire, shown enlarged, and the bonus glow is shown at under 0.6: their
+// sheets are stored at half density (1024 x 1024 pixels for the same 2048 x 2048 of frames), a
+// quarter of the memory. The shield bubbles are shown at full size or larger, with fine hexagon
+// lines, and keep every pixel.
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +22,7 @@ namespace {
 
 constexpr double k_Pi = 3.14159265358979323846;
 constexpr int k_Sheet = 2048;
+constexpr double k_Soft_Density = 0.5;
 
 using Frame_Function = std::function<void(cairo_t* cr, double size, int frame, double t)>;
 
@@ -371,13 +377,13 @@ void Build_Effect_Animations_Sheet(Art_Book& book) {
     const std::string note =
         "64 frames of 256 x 256 from (0, 0), eight to a row; the code builds the animation.";
     book.Add_Image(k_Sprites_Script, "explosion_bg_texture", "explosion_fireball.png", k_Sheet, k_Sheet, 256,
-                   256, Strip(64, 256, false, Explosion_Fireball), note);
+                   256, Strip(64, 256, false, Explosion_Fireball), note, k_Soft_Density);
     book.Add_Image(k_Sprites_Script, "explosion_bg2_texture", "explosion_shock.png", k_Sheet, k_Sheet, 256,
-                   256, Strip(64, 256, false, Explosion_Shock), note);
+                   256, Strip(64, 256, false, Explosion_Shock), note, k_Soft_Density);
     book.Add_Image(k_Sprites_Script, "explosion_bg3_texture", "explosion_cluster.png", k_Sheet, k_Sheet, 256,
-                   256, Strip(64, 256, false, Explosion_Cluster), note);
+                   256, Strip(64, 256, false, Explosion_Cluster), note, k_Soft_Density);
     book.Add_Image(k_Sprites_Script, "explosion_bg4_texture", "explosion_star.png", k_Sheet, k_Sheet, 256,
-                   256, Strip(64, 256, false, Explosion_Star), note);
+                   256, Strip(64, 256, false, Explosion_Star), note, k_Soft_Density);
 
     const Bubble_Look shield{Hex_Colour(k_Player_Cyan), Hex_Colour(0xCFF8FF), 116, 13, 3};
     book.Add_Image(k_Sprites_Script, "base_shield_ani_texture", "base_shield.png", k_Sheet, k_Sheet, 256, 256,
@@ -394,7 +400,7 @@ void Build_Effect_Animations_Sheet(Art_Book& book) {
                          }),
                    note + " Loops.");
     book.Add_Image(k_Sprites_Script, "bonus_shine_ani_texture", "bonus_shine.png", k_Sheet, k_Sheet, 256, 256,
-                   Strip(64, 256, true, Draw_Shine), note + " Loops.");
+                   Strip(64, 256, true, Draw_Shine), note + " Loops.", k_Soft_Density);
     const Bubble_Look boss{Hex_Colour(k_Boss_Violet), Hex_Colour(0xF0D8FF), 236, 20, 4};
     book.Add_Image(
         k_Sprites_Script, "boss_shield_ani_texture", "boss_shield.png", k_Sheet, k_Sheet, 512, 512,

@@ -1,0 +1,105 @@
+// The PNG size reader: the header's size, the drawn size of a sheet stored at a lower density, and
+// files it must not trust.
+
+#include "platform/png_size.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/harness_media.h"
+#include "tests/support/harness_temp_dir.h"
+
+namespace {
+
+std::string Read_All(const std::string& path) {
+    std::string bytes;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return bytes;
+    char buffer[4096];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, got);
+    std::fclose(file);
+    return bytes;
+}
+
+// A real PNG of w by h pixels, written by SDL_image.
+std::string Png_Of(int w, int h) {
+    Harness_Temp_Dir dir;
+    if (!Harness_Media::Write_Png("p.png", w, h, 0xFF336699)) return "";
+    return Read_All("p.png");
+}
+
+std::string With_Drawn_Size(std::string png, int w, int h) {
+    return png.insert(33, Png_Drawn_Size_Chunk(w, h));
+}
+
+}  // namespace
+
+TEST(Png_Size_Test, ReadsTheHeaderAndTheDrawnSize) {
+    const std::string plain = Png_Of(24, 10);
+    ASSERT_FALSE(plain.empty());
+    const struct {
+        const char* name;
+        std::string bytes;
+        int width, height, pixel_width, pixel_height;
+    } cases[] = {
+        {"plain", plain, 24, 10, 24, 10},
+        {"drawn size", With_Drawn_Size(plain, 48, 20), 48, 20, 24, 10},
+        {"drawn size of 0 is ignored", With_Drawn_Size(plain, 0, 20), 24, 10, 24, 10},
+        // The chunk after the image data is not looked for: the engine reads headers only.
+        {"drawn size after the pixels",
+         plain.substr(0, plain.size() - 12) + Png_Drawn_Size_Chunk(48, 20) + plain.substr(plain.size() - 12),
+         24, 10, 24, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Png_Extent size;
+        ASSERT_TRUE(Read_Png_Size(c.bytes.data(), c.bytes.size(), &size));
+        EXPECT_EQ(size.width, c.width);
+        EXPECT_EQ(size.height, c.height);
+        EXPECT_EQ(size.pixel_width, c.pixel_width);
+        EXPECT_EQ(size.pixel_height, c.pixel_height);
+    }
+}
+
+TEST(Png_Size_Test, RefusesWhatIsNoPngHeader) {
+    const std::string plain = Png_Of(8, 8);
+    ASSERT_FALSE(plain.empty());
+    std::string zero_width = plain;
+    zero_width[16] = zero_width[17] = zero_width[18] = zero_width[19] = 0;
+    std::string huge = plain;
+    huge[16] = 0x7F;
+    std::string not_header = plain;
+    not_header[12] = 'X';
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"text", "not a picture at all, but long enough to hold a header"},
+        {"cut inside the header", plain.substr(0, 30)},
+        {"zero width", zero_width},
+        {"absurd width", huge},
+        {"first chunk is no header", not_header},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Png_Extent size;
+        EXPECT_FALSE(Read_Png_Size(c.bytes.data(), c.bytes.size(), &size));
+    }
+    Png_Extent size;
+    EXPECT_FALSE(Read_Png_Size(nullptr, 100, &size));
+}
+
+TEST(Png_Size_Test, AChunkLongerThanTheFileEndsTheSearch) {
+    std::string bytes = With_Drawn_Size(Png_Of(8, 8), 16, 16);
+    ASSERT_GT(bytes.size(), 40u);
+    // The drawn-size chunk now claims far more bytes than follow it.
+    bytes[33] = 0x7F;
+    Png_Extent size;
+    ASSERT_TRUE(Read_Png_Size(bytes.data(), bytes.size(), &size));
+    EXPECT_EQ(size.width, 8);
+    // And cut right after the header, nothing is read past the end.
+    ASSERT_TRUE(Read_Png_Size(bytes.data(), 33, &size));
+    EXPECT_EQ(size.width, 8);
+}
