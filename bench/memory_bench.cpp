@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/game.h"
+#include "core/settings.h"
 #include "core/level.h"
 #include "engine_toolkit/engine.h"
 #include "engine_toolkit/sprite.h"
@@ -105,11 +106,12 @@ int Measure(const std::vector<std::string>& sections) {
         status = 1;
     } else {
         std::printf("resident with the engine started: %.1f MiB\n", Resident_Mib());
-        bool toggle = false, windowed = true, easy = true, hard = false, done = false, done_twice = false;
-        bool sound_on = true, music_on = true, english = true;
-        int sound_volume = 100, music_volume = 50;
-        Game game(engine, k_Width, k_Height, &toggle, &windowed, &easy, &hard, &done, &done_twice, &sound_on,
-                  &sound_volume, &music_on, &music_volume, 0, 0.0f, 0, &english, 1);
+        Settings settings = Default_Settings();
+        settings.screen_width = k_Width;
+        settings.screen_height = k_Height;
+        settings.windowed = true;
+        settings.english_flag = true;
+        Game game(engine, settings);
         game.BuildPlacementGrid(engine);
         std::printf("resident with the Game made:     %.1f MiB\n", Resident_Mib());
 
