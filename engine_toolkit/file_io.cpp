@@ -31,6 +31,18 @@ bool Flush_Path(const std::string& path, int flags) {
     return (::close(fd) == 0) && flushed;
 }
 
+// The last step of every save: the flushed temporary takes the file's name. The rename itself lives in
+// the folder; a failed folder flush leaves a complete file either way.
+bool Replace_With_Temporary(const std::string& temporary, const std::string& path, std::string* error) {
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        *error = Reason(path, "can't replace");
+        std::remove(temporary.c_str());
+        return false;
+    }
+    Flush_Path(Folder_Of(path), O_RDONLY | O_DIRECTORY);
+    return true;
+}
+
 }  // namespace
 
 bool Read_File_Bounded(const std::string& path, size_t max_bytes, std::string* out, std::string* error) {
@@ -99,14 +111,7 @@ bool Write_File_Atomically(const std::string& path, const std::string& bytes, st
         std::remove(temporary.c_str());
         return false;
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        *error = Reason(path, "can't replace");
-        std::remove(temporary.c_str());
-        return false;
-    }
-    // The rename itself lives in the folder; a failed folder flush leaves a complete file either way.
-    Flush_Path(Folder_Of(path), O_RDONLY | O_DIRECTORY);
-    return true;
+    return Replace_With_Temporary(temporary, path, error);
 }
 
 bool Commit_Temporary_File(const std::string& temporary, const std::string& path, std::string* error) {
@@ -115,13 +120,7 @@ bool Commit_Temporary_File(const std::string& temporary, const std::string& path
         std::remove(temporary.c_str());
         return false;
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        *error = Reason(path, "can't replace");
-        std::remove(temporary.c_str());
-        return false;
-    }
-    Flush_Path(Folder_Of(path), O_RDONLY | O_DIRECTORY);
-    return true;
+    return Replace_With_Temporary(temporary, path, error);
 }
 
 void Remove_Stale_Temporary(const std::string& path) {
