@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "data_format/data_text.h"
 #include "engine_toolkit/file_io.h"
 
 namespace {
@@ -120,28 +121,6 @@ struct Line {
     bool binary = false;  // holds a control byte: no line of the format
 };
 
-bool Parse_Int(const std::string& text, int* out) {
-    errno = 0;
-    char* end = nullptr;
-    long value = std::strtol(text.c_str(), &end, 10);
-    if (end == text.c_str() || *end != '\0' || errno != 0 || value < -2147483647L || value > 2147483647L) {
-        return false;
-    }
-    *out = static_cast<int>(value);
-    return true;
-}
-
-bool Parse_Float(const std::string& text, float* out) {
-    errno = 0;
-    char* end = nullptr;
-    float value = std::strtof(text.c_str(), &end);
-    if (end == text.c_str() || *end != '\0' || errno != 0 || !std::isfinite(value)) {
-        return false;
-    }
-    *out = value;
-    return true;
-}
-
 bool Is_Space(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
@@ -197,13 +176,13 @@ bool Matches(const Line& line, Shape shape) {
     float f = 0.0f;
     switch (shape) {
         case Shape::Int:
-            return Parse_Int(line.tokens[1], &i);
+            return ReadInt(line.tokens[1], &i);
         case Shape::Two_Ints:
-            return line.tokens.size() == 3 && Parse_Int(line.tokens[1], &i) && Parse_Int(line.tokens[2], &i);
+            return line.tokens.size() == 3 && ReadInt(line.tokens[1], &i) && ReadInt(line.tokens[2], &i);
         case Shape::Number:
-            return Parse_Float(line.tokens[1], &f);
+            return ReadFloat(line.tokens[1], &f);
         case Shape::Word:
-            return !Parse_Float(line.tokens[1], &f);
+            return !ReadFloat(line.tokens[1], &f);
     }
     return false;
 }
@@ -226,7 +205,7 @@ void Apply(Field field, const Line& line, Settings* s) {
     switch (field) {
         case Field::First_Launch: {
             int first = 0;
-            Parse_Int(value, &first);
+            ReadInt(value, &first);
             s->first_launch = first != 0;
             break;
         }
@@ -234,8 +213,8 @@ void Apply(Field field, const Line& line, Settings* s) {
             s->english_flag = value == "<English>";
             break;
         case Field::Resolution:
-            Parse_Int(value, &s->screen_width);
-            Parse_Int(line.tokens[2], &s->screen_height);
+            ReadInt(value, &s->screen_width);
+            ReadInt(line.tokens[2], &s->screen_height);
             break;
         case Field::Window_Mode:
             s->windowed = value == "<Windowed>";
@@ -255,29 +234,29 @@ void Apply(Field field, const Line& line, Settings* s) {
             s->music_on = Switch_Word(value);
             break;
         case Field::Sound_Volume:
-            Parse_Int(value, &s->sound_volume);
+            ReadInt(value, &s->sound_volume);
             break;
         case Field::Music_Volume:
-            Parse_Int(value, &s->music_volume);
+            ReadInt(value, &s->music_volume);
             break;
         case Field::Current_Level:
-            Parse_Int(value, &s->current_level);
+            ReadInt(value, &s->current_level);
             break;
         case Field::Progress: {
             int progress = 0;
-            Parse_Int(value, &progress);
+            ReadInt(value, &progress);
             s->campaign_completed = progress == k_Campaign_Code_Once || progress == k_Campaign_Code_Twice;
             s->campaign_completed_twice = progress == k_Campaign_Code_Twice;
             break;
         }
         case Field::Total_Score:
-            Parse_Int(value, &s->total_score);
+            ReadInt(value, &s->total_score);
             break;
         case Field::Total_Game_Time:
-            Parse_Float(value, &s->total_game_time);
+            ReadFloat(value, &s->total_game_time);
             break;
         case Field::Total_Enemies_Killed:
-            Parse_Int(value, &s->total_enemies_killed);
+            ReadInt(value, &s->total_enemies_killed);
             break;
     }
 }
