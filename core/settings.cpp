@@ -133,14 +133,10 @@ bool Is_Control(char c) {
 Line Split_Line(const std::string& text, size_t begin, size_t end, size_t number) {
     Line line;
     line.number = number;
-    size_t at = begin;
-    while (at < end) {
-        while (at < end && Is_Space(text[at])) ++at;
-        const size_t word = at;
-        while (at < end && !Is_Space(text[at])) ++at;
-        if (at > word && line.tokens.size() < k_Max_Tokens) {
-            line.tokens.emplace_back(text, word, at - word);
-        }
+    // The data files' word rule; the file is bounded, so its words are too.
+    line.tokens = SplitWords(text.substr(begin, end - begin));
+    if (line.tokens.size() > k_Max_Tokens) {
+        line.tokens.resize(k_Max_Tokens);
     }
     line.binary = std::any_of(text.begin() + static_cast<std::ptrdiff_t>(begin),
                               text.begin() + static_cast<std::ptrdiff_t>(end), Is_Control);
