@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/game.h"
+#include "core/game_kinds.h"
 #include "core/settings.h"
 #include "engine_toolkit/engine.h"
 #include "platform/desktop.h"
@@ -46,6 +47,7 @@ bool RenderFunc() {
 
 int Run_Starvault() {
     g_program = Program{};
+    RegisterGameKinds();
     Settings& settings = g_program.settings;
     // The settings come before the engine and its log; what the reader has to say waits in `notes`.
     std::vector<std::string> notes;

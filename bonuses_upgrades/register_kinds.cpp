@@ -1,0 +1,3 @@
+#include "bonuses_upgrades/register_kinds.h"
+
+void RegisterBonusKinds() {}

@@ -1,0 +1,3 @@
+#include "enemies/register_kinds.h"
+
+void RegisterEnemyKinds() {}

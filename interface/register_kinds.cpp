@@ -1,0 +1,3 @@
+#include "interface/register_kinds.h"
+
+void RegisterInterfaceKinds() {}

@@ -1,0 +1,3 @@
+#include "player/register_kinds.h"
+
+void RegisterPlayerKinds() {}

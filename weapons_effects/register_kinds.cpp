@@ -1,0 +1,3 @@
+#include "weapons_effects/register_kinds.h"
+
+void RegisterWeaponsEffectsKinds() {}
