@@ -503,6 +503,14 @@ void Level::AddObject(std::unique_ptr<World_Object> object) {
     world.Add(std::move(object));
 }
 
+void Level::DropTargetsOn(const World_Object* gone, Engine* engine, Game* game) {
+    for (const auto& object : world) {
+        if (object.get() != gone) {
+            object->DropTarget(gone, engine, game);
+        }
+    }
+}
+
 int Level::CountLivingEnemies() {
     living_enemies = 0;
     for (const auto& object : world) {

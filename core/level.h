@@ -73,6 +73,8 @@ public:
 
     // The level owns the object from now on. Objects added during Update are updated in the same walk.
     void AddObject(std::unique_ptr<World_Object> object);
+    // A unit that dies calls this, so every object that aims at it drops that target.
+    void DropTargetsOn(const World_Object* gone, Engine* engine, Game* game);
     // Destroys every world object, front to back, each unlinked before it goes; for the teardown.
     void DestroyAllObjects();
     // Objects of the Enemy kind that are neither dead nor disabled.

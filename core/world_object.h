@@ -53,6 +53,13 @@ public:
     virtual void OnHpBelow30(Engine* engine, Game* game);
     // Strictly inside the bounding box: a pointer on an edge is outside.
     virtual bool IsMouseOver(Engine* engine) const;
+    // Jamming beams, EMP waves and the ships' own rules call this on the jammable enemies they pick
+    // by tag; a jammable class disables itself by its jam rule. Everything else ignores it.
+    virtual void Jam(Engine* engine, Game* game);
+    // A unit that dies tells every object in the world, so whoever aims at it (itself or through the
+    // turrets it carries) drops that target by its own ClearTarget rule. The weak reference still
+    // reads null for any holder this misses.
+    virtual void DropTarget(const World_Object* gone, Engine* engine, Game* game);
 
     // The shared IsDead bodies. Units, mines, shields, bonuses, asteroids, ships and bosses: no hit
     // points left, or leaving, appearing or dying.

@@ -248,6 +248,35 @@ TEST_F(Level_Test, TheWorldWalkTakesNewcomersOnceAndDestroysLeaversOnce) {
     EXPECT_EQ(newcomer->updates, 2);
 }
 
+// Holds one target and drops it when told that this very object is gone.
+class Aiming_Object : public Test_Object {
+public:
+    using Test_Object::Test_Object;
+    void DropTarget(const World_Object* gone, Engine*, Game*) override {
+        ++drop_calls;
+        if (target.Get() == gone) target = nullptr;
+    }
+    Object_Ref<> target;
+    int drop_calls = 0;
+};
+
+TEST_F(Level_Test, ADyingUnitMakesOnlyItsAimersDropTheirTarget) {
+    Test_Object* dying = AddObject("<Player_Turret>", Object_Kind::Player_Unit);
+    Test_Object* other = AddObject("<Generator>", Object_Kind::Player_Unit);
+    std::vector<Aiming_Object*> aimers;
+    for (Test_Object* target : {dying, other}) {
+        auto aimer = std::make_unique<Aiming_Object>(Object_Kind::Enemy, "<Fighter>");
+        aimer->target = target;
+        aimers.push_back(aimer.get());
+        level().AddObject(std::move(aimer));
+    }
+    level().DropTargetsOn(dying, &engine, game.get());
+    EXPECT_EQ(aimers[0]->target.Get(), nullptr);
+    EXPECT_EQ(aimers[1]->target.Get(), other);
+    EXPECT_EQ(aimers[0]->drop_calls, 1);
+    EXPECT_EQ(aimers[1]->drop_calls, 1);
+}
+
 TEST_F(Level_Test, TeardownDestroysEveryObjectOnce) {
     int destroyed = 0;
     Object_Ref<> first;
