@@ -31,7 +31,7 @@ protected:
     }
 
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) Frame(0, 0);
+        for (int i = 0; i < n; ++i) RunFrame(0, 0);
     }
 
     World_Object* owner = nullptr;
@@ -49,7 +49,7 @@ TEST_F(Cells_Bar_Test, ShotsDrainTheLastCellAndAGoneCellCostsOneHitPoint) {
     EXPECT_EQ(owner->last_cell->energy, 13);
     owner->last_cell->energy -= 7;
     owner->last_cell->energy -= 7;
-    Frame(0, 0);
+    RunFrame(0, 0);
     EXPECT_EQ(owner->hit_points, 9.0f);
     ASSERT_EQ(bar->CellCount(), 9u);
     EXPECT_EQ(owner->last_cell, bar->Cell(8));
@@ -78,7 +78,7 @@ TEST_F(Cells_Bar_Test, HitPointsChangedElsewhereAreFollowedWithoutCostingMore) {
         owner->hit_points = c.set_to;
         if (c.cells > before) {
             // One cell a frame, each 6 px right of the one before.
-            Frame(0, 0);
+            RunFrame(0, 0);
             EXPECT_EQ(bar->CellCount(), before + 1);
             EXPECT_EQ(bar->Cell(before)->x, bar->Cell(before - 1)->x + 6.0f);
             EXPECT_EQ(bar->Cell(before)->appear_delay, 0.05f);
@@ -123,9 +123,9 @@ TEST_F(Cells_Bar_Test, CellsAreTintedByTheirCountAndHiddenWhileAnUpgradePanelIsO
 TEST_F(Cells_Bar_Test, AnOwnerOutOfHitPointsClosesTheBarWhichLetsGoOfIt) {
     MakeBar(1);
     owner->last_cell->energy = 0;
-    Frame(0, 0);
+    RunFrame(0, 0);
     EXPECT_EQ(owner->hit_points, 0.0f);
-    Frame(0, 0);
+    RunFrame(0, 0);
     EXPECT_FALSE(bar_ref);
     EXPECT_EQ(owner->last_cell, nullptr);
 

@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "interface/unit_bar.h"
+#include "player/player_turret.h"
+#include "player/register_kinds.h"
 #include "tests/player/player_fixture.h"
 
 namespace {
@@ -45,13 +48,13 @@ TEST_F(Place_Point_Test, WhilePlacingAGeneratorOnlyCellsWithinReachStayOffered) 
     Place_Point* at_300_9 = AddCell(700, 323);  // 300.88 px, truncated to 300
     Place_Point* at_301 = AddCell(400, 601);
     StartPlacing("<Generator>");
-    Frame(0, 0);
+    RunFrame(0, 0);
     EXPECT_TRUE(at_300->shown);
     EXPECT_TRUE(at_300_9->shown);
     EXPECT_FALSE(at_301->shown);
     // Hidden for the rest of this placement, offered again by the next one.
     StartPlacing("<Player_Turret>");
-    Frame(0, 0);
+    RunFrame(0, 0);
     EXPECT_TRUE(at_301->shown);
 }
 
@@ -59,24 +62,24 @@ TEST_F(Place_Point_Test, HoverFadesTheCellOutAndTheHighlightInAndBack) {
     MakeGame();
     Place_Point* cell = AddCell(100, 100);
     StartPlacing("<Player_Turret>");
-    Frame(0, 0);  // the first update ends the appearing
-    for (int i = 0; i < 40; ++i) Frame(0, 0);
+    RunFrame(0, 0);  // the first update ends the appearing
+    for (int i = 0; i < 40; ++i) RunFrame(0, 0);
     ASSERT_EQ(cell->alpha, 255.0f);
     // The first frame under the pointer marks the hover; then 255 at 2000 per second goes in
     // 0.1275 s, just over 8 frames of 1/64 s.
-    for (int i = 0; i < 9; ++i) Frame(100, 100);
+    for (int i = 0; i < 9; ++i) RunFrame(100, 100);
     EXPECT_EQ(cell->alpha, 5.0f);
-    Frame(100, 100);
+    RunFrame(100, 100);
     EXPECT_EQ(cell->alpha, 0.0f);
     EXPECT_EQ(cell->highlight, 255.0f);
     // Leaving: the cell back at 1000 per second (0.255 s), the highlight out at 500 (0.51 s).
-    for (int i = 0; i < 17; ++i) Frame(0, 0);
+    for (int i = 0; i < 17; ++i) RunFrame(0, 0);
     EXPECT_EQ(cell->alpha, 250.0f);
-    Frame(0, 0);
+    RunFrame(0, 0);
     EXPECT_EQ(cell->alpha, 255.0f);
-    for (int i = 0; i < 15; ++i) Frame(0, 0);
+    for (int i = 0; i < 15; ++i) RunFrame(0, 0);
     EXPECT_EQ(cell->highlight, 5.0f);
-    Frame(0, 0);
+    RunFrame(0, 0);
     EXPECT_EQ(cell->highlight, 0.0f);
 }
 
@@ -108,7 +111,7 @@ TEST_F(Place_Point_Test, AClickOnAFreeCellBuildsTheChosenUnitWithItsRingAndSound
         button.closes = 0;
         Place_Point* cell = AddCell(300, 200);
         StartPlacing(c.tag);
-        Frame(300, 200, true);
+        RunFrame(300, 200, true);
 
         ASSERT_EQ(built.size(), 1u);
         EXPECT_EQ(built[0]->tag, c.tag);
@@ -141,7 +144,7 @@ TEST_F(Place_Point_Test, OneClickOverOverlappingCellsBuildsOneUnit) {
     Place_Point* first = AddCell(300, 100);
     Place_Point* second = AddCell(332, 100);
     StartPlacing("<Player_Turret>");
-    Frame(316, 100, true);
+    RunFrame(316, 100, true);
     EXPECT_EQ(built.size(), 1u);
     EXPECT_EQ(button.closes, 1);
     EXPECT_TRUE(first->taken);
@@ -155,7 +158,7 @@ TEST_F(Place_Point_Test, TakenCellsAndUnknownUnitsBuildNothing) {
     Place_Point* cell = AddCell(300, 100);
     cell->taken = true;
     StartPlacing("<Player_Turret>");
-    Frame(300, 100, true);
+    RunFrame(300, 100, true);
     EXPECT_TRUE(built.empty());
     EXPECT_FALSE(game->pointer_over_element);
     EXPECT_TRUE(game->placement_mode);
@@ -163,7 +166,7 @@ TEST_F(Place_Point_Test, TakenCellsAndUnknownUnitsBuildNothing) {
     // An unknown unit: nothing changes, but the pointer still belongs to the grid.
     cell->taken = false;
     StartPlacing("<Battlecruiser>");
-    Frame(300, 100, true);
+    RunFrame(300, 100, true);
     EXPECT_TRUE(built.empty());
     EXPECT_TRUE(game->pointer_over_element);
     EXPECT_TRUE(game->placement_mode);
@@ -182,7 +185,7 @@ TEST_F(Place_Point_Test, AShipThatClaimsItsDestinationLeavesTheBuildCellFree) {
         return ship;
     });
     StartPlacing("<Friendly_Cruiser>");
-    Frame(100, 100, true);
+    RunFrame(100, 100, true);
     ASSERT_EQ(game->level->world.size(), 1u);
     EXPECT_FALSE(build_cell->taken);
     EXPECT_TRUE(destination->taken);
@@ -205,6 +208,28 @@ TEST_F(Place_Point_Test, RenderDrawsTheHighlightUnderTheCell) {
     engine.quads.clear();
     game->Render(&engine, k_Dt);
     EXPECT_TRUE(engine.quads.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Place_Point_Test, TheRegisteredKindsBuildARealTurretFromARealButton) {
+    Placement_Table() = Placement_Hooks{};
+    RegisterPlayerKinds();
+    MakeGame();
+    auto made = std::make_unique<Unit_Button>(0, 0, "<Player_Turret>", 0.0f, 0.0f, "", game.get(), &engine);
+    Unit_Button* real_button = made.get();
+    game->AddElement(std::move(made));
+    game->unit_button_being_placed = real_button;
+    game->placement_mode = true;
+    Place_Point* cell = AddCell(300, 200);
+    RunFrame(300, 200, true);
+    ASSERT_EQ(game->level->world.size(), 1u);
+    EXPECT_NE(dynamic_cast<Player_Turret*>(game->level->world.begin()->get()), nullptr);
+    EXPECT_TRUE(real_button->closing);
+    EXPECT_FALSE(game->unit_button_being_placed);
+    EXPECT_TRUE(cell->taken);
 }
 
 }  // namespace

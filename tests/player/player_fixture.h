@@ -16,6 +16,7 @@
 #include "core/spawn_table.h"
 #include "core/window.h"
 #include "core/world_object.h"
+#include "player/unit_protocols.h"
 #include "tests/core/fixture_settings.h"
 #include "tests/support/fake_engine.h"
 
@@ -55,6 +56,7 @@ protected:
         Spawn_Kinds().Clear();
         Screen_Table() = Screen_Hooks{};
         Placement_Table() = Placement_Hooks{};
+        Unit_Panel_Table() = Unit_Panel_Hooks{};
         for (const char* sound : {"unit_place", "mine", "asteroid_place", "wall_place", "generator",
                                   "unit_energize", "lose_short", "large_explosion", "small_explosion"}) {
             engine.Add_File(sound, "wav");
@@ -66,7 +68,8 @@ protected:
         engine.Add_File(k_Level_Sprite_Script,
                         "Sprite \"player_base_sprite\" { rect = 0, 0, 100, 100 hotspot = 50, 50 }\n"
                         "Sprite \"generator_sprite\" { rect = 0, 0, 40, 40 hotspot = 20, 20 }\n"
-                        "Sprite \"player_turret_sprite\" { rect = 0, 0, 40, 40 hotspot = 20, 20 }\n");
+                        "Sprite \"player_turret_sprite\" { rect = 0, 0, 40, 40 hotspot = 20, 20 }\n"
+                        "Sprite \"beam_red_sprite\" { rect = 0, 0, 15, 400 }\n");
         Placement_Table().placed_unit = [this](Game*) {
             return placing ? Placed_Unit{&button, unit_tag} : Placed_Unit{};
         };
@@ -82,6 +85,7 @@ protected:
         Spawn_Kinds().Clear();
         Screen_Table() = Screen_Hooks{};
         Placement_Table() = Placement_Hooks{};
+        Unit_Panel_Table() = Unit_Panel_Hooks{};
     }
 
     void MakeGame(int width = 800, int height = 600) {
@@ -94,7 +98,7 @@ protected:
 
     // One frame of the whole game with the pointer at (x, y); the left button goes down in it when
     // `click` is set.
-    void Frame(float x, float y, bool click = false) {
+    void RunFrame(float x, float y, bool click = false) {
         engine.Set_Mouse(x, y);
         if (click) {
             engine.Press_Key(KEY_LBUTTON);
