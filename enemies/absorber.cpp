@@ -1,0 +1,184 @@
+#include "enemies/absorber.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "core/game.h"
+#include "core/level.h"
+#include "core/place_point.h"
+
+namespace {
+constexpr float k_Half_Pi = 1.5707963f;
+constexpr float k_Degrees = 57.29578f;
+
+Ship_Look AbsorberLook() {
+    Ship_Look look;
+    look.jam_resistance = Absorber::k_Jam_Resistance;
+    look.death_family = Explosion_Family::Small;
+    look.death_size = 4.0f;
+    look.death_life = 4.0f;
+    look.removed_off_screen = false;
+    return look;
+}
+
+constexpr const char* k_Player_Turret_Tag[] = {"<Player_Turret>"};
+}  // namespace
+
+Absorber::Absorber(int ship_variant, const std::string& key, Game* game, Engine* engine)
+    : Enemy_Ship("<Absorber>", ship_variant, AbsorberLook(), game) {
+    point_delay = game->stats.retarget_delay;
+    LoadRecord({"Absorber", "Absorber2"}, key, game, engine, "parts1.px",
+               {{0.1f, 0.01f, 0.5f}, {0.1f, 0.01f, 0.5f}, {0.15f, 0.05f, 0.8f}, {0.15f, 0.05f, 0.8f}},
+               "absorber_sprite", "absorber2_sprite");
+    PlaceAtRandomScreenEdge(this, engine, game);
+    // Until a far cell turns up, the middle of the field is where it heads.
+    destination_x = static_cast<float>(game->screen_width) / 2;
+    destination_y = static_cast<float>(game->screen_height) / 2;
+    ChooseDestination(engine, game);
+    angle = AngleTo(x, y, destination_x, destination_y) - k_Half_Pi;
+}
+
+Absorber::~Absorber() = default;
+
+void Absorber::ApplyRecord(const Npc_Data& record, Game* game, Engine* engine) {
+    Enemy_Ship::ApplyRecord(record, game, engine);
+    gun = std::make_unique<Ship_Gun>(record.weapon_keys[0], this, game);
+}
+
+void Absorber::ChooseDestination(Engine* engine, Game* game) {
+    cruise_cap = cruise_speed;
+    travelling = true;
+    auto is_far_free = [&](const Place_Point& cell) {
+        return !cell.taken && Distance(x, y, cell.x, cell.y) > k_Far_Cell;
+    };
+    int count = 0;
+    for (const auto& cell : game->placement_grid) {
+        count += is_far_free(*cell) ? 1 : 0;
+    }
+    if (count == 0) {
+        return;
+    }
+    const int k = engine->Random_Int(1, count);
+    int seen = 0;
+    for (const auto& cell : game->placement_grid) {
+        if (is_far_free(*cell) && ++seen == k) {
+            destination_x = cell->x;
+            destination_y = cell->y;
+            ClaimPlacePoint(this, cell.get());
+            return;
+        }
+    }
+}
+
+void Absorber::ChooseTarget(Engine* engine, Game* game) {
+    point_delay = game->stats.retarget_delay;
+    target = nullptr;
+    World_Object* picked = PickLive(k_Player_Turret_Tag, engine, game);
+    if (picked == nullptr) {
+        return;
+    }
+    target = picked;
+    if (gun != nullptr) {
+        gun->SetTarget(picked);
+    }
+    stationed = true;
+}
+
+void Absorber::FaceTarget() {
+    if (World_Object* aimed = target.Get()) {
+        destination_x = aimed->x;
+        destination_y = aimed->y;
+        target_angle = AngleTo(x, y, destination_x, destination_y) - k_Half_Pi;
+    }
+}
+
+void Absorber::ChooseTargetAndFace(Engine* engine, Game* game) {
+    ChooseTarget(engine, game);
+    FaceTarget();
+}
+
+void Absorber::ClearTarget(Engine*, Game*) {
+    stationed = false;
+    target = nullptr;
+    if (gun != nullptr) {
+        gun->SetTarget(nullptr);
+    }
+}
+
+void Absorber::DropTarget(const World_Object* gone, Engine* engine, Game* game) {
+    if (gone != nullptr && target.Is(gone)) {
+        ClearTarget(engine, game);
+        ChooseTargetAndFace(engine, game);
+    }
+}
+
+void Absorber::Steer(const Frame& frame) {
+    const float dt = frame.dt;
+    target_angle = AngleTo(x, y, destination_x, destination_y) - k_Half_Pi;
+    angle = TurnToward(dt, turn_time, angle, target_angle);
+    if (!travelling) {
+        return;
+    }
+    distance = Distance(x, y, destination_x, destination_y);
+    if (!braking) {
+        accelerating = true;
+    }
+    if (accelerating) {
+        speed = speed >= cruise_cap ? cruise_cap : speed + acceleration * dt;
+    }
+    if (static_cast<float>(distance) < speed) {
+        braking = true;
+        accelerating = false;
+        speed = static_cast<float>(distance) / k_Brake_Time;
+    }
+    if (distance == 0 || distance == 1) {
+        Arrive(frame.engine, frame.game);
+    }
+}
+
+void Absorber::Arrive(Engine* engine, Game* game) {
+    accelerating = braking = travelling = false;
+    speed = 0;
+    StopTrails();
+    ChooseTarget(engine, game);
+    FaceTarget();
+}
+
+void Absorber::Act(const Frame& frame) {
+    if (!stationed) {
+        return;
+    }
+    Engine* engine = frame.engine;
+    Game* game = frame.game;
+    point_delay -= frame.dt;
+    if (point_delay <= 0) {
+        ReleasePlacePoint(this);
+        ClearTarget(engine, game);
+        ChooseDestination(engine, game);
+    }
+    World_Object* aimed = target.Get();
+    if (aimed == nullptr) {
+        return;
+    }
+    const int error = std::abs(static_cast<int>(target_angle * k_Degrees - angle * k_Degrees));
+    if ((error < k_Aim_Window || error > 360 - k_Aim_Window) && gun != nullptr) {
+        gun->Fire(x, y, frame);
+    }
+    if (aimed->IsDead()) {
+        ChooseTargetAndFace(engine, game);
+    }
+}
+
+void Absorber::ForgetTarget(Engine* engine, Game* game) {
+    ClearTarget(engine, game);
+    travelling = false;
+}
+
+void Absorber::OnDisabled(Engine* engine, Game* game) {
+    ClearTarget(engine, game);
+}
+
+void Absorber::OnHpBelow50(Engine* engine, Game* game) {
+    stage_80 = stage_50 = true;
+    RunStage({{{0, 0}, 1.0f}}, {0, 0}, 0.1f, "absorber_ld_sprite", "absorber2_ld_sprite", engine, game);
+}
