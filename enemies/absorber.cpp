@@ -1,15 +1,12 @@
 #include "enemies/absorber.h"
 
-#include <cmath>
-#include <cstdlib>
-
 #include "core/game.h"
 #include "core/level.h"
 #include "core/place_point.h"
+#include "weapons_effects/npc_weapon.h"
 
 namespace {
 constexpr float k_Half_Pi = 1.5707963f;
-constexpr float k_Degrees = 57.29578f;
 
 Ship_Look AbsorberLook() {
     Ship_Look look;
@@ -160,8 +157,7 @@ void Absorber::Act(const Frame& frame) {
     if (aimed == nullptr) {
         return;
     }
-    const int error = std::abs(static_cast<int>(target_angle * k_Degrees - angle * k_Degrees));
-    if ((error < k_Aim_Window || error > 360 - k_Aim_Window) && gun != nullptr) {
+    if (IsAimedAt(target_angle, angle, k_Aim_Window) && gun != nullptr) {
         gun->Fire(x, y, frame);
     }
     if (aimed->IsDead()) {

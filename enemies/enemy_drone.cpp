@@ -1,14 +1,13 @@
 #include "enemies/enemy_drone.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "core/game.h"
 #include "core/level.h"
+#include "weapons_effects/npc_weapon.h"
 
 namespace {
 constexpr float k_Half_Pi = 1.5707963f;
-constexpr float k_Degrees = 57.295776f;
 
 Ship_Look DroneLook() {
     Ship_Look look;
@@ -157,8 +156,7 @@ void Enemy_Drone::Act(const Frame& frame) {
         if (fire_hold <= 0) {
             fire_hold = 0;
             const float direction = AngleTo(x, y, aimed->x, aimed->y) - k_Half_Pi;
-            const int error = std::abs(static_cast<int>(direction * k_Degrees - angle * k_Degrees));
-            if (!aims_ || error < k_Fire_Cone || error > 360 - k_Fire_Cone) {
+            if (!aims_ || IsAimedAt(direction, angle, k_Fire_Cone)) {
                 Fire(frame);
             }
         }

@@ -242,7 +242,7 @@ void Enemy_Ship::Jam(Engine* engine, Game* game) {
 }
 
 void Enemy_Ship::Disable(Engine* engine, Game* game) {
-    AddEmpFlash(x, y, game);
+    AddDisableFlash(x, y, game);
     disabled = true;
     target_angle = engine->Random_Float(k_Spin_Min, k_Spin_Max);
     spin_angle = angle;

@@ -18,7 +18,7 @@ void AddSmokeTrail(World_Object* host, float seconds, Game* game) {
     (void)host, (void)seconds, (void)game;
 }
 
-void AddEmpFlash(float x, float y, Game* game) {
+void AddDisableFlash(float x, float y, Game* game) {
     (void)x, (void)y, (void)game;
 }
 

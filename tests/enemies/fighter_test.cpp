@@ -99,6 +99,40 @@ TEST_F(Fighter_Test, AUnitThatDiesEndsTheRunOfEveryFighterOnIt) {
     EXPECT_EQ(on_turret->target.Get(), turret);
 }
 
+TEST_F(Fighter_Test, BothGunsShootFromTheirMountsAtTheTarget) {
+    for (const char* key : {"<Gun_A>", "<Gun_B>"}) {
+        auto weapon = std::make_unique<Weapon_Data>(key);
+        weapon->projectile_kind = "<Red_Laser>";
+        weapon->weapon_type = "<Projectile>";
+        weapon->aim_mode = "<Homing>";
+        weapon->damage = 1;
+        weapon->reload = 0.5f;
+        weapon->speed = 300;
+        weapon->burst_count = 1;
+        game->level->weapon_data.push_back(std::move(weapon));
+    }
+    Npc_Data& record = *game->level->npc_data.back();
+    record.gun_mounts[1] = -12;  // gun 1: 12 px across the heading one way
+    record.gun_mounts[3] = 12;   // gun 2: the other way
+    AddUnit("<Player_Base>", 512, 600);
+    Fighter* fighter = Enter(2, 512, {1});
+    fighter->x = 512;
+    fighter->y = 300;
+    fighter->angle = 0;
+    fighter->speed = 0;
+    Steps(2);
+    std::vector<float> shot_x;
+    for (const auto& object : game->level->world) {
+        if (object->tag == "<Laser>") shot_x.push_back(object->x);
+    }
+    ASSERT_EQ(shot_x.size(), 2u);
+    EXPECT_NEAR(shot_x[0], 512 - 12, 3.0f);
+    EXPECT_NEAR(shot_x[1], 512 + 12, 3.0f);
+    // Reloading: no more shots until the reload is over.
+    Steps(20);
+    EXPECT_EQ(CountTag("<Laser>"), 2);
+}
+
 TEST_F(Fighter_Test, DisabledItStopsFiringAndDiesWithItsScore) {
     AddUnit("<Player_Base>", 512, 384);
     Fighter* fighter = Enter(2, 512, {1});
