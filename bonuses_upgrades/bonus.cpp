@@ -9,6 +9,9 @@
 #include "engine_toolkit/animation.h"
 #include "engine_toolkit/bitmap_font.h"
 #include "engine_toolkit/sprite.h"
+#include "weapons_effects/floating_text.h"
+#include "weapons_effects/particle_effects.h"
+#include "weapons_effects/rings.h"
 
 namespace {
 
@@ -82,15 +85,17 @@ bool IsPointsKind(const std::string& kind) {
 
 // The pop and every pulse send a cyan ring out over the field.
 void AddPulseRing(float x, float y, Game* game) {
-    (void)x, (void)y, (void)game;
+    game->AddElement(std::make_unique<Pulse_Effect>(x, y, 0, 255, 255, "<Click_Effect>", game));
 }
 
 void AddPickUpMessage(float x, float y, const char* message, Game* game) {
-    (void)x, (void)y, (void)message, (void)game;
+    game->AddElement(std::make_unique<Float_Message>(x, y, "font_normal", message, "<Score_Text>", game));
 }
 
 void AddPickUpFlash(float x, float y, Game* game) {
-    (void)x, (void)y, (void)game;
+    if (game->level != nullptr) {
+        game->level->AddObject(std::make_unique<Bonus_Flash>(x, y, true, game));
+    }
 }
 
 }  // namespace

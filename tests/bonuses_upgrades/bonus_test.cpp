@@ -5,6 +5,9 @@
 #include "bonuses_upgrades/bonus.h"
 #include "bonuses_upgrades/register_kinds.h"
 #include "tests/enemies/ship_fixture.h"
+#include "weapons_effects/floating_text.h"
+#include "weapons_effects/particle_effects.h"
+#include "weapons_effects/rings.h"
 
 namespace {
 
@@ -37,6 +40,7 @@ TEST_F(Bonus_Test, ItCannotBeHitWhileItPopsUp) {
     EXPECT_NEAR(peak, 1.2f, 0.02f);
     EXPECT_FLOAT_EQ(bonus->scale, 1.0f);
     EXPECT_FALSE(bonus->IsDead());
+    EXPECT_EQ(Elements<Pulse_Effect>().size(), 1u);  // when the swell turns
     Step();
     EXPECT_FALSE(bonus->bounding_box.clean);
     EXPECT_NEAR(bonus->bounding_box.x2 - bonus->bounding_box.x1, 40.0f, 0.5f);
@@ -54,6 +58,7 @@ TEST_F(Bonus_Test, EveryThreeSecondsItSwellsAndSettles) {
     }
     EXPECT_NEAR(peak, 1.1f, 0.005f);
     EXPECT_FLOAT_EQ(bonus->scale, 1.0f);
+    EXPECT_EQ(Elements<Pulse_Effect>().size(), 2u);
 }
 
 TEST_F(Bonus_Test, ShotItIsCollectedAfterTheDelayAndGivesItsCellBack) {
@@ -71,6 +76,21 @@ TEST_F(Bonus_Test, ShotItIsCollectedAfterTheDelayAndGivesItsCellBack) {
     EXPECT_FALSE(InWorld(bonus));
     EXPECT_FALSE(cell->taken);
     EXPECT_EQ(CountPlayed("bonus_lost"), 0);
+    EXPECT_EQ(Count<Bonus_Flash>(), 1);
+    const std::vector<const Float_Message*> messages = Elements<Float_Message>();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0]->text, "RAte of Fire");
+}
+
+TEST_F(Bonus_Test, WithTextsOffTheCollectedBonusShowsNoMessage) {
+    settings.english_flag = false;
+    Bonus* bonus = Drop("<Bonus_Superbomb>");
+    PopUp(bonus);
+    bonus->hit_points = 0;
+    Steps(8);
+    EXPECT_FALSE(InWorld(bonus));
+    EXPECT_EQ(Count<Bonus_Flash>(), 1);
+    EXPECT_TRUE(Elements<Float_Message>().empty());
 }
 
 TEST_F(Bonus_Test, LeftAloneItFadesAwayWithItsSoundAndKeepsTheCell) {
@@ -87,6 +107,7 @@ TEST_F(Bonus_Test, LeftAloneItFadesAwayWithItsSoundAndKeepsTheCell) {
     for (int i = 0; i < 120 && InWorld(bonus); ++i) Step();
     EXPECT_FALSE(InWorld(bonus));
     EXPECT_TRUE(cell->taken);
+    EXPECT_EQ(Count<Bonus_Flash>(), 0);
     EXPECT_EQ(CountPlayed("bonus_lost"), 1);
 }
 

@@ -167,7 +167,7 @@ TEST_F(Absorber_Test, DeathScoresFreesTheCellAndRollsTheDrop) {
     absorber->hit_points = 0;
     Step();
     EXPECT_TRUE(cell->taken);  // held through the death delay
-    engine.Script_Random_Int({1, 100});
+    engine.Script_Random_Int({1 /*fireball*/, 1 /*sound*/, 100});
     Steps(7);
     EXPECT_FALSE(InWorld(absorber));
     EXPECT_FALSE(cell->taken);

@@ -5,6 +5,8 @@
 #include "enemies/carrier.h"
 #include "enemies/enemy_drone.h"
 #include "tests/enemies/ship_fixture.h"
+#include "weapons_effects/explosion.h"
+#include "weapons_effects/particle_effects.h"
 
 namespace {
 
@@ -81,6 +83,8 @@ TEST_F(Carrier_Test, OneBigHitRunsAllThreeStagesInOrder) {
     EXPECT_TRUE(carrier->stage_80 && carrier->stage_50 && carrier->stage_30);
     EXPECT_EQ(carrier->sprites[0], LevelSprite("carrier_cd_sprite"));
     EXPECT_EQ(CountPlayed("small_explosion"), 3);
+    EXPECT_EQ(Count<Explosion>(), 4);
+    EXPECT_EQ(Count<Smoke>(), 3);
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include "enemies/enemy_ship.h"
 #include "enemies/register_kinds.h"
 #include "tests/enemies/ship_fixture.h"
+#include "weapons_effects/explosion.h"
+#include "weapons_effects/floating_text.h"
+#include "weapons_effects/particle_effects.h"
 
 namespace {
 
@@ -129,6 +132,8 @@ TEST_F(Enemy_Ship_Frame, JammingDrainsTheResistanceThenDisablesForGood) {
     engine.Script_Random_Float({2.5f});
     carrier->Jam(&engine, game.get());
     EXPECT_TRUE(carrier->disabled);
+    EXPECT_EQ(Count<Emp_Flash>(), 1);
+    EXPECT_EQ(Count<Smoke_Trail>(), 1);
     EXPECT_FLOAT_EQ(carrier->target_angle, 2.5f);
     EXPECT_FLOAT_EQ(carrier->spin_angle, carrier->angle);
     EXPECT_EQ(game->level->CountLivingEnemies(), 0);
@@ -150,13 +155,16 @@ TEST_F(Enemy_Ship_Frame, JammingDrainsTheResistanceThenDisablesForGood) {
     EXPECT_EQ(game->level_kills, 1);
 }
 
-TEST_F(Enemy_Ship_Frame, DeathScoresAfterTheDelayAndLetsEveryAimerGo) {
+TEST_F(Enemy_Ship_Frame, DeathScoresAfterTheDelayAndLetsEveryAimerAndSmokeGo) {
     AddRecord("Carrier", "<C>", 100.0f, 70, 0);
     Aiming_Unit* before = Add(std::make_unique<Aiming_Unit>(nullptr));
+    Smoke* smoke_before = Add(std::make_unique<Smoke>(nullptr, 0.0f, 0.0f, 1.0f, game.get()));
     Carrier* carrier = TopCarrier();
     carrier->y = 300;
     before->target = carrier;
+    smoke_before->host = carrier;
     Aiming_Unit* after = Add(std::make_unique<Aiming_Unit>(carrier));
+    Smoke* smoke_after = Add(std::make_unique<Smoke>(carrier, 0.0f, 0.0f, 1.0f, game.get()));
 
     carrier->hit_points = -5;
     Step();
@@ -164,7 +172,10 @@ TEST_F(Enemy_Ship_Frame, DeathScoresAfterTheDelayAndLetsEveryAimerGo) {
     EXPECT_FLOAT_EQ(carrier->hit_points, 0.0f);
     EXPECT_EQ(before->drops, 1);
     EXPECT_EQ(after->drops, 1);
+    EXPECT_TRUE(smoke_before->dying);
+    EXPECT_TRUE(smoke_after->dying);
     EXPECT_EQ(game->level_kills, 0);
+    EXPECT_EQ(Count<Explosion>(), 0);
     Steps(5);
     EXPECT_TRUE(InWorld(carrier));
     Steps(2);
@@ -172,6 +183,10 @@ TEST_F(Enemy_Ship_Frame, DeathScoresAfterTheDelayAndLetsEveryAimerGo) {
     EXPECT_EQ(game->level_score, 70);
     EXPECT_EQ(game->level_kills, 1);
     EXPECT_EQ(CountPlayed("large_explosion"), 1);
+    EXPECT_EQ(Count<Explosion>(), 1);
+    const std::vector<const Score_Text*> texts = Elements<Score_Text>();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->value, 70);
 }
 
 TEST_F(Enemy_Ship_Frame, TheDropRollDecidesTheBonus) {
@@ -188,7 +203,7 @@ TEST_F(Enemy_Ship_Frame, TheDropRollDecidesTheBonus) {
         carrier->y = 300;
         carrier->hit_points = 0;
         Step();
-        engine.Script_Random_Int({1 /*sound*/, c.roll});
+        engine.Script_Random_Int({1 /*fireball*/, 1 /*sound*/, c.roll});
         Steps(7);
         EXPECT_EQ(CountTag("<Bonus>"), c.drops ? 1 : 0) << c.chance << " " << c.roll;
     }

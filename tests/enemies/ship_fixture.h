@@ -179,6 +179,22 @@ protected:
         for (const auto& held : game->level->world) count += held->tag == wanted ? 1 : 0;
         return count;
     }
+    // World objects, or elements, of that class.
+    template <class T>
+    int Count() const {
+        int count = 0;
+        for (const auto& held : game->level->world)
+            count += dynamic_cast<const T*>(held.get()) != nullptr ? 1 : 0;
+        return count;
+    }
+    template <class T>
+    std::vector<const T*> Elements() const {
+        std::vector<const T*> found;
+        for (const auto& held : game->elements) {
+            if (const T* element = dynamic_cast<const T*>(held.get())) found.push_back(element);
+        }
+        return found;
+    }
     int CountPlayed(const std::string& effect_prefix) const {
         int count = 0;
         for (const auto& played : engine.played) {
