@@ -121,10 +121,6 @@ std::unique_ptr<Bonus> Bonus::Create(float x, float y, const std::string& kind, 
 Bonus::Bonus(float bonus_x, float bonus_y, const std::string& bonus_kind, Game* game, Engine* engine)
     : World_Object(Object_Kind::Bonus, "<Bonus>", 2), kind_entry(FindKind(bonus_kind)), kind(bonus_kind) {
     (void)engine;
-    // A caller that skipped Create still gets a pickup that draws and does nothing harmful.
-    if (kind_entry == nullptr) {
-        kind_entry = &k_Kinds[0];
-    }
     x = bonus_x;
     y = bonus_y;
     hit_points = max_hit_points = game->stats.bonus_hp;
@@ -136,13 +132,13 @@ Bonus::Bonus(float bonus_x, float bonus_y, const std::string& bonus_kind, Game* 
     const int level_id = level != nullptr ? level->id : 0;
     level_1_hint = level_id == 1;
     points_hint = IsPointsKind(kind) && level_id == 2;
-    if (kind_entry->family == Bonus_Family::Unlock) {
+    if (kind_entry != nullptr && kind_entry->family == Bonus_Family::Unlock) {
         lifetime = k_Unlock_Lifetime;
         tag = "<Unlock_Bonus>";
         unlock_hint = level_id == 3;
     }
     if (level != nullptr) {
-        sprites[0] = level->level_sprites.GetSprite(kind_entry->icon);
+        sprites[0] = kind_entry != nullptr ? level->level_sprites.GetSprite(kind_entry->icon) : nullptr;
         glow = std::make_unique<Animation>(level->level_sprites.GetTexture("bonus_shine_ani_texture"),
                                            k_Glow_Frames, k_Glow_Fps, 0.0f, 0.0f, k_Glow_Frame_Size,
                                            k_Glow_Frame_Size);
@@ -294,7 +290,7 @@ void Bonus::Pulse(Game* game) {
 
 void Bonus::PickUp(const Frame& frame) {
     Game* game = frame.game;
-    if (game->settings.english_flag) {
+    if (game->settings.english_flag && kind_entry != nullptr) {
         AddPickUpMessage(x, y, kind_entry->message, game);
     }
     ReleasePlacePoint(this);

@@ -27,7 +27,7 @@ public:
     static constexpr float k_Unlock_Lifetime = 30.0f;
     static constexpr float k_Death_Delay = 0.1f;
 
-    // The kind must be one of the table's; Create checks that.
+    // A kind outside the table gets no icon, no box and no message; Create keeps such kinds out.
     Bonus(float x, float y, const std::string& kind, Game* game, Engine* engine);
     ~Bonus() override;
 
@@ -42,7 +42,7 @@ public:
     void Render(const Frame& frame) override;
     bool IsDead() const override { return IsDeadOrInactive(); }
 
-    const Bonus_Kind* kind_entry;  // never null
+    const Bonus_Kind* kind_entry;  // null for a kind outside the table
     std::string kind;
     bool growing = true;
     bool shrinking = false;

@@ -83,9 +83,7 @@ void Absorber::ChooseTarget(Engine* engine, Game* game) {
 
 void Absorber::FaceTarget() {
     if (World_Object* aimed = target.Get()) {
-        destination_x = aimed->x;
-        destination_y = aimed->y;
-        target_angle = AngleTo(x, y, destination_x, destination_y) - k_Half_Pi;
+        HeadFor(*aimed);
     }
 }
 
@@ -110,32 +108,14 @@ void Absorber::DropTarget(const World_Object* gone, Engine* engine, Game* game) 
 }
 
 void Absorber::Steer(const Frame& frame) {
-    const float dt = frame.dt;
-    target_angle = AngleTo(x, y, destination_x, destination_y) - k_Half_Pi;
-    angle = TurnToward(dt, turn_time, angle, target_angle);
-    if (!travelling) {
-        return;
-    }
-    distance = Distance(x, y, destination_x, destination_y);
-    if (!braking) {
-        accelerating = true;
-    }
-    if (accelerating) {
-        speed = speed >= cruise_cap ? cruise_cap : speed + acceleration * dt;
-    }
-    if (static_cast<float>(distance) < speed) {
-        braking = true;
-        accelerating = false;
-        speed = static_cast<float>(distance) / k_Brake_Time;
-    }
-    if (distance == 0 || distance == 1) {
+    TurnToDestination(frame.dt);
+    if (travelling && FlyToDestination(frame.dt, cruise_cap)) {
         Arrive(frame.engine, frame.game);
     }
 }
 
 void Absorber::Arrive(Engine* engine, Game* game) {
-    accelerating = braking = travelling = false;
-    speed = 0;
+    travelling = false;
     StopTrails();
     ChooseTarget(engine, game);
     FaceTarget();

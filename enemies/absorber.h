@@ -14,9 +14,8 @@ class Place_Point;
 class Absorber : public Enemy_Ship {
 public:
     static constexpr float k_Jam_Resistance = 8.0f;
-    static constexpr int k_Aim_Window = 5;       // whole degrees either side
-    static constexpr int k_Far_Cell = 500;       // destinations lie strictly farther than this
-    static constexpr float k_Brake_Time = 1.2f;  // the last stretch closes distance / 1.2 per second
+    static constexpr int k_Aim_Window = 5;  // whole degrees either side
+    static constexpr int k_Far_Cell = 500;  // destinations lie strictly farther than this
 
     Absorber(int variant, const std::string& key, Game* game, Engine* engine);
     ~Absorber() override;
@@ -34,10 +33,9 @@ public:
 
     Object_Ref<World_Object> target;
     bool stationed = false;
-    bool accelerating = false, braking = false, travelling = false;
+    bool travelling = false;
     float point_delay = 0;
     float cruise_cap = 0;
-    int distance = 0;
     std::unique_ptr<Ship_Gun> gun;
 
 protected:

@@ -100,34 +100,15 @@ void Enemy_Drone::DropTarget(const World_Object* gone, Engine* engine, Game* gam
 
 void Enemy_Drone::HeadForTarget() {
     if (World_Object* aimed = target.Get()) {
-        destination_x = aimed->x;
-        destination_y = aimed->y;
-        target_angle = AngleTo(x, y, destination_x, destination_y) - k_Half_Pi;
+        HeadFor(*aimed);
     }
 }
 
 void Enemy_Drone::Steer(const Frame& frame) {
-    const float dt = frame.dt;
-    target_angle = AngleTo(x, y, destination_x, destination_y) - k_Half_Pi;
-    angle = TurnToward(dt, turn_time, angle, target_angle);
-    if (!moving) {
-        return;
-    }
-    destination_distance = Distance(x, y, destination_x, destination_y);
-    if (!braking) {
-        accelerating = true;
-    }
-    if (accelerating) {
-        speed = speed >= cruise_speed ? cruise_speed : speed + acceleration * dt;
-    }
-    if (static_cast<float>(destination_distance) < speed) {
-        braking = true;
-        accelerating = false;
-        speed = static_cast<float>(destination_distance) / k_Brake_Time;
-    }
-    if (destination_distance == 0 || destination_distance == 1) {
-        accelerating = braking = moving = false;
-        speed = 0;
+    // The turn runs in every frame, also while the drone stands.
+    TurnToDestination(frame.dt);
+    if (moving && FlyToDestination(frame.dt, cruise_speed)) {
+        moving = false;
         StopTrails();
         if (has_target) {
             HeadForTarget();

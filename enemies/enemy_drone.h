@@ -17,7 +17,6 @@ public:
     static constexpr int k_Near = 100;      // no flight to a target this close
     static constexpr float k_Scatter = 100.0f;
     static constexpr float k_Pull_Back_Min = 150.0f, k_Pull_Back_Max = 200.0f;
-    static constexpr float k_Brake_Time = 1.2f;
     static constexpr int k_Volume_Drop = 20;
 
     Enemy_Drone(float x, float y, const std::string& key, Game* game, Engine* engine);
@@ -32,10 +31,9 @@ public:
 
     Object_Ref<World_Object> target;
     bool has_target = false;
-    bool accelerating = false, braking = false, moving = false;
+    bool moving = false;  // flying to the destination
     float fire_hold = 0;
     float retarget_countdown = 0;
-    int destination_distance = 0;
     std::unique_ptr<Ship_Gun> gun;
 
 protected:

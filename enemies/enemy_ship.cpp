@@ -275,6 +275,38 @@ void Enemy_Ship::StopTrails() {
     }
 }
 
+void Enemy_Ship::HeadFor(const World_Object& aimed) {
+    destination_x = aimed.x;
+    destination_y = aimed.y;
+    target_angle = AngleTo(x, y, destination_x, destination_y) - k_Half_Pi;
+}
+
+void Enemy_Ship::TurnToDestination(float dt) {
+    target_angle = AngleTo(x, y, destination_x, destination_y) - k_Half_Pi;
+    angle = TurnToward(dt, turn_time, angle, target_angle);
+}
+
+bool Enemy_Ship::FlyToDestination(float dt, float top_speed) {
+    destination_distance = Distance(x, y, destination_x, destination_y);
+    if (!braking) {
+        accelerating = true;
+    }
+    if (accelerating) {
+        speed = speed >= top_speed ? top_speed : speed + acceleration * dt;
+    }
+    if (static_cast<float>(destination_distance) < speed) {
+        braking = true;
+        accelerating = false;
+        speed = static_cast<float>(destination_distance) / k_Brake_Time;
+    }
+    if (destination_distance > 1) {
+        return false;
+    }
+    accelerating = braking = false;
+    speed = 0;
+    return true;
+}
+
 void Enemy_Ship::Steer(const Frame&) {}
 
 void Enemy_Ship::Act(const Frame&) {}

@@ -57,6 +57,7 @@ public:
     static constexpr float k_Disabled_Drag = 10.0f;  // px/s² while drifting
     static constexpr float k_Spin_Turn_Time = 2.0f;  // the disabled hull's spin
     static constexpr float k_Trail_Emission = 1500.0f;
+    static constexpr float k_Brake_Time = 1.2f;
     static constexpr uint32_t k_Disabled_Colour = 0xFF969696;
     static constexpr uint32_t k_Glow_Colour = 0x0037FFFF;
 
@@ -65,7 +66,7 @@ public:
     ~Enemy_Ship() override;
 
     // The frame's order: trails, move, box, drift or steer, own work, death trigger, death delay.
-    bool Update(const Frame& frame) final;
+    bool Update(const Frame& frame) override;
     // Trails, hull, jam glow; also moves the glow alpha and clears the jammed-now flag.
     void Render(const Frame& frame) override;
     bool IsDead() const override { return IsDeadOrInactive(); }
@@ -92,6 +93,8 @@ public:
     float turn_time = 0;
     float spin_angle = 0;  // the drawn angle once disabled
     float destination_x = 0, destination_y = 0;
+    bool accelerating = false, braking = false;  // the flight's phases
+    int destination_distance = 0;                // whole pixels, while flying to the destination
     std::array<Ship_Mount, 4> engine_mounts{};
     std::array<Ship_Mount, 4> gun_mounts{};
     std::vector<std::unique_ptr<Particle_System>> trails;
@@ -115,6 +118,15 @@ protected:
     virtual void ForgetTarget(Engine* engine, Game* game);
     // When disabled: what the class drops beside its trails.
     virtual void OnDisabled(Engine* engine, Game* game);
+
+    // The destination becomes the object's position, and the target angle points there.
+    void HeadFor(const World_Object& aimed);
+    // Turns the heading toward the destination by the turn time.
+    void TurnToDestination(float dt);
+    // One frame of the flight to the destination: up to the top speed by the acceleration, then
+    // braking over the last stretch so the distance closes by distance / 1.2 per second. True in
+    // the frame the ship arrives (whole-pixel distance 0 or 1), which leaves it standing.
+    bool FlyToDestination(float dt, float top_speed);
 
     // A damage stage's explosions, smoke and sprite; plays one small explosion.
     struct Stage_Blast {

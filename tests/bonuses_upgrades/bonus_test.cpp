@@ -185,6 +185,14 @@ TEST_F(Bonus_Test, UnknownKindsAreLoggedAndNotCreated) {
     ASSERT_NE(bonus, nullptr);
     EXPECT_EQ(bonus->kind, Object_Kind::Bonus);
     EXPECT_EQ(static_cast<Bonus*>(bonus.get())->kind_entry->message, std::string("Mine Field"));
+
+    // Built past the check, such a kind shows nothing and can never be hit.
+    Bonus* odd = Drop("<Bonus_Nothing>");
+    EXPECT_EQ(odd->kind_entry, nullptr);
+    EXPECT_EQ(odd->sprites[0], nullptr);
+    PopUp(odd);
+    Steps(2);
+    EXPECT_TRUE(odd->bounding_box.clean);
 }
 
 }  // namespace
