@@ -115,15 +115,15 @@ protected:
         for (int i = 0; i < count; ++i) game->level->Update(engine, k_Dt, game.get());
     }
 
-    // Draws one frame of the whole game and saves it.
-    fs::path Snapshot(const std::string& name) {
-        const fs::path file = shots / name;
-        fs::remove(file);
+    // Draws one frame of the whole game, and saves it when named.
+    fs::path Draw(const std::string& name = {}) {
+        const fs::path file = name.empty() ? fs::path() : shots / name;
+        if (!name.empty()) fs::remove(file);
         engine->Gfx_BeginScene();
         engine->Gfx_Clear(0xFF000008);
         game->Render(engine, k_Dt);
         // Inside the scene, so the shot holds this frame.
-        engine->System_Snapshot(file.string().c_str());
+        if (!name.empty()) engine->System_Snapshot(file.string().c_str());
         engine->Gfx_EndScene();
         return file;
     }
@@ -154,8 +154,7 @@ TEST_F(Enemy_Ships_On_Screen, EveryShipKindDrawsFromTheDataSet) {
     bonus->scale = 1.0f;
     game->level->AddObject(std::move(bonus));
     game->level->AddObject(Bonus::Create(900, 520, "<Bonus_HP_Upgrade_Unlock>", g, engine));
-    const fs::path file = Snapshot("enemy_ships.png");
-    EXPECT_TRUE(fs::exists(file));
+    EXPECT_TRUE(fs::exists(Draw("enemy_ships.png")));
 }
 
 TEST_F(Enemy_Ships_On_Screen, DamagedJammedAndDisabledShipsDrawTheirStages) {
@@ -168,20 +167,26 @@ TEST_F(Enemy_Ships_On_Screen, DamagedJammedAndDisabledShipsDrawTheirStages) {
     Carrier* swarm = Place(std::make_unique<Carrier>(2, "<Carrier_Swarm>", g, engine), 700, 300, -0.4f);
     swarm->OnHpBelow80(engine, g);
     Absorber* absorber = Place(std::make_unique<Absorber>(2, "<Absorber_Heavy>", g, engine), 200, 600);
+    absorber->travelling = false;  // held in place for the picture
     absorber->OnHpBelow50(engine, g);
     Fighter* jammed = Place(std::make_unique<Fighter>(1, "<Fighter_Scout>", g, engine), 800, 600, 1.0f);
     Fighter* disabled = Place(std::make_unique<Fighter>(2, "<Fighter_Raider>", g, engine), 950, 600);
     disabled->jam_resistance = 0;
     disabled->Jam(engine, g);
     EXPECT_TRUE(disabled->disabled);
+    // The stage explosions at their height, then the hulls once they have burnt out, with the
+    // jam glow built up over the last frames.
+    Frames(10);
+    EXPECT_TRUE(fs::exists(Draw("enemy_ships_hits.png")));
+    Frames(220);
+    // The glow rises as it is drawn.
     for (int i = 0; i < 20; ++i) {
         jammed->Jam(engine, g);
         Frames(1);
-        Snapshot("scratch.png");
+        Draw();
     }
     EXPECT_GT(jammed->alpha, 200.0f);
     EXPECT_FALSE(jammed->disabled);
-    const fs::path file = Snapshot("enemy_ships_damaged.png");
-    EXPECT_TRUE(fs::exists(file));
-    fs::remove(shots / "scratch.png");
+    EXPECT_EQ(carrier->sprites[0], game->level->level_sprites.GetSprite("carrier_cd_sprite"));
+    EXPECT_TRUE(fs::exists(Draw("enemy_ships_damaged.png")));
 }
