@@ -67,10 +67,10 @@ void Absorber::ChooseDestination(Engine* engine, Game* game) {
     }
 }
 
-void Absorber::ChooseTarget(Engine* engine, Game* game) {
+void Absorber::ChooseTarget(Engine* engine, Game* game, const World_Object* passed_over) {
     point_delay = game->stats.retarget_delay;
     target = nullptr;
-    World_Object* picked = PickLive(k_Player_Turret_Tag, engine, game);
+    World_Object* picked = PickLive(k_Player_Turret_Tag, engine, game, passed_over);
     if (picked == nullptr) {
         return;
     }
@@ -87,8 +87,8 @@ void Absorber::FaceTarget() {
     }
 }
 
-void Absorber::ChooseTargetAndFace(Engine* engine, Game* game) {
-    ChooseTarget(engine, game);
+void Absorber::ChooseTargetAndFace(Engine* engine, Game* game, const World_Object* passed_over) {
+    ChooseTarget(engine, game, passed_over);
     FaceTarget();
 }
 
@@ -103,7 +103,7 @@ void Absorber::ClearTarget(Engine*, Game*) {
 void Absorber::DropTarget(const World_Object* gone, Engine* engine, Game* game) {
     if (gone != nullptr && target.Is(gone)) {
         ClearTarget(engine, game);
-        ChooseTargetAndFace(engine, game);
+        ChooseTargetAndFace(engine, game, gone);
     }
 }
 

@@ -25,8 +25,8 @@ public:
     void DropTarget(const World_Object* gone, Engine* engine, Game* game) override;
 
     void ClearTarget(Engine* engine, Game* game);
-    void ChooseTarget(Engine* engine, Game* game);
-    void ChooseTargetAndFace(Engine* engine, Game* game);
+    void ChooseTarget(Engine* engine, Game* game, const World_Object* passed_over = nullptr);
+    void ChooseTargetAndFace(Engine* engine, Game* game, const World_Object* passed_over = nullptr);
     // Claims the k-th free cell farther than 500 px. With none, the ship keeps its destination and
     // tries again when its stay there is over.
     void ChooseDestination(Engine* engine, Game* game);

@@ -48,10 +48,10 @@ void Enemy_Drone::ApplyRecord(const Npc_Data& record, Game* game, Engine* engine
     gun = std::make_unique<Ship_Gun>(record.weapon_keys[0], this, game);
 }
 
-void Enemy_Drone::ChooseTarget(Engine* engine, Game* game) {
+void Enemy_Drone::ChooseTarget(Engine* engine, Game* game, const World_Object* passed_over) {
     retarget_countdown = game->stats.retarget_delay;
     target = nullptr;
-    World_Object* picked = PickLive(k_Attack_Tags, engine, game);
+    World_Object* picked = PickLive(k_Attack_Tags, engine, game, passed_over);
     if (picked == nullptr) {
         return;
     }
@@ -62,8 +62,8 @@ void Enemy_Drone::ChooseTarget(Engine* engine, Game* game) {
     }
 }
 
-void Enemy_Drone::ChooseTargetAndWaypoint(Engine* engine, Game* game) {
-    ChooseTarget(engine, game);
+void Enemy_Drone::ChooseTargetAndWaypoint(Engine* engine, Game* game, const World_Object* passed_over) {
+    ChooseTarget(engine, game, passed_over);
     World_Object* aimed = target.Get();
     if (aimed == nullptr) {
         return;
@@ -94,7 +94,7 @@ void Enemy_Drone::DropTarget(const World_Object* gone, Engine* engine, Game* gam
         return;
     }
     has_target = false;
-    ChooseTargetAndWaypoint(engine, game);
+    ChooseTargetAndWaypoint(engine, game, gone);
     HeadForTarget();
 }
 

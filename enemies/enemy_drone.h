@@ -26,8 +26,8 @@ public:
     void DropTarget(const World_Object* gone, Engine* engine, Game* game) override;
 
     void ClearTarget(Engine* engine, Game* game);
-    void ChooseTarget(Engine* engine, Game* game);
-    void ChooseTargetAndWaypoint(Engine* engine, Game* game);
+    void ChooseTarget(Engine* engine, Game* game, const World_Object* passed_over = nullptr);
+    void ChooseTargetAndWaypoint(Engine* engine, Game* game, const World_Object* passed_over = nullptr);
 
     Object_Ref<World_Object> target;
     bool has_target = false;

@@ -348,12 +348,13 @@ void Enemy_Ship::PlayExplosion(Explosion_Family family, int volume_drop, Engine*
     channel = engine->Effect_PlayEx(sounds[pick - 1], std::max(0, game->settings.sound_volume - volume_drop));
 }
 
-World_Object* Enemy_Ship::PickLive(std::span<const char* const> tags, Engine* engine, Game* game) {
+World_Object* Enemy_Ship::PickLive(std::span<const char* const> tags, Engine* engine, Game* game,
+                                   const World_Object* passed_over) {
     if (game->level == nullptr) {
         return nullptr;
     }
     auto is_candidate = [&](const World_Object& object) {
-        if (object.IsDead()) {
+        if (&object == passed_over || object.IsDead()) {
             return false;
         }
         for (const char* tag : tags) {

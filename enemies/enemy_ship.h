@@ -139,8 +139,10 @@ protected:
     void PlayExplosion(Explosion_Family family, int volume_drop, Engine* engine, Game* game);
 
     // The k-th live object of the tags in world order, k drawn from 1 to their count; null, and no
-    // draw, when none lives.
-    static World_Object* PickLive(std::span<const char* const> tags, Engine* engine, Game* game);
+    // draw, when none lives. `passed_over` is never picked: a unit that tells the world it is gone
+    // may not count itself dead yet.
+    static World_Object* PickLive(std::span<const char* const> tags, Engine* engine, Game* game,
+                                  const World_Object* passed_over = nullptr);
 
 private:
     bool LeftScreen(const Game* game) const;

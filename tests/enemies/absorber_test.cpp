@@ -114,6 +114,21 @@ TEST_F(Absorber_Test, ATargetThatDiesIsReplacedAndTheStayStartsAgain) {
     EXPECT_FLOAT_EQ(absorber->destination_x, 600.0f);
 }
 
+TEST_F(Absorber_Test, AUnitThatSaysItIsGoneIsNeverPickedAgainInThatCall) {
+    AddCell(500, 300);
+    Stand_In_Unit* going = AddUnit("<Player_Turret>", 500, 400);
+    Stand_In_Unit* other = AddUnit("<Player_Turret>", 600, 400);
+    Absorber* absorber = LeftAbsorber({1, 1});
+    FlyUntilArrived(absorber);
+    ASSERT_EQ(absorber->target.Get(), going);
+    // Told before the unit counts itself dead: the pick is among the others only.
+    engine.Script_Random_Int({1});
+    game->level->DropTargetsOn(going, &engine, game.get());
+    EXPECT_EQ(absorber->target.Get(), other);
+    EXPECT_TRUE(absorber->stationed);
+    EXPECT_FLOAT_EQ(absorber->destination_x, 600.0f);
+}
+
 TEST_F(Absorber_Test, WithNoFarCellItDrawsNothingAndNeverFreesAnotherClaim) {
     Place_Point* only = AddCell(500, 300);
     AddUnit("<Player_Turret>", 500, 400);
