@@ -24,8 +24,8 @@ constexpr float k_Hint_Scale = 0.7f;
 constexpr int k_Glow_Frames = 64;
 constexpr float k_Glow_Fps = 12.0f, k_Glow_Frame_Size = 256.0f;
 
-const char* const k_Unlock_Icon = "bonus_upgrade_item_unlock_sprite";
-const char* const k_Unlock_Message = "New upgrAde unlocked!";
+constexpr const char* k_Unlock_Icon = "bonus_upgrade_item_unlock_sprite";
+constexpr const char* k_Unlock_Message = "New upgrAde unlocked!";
 
 constexpr std::array<Bonus_Kind, 45> k_Kinds = {{
     {"<Bonus_ROF>", "bonus_rof_sprite", Bonus_Family::Timed, "RAte of Fire"},
