@@ -1,3 +1,37 @@
 #include "enemies/register_kinds.h"
 
-void RegisterEnemyKinds() {}
+#include <memory>
+
+#include "core/game.h"
+#include "core/level.h"
+#include "core/spawn_table.h"
+#include "enemies/absorber.h"
+#include "enemies/carrier.h"
+#include "enemies/fighter.h"
+
+namespace {
+
+// A ship whose key names no unit record is not put into the world: it would have neither hit
+// points nor weapons. The level's loader has logged the missing record already.
+template <class Ship>
+void RegisterShip(const char* name, int variant, const char* record_1, const char* record_2) {
+    Spawn_Kinds().Register(
+        name, [=](const Spawn_Request& request, Game* game, Engine* engine) -> std::unique_ptr<World_Object> {
+            if (game->level == nullptr ||
+                game->level->FindNpcData({record_1, record_2}, request.key) == nullptr) {
+                return nullptr;
+            }
+            return std::make_unique<Ship>(variant, request.key, game, engine);
+        });
+}
+
+}  // namespace
+
+void RegisterEnemyKinds() {
+    RegisterShip<Absorber>("Absorber", 1, "Absorber", "Absorber2");
+    RegisterShip<Absorber>("Absorber2", 2, "Absorber", "Absorber2");
+    RegisterShip<Fighter>("Fighter", 1, "Fighter", "Fighter2");
+    RegisterShip<Fighter>("Fighter2", 2, "Fighter", "Fighter2");
+    RegisterShip<Carrier>("Carrier", 1, "Carrier", "Carrier2");
+    RegisterShip<Carrier>("Carrier2", 2, "Carrier", "Carrier2");
+}

@@ -1,0 +1,50 @@
+#include "enemies/ship_effects.h"
+
+#include <memory>
+
+#include "core/game.h"
+#include "core/level.h"
+#include "core/world_object.h"
+#include "weapons_effects/explosion.h"
+#include "weapons_effects/floating_text.h"
+#include "weapons_effects/particle_effects.h"
+
+namespace {
+void AddToWorld(std::unique_ptr<World_Object> object, Game* game) {
+    if (game->level != nullptr) {
+        game->level->AddObject(std::move(object));
+    }
+}
+}  // namespace
+
+void AddShipExplosion(float x, float y, bool flash, float size, float life, Game* game, Engine* engine) {
+    AddToWorld(std::make_unique<Explosion>(x, y, flash, size, life, game, engine), game);
+}
+
+void AddShipSmoke(World_Object* host, float a, float b, float size, Game* game) {
+    AddToWorld(std::make_unique<Smoke>(host, a, b, size, game), game);
+}
+
+void AddSmokeTrail(World_Object* host, float seconds, Game* game) {
+    AddToWorld(std::make_unique<Smoke_Trail>(host, seconds), game);
+}
+
+void AddDisableFlash(float x, float y, Game* game) {
+    AddToWorld(std::make_unique<Emp_Flash>(x, y, true, game), game);
+}
+
+void AddScoreText(float x, float y, int score, Game* game) {
+    game->AddElement(std::make_unique<Score_Text>(x, y, "font_normal", score, "<Score_Text>", game));
+}
+
+void EndSmokeOn(const World_Object* host, Game* game) {
+    if (game->level == nullptr) {
+        return;
+    }
+    for (const auto& object : game->level->world) {
+        auto* smoke = object->tag == "<Smoke>" ? dynamic_cast<Smoke*>(object.get()) : nullptr;
+        if (smoke != nullptr && smoke->host.Is(host)) {
+            smoke->dying = true;
+        }
+    }
+}

@@ -1,0 +1,192 @@
+// The enemy ships and a bonus on the real engine with the generated data set, headless: every ship
+// kind loads its unit record and its art, flies a few frames of a battle and is drawn; the frames
+// are saved under <build>/shots for a look.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bonuses_upgrades/bonus.h"
+#include "core/game.h"
+#include "core/game_kinds.h"
+#include "core/level.h"
+#include "core/spawn_table.h"
+#include "enemies/absorber.h"
+#include "enemies/carrier.h"
+#include "enemies/enemy_drone.h"
+#include "enemies/fighter.h"
+#include "engine_toolkit/engine.h"
+#include "platform/sdl_engine.h"
+#include "tests/support/harness_temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path k_Run_Dir = STARVAULT_RUN_DIR;
+constexpr float k_Dt = 1.0f / 60.0f;
+
+// A player unit of the base's tag at the centre, for the ships to aim at.
+class Stand_In_Base : public World_Object {
+public:
+    Stand_In_Base(float base_x, float base_y) : World_Object(Object_Kind::Player_Unit, "<Player_Base>") {
+        x = base_x;
+        y = base_y;
+        hit_points = max_hit_points = 10;
+    }
+};
+
+class Enemy_Ships_On_Screen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(k_Run_Dir / "TResources")) << "the data set has not been built";
+        fs::copy(k_Run_Dir / "TResources", fs::path(dir_.Path()) / "TResources", fs::copy_options::recursive);
+        for (const auto& entry : fs::directory_iterator(k_Run_Dir)) {
+            const fs::path name = entry.path().filename();
+            if (entry.path().extension() == ".px" && name != "data.px" && name != "setup.px")
+                fs::copy_file(entry.path(), fs::path(dir_.Path()) / name);
+        }
+        Harness_Options options;
+        options.frame_time = k_Dt;
+        options.use_seed = true;
+        options.seed = 12;
+        options.frame_limit = 1;
+        Sdl_Engine::Harness_Install(options);
+        engine = Engine_Create(k_Engine_Version);
+        ASSERT_NE(engine, nullptr);
+        engine->System_SetStateInt(ENGINE_SCREENWIDTH, 1024);
+        engine->System_SetStateInt(ENGINE_SCREENHEIGHT, 768);
+        engine->System_SetStateBool(ENGINE_WINDOWED, true);
+        ASSERT_TRUE(engine->System_Initiate()) << engine->System_GetErrorMessage();
+        Spawn_Kinds().Clear();
+        RegisterGameKinds();
+        settings = Default_Settings();
+        settings.english_flag = true;
+        settings.screen_width = 1024;
+        settings.screen_height = 768;
+        game = std::make_unique<Game>(engine, settings);
+        ASSERT_TRUE(game->BuildPlacementGrid(engine));
+        game->level = std::make_unique<Level>(1, game.get(), engine);
+        Level& level = *game->level;
+        for (const auto& [type, key] : {std::pair{"Absorber", "<Absorber_Light>"},
+                                        {"Absorber2", "<Absorber_Heavy>"},
+                                        {"Fighter", "<Fighter_Scout>"},
+                                        {"Fighter2", "<Fighter_Raider>"},
+                                        {"Carrier", "<Carrier_Hive>"},
+                                        {"Carrier2", "<Carrier_Swarm>"},
+                                        {"Drone", "<Default_Drone>"},
+                                        {"Drone2", "<Default_Drone2>"}}) {
+            level.LoadNpcData(type, key, game.get());
+        }
+        level.LoadWeapons(game.get());
+        game->level_running = true;
+        shots = k_Run_Dir.parent_path() / "shots";
+        fs::create_directories(shots);
+    }
+
+    void TearDown() override {
+        game.reset();
+        Spawn_Kinds().Clear();
+        if (engine != nullptr) {
+            engine->Resource_RemoveAllPacks();
+            engine->System_Shutdown();
+            engine->Release();
+        }
+        Sdl_Engine::Harness_Remove();
+    }
+
+    template <class Ship>
+    Ship* Place(std::unique_ptr<Ship> ship, float x, float y, float angle = 0.0f) {
+        Ship* raw = ship.get();
+        EXPECT_TRUE(raw->has_record) << raw->tag;
+        EXPECT_NE(raw->sprites[0], nullptr) << raw->tag;
+        raw->x = x;
+        raw->y = y;
+        raw->angle = angle;
+        raw->speed = 0;
+        game->level->AddObject(std::move(ship));
+        return raw;
+    }
+
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) game->level->Update(engine, k_Dt, game.get());
+    }
+
+    // Draws one frame of the whole game, and saves it when named.
+    fs::path Draw(const std::string& name = {}) {
+        const fs::path file = name.empty() ? fs::path() : shots / name;
+        if (!name.empty()) fs::remove(file);
+        engine->Gfx_BeginScene();
+        engine->Gfx_Clear(0xFF000008);
+        game->Render(engine, k_Dt);
+        // Inside the scene, so the shot holds this frame.
+        if (!name.empty()) engine->System_Snapshot(file.string().c_str());
+        engine->Gfx_EndScene();
+        return file;
+    }
+
+    Harness_Temp_Dir dir_;
+    Engine* engine = nullptr;
+    Settings settings;
+    std::unique_ptr<Game> game;
+    fs::path shots;
+};
+
+}  // namespace
+
+TEST_F(Enemy_Ships_On_Screen, EveryShipKindDrawsFromTheDataSet) {
+    Game* g = game.get();
+    game->level->AddObject(std::make_unique<Stand_In_Base>(512, 650));
+    Place(std::make_unique<Absorber>(1, "<Absorber_Light>", g, engine), 130, 130);
+    Place(std::make_unique<Absorber>(2, "<Absorber_Heavy>", g, engine), 330, 130);
+    Place(std::make_unique<Fighter>(1, "<Fighter_Scout>", g, engine), 530, 130);
+    Place(std::make_unique<Fighter>(2, "<Fighter_Raider>", g, engine), 730, 130);
+    Place(std::make_unique<Enemy_Drone>(880, 130, "<Default_Drone>", g, engine), 880, 130);
+    Place(std::make_unique<Enemy_Drone2>(960, 130, "<Default_Drone2>", g, engine), 960, 130);
+    Place(std::make_unique<Carrier>(1, "<Carrier_Hive>", g, engine), 250, 380);
+    Place(std::make_unique<Carrier>(2, "<Carrier_Swarm>", g, engine), 650, 380);
+    std::unique_ptr<Bonus> bonus = Bonus::Create(900, 400, "<Bonus_ROF>", g, engine);
+    ASSERT_NE(bonus, nullptr);
+    bonus->appearing = false;
+    bonus->scale = 1.0f;
+    game->level->AddObject(std::move(bonus));
+    game->level->AddObject(Bonus::Create(900, 520, "<Bonus_HP_Upgrade_Unlock>", g, engine));
+    EXPECT_TRUE(fs::exists(Draw("enemy_ships.png")));
+}
+
+TEST_F(Enemy_Ships_On_Screen, DamagedJammedAndDisabledShipsDrawTheirStages) {
+    Game* g = game.get();
+    game->level->AddObject(std::make_unique<Stand_In_Base>(512, 650));
+    Carrier* carrier = Place(std::make_unique<Carrier>(1, "<Carrier_Hive>", g, engine), 250, 300, 0.6f);
+    carrier->OnHpBelow80(engine, g);
+    carrier->OnHpBelow50(engine, g);
+    carrier->OnHpBelow30(engine, g);
+    Carrier* swarm = Place(std::make_unique<Carrier>(2, "<Carrier_Swarm>", g, engine), 700, 300, -0.4f);
+    swarm->OnHpBelow80(engine, g);
+    Absorber* absorber = Place(std::make_unique<Absorber>(2, "<Absorber_Heavy>", g, engine), 200, 600);
+    absorber->travelling = false;  // held in place for the picture
+    absorber->OnHpBelow50(engine, g);
+    Fighter* jammed = Place(std::make_unique<Fighter>(1, "<Fighter_Scout>", g, engine), 800, 600, 1.0f);
+    Fighter* disabled = Place(std::make_unique<Fighter>(2, "<Fighter_Raider>", g, engine), 950, 600);
+    disabled->jam_resistance = 0;
+    disabled->Jam(engine, g);
+    EXPECT_TRUE(disabled->disabled);
+    // The stage explosions at their height, then the hulls once they have burnt out, with the
+    // jam glow built up over the last frames.
+    Frames(10);
+    EXPECT_TRUE(fs::exists(Draw("enemy_ships_hits.png")));
+    Frames(220);
+    // The glow rises as it is drawn.
+    for (int i = 0; i < 20; ++i) {
+        jammed->Jam(engine, g);
+        Frames(1);
+        Draw();
+    }
+    EXPECT_GT(jammed->alpha, 200.0f);
+    EXPECT_FALSE(jammed->disabled);
+    EXPECT_EQ(carrier->sprites[0], game->level->level_sprites.GetSprite("carrier_cd_sprite"));
+    EXPECT_TRUE(fs::exists(Draw("enemy_ships_damaged.png")));
+}

@@ -1,0 +1,210 @@
+#pragma once
+// A game with a running level on the fake engine, for the ship and bonus tests: hull sprites of a
+// known size, unit records the test writes, player units that stand in for the real ones, and a
+// step that runs the world list as the level does.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/game.h"
+#include "core/level.h"
+#include "core/place_point.h"
+#include "core/screen_hooks.h"
+#include "core/spawn_table.h"
+#include "core/world_object.h"
+#include "engine_toolkit/sprite.h"
+#include "tests/core/fixture_settings.h"
+#include "tests/support/fake_engine.h"
+
+// A player unit whose death the test decides; it remembers which targets were dropped on it.
+class Stand_In_Unit : public World_Object {
+public:
+    Stand_In_Unit(std::string unit_tag, float unit_x, float unit_y)
+        : World_Object(Object_Kind::Player_Unit, std::move(unit_tag)) {
+        x = unit_x;
+        y = unit_y;
+        hit_points = max_hit_points = 10;
+    }
+    bool IsDead() const override { return dead; }
+    bool dead = false;
+};
+
+// Something in the world that aims at a ship, as an extra turret does.
+class Aiming_Unit : public World_Object {
+public:
+    explicit Aiming_Unit(World_Object* aimed) : World_Object(Object_Kind::Player_Unit, "<Extra_Turret>") {
+        target = aimed;
+    }
+    void DropTarget(const World_Object* gone, Engine*, Game*) override {
+        if (target.Is(gone)) {
+            target = nullptr;
+            ++drops;
+        }
+    }
+    Object_Ref<World_Object> target;
+    int drops = 0;
+};
+
+class Ship_Fixture : public ::testing::Test {
+protected:
+    static constexpr float k_Dt = 1.0f / 60.0f;
+
+    void SetUp() override {
+        Spawn_Kinds().Clear();
+        Screen_Table() = Screen_Hooks{};
+        // Sounds the script does not declare load as files of their own name.
+        for (int n = 1; n <= 11; ++n) {
+            const std::string suffix = n == 1 ? "" : std::to_string(n);
+            engine.Add_File("small_explosion" + suffix, "wav");
+            if (n <= 6) engine.Add_File("medium_explosion" + suffix, "wav");
+            if (n <= 7) engine.Add_File("large_explosion" + suffix, "wav");
+        }
+        engine.Add_File("bonus_lost", "wav");
+        engine.Add_File("mine_carrier_mine_place", "wav");
+        settings.screen_width = 1024;
+        settings.screen_height = 768;
+        game = std::make_unique<Game>(&engine, settings);
+        game->level = std::make_unique<Level>(1, game.get(), &engine);
+        game->level_running = true;
+        game->stats.retarget_delay = 4.0f;
+        game->stats.attack_delay = 1.0f;
+        game->stats.carrier_drone_interval = 3.0f;
+        game->stats.hard_hp_multiplier = 1.5f;
+        game->stats.bonus_hp = 1.0f;
+        game->stats.bonus_lifetime = 10.0f;
+        for (const char* name : {"absorber_sprite",
+                                 "absorber2_sprite",
+                                 "absorber_ld_sprite",
+                                 "absorber2_ld_sprite",
+                                 "fighter_sprite",
+                                 "fighter2_sprite",
+                                 "fighter_ld_sprite",
+                                 "fighter2_ld_sprite",
+                                 "carrier_sprite",
+                                 "carrier2_sprite",
+                                 "carrier_ld_sprite",
+                                 "carrier_md_sprite",
+                                 "carrier_cd_sprite",
+                                 "carrier2_ld_sprite",
+                                 "carrier2_md_sprite",
+                                 "carrier2_cd_sprite",
+                                 "drone_sprite",
+                                 "drone2_sprite",
+                                 "beam_flash_sprite",
+                                 "bonus_rof_sprite",
+                                 "bonus_upgrade_item_unlock_sprite",
+                                 "bonus_10_upgrade_points_sprite"}) {
+            GiveSprite(name, 40, 40);
+        }
+    }
+
+    void TearDown() override {
+        game.reset();
+        sprites.clear();
+        Spawn_Kinds().Clear();
+        Screen_Table() = Screen_Hooks{};
+    }
+
+    // A sprite of that size with its hotspot in the middle, under the level sprite's name.
+    Sprite* GiveSprite(const char* name, float w, float h) {
+        for (size_t i = 0; i < Level_Sprites::k_Sprite_Count; ++i) {
+            if (std::strcmp(Level_Sprites::k_Sprite_Names[i], name) == 0) {
+                sprites.push_back(std::make_unique<Sprite>(0, 0.0f, 0.0f, w, h));
+                sprites.back()->SetHotSpot(w / 2, h / 2);
+                game->level->level_sprites.sprites[i] = sprites.back().get();
+                return sprites.back().get();
+            }
+        }
+        ADD_FAILURE() << name << " is not a level sprite";
+        return nullptr;
+    }
+    Sprite* LevelSprite(const char* name) const { return game->level->level_sprites.GetSprite(name); }
+
+    Npc_Data& AddRecord(const std::string& type_name, const std::string& key, float hp = 100.0f,
+                        int score = 50, int drop_chance = 0, float speed = 100.0f) {
+        auto record = std::make_unique<Npc_Data>(type_name, key);
+        record->hit_points = hp;
+        record->score = score;
+        record->drop_chance = drop_chance;
+        record->bonus_kind = "<Bonus_ROF>";
+        record->speed_min = record->speed_max = speed;
+        record->turn_time_min = record->turn_time_max = 0.5f;
+        record->weapon_keys[0] = "<Gun_A>";
+        record->weapon_keys[1] = "<Gun_B>";
+        game->level->npc_data.push_back(std::move(record));
+        return *game->level->npc_data.back();
+    }
+
+    template <class T>
+    T* Add(std::unique_ptr<T> object) {
+        T* raw = object.get();
+        game->level->AddObject(std::move(object));
+        return raw;
+    }
+    Stand_In_Unit* AddUnit(const std::string& unit_tag, float unit_x, float unit_y) {
+        return Add(std::make_unique<Stand_In_Unit>(unit_tag, unit_x, unit_y));
+    }
+    Place_Point* AddCell(int cell_x, int cell_y) {
+        game->placement_grid.push_back(
+            std::make_unique<Place_Point>(cell_x, cell_y, 0, 0, "<Place_Point>", &engine, game.get()));
+        Place_Point* cell = game->placement_grid.back().get();
+        cell->taken = false;
+        return cell;
+    }
+
+    // One frame of the world list, updates then draws, as the level runs it.
+    void Step(float dt = k_Dt) {
+        const Frame frame = game->MakeFrame(&engine, dt);
+        game->level->world.Walk([&](World_Object& object) { return object.Update(frame); });
+        for (const auto& object : game->level->world) {
+            object->Render(frame);
+        }
+    }
+    void Steps(int count, float dt = k_Dt) {
+        for (int i = 0; i < count; ++i) Step(dt);
+    }
+
+    bool InWorld(const World_Object* object) const {
+        for (const auto& held : game->level->world) {
+            if (held.get() == object) return true;
+        }
+        return false;
+    }
+    int CountTag(const std::string& wanted) const {
+        int count = 0;
+        for (const auto& held : game->level->world) count += held->tag == wanted ? 1 : 0;
+        return count;
+    }
+    // World objects, or elements, of that class.
+    template <class T>
+    int Count() const {
+        int count = 0;
+        for (const auto& held : game->level->world)
+            count += dynamic_cast<const T*>(held.get()) != nullptr ? 1 : 0;
+        return count;
+    }
+    template <class T>
+    std::vector<const T*> Elements() const {
+        std::vector<const T*> found;
+        for (const auto& held : game->elements) {
+            if (const T* element = dynamic_cast<const T*>(held.get())) found.push_back(element);
+        }
+        return found;
+    }
+    int CountPlayed(const std::string& effect_prefix) const {
+        int count = 0;
+        for (const auto& played : engine.played) {
+            count += engine.Effect_Name(played.effect).rfind(effect_prefix, 0) == 0 ? 1 : 0;
+        }
+        return count;
+    }
+
+    Fake_Engine engine;
+    Settings settings = Fixture_Settings();
+    std::unique_ptr<Game> game;
+    std::vector<std::unique_ptr<Sprite>> sprites;
+};
