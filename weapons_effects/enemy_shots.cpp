@@ -5,6 +5,7 @@
 
 #include "core/game.h"
 #include "enemies/enemy_missile.h"
+#include "player/player_turret.h"
 #include "weapons_effects/player_shots.h"
 #include "weapons_effects/shot_effects.h"
 
@@ -127,8 +128,9 @@ void Emp_Ball::RunHits(const Frame& frame) {
                 engine->Effect_PlayEx(game->sounds.emp_hit[k - 1], game->settings.sound_volume);
             }
             AddJammedMessage(object.x, object.y, game);
-            // A player turret answers the jam by its EMP rule: out of action for the EMP time.
-            object.Jam(engine, game);
+            if (auto* turret = dynamic_cast<Player_Turret*>(&object)) {
+                turret->Disable(engine, game);
+            }
         }
         hit = true;
         return true;

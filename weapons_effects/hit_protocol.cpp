@@ -8,6 +8,7 @@
 #include "core/level.h"
 #include "engine_toolkit/sprite.h"
 #include "interface/energy_cell.h"
+#include "player/player_base.h"
 
 namespace {
 
@@ -167,6 +168,6 @@ void DrainLastCell(World_Object& unit, float damage, Game* game) {
 }
 
 bool BaseShieldUp(const World_Object& base) {
-    (void)base;
-    return false;
+    const auto* player_base = dynamic_cast<const Player_Base*>(&base);
+    return player_base != nullptr && player_base->shield;
 }
