@@ -70,6 +70,9 @@ void DrainLastCell(World_Object& unit, float damage, Game* game);
 // holds cells (not through the base's running shield), takes hit points from the others that take
 // damage, and leaves the rest alone.
 void ApplyEnemyShotDamage(World_Object& object, float damage, Game* game);
+// The walk of the enemy shots: flies over the enemy side, applies the damage to everything else it
+// touches, and returns the first object that survives, which spends the shot; null when none does.
+World_Object* FindEnemyShotStop(float damage, const Rect& box, Game* game);
 // The base's shield bonus is running: enemy shots stop at the base without draining a cell.
 bool BaseShieldUp(const World_Object& base);
 
