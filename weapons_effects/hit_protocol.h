@@ -117,7 +117,14 @@ void ForEachOverlapping(Game* game, const Rect& box, Visit&& visit) {
     // end() is read again on every step, so objects appended by the visit are reached too.
     for (auto it = world.begin(); it != world.end(); ++it) {
         World_Object& object = **it;
-        if (object.IsDead() || !box.Intersects(&object.bounding_box)) {
+        const Rect& other = object.bounding_box;
+        // Most of the world is far from any one shot: boxes more than a pixel apart are turned away
+        // before the exact test and the virtual IsDead, which decide the rest.
+        if (other.x1 > box.x2 + 1.0f || box.x1 > other.x2 + 1.0f || other.y1 > box.y2 + 1.0f ||
+            box.y1 > other.y2 + 1.0f) {
+            continue;
+        }
+        if (!box.Intersects(&other) || object.IsDead()) {
             continue;
         }
         if (!visit(object)) {
