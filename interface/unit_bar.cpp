@@ -10,6 +10,7 @@
 #include "engine_toolkit/resource_manager.h"
 #include "engine_toolkit/sprite.h"
 #include "interface/text_button.h"
+#include "weapons_effects/rings.h"
 
 namespace {
 
@@ -136,6 +137,8 @@ void Unit_Button::Render(const Frame&) {
 
 void Unit_Button::ArriveOnBar(const Frame& frame) {
     Game* game = frame.game;
+    game->AddElement(std::make_unique<Click_Effect>(x, y + 50.0f, 255, 255, 255, true, "<Click_Effect>", game,
+                                                    frame.engine));
     Play_On_Idle_Channel(game, frame.engine, &channel, game->sounds.arrow);
 }
 
