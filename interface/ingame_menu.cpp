@@ -49,8 +49,6 @@ Menu_Item* AddItem(Game* game, float x, float y, const char* caption, float appe
 bool Busy(const Window& window) {
     return window.appearing || window.closing || window.hidden || window.hide_request || window.show_request;
 }
-
-void OpenMainMenu(Game* game, Engine* engine);
 }  // namespace
 
 std::string Volume_Text(int volume) {
@@ -207,7 +205,7 @@ void InGame_Menu::LeaveToMainMenu(const Frame& frame) {
     game->placement_grid.clear();
     game->level_running = false;
     game->level.reset();
-    OpenMainMenu(game, engine);
+    Return_To_Main_Menu(game, engine);
     Play_Menu_Click(game, engine);
     game->paused = false;
 }
@@ -315,9 +313,7 @@ void InGame_Options::Render(const Frame& frame) {
     (void)frame;
 }
 
-namespace {
-void OpenMainMenu(Game* game, Engine* engine) {
+void Return_To_Main_Menu(Game* game, Engine* engine) {
     (void)game;
-    engine->System_Log("Pause menu: no main menu to return to.");
+    engine->System_Log("Interface: no main menu to return to.");
 }
-}  // namespace

@@ -15,6 +15,8 @@ std::string Volume_Text(int volume);
 int Next_Volume(int volume);
 // Plays on *channel once it is idle, whether sound is on or off: the settings screens' own ticks.
 void Play_Tick(Engine* engine, HCHANNEL* channel, HEFFECT effect, int volume);
+// Opens the main menu the pause and the options screen go back to.
+void Return_To_Main_Menu(Game* game, Engine* engine);
 
 class InGame_Menu : public Window {
 public:
