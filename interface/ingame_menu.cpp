@@ -9,6 +9,7 @@
 #include "engine_toolkit/bitmap_font.h"
 #include "engine_toolkit/resource_manager.h"
 #include "engine_toolkit/sprite.h"
+#include "interface/main_menu.h"
 #include "interface/text_button.h"
 #include "interface/text_label.h"
 
@@ -314,6 +315,5 @@ void InGame_Options::Render(const Frame& frame) {
 }
 
 void Return_To_Main_Menu(Game* game, Engine* engine) {
-    (void)game;
-    engine->System_Log("Interface: no main menu to return to.");
+    game->AddElement(std::make_unique<Main_Menu>(k_Main_Menu_Tag, 1.5f, 0.0f, game, engine));
 }

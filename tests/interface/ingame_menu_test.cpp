@@ -164,6 +164,7 @@ TEST_F(InGame_Menu_Test, MainMenuTearsTheLevelDownUnsavedAndSilencesTheHeldSound
     EXPECT_TRUE(game->HasElement("<Game_Panel>")) << "the bar is still there, closing";
     EXPECT_EQ(game->unit_bar.Get(), nullptr);
     EXPECT_EQ(total_score, 77);
+    EXPECT_TRUE(game->HasElement("<Main_Menu>"));
     EXPECT_FALSE(Paused(held));
     EXPECT_EQ(engine.channels[held].volume, 0);
 }
