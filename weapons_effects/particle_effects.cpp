@@ -42,45 +42,40 @@ uint32_t EffectColour(float alpha, uint32_t rgb) {
     return (static_cast<uint32_t>(static_cast<int>(alpha)) << 24) + rgb;
 }
 
-// ---- Hit_Particles ----
+// ---- Hit_Particles and Smoke_Puff ----
 
-Hit_Particles::Hit_Particles(float at_x, float at_y, Game* game)
-    : World_Object(Object_Kind::Effect), particles(MakeParticles("parts2.px", k_Particle_Sprite, game)) {
+Particle_Burst::Particle_Burst(float at_x, float at_y, const char* preset, Game* game, float lifetime_rate)
+    : World_Object(Object_Kind::Effect),
+      particles(MakeParticles(preset, k_Particle_Sprite, game)),
+      lifetime_rate_(lifetime_rate) {
     x = at_x;
     y = at_y;
 }
 
+bool Particle_Burst::Update(const Frame& frame) {
+    EmitParticles(particles.get(), x, y, frame.dt, lifetime_rate_);
+    life -= frame.dt;
+    return life > 0;
+}
+
+void Particle_Burst::Render(const Frame&) {
+    particles->Render();
+}
+
+Hit_Particles::Hit_Particles(float at_x, float at_y, Game* game)
+    : Particle_Burst(at_x, at_y, "parts2.px", game, 2.0f) {}
+
 bool Hit_Particles::Update(const Frame& frame) {
-    EmitParticles(particles.get(), x, y, frame.dt, 2.0f);
-    // The first burst keeps the file's values; the sparks after it are small, slow and short.
+    const bool keep = Particle_Burst::Update(frame);
+    // Written after the frame's emission: the sparks after the first frame are small, slow and short.
     particles->info.speed_max = 10.0f;
     particles->info.size_start = 1.0f;
     particles->info.particle_life_max = 0.5f;
-    life -= frame.dt;
-    return life > 0;
+    return keep;
 }
-
-void Hit_Particles::Render(const Frame&) {
-    particles->Render();
-}
-
-// ---- Smoke_Puff ----
 
 Smoke_Puff::Smoke_Puff(float at_x, float at_y, Game* game)
-    : World_Object(Object_Kind::Effect), particles(MakeParticles("parts5.px", k_Particle_Sprite, game)) {
-    x = at_x;
-    y = at_y;
-}
-
-bool Smoke_Puff::Update(const Frame& frame) {
-    EmitParticles(particles.get(), x, y, frame.dt, 3.0f);
-    life -= frame.dt;
-    return life > 0;
-}
-
-void Smoke_Puff::Render(const Frame&) {
-    particles->Render();
-}
+    : Particle_Burst(at_x, at_y, "parts5.px", game, 3.0f) {}
 
 // ---- Smoke ----
 

@@ -21,28 +21,34 @@ Sprite* LevelSprite(const Game* game, const char* name);
 // An alpha (truncated) over a 0xRRGGBB colour.
 uint32_t EffectColour(float alpha, uint32_t rgb);
 
+// A burst of particles at a point for 2 s, its system running down at its own rate.
+class Particle_Burst : public World_Object {
+public:
+    bool Update(const Frame& frame) override;
+    void Render(const Frame& frame) override;
+    bool IsDead() const override { return AlwaysDead(); }
+
+    float life = 2.0f;
+    std::unique_ptr<Particle_System> particles;
+
+protected:
+    Particle_Burst(float x, float y, const char* preset, Game* game, float lifetime_rate);
+
+private:
+    float lifetime_rate_;
+};
+
 // Sparks where a shot hits.
-class Hit_Particles : public World_Object {
+class Hit_Particles : public Particle_Burst {
 public:
     Hit_Particles(float x, float y, Game* game);
     bool Update(const Frame& frame) override;
-    void Render(const Frame& frame) override;
-    bool IsDead() const override { return AlwaysDead(); }
-
-    float life = 2.0f;
-    std::unique_ptr<Particle_System> particles;
 };
 
 // One short burst of smoke.
-class Smoke_Puff : public World_Object {
+class Smoke_Puff : public Particle_Burst {
 public:
     Smoke_Puff(float x, float y, Game* game);
-    bool Update(const Frame& frame) override;
-    void Render(const Frame& frame) override;
-    bool IsDead() const override { return AlwaysDead(); }
-
-    float life = 2.0f;
-    std::unique_ptr<Particle_System> particles;
 };
 
 // A smoke column fixed to a damaged host at its mount (a up, b right). It turns with the host a
