@@ -17,8 +17,6 @@ constexpr int k_Aim_Window = 20;
 constexpr float k_Close_Range = 100.0f;
 constexpr float k_Brake_Rate = 140.0f;
 constexpr float k_Drone_Acceleration = 30.0f;
-constexpr float k_Drone_Spread = 20.0f;
-constexpr float k_Mine_Spread = 100.0f;
 
 const std::vector<const char*> k_Drone_Target_Tags = {
     "<Fighter>",    "<Bomber>",      "<Absorber>", "<Mine_Carrier>",      "<Carrier>",
@@ -36,10 +34,9 @@ Base_Drone::Base_Drone(float x_in, float y_in, const World_Object* home, const s
     : World_Object(Object_Kind::Player_Unit, "<Base_Drone>", 4) {
     x = x_in;
     y = y_in;
-    if (home != nullptr) {
-        home_x = home->x;
-        home_y = home->y;
-    }
+    // Without a base to come from, the drone patrols around where it was launched.
+    home_x = home != nullptr ? home->x : x_in;
+    home_y = home != nullptr ? home->y : y_in;
     death_delay = k_Death_Delay;
     LoadNpcData(unit_key, engine, game);
     ChooseTargetOrPatrol(engine, game);
@@ -283,77 +280,3 @@ Homing_Mine_Rules BaseMineRules(const Stats_Table& stats) {
 Base_Mine::Base_Mine(float x_in, float y_in, Game* game, Engine* engine)
     : Homing_Mine(x_in, y_in, 4, BaseMineRules(game->stats),
                   engine->Random_Float(50.0f, game->stats.base_mine_max_speed), game) {}
-
-bool StepDroneLauncher(Base_Launcher& launcher, float dt, float interval) {
-    bool release = false;
-    if (launcher.releasing) {
-        launcher.charge -= dt;
-        launcher.countdown -= dt;
-        if (launcher.countdown <= 0) {
-            launcher.countdown = interval;
-            release = true;
-        }
-        if (launcher.charge <= 0) {
-            launcher.charge = 0;
-            launcher.releasing = false;
-        }
-        return release;
-    }
-    if (launcher.charge < launcher.capacity) {
-        // A divisor of 0 or less would divide by zero: such a launcher charges at once.
-        launcher.charge += launcher.divisor > 0 ? dt / launcher.divisor : launcher.capacity;
-    }
-    // A charge that lands exactly on the capacity is full too; an empty launcher is never ready.
-    if (launcher.capacity > 0 && launcher.charge >= launcher.capacity) {
-        launcher.charge = launcher.capacity;
-        launcher.ready = true;
-    }
-    return false;
-}
-
-bool StepMineLauncher(Base_Launcher& launcher, float dt, float interval) {
-    bool release = false;
-    if (launcher.releasing) {
-        launcher.countdown -= dt;
-        if (launcher.countdown <= 0) {
-            launcher.countdown = interval;
-            release = true;
-        }
-        launcher.charge -= dt;
-        if (launcher.charge <= 0) {
-            launcher.charge = 0;
-            launcher.releasing = false;
-        }
-        return release;
-    }
-    return StepDroneLauncher(launcher, dt, interval);
-}
-
-namespace {
-void PlayRelease(World_Object* base, Game* game, Engine* engine) {
-    if (game->settings.sound_on) {
-        base->channel =
-            engine->Effect_PlayEx(game->sounds.mine_carrier_mine_place, game->settings.sound_volume);
-    }
-}
-}  // namespace
-
-void UpdateBaseLaunchers(World_Object* base, Base_Launcher& drones, Base_Launcher& mines,
-                         const Frame& frame) {
-    Game* game = frame.game;
-    Engine* engine = frame.engine;
-    const float interval = game->stats.base_drone_interval;
-    if (StepDroneLauncher(drones, frame.dt, interval)) {
-        const float drone_y = engine->Random_Float(base->y - k_Drone_Spread, base->y + k_Drone_Spread);
-        const float drone_x = engine->Random_Float(base->x - k_Drone_Spread, base->x + k_Drone_Spread);
-        game->level->AddObject(
-            std::make_unique<Base_Drone>(drone_x, drone_y, base, "<Base_Drone>", game, engine));
-        PlayRelease(base, game, engine);
-    }
-    if (StepMineLauncher(mines, frame.dt, interval)) {
-        const float mine_y = engine->Random_Float(base->y - k_Mine_Spread, base->y + k_Mine_Spread);
-        const float mine_x = engine->Random_Float(base->x - k_Mine_Spread, base->x + k_Mine_Spread);
-        game->level->AddObject(std::make_unique<Base_Mine>(mine_x, mine_y, game, engine));
-        PlayRelease(base, game, engine);
-    }
-}

@@ -1,6 +1,6 @@
 #pragma once
 // What the base's launcher upgrades release: small armed drones that patrol around the base and
-// hunt enemies nearby, and homing magnet mines. Also the launchers themselves, which the base runs.
+// hunt enemies nearby, and homing magnet mines.
 
 #include <memory>
 #include <string>
@@ -65,23 +65,3 @@ class Base_Mine : public Homing_Mine {
 public:
     Base_Mine(float x, float y, Game* game, Engine* engine);
 };
-
-// A launcher upgrade of the base: while idle it charges toward its capacity and is ready once
-// full; after its icon is clicked it releases one unit per interval until the charge is spent.
-struct Base_Launcher {
-    bool releasing = false;
-    bool ready = false;
-    float countdown = 0;  // to the next release
-    float capacity = 0;   // 0 until the upgrade is installed
-    float divisor = 0;    // seconds of charging per unit of charge
-    float charge = 0;
-};
-
-// One frame of the drone launcher; true when a drone is due.
-bool StepDroneLauncher(Base_Launcher& launcher, float dt, float interval);
-// One frame of the mine launcher: the countdown runs first and the charge after the release test.
-bool StepMineLauncher(Base_Launcher& launcher, float dt, float interval);
-
-// Both launchers of the base for one frame, releasing drones within 20 px of it and mines within
-// 100 px, with the release sound on the base's channel.
-void UpdateBaseLaunchers(World_Object* base, Base_Launcher& drones, Base_Launcher& mines, const Frame& frame);

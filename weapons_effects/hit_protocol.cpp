@@ -75,10 +75,6 @@ bool TakesEnemyDamage(const std::string& tag) {
     return OneOf(tag, {"<Friendly_Ship>", "<Wall>", "<Asteroid>", "<Base_Drone>"});
 }
 
-Sprite* LevelSprite(const Game* game, const char* name) {
-    return game != nullptr && game->level != nullptr ? game->level->level_sprites.GetSprite(name) : nullptr;
-}
-
 std::string CopyOwnerTag(const World_Object* owner) {
     return owner != nullptr ? owner->tag.substr(0, k_Tag_Width) : std::string();
 }

@@ -4,15 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "player/friendly_ship.h"
-#include "tests/player/player_fixture.h"
+#include "tests/player/unit_fixture.h"
 #include "weapons_effects/npc_weapon.h"
 
 namespace {
 
-class Friendly_Ship_Test : public Player_Fixture {
+class Friendly_Ship_Test : public Unit_Fixture {
 protected:
     void SetUp() override {
-        Player_Fixture::SetUp();
+        Unit_Fixture::SetUp();
         Give_Sprite("friendly_destroyer_sprite", 60, 80);
         Give_Sprite("friendly_cruiser_sprite", 80, 100);
         Give_Sprite("player_ship_turret_sprite", 10, 10);

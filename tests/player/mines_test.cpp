@@ -5,14 +5,14 @@
 
 #include "player/base_drone.h"
 #include "player/player_mines.h"
-#include "tests/player/player_fixture.h"
+#include "tests/player/unit_fixture.h"
 
 namespace {
 
-class Mines_Test : public Player_Fixture {
+class Mines_Test : public Unit_Fixture {
 protected:
     void SetUp() override {
-        Player_Fixture::SetUp();
+        Unit_Fixture::SetUp();
         Give_Sprite("mine_sprite", 20, 20);
         Give_Sprite("magnet_mine_sprite", 20, 20);
     }

@@ -5,11 +5,11 @@
 
 #include "player/asteroid.h"
 #include "player/wall.h"
-#include "tests/player/player_fixture.h"
+#include "tests/player/unit_fixture.h"
 
 namespace {
 
-class Obstacle_Test : public Player_Fixture {};
+class Obstacle_Test : public Unit_Fixture {};
 
 TEST_F(Obstacle_Test, AsteroidAtTheOriginTakesTheKthFreeCellInGridOrder) {
     Add_Cell(100, 100);

@@ -1,7 +1,7 @@
 #pragma once
-// A game with a running level on the fake engine, for the player's units: level sprites of known
-// sizes, a hand-made grid, stand-in enemies whose tag, box and state the test sets, and helpers that
-// run the world for scripted frames.
+// A running level on the fake engine for the player units: the sprites they draw declared in small
+// scripts, the sounds they play as files, the spawn and placement tables filled with stand-ins that
+// record what was asked of them.
 
 #include <gtest/gtest.h>
 
@@ -12,172 +12,137 @@
 #include "core/game.h"
 #include "core/level.h"
 #include "core/place_point.h"
+#include "core/screen_hooks.h"
+#include "core/spawn_table.h"
+#include "core/window.h"
 #include "core/world_object.h"
-#include "engine_toolkit/sprite.h"
+#include "player/unit_protocols.h"
 #include "tests/core/fixture_settings.h"
 #include "tests/support/fake_engine.h"
 
-// An enemy the test places: it stands still, answers IsDead as told and records dropped targets.
-class Dummy_Enemy : public World_Object {
+// A unit built by the spawn table's stand-in constructors.
+class Stub_Unit : public World_Object {
 public:
-    Dummy_Enemy(std::string enemy_tag, float at_x, float at_y, float half_size = 10.0f)
-        : World_Object(Object_Kind::Enemy, std::move(enemy_tag)) {
+    Stub_Unit(std::string unit_tag, float at_x, float at_y)
+        : World_Object(Object_Kind::Player_Unit, unit_tag) {
         x = at_x;
         y = at_y;
-        hit_points = max_hit_points = 100;
-        bounding_box = Rect(at_x - half_size, at_y - half_size, at_x + half_size, at_y + half_size);
+        hit_points = 10;
     }
-    bool IsDead() const override { return dead || hit_points <= 0; }
-    void DropTarget(const World_Object* gone, Engine*, Game*) override {
-        if (target.Is(gone)) {
-            target = nullptr;
-            ++drops;
-        }
-    }
-    void MoveTo(float to_x, float to_y, float half_size = 10.0f) {
-        x = to_x;
-        y = to_y;
-        bounding_box = Rect(to_x - half_size, to_y - half_size, to_x + half_size, to_y + half_size);
-    }
+};
 
-    bool dead = false;
-    Object_Ref<> target;
-    int drops = 0;
+// The button being placed: it only records its Close.
+class Stub_Button : public Window {
+public:
+    void Close(Game* game) override {
+        ++closes;
+        Window::Close(game);
+    }
+    int closes = 0;
+};
+
+// An element the stand-in constructors make for the effects, recording its request.
+class Stub_Element : public Window {
+public:
+    explicit Stub_Element(const Spawn_Request& made) : Window(made.tag), request(made) {}
+    Spawn_Request request;
 };
 
 class Player_Fixture : public ::testing::Test {
 protected:
+    static constexpr float k_Dt = 1.0f / 64.0f;
+
     void SetUp() override {
-        settings = Fixture_Settings();
-        settings.screen_width = 1024;
-        settings.screen_height = 768;
+        Spawn_Kinds().Clear();
+        Screen_Table() = Screen_Hooks{};
+        Placement_Table() = Placement_Hooks{};
+        Unit_Panel_Table() = Unit_Panel_Hooks{};
+        for (const char* sound : {"unit_place", "mine", "asteroid_place", "wall_place", "generator",
+                                  "unit_energize", "lose_short", "large_explosion", "small_explosion"}) {
+            engine.Add_File(sound, "wav");
+        }
+        engine.Add_File(k_Interface_Script,
+                        "Sprite \"place_point_sprite\" { rect = 0, 0, 20, 20 hotspot = 10, 10 }\n"
+                        "Sprite \"place_point_mouseover_sprite\" { rect = 0, 0, 20, 20 hotspot = 10, 10 }\n"
+                        "Sprite \"energy_cell_sprite\" { rect = 0, 0, 8, 8 hotspot = 4, 4 }\n");
+        engine.Add_File(k_Level_Sprite_Script,
+                        "Sprite \"player_base_sprite\" { rect = 0, 0, 100, 100 hotspot = 50, 50 }\n"
+                        "Sprite \"generator_sprite\" { rect = 0, 0, 40, 40 hotspot = 20, 20 }\n"
+                        "Sprite \"player_turret_sprite\" { rect = 0, 0, 40, 40 hotspot = 20, 20 }\n"
+                        "Sprite \"beam_red_sprite\" { rect = 0, 0, 15, 400 }\n");
+        Placement_Table().placed_unit = [this](Game*) {
+            return placing ? Placed_Unit{&button, unit_tag} : Placed_Unit{};
+        };
+        Spawn_Kinds().RegisterElement(k_Spawn_Place_Effect,
+                                      [this](const Spawn_Request& request, Game*, Engine*) {
+                                          element_requests.push_back(request);
+                                          return std::make_unique<Stub_Element>(request);
+                                      });
+    }
+
+    void TearDown() override {
+        game.reset();
+        Spawn_Kinds().Clear();
+        Screen_Table() = Screen_Hooks{};
+        Placement_Table() = Placement_Hooks{};
+        Unit_Panel_Table() = Unit_Panel_Hooks{};
+    }
+
+    void MakeGame(int width = 800, int height = 600) {
+        settings.screen_width = width;
+        settings.screen_height = height;
         game = std::make_unique<Game>(&engine, settings);
         game->level = std::make_unique<Level>(1, game.get(), &engine);
         game->level_running = true;
-        Stats_Table& stats = game->stats;
-        stats.asteroid_hp = 30;
-        stats.wall_hp = 100;
-        stats.full_cell_charge = 20;
-        stats.player_mine_box_scale = 1.0f;
-        stats.player_mine_damage = 40;
-        stats.base_mine_damage = 25;
-        stats.extra_turret_lifetime = 10;
-        stats.hacked_turret_lifetime = 20;
-        stats.player_magnet_mine_seek_radius = 300;
-        stats.player_magnet_mine_max_speed = 200;
-        stats.player_magnet_mine_acceleration = 100;
-        stats.player_magnet_mine_lose_distance = 500;
-        stats.base_mine_seek_radius = 250;
-        stats.base_mine_max_speed = 150;
-        stats.base_mine_acceleration = 80;
-        stats.base_mine_lose_distance = 400;
-        stats.base_drone_interval = 2;
-        stats.base_first_mine_delay = 5;
-        stats.hard_hp_multiplier = 2;
-        Load_Family("small_explosion", game->sounds.small_explosion, 11);
-        Load_Family("medium_explosion", game->sounds.medium_explosion, 6);
-        engine.Add_File("mine_carrier_mine_place", "wav");
-        game->sounds.mine_carrier_mine_place = engine.Effect_Load("mine_carrier_mine_place");
     }
-    void Load_Family(const std::string& name, HEFFECT* family, int count) {
-        for (int i = 0; i < count; ++i) {
-            const std::string file = i == 0 ? name : name + std::to_string(i + 1);
-            engine.Add_File(file, "wav");
-            family[i] = engine.Effect_Load(file.c_str());
+
+    // One frame of the whole game with the pointer at (x, y); the left button goes down in it when
+    // `click` is set.
+    void RunFrame(float x, float y, bool click = false) {
+        engine.Set_Mouse(x, y);
+        if (click) {
+            engine.Press_Key(KEY_LBUTTON);
         }
-    }
-    void TearDown() override {
-        game.reset();
-        sprites.clear();
-    }
-
-    Level& level() { return *game->level; }
-
-    // A level sprite of that size with its hotspot at the centre.
-    Sprite* Give_Sprite(const std::string& name, float width, float height) {
-        for (size_t i = 0; i < Level_Sprites::k_Sprite_Count; ++i) {
-            if (name == Level_Sprites::k_Sprite_Names[i]) {
-                sprites.push_back(std::make_unique<Sprite>(0, 0.0f, 0.0f, width, height));
-                sprites.back()->SetHotSpot(width / 2, height / 2);
-                level().level_sprites.sprites[i] = sprites.back().get();
-                return sprites.back().get();
-            }
-        }
-        ADD_FAILURE() << "no level sprite " << name;
-        return nullptr;
+        game->Update(&engine, k_Dt);
+        engine.Next_Frame();
+        engine.Release_Key(KEY_LBUTTON);
     }
 
-    Place_Point* Add_Cell(int x, int y, bool taken = false) {
+    Place_Point* AddCell(int x, int y) {
         game->placement_grid.push_back(std::make_unique<Place_Point>(x, y, 0, 0, "", &engine, game.get()));
-        game->placement_grid.back()->taken = taken;
         return game->placement_grid.back().get();
     }
 
-    template <class T>
-    T* Add(std::unique_ptr<T> object) {
-        T* raw = object.get();
-        level().AddObject(std::move(object));
-        return raw;
-    }
-    Dummy_Enemy* Add_Enemy(const std::string& tag, float x, float y, float half_size = 10.0f) {
-        return Add(std::make_unique<Dummy_Enemy>(tag, x, y, half_size));
+    // Starts placing the unit, as a click on its button does.
+    void StartPlacing(const std::string& tag) {
+        unit_tag = tag;
+        placing = true;
+        game->placement_mode = true;
+        game->ShowPlacePoints(&engine);
     }
 
-    // One frame of the world as the level walks it.
-    void Step(float dt = 1.0f / 60.0f) {
-        bool over_ui = false;
-        const Frame frame{dt, &engine, game.get(), &over_ui};
-        level().world.Walk([&](World_Object& object) { return object.Update(frame); });
-        engine.Next_Frame();
+    int PlayedCount(const std::string& effect_name) const {
+        int count = 0;
+        for (const Fake_Engine::Played& play : engine.played) {
+            count += play.effect != 0 && engine.Effect_Name(play.effect) == effect_name;
+        }
+        return count;
     }
-    Frame Make_Frame(float dt = 1.0f / 60.0f) { return Frame{dt, &engine, game.get(), &frame_over_ui}; }
 
-    bool In_World(const World_Object* object) const {
-        for (const auto& item : game->level->world) {
-            if (item.get() == object) {
+    bool Logged(const std::string& part) const {
+        for (const std::string& line : engine.log_lines) {
+            if (line.find(part) != std::string::npos) {
                 return true;
             }
         }
         return false;
     }
-    // World objects of a kind: Effect counts explosions, smoke and flashes.
-    int Count_Kind(Object_Kind kind) const {
-        int count = 0;
-        for (const auto& item : game->level->world) {
-            count += item->kind == kind;
-        }
-        return count;
-    }
-    int Count_Tag(const std::string& tag) const {
-        int count = 0;
-        for (const auto& item : game->level->world) {
-            count += item->tag == tag;
-        }
-        return count;
-    }
-    int Count_Pulses() const {
-        int count = 0;
-        for (const auto& element : game->elements) {
-            count += element->tag == "<Click_Effect>";
-        }
-        return count;
-    }
-    // The effects of the named family played so far.
-    int Count_Played(const std::string& family) const {
-        int count = 0;
-        for (const Fake_Engine::Played& play : engine.played) {
-            if (play.effect != 0 && engine.Effect_Name(play.effect).rfind(family, 0) == 0) {
-                ++count;
-            }
-        }
-        return count;
-    }
-    // True when no random number was drawn since `marker` was scripted.
-    bool Marker_Unused(int marker) { return engine.Random_Int(-1000000, 1000000) == marker; }
 
     Fake_Engine engine;
-    Settings settings;
+    Settings settings = Fixture_Settings();
     std::unique_ptr<Game> game;
-    std::vector<std::unique_ptr<Sprite>> sprites;
-    bool frame_over_ui = false;
+    Stub_Button button;
+    std::string unit_tag;
+    bool placing = false;
+    std::vector<Spawn_Request> element_requests;
 };

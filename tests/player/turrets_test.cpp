@@ -5,15 +5,15 @@
 
 #include "player/base_turret.h"
 #include "player/extra_turret.h"
-#include "tests/player/player_fixture.h"
+#include "tests/player/unit_fixture.h"
 #include "weapons_effects/turret_weapon.h"
 
 namespace {
 
-class Turret_Test : public Player_Fixture {
+class Turret_Test : public Unit_Fixture {
 protected:
     void SetUp() override {
-        Player_Fixture::SetUp();
+        Unit_Fixture::SetUp();
         for (const char* key :
              {"<Base_Laser_Gun>", "<Base_Gauss_Gun>", "<Jammer_Beam>", "<Extra_Turret_Laser>"}) {
             auto weapon = std::make_unique<Weapon_Data>(key);

@@ -1,121 +1,23 @@
-// The base's drones over scripted frames: the launchers that charge and release them, and the
-// drones' patrol and hunt.
+// The base's drones over scripted frames: their record, patrol and hunt, and the release of real
+// drones and mines by the base's launchers.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "core/spawn_table.h"
 #include "player/base_drone.h"
-#include "tests/player/player_fixture.h"
+#include "player/player_base.h"
+#include "player/register_kinds.h"
+#include "tests/player/unit_fixture.h"
 #include "weapons_effects/npc_weapon.h"
 
 namespace {
 
-class Launcher_Test : public Player_Fixture {};
-
-TEST(Launcher_Step, ChargeLandingExactlyOnTheCapacityIsReady) {
-    // dt = 1/64 is exact in binary, so 64 frames land the charge on 1.0 exactly.
-    Base_Launcher launcher;
-    launcher.capacity = 1.0f;
-    launcher.divisor = 1.0f;
-    for (int i = 0; i < 64; ++i) {
-        StepDroneLauncher(launcher, 1.0f / 64.0f, 2.0f);
-    }
-    EXPECT_EQ(launcher.charge, 1.0f);
-    EXPECT_TRUE(launcher.ready);
-}
-
-TEST(Launcher_Step, LauncherWithoutTheUpgradeNeverCharges) {
-    Base_Launcher launcher;
-    for (int i = 0; i < 100; ++i) {
-        EXPECT_FALSE(StepDroneLauncher(launcher, 0.1f, 2.0f));
-        EXPECT_FALSE(StepMineLauncher(launcher, 0.1f, 2.0f));
-    }
-    EXPECT_FALSE(launcher.ready);
-    EXPECT_EQ(launcher.charge, 0.0f);
-}
-
-TEST(Launcher_Step, DroneLauncherReleasesCapacityOverIntervalThenRecharges) {
-    // dt = 1/64 keeps every sum exact, so the counts below are exact too.
-    struct Case {
-        float capacity, divisor, interval;
-        int releases;
-    };
-    const float dt = 1.0f / 64.0f;
-    for (const Case& c : {Case{10, 1, 2, 5}, Case{6, 2, 1, 6}, Case{3, 0, 1, 3}}) {
-        Base_Launcher launcher;
-        launcher.capacity = launcher.charge = c.capacity;
-        launcher.divisor = c.divisor;
-        launcher.countdown = c.interval;
-        launcher.releasing = true;  // the icon click
-        int releases = 0;
-        float t = 0;
-        while (launcher.releasing && t < 100) {
-            releases += StepDroneLauncher(launcher, dt, c.interval);
-            t += dt;
-        }
-        EXPECT_EQ(releases, c.releases) << c.capacity;
-        EXPECT_EQ(t, c.capacity) << c.capacity;
-        EXPECT_FALSE(launcher.ready);
-        float recharge = 0;
-        while (!launcher.ready && recharge < 100) {
-            StepDroneLauncher(launcher, dt, c.interval);
-            recharge += dt;
-        }
-        EXPECT_NEAR(recharge, c.capacity * c.divisor, dt) << c.capacity;
-        EXPECT_EQ(launcher.charge, c.capacity);
-    }
-}
-
-TEST(Launcher_Step, MineLauncherWaitsItsFirstDelayThenReleasesEveryInterval) {
-    const float dt = 1.0f / 64.0f;
-    Base_Launcher mines;
-    mines.capacity = mines.charge = 20;
-    mines.divisor = 1;
-    mines.countdown = 5;  // the first release delay
-    mines.releasing = true;
-    std::vector<float> release_times;
-    float t = 0;
-    while (mines.releasing) {
-        t += dt;
-        if (StepMineLauncher(mines, dt, 2.0f)) {
-            release_times.push_back(t);
-        }
-    }
-    EXPECT_EQ(release_times, (std::vector<float>{5, 7, 9, 11, 13, 15, 17, 19}));
-}
-
-TEST_F(Launcher_Test, BaseReleasesDronesAndMinesNearItselfWithTheReleaseSound) {
-    World_Object base(Object_Kind::Player_Unit, "<Player_Base>");
-    base.x = 512;
-    base.y = 384;
-    Base_Launcher drones, mines;
-    drones.capacity = drones.charge = 1;
-    drones.divisor = 1;
-    drones.countdown = 0.01f;
-    drones.releasing = true;
-    mines = drones;
-    // The y offset is drawn first; then the drone's own draws.
-    engine.Script_Random_Float({394.0f, 500.0f, 60.0f, 1.0f, 480.0f, 600.0f, 100.0f});
-    UpdateBaseLaunchers(&base, drones, mines, Make_Frame(0.02f));
-    ASSERT_EQ(Count_Tag("<Base_Drone>"), 1);
-    ASSERT_EQ(Count_Tag("<Player_Mine>"), 1);
-    auto it = level().world.begin();
-    EXPECT_EQ((*it)->x, 500.0f);
-    EXPECT_EQ((*it)->y, 394.0f);
-    auto* drone = static_cast<Base_Drone*>(it->get());
-    EXPECT_EQ(drone->home_x, 512.0f);
-    EXPECT_EQ(drone->home_y, 384.0f);
-    ++it;
-    EXPECT_EQ((*it)->x, 600.0f);
-    EXPECT_EQ((*it)->y, 480.0f);
-    EXPECT_EQ(Count_Played("mine_carrier_mine_place"), 2);
-}
-
-class Drone_Test : public Player_Fixture {
+class Drone_Test : public Unit_Fixture {
 protected:
     void SetUp() override {
-        Player_Fixture::SetUp();
+        Unit_Fixture::SetUp();
         Give_Sprite("base_drone_sprite", 16, 16);
         auto record = std::make_unique<Npc_Data>("Drone", "<Base_Drone>");
         record->hit_points = 12.7f;
@@ -252,6 +154,45 @@ TEST_F(Drone_Test, DecidedLevelStopsTheDroneSteering) {
     }
     EXPECT_EQ(drone->angle, heading);
     EXPECT_FALSE(drone->weapon->trigger);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Drone_Test, BaseLaunchersReleaseRealDronesHomedOnTheBaseAndMines) {
+    Spawn_Kinds().Clear();
+    RegisterPlayerKinds();
+    auto* base = Add(std::make_unique<Player_Base>(512.0f, 384.0f, 3, game.get(), &engine));
+    for (Base_Launcher* launcher : {&base->drone_launcher, &base->mine_launcher}) {
+        launcher->capacity = launcher->charge = launcher == &base->drone_launcher ? 4.0f : 8.0f;
+        launcher->divisor = 1;
+        launcher->releasing = true;  // the icon click
+    }
+    // Drones every 2 s while 4 s of charge last; the first mine after 5 s, the next 2 s later.
+    struct Row {
+        int second, drones, mines;
+    };
+    const Row table[] = {{1, 0, 0}, {2, 1, 0}, {3, 1, 0}, {4, 2, 0}, {5, 2, 1},
+                         {6, 2, 1}, {7, 2, 2}, {8, 2, 2}, {12, 2, 2}};
+    int second = 0;
+    for (const Row& row : table) {
+        for (; second < row.second; ++second) {
+            for (int i = 0; i < 64; ++i) {
+                Step(1.0f / 64.0f);
+            }
+        }
+        EXPECT_EQ(Count_Tag("<Base_Drone>"), row.drones) << row.second << " s";
+        EXPECT_EQ(Count_Tag("<Player_Mine>"), row.mines) << row.second << " s";
+    }
+    for (const auto& object : level().world) {
+        if (auto* drone = dynamic_cast<Base_Drone*>(object.get())) {
+            EXPECT_EQ(drone->home_x, 512.0f);
+            EXPECT_EQ(drone->home_y, 384.0f);
+        }
+    }
+    EXPECT_TRUE(base->drone_launcher.ready);  // 4 s of recharge after the charge ran out
+    Spawn_Kinds().Clear();
 }
 
 }  // namespace
