@@ -12,6 +12,7 @@
 #include "core/level.h"
 #include "core/object_ref.h"
 #include "core/world_object.h"
+#include "weapons_effects/particle_effects.h"  // LevelSprite
 
 class Sprite;
 
@@ -47,9 +48,6 @@ bool IsJammableTag(const std::string& tag);
 bool HoldsEnergyCells(const std::string& tag);
 // Player units that lose hit points directly to enemy shots.
 bool TakesEnemyDamage(const std::string& tag);
-
-// A sprite of the running level's set by name; null without a level or for an undeclared name.
-Sprite* LevelSprite(const Game* game, const char* name);
 
 // The owner's tag as a shot keeps it: cut to the width of a tag, empty without an owner.
 std::string CopyOwnerTag(const World_Object* owner);

@@ -12,6 +12,7 @@
 #include "tests/weapons_effects/shot_fixture.h"
 #include "weapons_effects/beams.h"
 #include "weapons_effects/gauss.h"
+#include "weapons_effects/particle_effects.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ TEST_F(Beams, ALaserBeamBurnsEveryEnemyOnItsLineEachFrameAndTwoBeamsBurnTwice) {
     Step(k_Tick);
     for (Target* target : line) EXPECT_FLOAT_EQ(target->hit_points, 988);
     EXPECT_FLOAT_EQ(game->hits, 0) << "beams count no hits";
+    EXPECT_EQ(Count(Object_Kind::Effect), 0) << "nor make sparks";
 }
 
 struct Beam_Case {
@@ -237,6 +239,9 @@ TEST_F(Gauss, ABulletDamagesAnEnemyInEveryFrameOfOverlap) {
     EXPECT_FLOAT_EQ(target->hit_points, 70);
     EXPECT_FLOAT_EQ(game->hits, 3);
     EXPECT_EQ(Plays({"hit", "hit2", "hit3", "hit4"}), 3);
+    int bursts = 0;
+    for (const auto& object : level().world) bursts += dynamic_cast<Hit_Particles*>(object.get()) != nullptr;
+    EXPECT_EQ(bursts, 3);
 }
 
 TEST_F(Gauss, ABulletPiercesALineOfEnemiesAndFliesOn) {

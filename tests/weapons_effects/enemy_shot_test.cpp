@@ -12,6 +12,9 @@
 #include "interface/energy_cell.h"
 #include "tests/weapons_effects/shot_fixture.h"
 #include "weapons_effects/enemy_shots.h"
+#include "weapons_effects/explosion.h"
+#include "weapons_effects/floating_text.h"
+#include "weapons_effects/particle_effects.h"
 #include "weapons_effects/player_shots.h"
 
 namespace {
@@ -142,6 +145,7 @@ TEST_F(Enemy_Shots, ABoltThatDestroysAWallFliesOnAndIsSpentOnTheNextObject) {
     EXPECT_FLOAT_EQ(behind->hit_points, 100) << "spent on the asteroid first in the list";
     EXPECT_FALSE(InWorld(bolt));
     EXPECT_EQ(Plays({"enemy_hit", "enemy_hit2", "enemy_hit3", "enemy_hit4"}), 1);
+    EXPECT_EQ(All<Hit_Particles>().size(), 1u);
 }
 
 TEST_F(Enemy_Shots, AReflectShieldTurnsABoltIntoAPlayerBoltOfTheBase) {
@@ -193,6 +197,13 @@ TEST_F(Enemy_Shots, AnEmpBallJamsEveryTurretItTouchesAndStopsWhereItHit) {
     EXPECT_EQ(Plays({"emp_hit2"}), 1);
     EXPECT_EQ(Plays({"emp_hit3"}), 1) << "every disable sounds, without waiting for the last";
     EXPECT_FLOAT_EQ(first->hit_points, 100);
+    EXPECT_EQ(All<Emp_Flash>().size(), 2u);
+    int jammed = 0;
+    for (const auto& element : game->elements) {
+        const auto* message = dynamic_cast<const Float_Message*>(element.get());
+        jammed += message != nullptr && message->text == "Jammed" && message->tag == "<Score_Text>";
+    }
+    EXPECT_EQ(jammed, 2);
     ASSERT_TRUE(ball->hit);
     const float x = ball->x, y = ball->y;
     // Hit: it stays, does nothing more and goes 2 s later.
@@ -225,6 +236,7 @@ TEST_F(Enemy_Shots, AnEmpBallStopsSilentlyOnAnAsteroidAndPassesThePlayersOtherUn
     Emp_Ball* stopped = Ball();
     Step(k_Tick);
     EXPECT_TRUE(stopped->hit);
+    EXPECT_TRUE(All<Emp_Flash>().empty());
     EXPECT_EQ(Plays({"emp_hit", "emp_hit2", "emp_hit3"}), 0);
     EXPECT_EQ(engine.random_ints, 0);
 }
@@ -250,6 +262,7 @@ TEST_F(Enemy_Shots, AReflectedEnemyMissileExplodesAndAPlayerMissileStartsFromThe
     EXPECT_FLOAT_EQ(reflected[0]->x, 500);
     EXPECT_GT(reflected[0]->speed, 0) << "the enemy missile's own speed, not negated";
     EXPECT_EQ(reflected[0]->owner.Get(), base);
+    EXPECT_EQ(All<Explosion>().size(), 1u);
 }
 
 TEST_F(Enemy_Shots, AShotDownMissileGoesAndAFarOneVanishes) {
@@ -261,6 +274,7 @@ TEST_F(Enemy_Shots, AShotDownMissileGoesAndAFarOneVanishes) {
     Step(k_Tick);
     EXPECT_FALSE(InWorld(shot_down));
     EXPECT_FALSE(InWorld(far));
+    EXPECT_EQ(All<Explosion>().size(), 1u) << "only the one shot down explodes";
 }
 
 TEST_F(Enemy_Shots, FindPlayerBaseTakesTheFirstBaseDeadOrNot) {

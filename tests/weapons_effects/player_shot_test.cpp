@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "tests/weapons_effects/shot_fixture.h"
+#include "weapons_effects/explosion.h"
+#include "weapons_effects/particle_effects.h"
 #include "weapons_effects/player_shots.h"
 
 namespace {
@@ -118,6 +120,32 @@ INSTANTIATE_TEST_SUITE_P(
                  V{"80"}},
         Hit_Case{"MissileGenerator", Shot::Missile, k_Turret, "<Generator>", 100, 100, 0, false, V{}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+template <class T>
+int CountOf(const Level& level) {
+    int count = 0;
+    for (const auto& object : level.world) count += dynamic_cast<const T*>(object.get()) != nullptr;
+    return count;
+}
+
+TEST_F(Player_Shots, BoltsAndBallsSparkWhereTheyHitAndMissilesExplode) {
+    AddTarget("<Fighter>", 500, 400, 1000);
+    AddTarget("<Fighter>", 505, 400, 1000);
+    Fire(Shot::Green, Owner(k_Turret));
+    Step();
+    EXPECT_EQ(CountOf<Hit_Particles>(level()), 1) << "the bolt is spent on the first";
+    Fire(Shot::Plasma, Owner(k_Turret));
+    Step();
+    EXPECT_EQ(CountOf<Hit_Particles>(level()), 3) << "the ball sparks on both";
+    Fire(Shot::Missile, Owner(k_Turret));
+    Step();
+    EXPECT_EQ(CountOf<Hit_Particles>(level()), 3);
+    EXPECT_EQ(CountOf<Explosion>(level()), 1);
+    AddTarget("<Asteroid>", 100, 100);
+    Fire(Shot::Green, Owner(k_Turret), 100, 100);
+    Step();
+    EXPECT_EQ(CountOf<Hit_Particles>(level()), 4);
+}
 
 TEST_F(Player_Shots, AShotWithoutOwnerKeepsItsAngleAndCountsNoHit) {
     Target* target = AddTarget("<Fighter>", 500, 400);

@@ -13,6 +13,7 @@
 #include "weapons_effects/enemy_shots.h"
 #include "weapons_effects/gauss.h"
 #include "weapons_effects/npc_weapon.h"
+#include "weapons_effects/particle_effects.h"
 #include "weapons_effects/player_shots.h"
 #include "weapons_effects/turret_weapon.h"
 
@@ -22,6 +23,14 @@ constexpr float k_Tick = 0.0625f;  // exact in binary, so the timers land on 0 e
 
 class Weapons : public Shot_Fixture {
 protected:
+    // The scales of the muzzle flashes in the world, in order.
+    std::vector<float> FlashScales() {
+        std::vector<float> scales;
+        for (const auto& object : level().world)
+            if (auto* flash = dynamic_cast<Muzzle_Flash*>(object.get())) scales.push_back(flash->scale);
+        return scales;
+    }
+
     // Runs the weapon for `frames` frames with an owner that pulls the trigger whenever the weapon
     // reads ready before its update; returns the frames (from 1) in which a shot left.
     template <class Weapon>
@@ -96,10 +105,10 @@ TEST_F(Weapons, ATriggerPulledWhileReloadingFiresOnceReady) {
     weapon.reload_timer = 0.25f;
     weapon.trigger = true;
     for (int frame = 0; frame < 4; ++frame) weapon.Update(k_Tick, &engine, game.get());
-    EXPECT_EQ(level().world.size(), 1u);  // only the shooter: still reloading
+    EXPECT_EQ(Count(Object_Kind::Shot), 0);  // still reloading
     EXPECT_TRUE(weapon.trigger);
     weapon.Update(k_Tick, &engine, game.get());
-    EXPECT_EQ(level().world.size(), 2u);
+    EXPECT_EQ(Count(Object_Kind::Shot), 1);
     EXPECT_FALSE(weapon.trigger);
 }
 
@@ -187,6 +196,7 @@ TEST_F(Weapons, EachKindMakesItsShot) {
     EXPECT_NE(First<Emp_Ball>(), nullptr);
     EXPECT_NE(First<Enemy_Missile>(), nullptr);
     EXPECT_EQ(Count(Object_Kind::Shot), 4);
+    EXPECT_EQ(FlashScales(), (std::vector<float>{0.2f, 0.2f, 0.4f, 0.4f}));
     EXPECT_EQ(game->shots, 0) << "enemy weapons never count toward the player's accuracy";
 }
 
@@ -195,6 +205,7 @@ struct Turret_Case {
     const char* type;
     int shots_made;  // world objects of the Shot kind
     float counted;   // toward the player's accuracy
+    std::vector<float> flashes;
 };
 
 class Turret_Kinds : public Weapons, public ::testing::WithParamInterface<Turret_Case> {};
@@ -210,6 +221,7 @@ TEST_P(Turret_Kinds, ProjectilesCountAndBeamsDoNot) {
     weapon.Update(k_Tick, &engine, game.get());
     EXPECT_EQ(Count(Object_Kind::Shot), c.shots_made);
     EXPECT_FLOAT_EQ(game->shots, c.counted);
+    EXPECT_EQ(FlashScales(), c.flashes);
     for (const auto& object : level().world) {
         if (object->kind == Object_Kind::Shot) {
             if (auto* projectile = dynamic_cast<Projectile*>(object.get())) {
@@ -221,13 +233,13 @@ TEST_P(Turret_Kinds, ProjectilesCountAndBeamsDoNot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Turret_Kinds,
-                         ::testing::Values(Turret_Case{"<Green_Laser>", "<Projectile>", 1, 1},
-                                           Turret_Case{"<Plasma_Ball>", "<Projectile>", 1, 1},
-                                           Turret_Case{"<Gauss_Bullet>", "<Projectile>", 1, 1},
-                                           Turret_Case{"<Missile>", "<Projectile>", 1, 1},
-                                           Turret_Case{"<Unknown>", "<Projectile>", 0, 1},
-                                           Turret_Case{"<Laser_Beam>", "<Beam>", 1, 0},
-                                           Turret_Case{"<Jammer_Beam>", "<Beam>", 1, 0}),
+                         ::testing::Values(Turret_Case{"<Green_Laser>", "<Projectile>", 1, 1, {0.2f}},
+                                           Turret_Case{"<Plasma_Ball>", "<Projectile>", 1, 1, {0.2f}},
+                                           Turret_Case{"<Gauss_Bullet>", "<Projectile>", 1, 1, {0.3f}},
+                                           Turret_Case{"<Missile>", "<Projectile>", 1, 1, {}},
+                                           Turret_Case{"<Unknown>", "<Projectile>", 0, 1, {}},
+                                           Turret_Case{"<Laser_Beam>", "<Beam>", 1, 0, {}},
+                                           Turret_Case{"<Jammer_Beam>", "<Beam>", 1, 0, {}}),
                          [](const auto& info) {
                              std::string name = info.param.kind;
                              return name.substr(1, name.size() - 2);
