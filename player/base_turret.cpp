@@ -34,12 +34,12 @@ const std::vector<const char*> k_Ship_Tags = {
     "<Battleship>", "<Enemy_Drone>", "<Enemy_Magnet_Mine>", "<Cruiser>"};
 }  // namespace
 
-Base_Turret::Base_Turret(const std::string& kind, const World_Object* base, Game* game, Engine* engine)
+Base_Turret::Base_Turret(const std::string& kind, World_Object* base, Game* game, Engine* engine)
     : World_Object(Object_Kind::Player_Unit, "<Base_Turret>", 2), kind_key(kind) {
     if (base != nullptr) {
         x = base->x;
         y = base->y;
-        owner = const_cast<World_Object*>(base);
+        owner = base;
     }
     hit_points = max_hit_points = 10;
     alpha = 255;

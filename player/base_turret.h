@@ -14,7 +14,7 @@ class Turret_Weapon;
 class Base_Turret : public World_Object {
 public:
     // kind is one of the six base weapon keys; it is also the key of both weapons.
-    Base_Turret(const std::string& kind, const World_Object* base, Game* game, Engine* engine);
+    Base_Turret(const std::string& kind, World_Object* base, Game* game, Engine* engine);
     ~Base_Turret() override;
 
     // Always true: the base decides the turret's life.
