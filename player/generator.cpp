@@ -9,13 +9,10 @@
 #include "interface/energy_panel.h"
 #include "player/cells_bar.h"
 #include "player/player_base.h"
-#include "weapons_effects/explosion.h"
 
 namespace {
 
 constexpr float k_Pi = 3.14159265f;
-constexpr float k_Fade_In_Rate = 1000.0f;
-constexpr float k_Full_Alpha = 255.0f;
 constexpr float k_Death_Delay = 5.0f;
 constexpr float k_Mouse_Box_Scale = 0.8f;
 constexpr float k_Spin_Rate = 0.1f;  // radians per second
@@ -95,17 +92,9 @@ void Generator::ChangeEnergy(int direction, Game* game, Engine* engine) {
 
 bool Generator::Update(const Frame& frame) {
     Game* game = frame.game;
-    if (appearing) {
-        alpha += k_Fade_In_Rate * frame.dt;
-        if (alpha >= k_Full_Alpha) {
-            alpha = k_Full_Alpha;
-            appearing = false;
-        }
-    }
+    UpdateFadeIn(this, frame.dt);
     if (!dying) {
-        if (sprites[0] != nullptr) {
-            sprites[0]->GetTransformedBounds(x, y, 0.0f, k_Mouse_Box_Scale, k_Mouse_Box_Scale, &bounding_box);
-        }
+        SetMouseBox(this, k_Mouse_Box_Scale);
         if (!game->paused && IsMouseOver(frame.engine)) {
             ControlPanelClick(this, upgrades.size(), k_Control_Panel_Tag, frame);
             game->pointer_over_own_unit = true;
@@ -116,31 +105,18 @@ bool Generator::Update(const Frame& frame) {
         Die(frame);
         return true;
     }
-    if (dying) {
-        death_delay -= frame.dt;
-        if (death_delay <= 0) {
-            return false;
-        }
-    }
-    return true;
+    return !dying || StillDying(this, frame.dt);
 }
 
 void Generator::Die(const Frame& frame) {
-    Game* game = frame.game;
-    Engine* engine = frame.engine;
-    Level* level = game->level.get();
+    const Level* level = frame.game->level.get();
     hit_points = 0;
     // Falling with the base, the level is lost already: what it gave stays for the rest of it.
     if (!level->won && !level->failed) {
-        ChangeEnergy(-1, game, engine);
+        ChangeEnergy(-1, frame.game, frame.engine);
     }
     dying = true;
-    level->AddObject(std::make_unique<Explosion>(x, y, true, 3.0f, 5.0f, game, engine));
-    if (game->settings.sound_on) {
-        const int pick = std::clamp(engine->Random_Int(1, 11), 1, 11);
-        channel = engine->Effect_PlayEx(game->sounds.small_explosion[pick - 1], game->settings.sound_volume);
-    }
-    level->DropTargetsOn(this, engine, game);
+    ExplodeSmallUnit(this, 3.0f, 5.0f, frame);
 }
 
 void Generator::Render(const Frame& frame) {
@@ -154,10 +130,8 @@ void Generator::Render(const Frame& frame) {
     angle += k_Spin_Rate * frame.dt;
     RenderBeams(frame);
     RenderArms(frame);
-    if (glow_sprite_ != nullptr && UpgradesOnOffer(game)) {
-        glow_sprite_->SetColor((static_cast<uint32_t>(std::clamp(alpha, 0.0f, k_Full_Alpha)) << 24) +
-                               0xFFFFFFu);
-        glow_sprite_->RenderTransformed(x, y, angle, 1.0f);
+    if (UpgradesOnOffer(game)) {
+        DrawGlow(glow_sprite_, *this);
     }
     if (sprites[0] != nullptr) {
         sprites[0]->SetColor(0xFFFFFFFFu);

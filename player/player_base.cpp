@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr float k_Fade_In_Rate = 1000.0f;
-constexpr float k_Full_Alpha = 255.0f;
 constexpr float k_Death_Delay = 5.0f;
 constexpr float k_Mouse_Box_Scale = 0.8f;
 constexpr float k_Spin_Rate = 0.05f;  // radians per second
@@ -74,17 +72,9 @@ void Player_Base::RemoveUpgrade(const std::string& item_tag, Engine*, Game*) {
 bool Player_Base::Update(const Frame& frame) {
     Game* game = frame.game;
     Engine* engine = frame.engine;
-    if (appearing) {
-        alpha += k_Fade_In_Rate * frame.dt;
-        if (alpha >= k_Full_Alpha) {
-            alpha = k_Full_Alpha;
-            appearing = false;
-        }
-    }
+    UpdateFadeIn(this, frame.dt);
     if (!dying) {
-        if (sprites[0] != nullptr) {
-            sprites[0]->GetTransformedBounds(x, y, 0.0f, k_Mouse_Box_Scale, k_Mouse_Box_Scale, &bounding_box);
-        }
+        SetMouseBox(this, k_Mouse_Box_Scale);
         if (!game->paused) {
             // Only a fallen generator is forgotten: one still fading in after its build is the one
             // the base takes down with it.
@@ -110,14 +100,7 @@ bool Player_Base::Update(const Frame& frame) {
     if (hit_points <= 0 && !dying) {
         Die(frame);
     }
-    if (dying) {
-        death_delay -= frame.dt;
-        if (death_delay <= 0) {
-            dying = false;
-            return false;
-        }
-    }
-    return true;
+    return !dying || StillDying(this, frame.dt);
 }
 
 void Player_Base::UpdateTurret(const Frame& frame) {
@@ -258,10 +241,8 @@ void Player_Base::Render(const Frame& frame) {
         angle += k_Spin_Rate * frame.dt;
     }
     RenderArms(frame);
-    if (glow_sprite_ != nullptr && UpgradesOnOffer(game)) {
-        glow_sprite_->SetColor((static_cast<uint32_t>(std::clamp(alpha, 0.0f, k_Full_Alpha)) << 24) +
-                               0xFFFFFFu);
-        glow_sprite_->RenderTransformed(x, y, angle, 1.0f);
+    if (UpgradesOnOffer(game)) {
+        DrawGlow(glow_sprite_, *this);
     }
     if (sprites[0] != nullptr) {
         sprites[0]->SetColor(k_White);

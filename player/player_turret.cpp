@@ -7,7 +7,6 @@
 #include "core/level.h"
 #include "engine_toolkit/sprite.h"
 #include "player/cells_bar.h"
-#include "weapons_effects/explosion.h"
 #include "weapons_effects/particle_effects.h"
 #include "weapons_effects/turret_weapon.h"
 
@@ -24,7 +23,6 @@ constexpr float k_Barrel_Side = 5.0f;
 constexpr float k_Arm_Length = 100.0f;
 constexpr float k_Arm_Angle = 1.57f;
 constexpr float k_Hint_Scale = 0.7f;
-constexpr float k_Full_Alpha = 255.0f;
 constexpr uint32_t k_White = 0xFFFFFFFFu;
 constexpr uint32_t k_Disabled_Grey = 0xFF969696u;
 constexpr const char* k_Control_Panel_Tag = "<Turret_Control_Panel>";
@@ -80,9 +78,7 @@ bool Player_Turret::Update(const Frame& frame) {
     const bool running = game->level && !game->level->won && !game->level->failed && !game->paused;
     // A dying turret is no longer drawn, so it neither aims nor fires.
     if (!dying) {
-        if (sprites[0] != nullptr) {
-            sprites[0]->GetTransformedBounds(x, y, 0.0f, k_Mouse_Box_Scale, k_Mouse_Box_Scale, &bounding_box);
-        }
+        SetMouseBox(this, k_Mouse_Box_Scale);
         if (running) {
             if (disabled) {
                 disabled_countdown -= frame.dt;
@@ -109,16 +105,13 @@ bool Player_Turret::Update(const Frame& frame) {
         }
     }
     if (hit_points <= 0 && !dying) {
-        Die(frame);
+        hit_points = 0;
+        dying = true;
+        // The preset's own particle size and life.
+        ExplodeSmallUnit(this, 0.0f, 0.0f, frame);
         return true;
     }
-    if (dying) {
-        death_delay -= frame.dt;
-        if (death_delay <= 0) {
-            return false;
-        }
-    }
-    return true;
+    return !dying || StillDying(this, frame.dt);
 }
 
 void Player_Turret::AimAndFire(const Frame& frame) {
@@ -222,19 +215,6 @@ void Player_Turret::Disable(Engine*, Game* game) {
     disabled_countdown = game->stats.player_turret_emp_time;
 }
 
-void Player_Turret::Die(const Frame& frame) {
-    Game* game = frame.game;
-    Engine* engine = frame.engine;
-    hit_points = 0;
-    dying = true;
-    game->level->AddObject(std::make_unique<Explosion>(x, y, true, 0.0f, 0.0f, game, engine));
-    if (game->settings.sound_on) {
-        const int pick = std::clamp(engine->Random_Int(1, 11), 1, 11);
-        channel = engine->Effect_PlayEx(game->sounds.small_explosion[pick - 1], game->settings.sound_volume);
-    }
-    game->level->DropTargetsOn(this, engine, game);
-}
-
 void Player_Turret::Render(const Frame& frame) {
     if (dying) {
         return;
@@ -245,9 +225,8 @@ void Player_Turret::Render(const Frame& frame) {
     if (superweapon) {
         Draw(platform2_sprite_, x, y, 0.0f, color);
     } else {
-        if (glow_sprite_ != nullptr && UpgradesOnOffer(game)) {
-            Draw(glow_sprite_, x, y, angle,
-                 (static_cast<uint32_t>(std::clamp(alpha, 0.0f, k_Full_Alpha)) << 24) + 0xFFFFFFu);
+        if (UpgradesOnOffer(game)) {
+            DrawGlow(glow_sprite_, *this);
         }
         Draw(platform_sprite_, x, y, 0.0f, color);
     }

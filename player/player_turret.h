@@ -51,7 +51,6 @@ private:
     enum class Speed_Rule { Keep_Bonuses, End_Superweapon };
     void SwitchWeapons(const char* key, Speed_Rule rule, Game* game);
     void AimAndFire(const Frame& frame);
-    void Die(const Frame& frame);
     void RenderArms(const Frame& frame);
     void RenderGuns(uint32_t color);
 

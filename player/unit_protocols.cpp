@@ -9,6 +9,7 @@
 #include "engine_toolkit/bitmap_font.h"
 #include "engine_toolkit/sprite.h"
 #include "interface/energy_cell.h"
+#include "weapons_effects/explosion.h"
 #include "weapons_effects/particle_effects.h"
 
 namespace {
@@ -103,6 +104,53 @@ void RepairClick(World_Object* unit, const Frame& frame) {
     HCHANNEL& channel = game->channels[k_Channel_Energize];
     if (game->settings.sound_on && !engine->Channel_IsPlaying(channel)) {
         channel = engine->Effect_PlayEx(game->sounds.unit_energize, game->settings.sound_volume);
+    }
+}
+
+void UpdateFadeIn(World_Object* unit, float dt) {
+    if (!unit->appearing) {
+        return;
+    }
+    unit->alpha += k_Glow_Rate * dt;
+    if (unit->alpha >= k_Full_Alpha) {
+        unit->alpha = k_Full_Alpha;
+        unit->appearing = false;
+    }
+}
+
+void SetMouseBox(World_Object* unit, float scale) {
+    if (const Sprite* look = unit->sprites[0]) {
+        look->GetTransformedBounds(unit->x, unit->y, 0.0f, scale, scale, &unit->bounding_box);
+    }
+}
+
+bool StillDying(World_Object* unit, float dt) {
+    unit->death_delay -= dt;
+    if (unit->death_delay <= 0) {
+        unit->dying = false;
+        return false;
+    }
+    return true;
+}
+
+void ExplodeSmallUnit(World_Object* unit, float particle_size_start, float particle_life_max,
+                      const Frame& frame) {
+    Game* game = frame.game;
+    Engine* engine = frame.engine;
+    game->level->AddObject(std::make_unique<Explosion>(unit->x, unit->y, true, particle_size_start,
+                                                       particle_life_max, game, engine));
+    if (game->settings.sound_on) {
+        const int pick = std::clamp(engine->Random_Int(1, 11), 1, 11);
+        unit->channel =
+            engine->Effect_PlayEx(game->sounds.small_explosion[pick - 1], game->settings.sound_volume);
+    }
+    game->level->DropTargetsOn(unit, engine, game);
+}
+
+void DrawGlow(Sprite* glow, const World_Object& unit) {
+    if (glow != nullptr) {
+        glow->SetColor((AlphaByte(unit.alpha) << 24) + 0xFFFFFFu);
+        glow->RenderTransformed(unit.x, unit.y, unit.angle, 1.0f);
     }
 }
 

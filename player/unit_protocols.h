@@ -42,6 +42,20 @@ struct Unit_Panel_Hooks {
 // The program's one table. Assigning Unit_Panel_Hooks{} empties it again.
 Unit_Panel_Hooks& Unit_Panel_Table();
 
+// The fade-in of a unit after it is made: alpha up at 1000 per second, then it counts as alive.
+void UpdateFadeIn(World_Object* unit, float dt);
+// The unit's mouse box: its main sprite at its place, unturned, at the scale given.
+void SetMouseBox(World_Object* unit, float scale);
+// While dying: false once the death delay has run out and the level may delete the unit.
+bool StillDying(World_Object* unit, float dt);
+// The end of a turret or generator: an explosion, one of the small explosion sounds, and whatever
+// aims at the unit lets go of it.
+void ExplodeSmallUnit(World_Object* unit, float particle_size_start, float particle_life_max,
+                      const Frame& frame);
+
+// The hover glow under a unit: white in the unit's alpha, turned with it.
+void DrawGlow(Sprite* glow, const World_Object& unit);
+
 // Whether the first element with this tag is a panel opened for the unit.
 bool PanelBelongsTo(const World_Object* unit, const std::string& panel_tag, const Game* game);
 
