@@ -7,6 +7,7 @@
 #include "core/music_player.h"
 #include "engine_toolkit/resource_manager.h"
 #include "engine_toolkit/sprite.h"
+#include "interface/cursor.h"
 #include "interface/main_menu.h"
 #include "interface/text_label.h"
 
@@ -23,10 +24,9 @@ struct Language_Row {
 };
 constexpr Language_Row k_Languages[] = {{"English", -130}, {"German", -50}, {"French", 30}, {"Spanish", 110}};
 
-// The cursor is built in another file of this folder; until it is, the run has none and says so.
-void Open_Cursor(Game* game, Engine* engine) {
-    (void)game;
-    engine->System_Log("Logo: no cursor is built in");
+// The cursor lives until the exit; the Game keeps it.
+void Open_Cursor(Game* game) {
+    game->cursor = static_cast<Cursor*>(game->AddElement(std::make_unique<Cursor>("<Cursor>", game)));
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ void Logo::OpenNext(const Frame& frame) {
         game->AddElement(
             std::make_unique<Language_Selection>(k_Language_Selection_Tag, 0.0f, 0.0f, game, engine));
     }
-    Open_Cursor(game, engine);
+    Open_Cursor(game);
 }
 
 bool Logo::Update(const Frame& frame) {

@@ -9,6 +9,7 @@
 #include "engine_toolkit/sprite.h"
 #include "interface/credits.h"
 #include "interface/fader.h"
+#include "interface/options.h"
 #include "interface/popup_message.h"
 #include "interface/progress_file.h"
 #include "interface/static_background.h"
@@ -47,17 +48,15 @@ void Play_Music(Game* game, Engine* engine, const std::string& track) {
     }
 }
 
-// Screens of this folder that are not built yet: each logs and opens nothing, so the menu stays
-// where it is instead of closing onto an empty screen.
+// The briefing is not built in yet: it logs and opens nothing, so the menu stays where it is
+// instead of closing onto an empty screen.
 std::unique_ptr<Window> Make_Start_Game(int level, Game* game, Engine* engine) {
     (void)game;
     engine->System_Log("Main_Menu: no briefing screen is built in; level %d does not start", level);
     return nullptr;
 }
 std::unique_ptr<Window> Make_Options(Game* game, Engine* engine) {
-    (void)game;
-    engine->System_Log("Main_Menu: no options screen is built in");
-    return nullptr;
+    return std::make_unique<Options>("<Options>", k_Hand_Over_Appear_Delay, 0.0f, game, engine);
 }
 
 }  // namespace
