@@ -10,7 +10,8 @@ public:
 
     // Grows the box to hold the point.
     void Encapsulate(float x, float y);
-    // Strict overlap: boxes that only share an edge do not intersect, nor does a box with no area.
+    // Strict overlap: boxes that only share an edge do not intersect, nor does a box with no area with
+    // itself, nor a box that was never set with anything.
     bool Intersects(const Rect* other) const;
 
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;

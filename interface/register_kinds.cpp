@@ -4,6 +4,7 @@
 
 #include "core/screen_hooks.h"
 #include "interface/fader.h"
+#include "interface/ingame_menu.h"
 #include "interface/popup_message.h"
 #include "interface/static_background.h"
 
@@ -11,6 +12,10 @@ void RegisterInterfaceKinds() {
     Screen_Hooks& hooks = Screen_Table();
     hooks.fader = [](float fade_in_rate, float fade_out_rate, const std::string& tag, Game* game, Engine*) {
         return std::make_unique<Fader>(fade_in_rate, fade_out_rate, tag, game);
+    };
+    hooks.in_game_menu = [](const std::string& tag, float appear_delay, float close_delay, Game* game,
+                            Engine* engine) {
+        return std::make_unique<InGame_Menu>(tag, appear_delay, close_delay, game, engine);
     };
     hooks.static_background = [](int index, float appear_delay, float close_delay, const std::string& tag,
                                  Game* game, Engine* engine) {

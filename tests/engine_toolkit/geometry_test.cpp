@@ -26,6 +26,8 @@ TEST(RectTest, IntersectsIsStrict) {
         {"self without width", Rect(5, 0, 5, 10), Rect(5, 0, 5, 10), false},
         {"self without height", Rect(0, 5, 10, 5), Rect(0, 5, 10, 5), false},
         {"line through a box", Rect(5, -5, 5, 15), Rect(0, 0, 10, 10), true},
+        {"never set, over the origin", Rect(), Rect(-10, -10, 10, 10), false},
+        {"never set, itself", Rect(), Rect(), false},
     };
     for (const Intersect_Case& c : cases) {
         EXPECT_EQ(c.a.Intersects(&c.b), c.expected) << c.name;
