@@ -5,11 +5,15 @@
 #include "core/screen_hooks.h"
 #include "interface/fader.h"
 #include "interface/ingame_menu.h"
+#include "interface/logo.h"
 #include "interface/popup_message.h"
 #include "interface/static_background.h"
 
 void RegisterInterfaceKinds() {
     Screen_Hooks& hooks = Screen_Table();
+    hooks.logo = [](float appear_delay, float close_delay, const std::string& tag, Game* game, Engine*) {
+        return std::make_unique<Logo>(appear_delay, close_delay, tag, game);
+    };
     hooks.fader = [](float fade_in_rate, float fade_out_rate, const std::string& tag, Game* game, Engine*) {
         return std::make_unique<Fader>(fade_in_rate, fade_out_rate, tag, game);
     };

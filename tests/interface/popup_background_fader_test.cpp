@@ -29,6 +29,7 @@ protected:
 
 TEST_F(Popups, APopupStaysForItsTimeOnceFadedInThenClosesItselfAndFadesOut) {
     Popup_Message* popup = Add_Popup(0.5f);
+    const Object_Ref<Window> popup_alive = popup;
     Run(0.26f);
     EXPECT_FLOAT_EQ(popup->alpha, 255.0f);
     EXPECT_FALSE(popup->closing);
@@ -37,7 +38,7 @@ TEST_F(Popups, APopupStaysForItsTimeOnceFadedInThenClosesItselfAndFadesOut) {
     Run(0.04f);
     EXPECT_TRUE(popup->closing);
     Run(0.27f);
-    EXPECT_FALSE(Has(popup));
+    EXPECT_FALSE(Has(popup_alive));
 
     // Display time 0: closes on the first frame after the fade-in.
     Popup_Message* quick = Add_Popup(0.0f);
@@ -49,6 +50,7 @@ TEST_F(Popups, APopupStaysForItsTimeOnceFadedInThenClosesItselfAndFadesOut) {
 
 TEST_F(Popups, ClosingByTagDuringTheFadeInFadesOutFromTheAlphaReached) {
     Popup_Message* popup = Add_Popup(4.0f, 0.1f);
+    const Object_Ref<Window> popup_alive = popup;
     Run(0.1f);
     ASSERT_NEAR(popup->alpha, 100.0f, 0.5f);
     game->CloseByTag("<Message>");
@@ -57,7 +59,7 @@ TEST_F(Popups, ClosingByTagDuringTheFadeInFadesOutFromTheAlphaReached) {
     Run(0.05f);
     EXPECT_NEAR(popup->alpha, 50.0f, 0.5f);
     Run(0.06f);
-    EXPECT_FALSE(Has(popup));
+    EXPECT_FALSE(Has(popup_alive));
 }
 
 TEST_F(Popups, ThePopupDrawsItsTextThenTheGlowBelowItFromTheInterfaceTexture) {
@@ -120,6 +122,7 @@ TEST_F(Popups, BackgroundsPickTheirPictureByNumberAndScaleToTheScreenHeight) {
 
 TEST_F(Popups, BackgroundsFadeInSlowlyAndOutFast) {
     auto* background = Add(std::make_unique<Static_Background>(100, 0.0f, 0.0f, "<Bg>", game.get()));
+    const Object_Ref<Window> background_alive = background;
     Run(0.2f);
     EXPECT_NEAR(background->alpha, 100.0f, 0.5f);
     Run(0.4f);
@@ -128,12 +131,14 @@ TEST_F(Popups, BackgroundsFadeInSlowlyAndOutFast) {
     Run(0.1f);
     EXPECT_NEAR(background->alpha, 155.0f, 0.5f);
     Run(0.16f);
-    EXPECT_FALSE(Has(background));
+    EXPECT_FALSE(Has(background_alive));
 }
 
 TEST_F(Popups, TheFaderDarkensThenClearsAndRemovesItself) {
     auto* fader = Add(std::make_unique<Fader>(600.0f, 300.0f, "<Fader>", game.get()));
+    const Object_Ref<Window> fader_alive = fader;
     auto* second = Add(std::make_unique<Fader>(0.0f, 300.0f, "<Fader>", game.get()));
+    const Object_Ref<Window> second_alive = second;
     EXPECT_FLOAT_EQ(second->alpha, 255.0f) << "no fade-in: starts black";
     Run(0.2f);
     EXPECT_NEAR(fader->alpha, 120.0f, 0.5f);
@@ -150,11 +155,11 @@ TEST_F(Popups, TheFaderDarkensThenClearsAndRemovesItself) {
     EXPECT_FLOAT_EQ(fader->alpha, 255.0f - 3 * 3.0f);
     EXPECT_NEAR(second->alpha, 120.0f, 0.5f);
     Run(0.4f);
-    EXPECT_FALSE(Has(second));
+    EXPECT_FALSE(Has(second_alive));
     Run(0.4f);
-    EXPECT_TRUE(Has(fader));
+    EXPECT_TRUE(Has(fader_alive));
     Run(0.03f);
-    EXPECT_FALSE(Has(fader));
+    EXPECT_FALSE(Has(fader_alive));
 }
 
 }  // namespace
