@@ -7,6 +7,7 @@
 #include "core/music_player.h"
 #include "engine_toolkit/resource_manager.h"
 #include "engine_toolkit/sprite.h"
+#include "interface/briefing.h"
 #include "interface/credits.h"
 #include "interface/popup_message.h"
 #include "interface/progress_file.h"
@@ -46,13 +47,13 @@ void Play_Music(Game* game, Engine* engine, const std::string& track) {
     }
 }
 
+std::unique_ptr<Window> Make_Start_Game(int level, Game* game, Engine* engine) {
+    return std::make_unique<Start_Game>(level, k_Start_Game_Tag, k_Hand_Over_Appear_Delay, 0.0f, game,
+                                        engine);
+}
+
 // Screens of this folder that are not built yet: each logs and opens nothing, so the menu stays
 // where it is instead of closing onto an empty screen.
-std::unique_ptr<Window> Make_Start_Game(int level, Game* game, Engine* engine) {
-    (void)game;
-    engine->System_Log("Main_Menu: no briefing screen is built in; level %d does not start", level);
-    return nullptr;
-}
 std::unique_ptr<Window> Make_Options(Game* game, Engine* engine) {
     (void)game;
     engine->System_Log("Main_Menu: no options screen is built in");
