@@ -312,8 +312,3 @@ void InGame_Options::Render(const Frame& frame) {
     font->Render(left, y + 80.0f, k_Text_Left, Volume_Text(music_volume));
     (void)frame;
 }
-
-void Return_To_Main_Menu(Game* game, Engine* engine) {
-    (void)game;
-    engine->System_Log("Interface: no main menu to return to.");
-}

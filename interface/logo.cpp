@@ -115,9 +115,9 @@ bool Logo::Update(const Frame& frame) {
 
 Language_Selection::Language_Selection(std::string tag_in, float appear_delay, float close_delay, Game*,
                                        Engine*)
-    : Screen_Controller(std::move(tag_in), appear_delay, close_delay, k_Widget_Layer) {}
+    : Screen_Controller(std::move(tag_in), appear_delay, close_delay) {}
 
-void Language_Selection::Appear(const Frame& frame) {
+void Language_Selection::Open(const Frame& frame) {
     Game* game = frame.game;
     const float x = static_cast<float>(game->screen_width / 2);
     const int middle = game->screen_height / 2;
@@ -144,11 +144,7 @@ void Language_Selection::Choose(int language, const Frame& frame) {
     }
 }
 
-bool Language_Selection::Update(const Frame& frame) {
-    bool keep = true;
-    if (!Idle(frame, &keep)) {
-        return keep;
-    }
+void Language_Selection::Act(const Frame& frame) {
     // The choice counts at the click, without waiting for the press; one choice only.
     for (size_t i = 0; i < buttons.size(); ++i) {
         Window_Button* button = buttons[i].Get();
@@ -158,5 +154,4 @@ bool Language_Selection::Update(const Frame& frame) {
             break;
         }
     }
-    return true;
 }

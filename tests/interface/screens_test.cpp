@@ -236,6 +236,8 @@ TEST_F(Screens, ContinueReadsTheProgressFileAndSurvivalIsRefusedUntilTheCampaign
     EXPECT_FALSE(Item("<HP_Upgrade_2>")->locked);
     EXPECT_FALSE(Item("<Laser_Turret_Upgrade>")->locked);
 
+    // "continue" has handed over to the briefing; survival is asked of a fresh menu.
+    menu = Open_Menu();
     Finish_Sounds();
     engine.played.clear();
     Press(Menu(menu, Main_Menu::k_Survival));

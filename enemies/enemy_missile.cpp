@@ -1,0 +1,85 @@
+#include "enemies/enemy_missile.h"
+
+#include <cmath>
+
+#include "core/game.h"
+#include "weapons_effects/player_shots.h"
+#include "weapons_effects/shot_effects.h"
+
+namespace {
+constexpr float k_Acceleration = 30.0f;  // px/s gained every second
+constexpr float k_Far_Margin = 500.0f;
+}  // namespace
+
+Enemy_Missile::Enemy_Missile(float x_in, float y_in, float damage_in, float speed_in, float angle_in,
+                             World_Object* owner_in, Engine* engine, Game* game)
+    : Projectile(shot_tags::k_Enemy_Missile, k_World_Layer_Front, x_in, y_in, damage_in, speed_in, angle_in,
+                 owner_in, "enemy_missile_sprite", game),
+      trail(std::make_unique<Particle_System>("p1a.px", LevelSprite(game, "particle_sprite"))) {
+    hit_points = 1.0f;
+    max_hit_points = 1.0f;
+    PlayOnIdleChannel(game->sounds.enemy_missile, k_Channel_Enemy_Missile, false, engine, game);
+}
+
+World_Object* Enemy_Missile::FindPlayerBase(Engine* /*engine*/, Game* game) {
+    if (game == nullptr || game->level == nullptr) {
+        return nullptr;
+    }
+    for (const auto& object : game->level->world) {
+        if (object->tag == shot_tags::k_Player_Base) {
+            return object.get();
+        }
+    }
+    return nullptr;
+}
+
+bool Enemy_Missile::Update(const Frame& frame) {
+    const float dt = frame.dt;
+    Move(dt);
+    speed += k_Acceleration * dt;
+    trail->info.direction = heading;
+    trail->info.speed_min = speed;
+    trail->info.speed_max = speed;
+    trail->MoveTo(x + 12.0f * std::sin(heading), y - 12.0f * std::cos(heading), true);
+    trail->Update(dt);
+    trail->Fire();
+    UpdateBox(0.4f);
+    if (RunHits(frame)) {
+        return false;
+    }
+    // Shot down by the player.
+    if (hit_points <= 0) {
+        AddImpactExplosion(x, y, frame.engine, frame.game);
+        return false;
+    }
+    return !Outside(k_Far_Margin, frame.game);
+}
+
+bool Enemy_Missile::RunHits(const Frame& frame) {
+    bool spent = false;
+    ForEachOverlapping(frame.game, bounding_box, [&](World_Object& object) {
+        if (IsEnemyPassOver(object.tag)) {
+            return true;
+        }
+        ApplyEnemyShotDamage(object, damage, frame.game);
+        if (object.hit_points <= 0) {
+            return true;
+        }
+        if (object.tag == shot_tags::k_Reflect_Shield) {
+            World_Object* base = FindPlayerBase(frame.engine, frame.game);
+            frame.game->level->AddObject(
+                std::make_unique<Missile>(x, y, 1.0f, speed, heading, base, frame.engine, frame.game));
+        }
+        AddImpactExplosion(x, y, frame.engine, frame.game);
+        CallDamageStages(object, frame.engine, frame.game);
+        PlayEnemyHitSound(frame.engine, frame.game);
+        spent = true;
+        return false;
+    });
+    return spent;
+}
+
+void Enemy_Missile::Render(const Frame&) {
+    trail->Render();
+    DrawSprite(heading, 1.0f);
+}

@@ -1,0 +1,143 @@
+#include "weapons_effects/enemy_shots.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "core/game.h"
+#include "enemies/enemy_missile.h"
+#include "weapons_effects/player_shots.h"
+#include "weapons_effects/shot_effects.h"
+
+namespace {
+
+constexpr float k_Bolt_Far_Margin = 500.0f;
+constexpr float k_Emp_Far_Margin = 200.0f;
+constexpr float k_Emp_Linger = 2.0f;
+
+// The EMP ball flies over the enemy side, bonuses and every player unit but the turrets and the
+// objects that block it.
+bool IsEmpPassOver(const std::string& tag) {
+    for (const char* listed :
+         {"<Fighter>", "<Bomber>", "<Cruiser>", "<Absorber>", "<Carrier>", "<Mine_Carrier>", "<Battleship>",
+          "<Enemy_Magnet_Mine>", "<Enemy_Drone>", "<Bonus>", "<Player_Base>", "<Generator>", "<Boss>",
+          "<Extra_Turret>", "<Enemy_Turret>", "<Enemy_Missile>", "<Friendly_Ship>", "<Player_Mine>",
+          "<Laser>"}) {
+        if (tag == listed) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// ---- Red_Laser ----
+
+Red_Laser::Red_Laser(float x_in, float y_in, float damage_in, float speed_in, float angle_in,
+                     World_Object* owner_in, Engine* engine, Game* game)
+    : Projectile(shot_tags::k_Laser, k_World_Layer_Front, x_in, y_in, damage_in, speed_in, angle_in, owner_in,
+                 "laser_red_sprite", game) {
+    PlayOnIdleChannel(game->sounds.laser, k_Channel_Enemy_Laser, false, engine, game);
+}
+
+bool Red_Laser::Update(const Frame& frame) {
+    Move(frame.dt);
+    UpdateBox(0.7f);
+    if (RunHits(frame)) {
+        return false;
+    }
+    return !Outside(k_Bolt_Far_Margin, frame.game);
+}
+
+bool Red_Laser::RunHits(const Frame& frame) {
+    bool spent = false;
+    ForEachOverlapping(frame.game, bounding_box, [&](World_Object& object) {
+        if (IsEnemyPassOver(object.tag)) {
+            return true;
+        }
+        ApplyEnemyShotDamage(object, damage, frame.game);
+        // What the bolt destroys does not stop it.
+        if (object.hit_points <= 0) {
+            return true;
+        }
+        if (object.tag == shot_tags::k_Reflect_Shield) {
+            World_Object* base = Enemy_Missile::FindPlayerBase(frame.engine, frame.game);
+            frame.game->level->AddObject(
+                std::make_unique<Green_Laser>(x, y, 1.0f, -speed, heading, base, frame.engine, frame.game));
+        }
+        AddHitParticles(x, y, frame.game);
+        CallDamageStages(object, frame.engine, frame.game);
+        PlayEnemyHitSound(frame.engine, frame.game);
+        spent = true;
+        return false;
+    });
+    return spent;
+}
+
+void Red_Laser::Render(const Frame&) {
+    DrawSprite(heading, 1.0f);
+}
+
+// ---- Emp_Ball ----
+
+Emp_Ball::Emp_Ball(float x_in, float y_in, float damage_in, float speed_in, float angle_in,
+                   World_Object* owner_in, Engine* /*engine*/, Game* game)
+    : Projectile(shot_tags::k_Laser, k_World_Layer_Front, x_in, y_in, damage_in, speed_in, angle_in, owner_in,
+                 "emp_ball_sprite", game),
+      glow(std::make_unique<Particle_System>("parts7.px", LevelSprite(game, "particle_sprite"))) {
+    death_delay = k_Emp_Linger;
+}
+
+bool Emp_Ball::Update(const Frame& frame) {
+    const float dt = frame.dt;
+    if (!hit) {
+        Move(dt);
+    }
+    spin += 5.0f * dt;
+    glow->info.direction = heading;
+    glow->info.speed_min = speed;
+    glow->info.speed_max = speed;
+    glow->MoveTo(x, y, true);
+    glow->Update(dt);
+    glow->Fire();
+    UpdateBox(0.3f);
+    if (!hit) {
+        RunHits(frame);
+    }
+    if (hit) {
+        glow->Stop(false);
+        death_delay -= dt;
+        return death_delay > 0;
+    }
+    return !Outside(k_Emp_Far_Margin, frame.game);
+}
+
+void Emp_Ball::RunHits(const Frame& frame) {
+    Game* game = frame.game;
+    Engine* engine = frame.engine;
+    // The whole walk runs: one ball can disable several turrets at once.
+    ForEachOverlapping(game, bounding_box, [&](World_Object& object) {
+        if (IsEmpPassOver(object.tag)) {
+            return true;
+        }
+        if (object.tag == shot_tags::k_Player_Turret) {
+            AddEmpFlash(x, y, game);
+            if (game->settings.sound_on) {
+                const int k = std::clamp(engine->Random_Int(1, 3), 1, 3);
+                engine->Effect_PlayEx(game->sounds.emp_hit[k - 1], game->settings.sound_volume);
+            }
+            AddJammedMessage(object.x, object.y, game);
+            // A player turret answers the jam by its EMP rule: out of action for the EMP time.
+            object.Jam(engine, game);
+        }
+        hit = true;
+        return true;
+    });
+}
+
+void Emp_Ball::Render(const Frame&) {
+    if (!hit) {
+        DrawSprite(spin, 1.0f);
+    }
+    glow->Render();
+}

@@ -1,0 +1,172 @@
+#include "weapons_effects/hit_protocol.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "core/game.h"
+#include "core/level.h"
+#include "engine_toolkit/sprite.h"
+#include "interface/energy_cell.h"
+
+namespace {
+
+constexpr size_t k_Tag_Width = 52;
+
+bool OneOf(const std::string& tag, std::initializer_list<const char*> tags) {
+    return std::any_of(tags.begin(), tags.end(), [&tag](const char* listed) { return tag == listed; });
+}
+
+// The hit sounds of one family: the channel must be idle and sound on before a number is drawn.
+void PlayFamily(const HEFFECT (&family)[4], int channel_slot, Engine* engine, Game* game) {
+    if (!game->settings.sound_on || engine->Channel_IsPlaying(game->channels[channel_slot])) {
+        return;
+    }
+    const int k = std::clamp(engine->Random_Int(1, 4), 1, 4);
+    game->channels[channel_slot] = engine->Effect_PlayEx(family[k - 1], game->settings.sound_volume);
+}
+
+}  // namespace
+
+bool IsPlayerPassOver(const std::string& tag) {
+    return OneOf(tag,
+                 {"<Player_Base>", "<Player_Turret>", "<Extra_Turret>", "<Shield>", "<Reflect_Shield>",
+                  "<Generator>", "<Base_Drone>", "<Friendly_Ship>", "<Laser>", "<Wall>", "<Player_Mine>"});
+}
+
+bool IsEnemyTag(const std::string& tag) {
+    return OneOf(tag, {"<Fighter>", "<Bomber>", "<Cruiser>", "<Absorber>", "<Mine_Carrier>", "<Carrier>",
+                       "<Battleship>", "<Enemy_Drone>", "<Boss>", "<Enemy_Missile>", "<Enemy_Turret>",
+                       "<Enemy_Magnet_Mine>"});
+}
+
+bool IsUncountedOwner(const std::string& tag) {
+    return OneOf(tag,
+                 {"<Fighter>", "<Bomber>", "<Cruiser>", "<Battleship>", "<Friendly_Ship>", "<Extra_Turret>"});
+}
+
+bool IsPlayerShotTarget(const std::string& tag, const std::string& owner_tag, bool asteroids_listed) {
+    if (IsEnemyTag(tag)) {
+        return true;
+    }
+    if (owner_tag == shot_tags::k_Base_Turret) {
+        return tag == shot_tags::k_Asteroid;
+    }
+    return tag == shot_tags::k_Bonus || tag == shot_tags::k_Unlock_Bonus ||
+           (asteroids_listed && tag == shot_tags::k_Asteroid);
+}
+
+bool IsEnemyPassOver(const std::string& tag) {
+    return OneOf(tag, {"<Fighter>", "<Bomber>", "<Cruiser>", "<Absorber>", "<Carrier>", "<Mine_Carrier>",
+                       "<Battleship>", "<Enemy_Magnet_Mine>", "<Enemy_Drone>", "<Bonus>", "<Boss>",
+                       "<Enemy_Turret>", "<Laser>", "<Enemy_Missile>", "<Player_Mine>", "<Extra_Turret>"});
+}
+
+bool IsJammableTag(const std::string& tag) {
+    return OneOf(tag, {"<Fighter>", "<Bomber>", "<Cruiser>", "<Absorber>", "<Mine_Carrier>", "<Carrier>",
+                       "<Battleship>", "<Enemy_Drone>"});
+}
+
+bool HoldsEnergyCells(const std::string& tag) {
+    return OneOf(tag, {"<Player_Base>", "<Player_Turret>", "<Generator>"});
+}
+
+bool TakesEnemyDamage(const std::string& tag) {
+    return OneOf(tag, {"<Friendly_Ship>", "<Wall>", "<Asteroid>", "<Base_Drone>"});
+}
+
+std::string CopyOwnerTag(const World_Object* owner) {
+    return owner != nullptr ? owner->tag.substr(0, k_Tag_Width) : std::string();
+}
+
+void CallDamageStages(World_Object& object, Engine* engine, Game* game) {
+    if (object.hit_points < 0.8f * object.max_hit_points && !object.stage_80) {
+        object.OnHpBelow80(engine, game);
+    }
+    if (object.hit_points < 0.5f * object.max_hit_points && !object.stage_50) {
+        object.OnHpBelow50(engine, game);
+    }
+    if (object.hit_points < 0.3f * object.max_hit_points && !object.stage_30) {
+        object.OnHpBelow30(engine, game);
+    }
+}
+
+void PlayPlayerHitSound(Engine* engine, Game* game) {
+    PlayFamily(game->sounds.hit, k_Channel_Player_Hit, engine, game);
+}
+
+void PlayEnemyHitSound(Engine* engine, Game* game) {
+    PlayFamily(game->sounds.enemy_hit, k_Channel_Enemy_Hit, engine, game);
+}
+
+void PlayOnIdleChannel(HEFFECT effect, int channel_slot, bool always, Engine* engine, Game* game) {
+    if ((!always && !game->settings.sound_on) || engine->Channel_IsPlaying(game->channels[channel_slot])) {
+        return;
+    }
+    game->channels[channel_slot] = engine->Effect_PlayEx(effect, game->settings.sound_volume);
+}
+
+Projectile::Projectile(std::string projectile_tag, Draw_Layer layer, float x_in, float y_in, float damage_in,
+                       float speed_in, float angle_in, World_Object* owner_in, const char* sprite_name,
+                       Game* game)
+    : World_Object(Object_Kind::Shot, std::move(projectile_tag), layer),
+      damage(damage_in),
+      speed(speed_in),
+      heading(angle_in),
+      owner(owner_in),
+      owner_tag(CopyOwnerTag(owner_in)) {
+    x = x_in;
+    y = y_in;
+    alpha = 255;
+    sprites[0] = LevelSprite(game, sprite_name);
+}
+
+void Projectile::Move(float dt) {
+    x += std::cos(heading + 1.5707964f) * speed * dt;
+    y += std::sin(heading + 1.5707964f) * speed * dt;
+}
+
+void Projectile::UpdateBox(float scale) {
+    bounding_box = Rect();
+    if (sprite() != nullptr) {
+        sprite()->GetTransformedBounds(x, y, heading, scale, scale, &bounding_box);
+    }
+}
+
+bool Projectile::Outside(float margin, Game* game) const {
+    return x < -margin || x > static_cast<float>(game->screen_width) + margin || y < -margin ||
+           y > static_cast<float>(game->screen_height) + margin;
+}
+
+void Projectile::DrawSprite(float rotation, float scale) const {
+    if (sprite() == nullptr) {
+        return;
+    }
+    sprite()->RenderTransformed(x, y, rotation, scale, scale);
+    sprite()->SetColor((static_cast<uint32_t>(alpha) << 24) | 0x00FFFFFFu);
+}
+
+void ApplyEnemyShotDamage(World_Object& object, float damage, Game* game) {
+    if (HoldsEnergyCells(object.tag)) {
+        if (object.tag != shot_tags::k_Player_Base || !BaseShieldUp(object)) {
+            DrainLastCell(object, damage, game);
+        }
+    } else if (TakesEnemyDamage(object.tag)) {
+        object.hit_points -= damage;
+    }
+}
+
+void DrainLastCell(World_Object& unit, float damage, Game* game) {
+    Energy_Cell* cell = unit.last_cell;
+    // The bar clears the reference when it runs out of cells; a unit may also have none yet.
+    if (cell == nullptr || cell->disappearing || (game->level != nullptr && game->level->won)) {
+        return;
+    }
+    // Damage beyond the cell's charge is lost; the bar takes the spent cell and one hit point.
+    cell->energy = static_cast<int>(std::trunc(static_cast<float>(cell->energy) - damage));
+}
+
+bool BaseShieldUp(const World_Object& base) {
+    (void)base;
+    return false;
+}

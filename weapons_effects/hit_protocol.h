@@ -1,0 +1,126 @@
+#pragma once
+// What every shot and beam shares: the tag lists that decide what a shot hits or flies over, the
+// base every projectile is built on, the walk over the world that finds what a shot overlaps, the
+// damage stages and the hit sounds. The shots differ only in the rules they apply to what they meet.
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+
+#include "core/frame.h"
+#include "core/game.h"
+#include "core/level.h"
+#include "core/object_ref.h"
+#include "core/world_object.h"
+
+class Sprite;
+
+// Tags compared as whole, case-sensitive texts.
+namespace shot_tags {
+constexpr const char* k_Laser = "<Laser>";
+constexpr const char* k_Asteroid = "<Asteroid>";
+constexpr const char* k_Bonus = "<Bonus>";
+constexpr const char* k_Unlock_Bonus = "<Unlock_Bonus>";
+constexpr const char* k_Base_Turret = "<Base_Turret>";
+constexpr const char* k_Friendly_Ship = "<Friendly_Ship>";
+constexpr const char* k_Player_Base = "<Player_Base>";
+constexpr const char* k_Player_Turret = "<Player_Turret>";
+constexpr const char* k_Generator = "<Generator>";
+constexpr const char* k_Reflect_Shield = "<Reflect_Shield>";
+constexpr const char* k_Enemy_Missile = "<Enemy_Missile>";
+}  // namespace shot_tags
+
+// The player's shots fly over these: the player's own side and every other shot.
+bool IsPlayerPassOver(const std::string& tag);
+// What the player's shots are for.
+bool IsEnemyTag(const std::string& tag);
+// Hits of shots from these owners do not count toward the player's accuracy.
+bool IsUncountedOwner(const std::string& tag);
+// The objects a player shot damages. A base turret's shots never touch a bonus; only its missile
+// and the beams also damage asteroids on the normal list.
+bool IsPlayerShotTarget(const std::string& tag, const std::string& owner_tag, bool asteroids_listed);
+// The enemy's shots fly over the enemy side, bonuses, every shot, mines and extra turrets.
+bool IsEnemyPassOver(const std::string& tag);
+// The ships a jammer beam jams.
+bool IsJammableTag(const std::string& tag);
+// Player units whose hit points are held as energy cells.
+bool HoldsEnergyCells(const std::string& tag);
+// Player units that lose hit points directly to enemy shots.
+bool TakesEnemyDamage(const std::string& tag);
+
+// A sprite of the running level's set by name; null without a level or for an undeclared name.
+Sprite* LevelSprite(const Game* game, const char* name);
+
+// The owner's tag as a shot keeps it: cut to the width of a tag, empty without an owner.
+std::string CopyOwnerTag(const World_Object* owner);
+
+// OnHpBelow80, 50 and 30 in that order, each only below its share of the maximum with its flag
+// still clear; the handlers set the flags.
+void CallDamageStages(World_Object& object, Engine* engine, Game* game);
+// One of "hit".."hit4" on the player-hit channel, or "enemy_hit".."enemy_hit4" on the enemy-hit
+// channel: only with sound on and the channel idle, so no number is drawn otherwise.
+void PlayPlayerHitSound(Engine* engine, Game* game);
+void PlayEnemyHitSound(Engine* engine, Game* game);
+// Plays the effect at the sound volume when sound is on and the kept channel is idle; with
+// `always` the sound switch is not asked. The new channel is kept.
+void PlayOnIdleChannel(HEFFECT effect, int channel_slot, bool always, Engine* engine, Game* game);
+
+// A unit's last energy cell loses the damage, the charge truncated toward zero; nothing once the
+// level is won, on a cell already disappearing, or without a cell.
+void DrainLastCell(World_Object& unit, float damage, Game* game);
+// What an enemy bolt or missile does to the unit it touches: drains the last cell of a unit that
+// holds cells (not through the base's running shield), takes hit points from the others that take
+// damage, and leaves the rest alone.
+void ApplyEnemyShotDamage(World_Object& object, float damage, Game* game);
+// The base's shield bonus is running: enemy shots stop at the base without draining a cell.
+bool BaseShieldUp(const World_Object& base);
+
+// Calls visit(object) for every object of the level's world that is not dead and whose box
+// overlaps `box`, in list order, until visit returns false. Objects added during the walk (effects,
+// bonuses dropped by a stage handler) are reached as well: the list keeps its place on appends.
+template <class Visit>
+void ForEachOverlapping(Game* game, const Rect& box, Visit&& visit);
+
+// The base of every projectile: the numbers the weapon hands over, the owner, and how it moves.
+class Projectile : public World_Object {
+public:
+    Projectile(std::string projectile_tag, Draw_Layer layer, float x, float y, float damage, float speed,
+               float angle, World_Object* owner, const char* sprite_name, Game* game);
+
+    float damage;
+    float speed;
+    float heading;  // radians; the shot moves along heading + pi/2 and is drawn at heading
+    Object_Ref<> owner;
+    std::string owner_tag;  // taken at creation; every owner test reads this copy
+
+protected:
+    // One frame's flight along the heading.
+    void Move(float dt);
+    // The sprite's turned bounds at the position, into the bounding box; a missing sprite leaves a
+    // clean box, which overlaps nothing.
+    void UpdateBox(float scale);
+    // More than `margin` pixels beyond a screen edge.
+    bool Outside(float margin, Game* game) const;
+    // Draws the sprite at `rotation` and `scale`, then leaves it white with the shot's alpha.
+    void DrawSprite(float rotation, float scale) const;
+
+    Sprite* sprite() const { return sprites[0]; }
+};
+
+template <class Visit>
+void ForEachOverlapping(Game* game, const Rect& box, Visit&& visit) {
+    if (game == nullptr || game->level == nullptr) {
+        return;
+    }
+    const auto& world = game->level->world;
+    // end() is read again on every step, so objects appended by the visit are reached too.
+    for (auto it = world.begin(); it != world.end(); ++it) {
+        World_Object& object = **it;
+        if (object.IsDead() || !box.Intersects(&object.bounding_box)) {
+            continue;
+        }
+        if (!visit(object)) {
+            return;
+        }
+    }
+}
