@@ -7,7 +7,9 @@
 #include "core/music_player.h"
 #include "engine_toolkit/resource_manager.h"
 #include "engine_toolkit/sprite.h"
+#include "interface/briefing.h"
 #include "interface/credits.h"
+#include "interface/fader.h"
 #include "interface/options.h"
 #include "interface/popup_message.h"
 #include "interface/progress_file.h"
@@ -47,21 +49,21 @@ void Play_Music(Game* game, Engine* engine, const std::string& track) {
     }
 }
 
-// Screens of this folder that are not built yet: each logs and opens nothing, so the menu stays
-// where it is instead of closing onto an empty screen.
 std::unique_ptr<Window> Make_Start_Game(int level, Game* game, Engine* engine) {
-    (void)game;
-    engine->System_Log("Main_Menu: no briefing screen is built in; level %d does not start", level);
-    return nullptr;
+    return std::make_unique<Start_Game>(level, k_Start_Game_Tag, k_Hand_Over_Appear_Delay, 0.0f, game,
+                                        engine);
 }
+
 std::unique_ptr<Window> Make_Options(Game* game, Engine* engine) {
-    return std::make_unique<Options>("<Options>", 1.5f, 0.0f, game, engine);
+    return std::make_unique<Options>("<Options>", k_Hand_Over_Appear_Delay, 0.0f, game, engine);
 }
 
 }  // namespace
 
 Main_Menu::Main_Menu(std::string tag_in, float appear_delay, float close_delay, Game*, Engine*)
-    : Window(std::move(tag_in), appear_delay, close_delay, k_Menu_Layer) {}
+    : Screen_Controller(std::move(tag_in), appear_delay, close_delay) {
+    draw_layer = k_Menu_Layer;
+}
 
 void Main_Menu::LoadProgress(Game* game, Engine* engine) {
     Load_Progress(game, engine);
@@ -83,7 +85,7 @@ void Main_Menu::ResetForNewGame(Game* game, Engine* engine) {
     game->hits = 0;
 }
 
-void Main_Menu::Appear(const Frame& frame) {
+void Main_Menu::Open(const Frame& frame) {
     Game* game = frame.game;
     Engine* engine = frame.engine;
     Play_Music(game, engine, "main_menu_theme");
@@ -102,40 +104,18 @@ void Main_Menu::Appear(const Frame& frame) {
                 x, y, row.caption, row.appear_delay, row.close_delay, k_Main_Menu_Tag, game)));
         }
     }
-    appearing = false;
 }
 
-bool Main_Menu::Update(const Frame& frame) {
-    if (appearing) {
-        appear_countdown = std::max(appear_countdown - frame.dt, 0.0f);
-        if (appear_countdown <= 0) {
-            Appear(frame);
-        }
-        return true;
-    }
-    if (closing) {
-        close_countdown = std::max(close_countdown - frame.dt, 0.0f);
-        if (close_countdown <= 0) {
-            closing = false;
-            return false;
-        }
-        return true;
-    }
-    Choose(frame);
-    return true;
-}
-
-bool Main_Menu::Choose(const Frame& frame) {
+void Main_Menu::Act(const Frame& frame) {
     // Items stacked closer than a line could both take one click; one hand-over per frame.
     for (const Item item : k_Test_Order) {
         Menu_Item* button = items[item].Get();
         if (button != nullptr && button->IsPressed()) {
-            Act(item, frame);
+            Perform(item, frame);
             button->clicked = false;
-            return true;
+            return;
         }
     }
-    return false;
 }
 
 void Main_Menu::HandOver(std::unique_ptr<Window> next, Game* game) {
@@ -147,7 +127,7 @@ void Main_Menu::HandOver(std::unique_ptr<Window> next, Game* game) {
     game->CloseByTag(k_Refusal_Message_Tag);
 }
 
-void Main_Menu::Act(Item item, const Frame& frame) {
+void Main_Menu::Perform(Item item, const Frame& frame) {
     Game* game = frame.game;
     Engine* engine = frame.engine;
     const int level = game->settings.current_level;
@@ -204,16 +184,10 @@ void Main_Menu::Act(Item item, const Frame& frame) {
 
 New_Game_Confirmation::New_Game_Confirmation(float x_in, float y_in, float appear_delay, float close_delay,
                                              std::string tag_in, Game* game)
-    : Window(std::move(tag_in), appear_delay, close_delay, k_Widget_Layer), x(x_in), y(y_in) {
-    const float w = static_cast<float>(game->screen_width);
-    const float h = static_cast<float>(game->screen_height);
-    const float corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
-    for (int i = 0; i < 4; ++i) {
-        dim.v[i].x = corners[i][0];
-        dim.v[i].y = corners[i][1];
-    }
-    dim.tex = 0;
-    dim.blend = BLEND_ALPHABLEND;
+    : Window(std::move(tag_in), appear_delay, close_delay, k_Widget_Layer),
+      x(x_in),
+      y(y_in),
+      dim(Screen_Quad(*game)) {
     resource_manager = std::make_unique<Resource_Manager>(k_Confirmation_Script);
     sprite = resource_manager->GetSprite("object_sprite");
     game->modal_window_open = true;
