@@ -1,0 +1,231 @@
+// The level flow played headless on the real game, by the pointer alone: main menu, new game, the
+// briefing, the arrange phase with its new-item pages and units placed, the start, a won level,
+// the level-complete screen and the next briefing; then a restart whose "continue" brings back the
+// level, the points and the unlocks; then a lost level and what its screen offers.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/game.h"
+#include "core/level.h"
+#include "core/place_point.h"
+#include "core/upgrade_item.h"
+#include "core/wave.h"
+#include "interface/menu_item.h"
+#include "interface/new_item_info.h"
+#include "interface/unit_bar.h"
+#include "interface/window_button.h"
+#include "tests/core/fixture_settings.h"
+#include "tests/support/harness_game.h"
+
+namespace {
+
+constexpr int k_Max_Frames = 60 * 120;
+constexpr int k_Click_Pause = 20;  // frames between two clicks, so each press runs its course
+
+// Clicks what the screens offer, one thing at a time.
+class Player {
+public:
+    explicit Player(Harness_Game* run) : run_(run) {}
+
+    // Clicks the idle button with that caption; false while there is none or a click is pending.
+    bool Press(const std::string& caption) {
+        if (Busy()) {
+            return false;
+        }
+        for (const std::unique_ptr<Window>& element : run_->game()->elements) {
+            auto* button = dynamic_cast<Text_Button*>(element.get());
+            if (button != nullptr && button->caption == caption && !button->appearing && !button->closing &&
+                button->mouse_rect.x2 > button->mouse_rect.x1) {
+                Click(*button);
+                return true;
+            }
+        }
+        return false;
+    }
+    // Places the units of the bar one by one on free cells away from the base.
+    void Place_Units() {
+        Game* game = run_->game();
+        Unit_Bar* bar = game->unit_bar.Get();
+        if (Busy() || bar == nullptr || bar->buttons.empty() || game->modal_window_open) {
+            return;
+        }
+        if (!game->placement_mode) {
+            Unit_Button* button = bar->buttons.front().get();
+            if (!button->appearing && !button->closing && button->mouse_rect.x2 > button->mouse_rect.x1) {
+                Click(*button);
+            }
+            return;
+        }
+        for (const std::unique_ptr<Place_Point>& cell : game->placement_grid) {
+            if (!cell->taken && cell->shown && cell->mouse_rect.x2 > cell->mouse_rect.x1 && cell->y > 500) {
+                Click(*cell);
+                ++placed;
+                return;
+            }
+        }
+    }
+
+    int placed = 0;
+
+private:
+    bool Busy() const { return run_->Frame() < next_click_; }
+    void Click(const Window& element) {
+        run_->Click_Element(element);
+        next_click_ = run_->Frame() + k_Click_Pause;
+    }
+
+    Harness_Game* run_;
+    int next_click_ = 0;
+};
+
+bool Shows(const Game& game, const std::string& text) {
+    return Harness_Find_Text(game, text) != nullptr;
+}
+
+Upgrade_Item* Item(Game* game, const std::string& tag) {
+    for (const std::unique_ptr<Upgrade_Item>& item : game->upgrade_items) {
+        if (item->tag == tag) {
+            return item.get();
+        }
+    }
+    return nullptr;
+}
+
+// The level cut down to one short empty wave, so it is won once that wave has run out.
+void Shorten_Level(Level* level) {
+    level->waves.resize(1);
+    level->waves[0]->spawn_lines.clear();
+    level->waves[0]->duration = 1.0f;
+    level->wave_count = 1;
+}
+
+class Level_Flow : public ::testing::Test {
+protected:
+    Harness_Game run_;
+};
+
+}  // namespace
+
+TEST_F(Level_Flow, ALevelIsBriefedArrangedWonAndContinuedAfterARestart) {
+    Settings settings = Fixture_Settings();
+    settings.screen_width = 1024;
+    settings.screen_height = 768;
+    settings.windowed = true;
+    ASSERT_TRUE(run_.Start(settings)) << run_.Error();
+
+    enum class Step { Menu, Briefing, Arrange, Waves, Complete, Next_Briefing, Done };
+    Step step = Step::Menu;
+    Player player(&run_);
+    bool saw_pages = false;
+    run_.Run(k_Max_Frames, [&](Harness_Game& h) {
+        Game* game = h.game();
+        switch (step) {
+            case Step::Menu:
+                if (player.Press("new gAme")) step = Step::Briefing;
+                break;
+            case Step::Briefing:
+                if (Shows(*game, "Level 1") && player.Press("next")) {
+                    h.Save_Frame(Harness_Game::Shot_Path("flow_briefing.png"));
+                    step = Step::Arrange;
+                }
+                break;
+            case Step::Arrange:
+                if (game->HasElement(k_New_Item_Info_Tag)) {
+                    saw_pages = true;
+                    player.Press("next");
+                    break;
+                }
+                player.Place_Units();
+                if (player.placed > 0 && player.Press("stArt gAme")) {
+                    h.Save_Frame(Harness_Game::Shot_Path("flow_arranged.png"));
+                    step = Step::Waves;
+                }
+                break;
+            case Step::Waves:
+                if (!game->arrange_phase && game->level) {
+                    Shorten_Level(game->level.get());
+                    // What the level brought: points and an unlock, for "continue" to restore.
+                    game->upgrade_points = 35;
+                    Item(game, "<Turret_Agility_Upgrade>")->locked = false;
+                    step = Step::Complete;
+                }
+                break;
+            case Step::Complete:
+                if (Shows(*game, "Level Complete") && player.Press("next Level")) {
+                    h.Save_Frame(Harness_Game::Shot_Path("flow_level_complete.png"));
+                    step = Step::Next_Briefing;
+                }
+                break;
+            case Step::Next_Briefing:
+                if (Shows(*game, "Level 2")) step = Step::Done;
+                break;
+            case Step::Done:
+                break;
+        }
+        return step == Step::Done;
+    });
+    ASSERT_EQ(step, Step::Done) << "stopped at step " << static_cast<int>(step);
+    EXPECT_TRUE(saw_pages);
+    EXPECT_EQ(player.placed, 3);
+    EXPECT_EQ(run_.game()->settings.current_level, 2);
+    EXPECT_TRUE(std::filesystem::exists(run_.Dir() + "/p9.px"));
+
+    // A restart: "continue" brings back the level, the points and the unlock.
+    ASSERT_TRUE(run_.Start_From_File()) << run_.Error();
+    Player again(&run_);
+    bool continued = false;
+    run_.Run(k_Max_Frames, [&](Harness_Game& h) {
+        if (!continued) {
+            continued = again.Press("continue");
+            return false;
+        }
+        return Shows(*h.game(), "Level 2");
+    });
+    Game* game = run_.game();
+    ASSERT_TRUE(Shows(*game, "Level 2"));
+    EXPECT_EQ(game->upgrade_points, 35);
+    EXPECT_FALSE(Item(game, "<Turret_Agility_Upgrade>")->locked);
+
+    // The level lost: the base falls, and the screen offers the two ways on.
+    enum class Lost { Briefing, Arrange, Waves, Screen };
+    Lost lost = Lost::Briefing;
+    run_.Run(60 * 40, [&](Harness_Game& h) {
+        Game* g = h.game();
+        switch (lost) {
+            case Lost::Briefing:
+                if (again.Press("next")) lost = Lost::Arrange;
+                break;
+            case Lost::Arrange:
+                if (g->HasElement(k_New_Item_Info_Tag)) {
+                    again.Press("next");
+                    break;
+                }
+                // Placing was played above; here the bar is emptied so the waves can start.
+                if (Unit_Bar* bar = g->unit_bar.Get()) {
+                    bar->buttons.clear();
+                }
+                if (again.Press("stArt gAme")) lost = Lost::Waves;
+                break;
+            case Lost::Waves:
+                if (!g->arrange_phase && g->level && !g->level->failed) {
+                    g->level->failed = true;
+                    g->stats.fail_countdown = g->stats.fail_delay;
+                    lost = Lost::Screen;
+                }
+                break;
+            case Lost::Screen:
+                if (Shows(*g, "Try AgAin") && Shows(*g, "MAin Menu") && Shows(*g, "Level FAiled")) {
+                    h.Save_Frame(Harness_Game::Shot_Path("flow_level_failed.png"));
+                    return true;
+                }
+                break;
+        }
+        return false;
+    });
+    ASSERT_EQ(lost, Lost::Screen);
+    EXPECT_TRUE(Shows(*run_.game(), "Try AgAin"));
+    EXPECT_TRUE(Shows(*run_.game(), "MAin Menu"));
+}
