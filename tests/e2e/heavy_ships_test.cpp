@@ -136,6 +136,17 @@ protected:
         return raw;
     }
 
+    static bool OnScreen(const World_Object& object) {
+        return object.x > 0 && object.x < 1024 && object.y > 0 && object.y < 768;
+    }
+    int OnScreenEnemies() const {
+        int count = 0;
+        for (const auto& object : game->level->world) {
+            count += object->kind == Object_Kind::Enemy && !object->IsDead() && OnScreen(*object) ? 1 : 0;
+        }
+        return count;
+    }
+
     void Frames(int count) {
         for (int i = 0; i < count; ++i) game->level->Update(engine, k_Dt, game.get());
     }
@@ -232,20 +243,20 @@ TEST_F(Heavy_Ships, AFixtureLevelOfEveryKindPlaysToItsWinAndToItsLoss) {
         bool battle_shot = false;
         for (int frame = 0; frame < 240 * 60 && !game->level->won && !game->level->failed; ++frame) {
             game->level->Update(engine, k_Dt, game.get());
-            if (!battle_shot && game->level->CountLivingEnemies() >= 3 && frame > 6 * 60) {
+            if (!battle_shot && OnScreenEnemies() >= 2) {
                 EXPECT_TRUE(
                     fs::exists(Snapshot(win ? "heavy_ships_battle.png" : "heavy_ships_battle_lost.png")));
                 battle_shot = true;
             }
             if (!win) {
                 // The base falls while the first wave fights on.
-                if (frame == 12 * 60) the_base->hit_points = 0;
+                if (frame == 20 * 60) the_base->hit_points = 0;
                 continue;
             }
-            // The player's answer: every enemy that has shown itself dies a little later.
+            // The player's answer: every enemy on the screen dies a little later.
             if (frame % 90 != 0) continue;
             for (const auto& object : game->level->world) {
-                if (object->kind != Object_Kind::Enemy || object->IsDead()) continue;
+                if (object->kind != Object_Kind::Enemy || object->IsDead() || !OnScreen(*object)) continue;
                 expected_score += object->score;
                 if (object->tag != "<Enemy_Magnet_Mine>") {
                     ++expected_kills;
@@ -254,6 +265,8 @@ TEST_F(Heavy_Ships, AFixtureLevelOfEveryKindPlaysToItsWinAndToItsLoss) {
                 object->hit_points = 0;
             }
         }
+        // The last kills score at the end of their death delay.
+        Frames(30);
         if (win) {
             EXPECT_TRUE(game->level->won);
             EXPECT_FALSE(game->level->failed);
