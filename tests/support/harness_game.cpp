@@ -177,6 +177,11 @@ int Harness_Game::Run(int max_frames, const Watch& watch) {
     options.frame_limit = max_frames;
     options.script = script_;
     options.snapshots = snapshots_;
+    shot_frames_.clear();
+    for (const Harness_Snapshot& shot : snapshots_) {
+        shot_frames_.insert(shot.frame);
+    }
+    save_pending_ = false;
     // The seed was set at the start and runs on; seeding again would replay the same numbers.
     options.use_seed = false;
     Sdl_Engine::Harness_Install(options);
@@ -211,6 +216,13 @@ bool Harness_Game::On_Frame() {
 
 // As the program draws a frame.
 bool Harness_Game::On_Render() {
+    const int frame = Frame();
+    const bool draw = draw_every_ <= 1 || frame % draw_every_ == 0 || save_pending_ || stop_after_render_ ||
+                      shot_frames_.count(frame) != 0;
+    save_pending_ = false;
+    if (!draw) {
+        return false;
+    }
     engine_->Gfx_SetClipping(0, 0, game_->screen_width, game_->screen_height);
     engine_->Gfx_BeginScene(0);
     engine_->Gfx_Clear(0);
@@ -238,6 +250,7 @@ void Harness_Game::Click_Element(const Window& element) {
 }
 
 void Harness_Game::Save_Frame(const std::string& path) {
+    save_pending_ = true;
     engine_->System_Snapshot(path.c_str());
 }
 

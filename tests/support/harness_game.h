@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ public:
     void Close_Window(int frame);
     // Saves that frame as a PNG once it is drawn.
     void Snapshot(int frame, const std::string& path);
+    // The software renderer is most of a run's time, so the game is drawn only every n-th frame,
+    // and in every frame that is saved or ends the run; 1 draws every frame. Every frame updates.
+    void Draw_Every(int frames) { draw_every_ = frames; }
 
     // Plays up to max_frames frames. After each frame's update `watch` (if any) sees the game;
     // true ends the run once that frame is drawn. The run also ends when the game ends itself or
@@ -90,5 +94,8 @@ private:
     std::vector<Harness_Snapshot> snapshots_;
     Watch watch_;
     bool stop_after_render_ = false;
+    int draw_every_ = 4;
+    std::set<int> shot_frames_;  // the frames of this run's snapshots
+    bool save_pending_ = false;  // a watcher asked for the frame being played
     bool game_ended_ = false;
 };
