@@ -6,8 +6,12 @@
 #include "core/level.h"
 #include "core/spawn_table.h"
 #include "enemies/absorber.h"
+#include "enemies/battleship.h"
+#include "enemies/bomber.h"
 #include "enemies/carrier.h"
+#include "enemies/cruiser.h"
 #include "enemies/fighter.h"
+#include "enemies/mine_carrier.h"
 
 namespace {
 
@@ -34,4 +38,12 @@ void RegisterEnemyKinds() {
     RegisterShip<Fighter>("Fighter2", 2, "Fighter", "Fighter2");
     RegisterShip<Carrier>("Carrier", 1, "Carrier", "Carrier2");
     RegisterShip<Carrier>("Carrier2", 2, "Carrier", "Carrier2");
+    RegisterShip<Mine_Carrier>("Mine_Carrier", 1, "Mine_Carrier", "Mine_Carrier2");
+    RegisterShip<Mine_Carrier>("Mine_Carrier2", 2, "Mine_Carrier", "Mine_Carrier2");
+    RegisterShip<Cruiser>("Cruiser", 1, "Cruiser", "Cruiser2");
+    RegisterShip<Cruiser>("Cruiser2", 2, "Cruiser", "Cruiser2");
+    RegisterShip<Bomber>("Bomber", 1, "Bomber", "Bomber2");
+    RegisterShip<Bomber>("Bomber2", 2, "Bomber", "Bomber2");
+    RegisterShip<Battleship>("Battleship", 1, "Battleship", "Battleship2");
+    RegisterShip<Battleship>("Battleship2", 2, "Battleship", "Battleship2");
 }

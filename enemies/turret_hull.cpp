@@ -1,0 +1,83 @@
+#include "enemies/turret_hull.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/game.h"
+#include "data_format/game_data_format.h"
+#include "engine_toolkit/particle_system.h"
+#include "engine_toolkit/sprite.h"
+
+namespace {
+constexpr float k_Glow_Rise = 1000.0f, k_Glow_Fall = 500.0f;
+}  // namespace
+
+Turret_Hull::~Turret_Hull() = default;
+
+void Turret_Hull::BuildTurrets(std::initializer_list<const char*> kinds, const Npc_Data& record, Game* game,
+                               Engine* engine) {
+    turrets.clear();
+    size_t slot = 0;
+    for (const char* kind : kinds) {
+        turrets.push_back(
+            std::make_unique<Enemy_Ship_Turret>(kind, record.weapon_keys[slot], this, game, engine));
+        ++slot;
+    }
+}
+
+void Turret_Hull::PlaceTurrets(float hull_angle) {
+    const float c = std::cos(hull_angle), s = std::sin(hull_angle);
+    for (size_t i = 0; i < turrets.size() && i < gun_mounts.size(); ++i) {
+        const Ship_Mount& mount = gun_mounts[i];
+        turrets[i]->x = x + mount.b * c + mount.a * s;
+        turrets[i]->y = y + mount.b * s - mount.a * c;
+    }
+}
+
+void Turret_Hull::RunTurrets(const Frame& frame) {
+    for (const auto& turret : turrets) {
+        turret->Update(frame);
+    }
+}
+
+void Turret_Hull::ClearTurretTargets(Engine* engine, Game* game) {
+    for (const auto& turret : turrets) {
+        turret->ClearTarget(engine, game);
+    }
+}
+
+void Turret_Hull::DropTarget(const World_Object* gone, Engine* engine, Game* game) {
+    if (gone == nullptr) {
+        return;
+    }
+    if (gone->tag == "<Player_Base>") {
+        ClearTurretTargets(engine, game);
+        return;
+    }
+    for (const auto& turret : turrets) {
+        turret->DropTarget(gone, engine, game);
+    }
+}
+
+void Turret_Hull::Render(const Frame& frame) {
+    for (const auto& trail : trails) {
+        trail->Render();
+    }
+    if (Sprite* hull = sprites[0]) {
+        hull->SetColor(disabled ? k_Disabled_Colour : 0xFFFFFFFF);
+        hull->RenderTransformed(x, y, disabled ? spin_angle : angle, 1.0f);
+    }
+    if (!disabled) {
+        for (const auto& turret : turrets) {
+            turret->Render(frame);
+        }
+    }
+    if (Sprite* glow = sprites[1]) {
+        glow->SetColor((static_cast<uint32_t>(alpha) << 24) | k_Glow_Colour);
+        glow->RenderTransformed(x, y, 0.0f, 1.0f);
+        glow->RenderTransformed(x, y, 0.0f, 1.0f);
+    }
+    alpha = jammed ? std::min(255.0f, alpha + k_Glow_Rise * frame.dt)
+                   : std::max(0.0f, alpha - k_Glow_Fall * frame.dt);
+    jammed = false;
+}

@@ -1,0 +1,273 @@
+// The cruiser, mine carrier, bomber and battleship on the real engine with the generated data set,
+// headless: every ship line of the campaign and survival spawns a ship, each kind draws with its
+// turrets and stages, a battle is drawn, and a level of every kind plays to its win and its loss.
+// The frames are saved under <build>/shots for a look.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "core/game.h"
+#include "core/game_kinds.h"
+#include "core/level.h"
+#include "core/spawn_table.h"
+#include "core/wave.h"
+#include "data_format/data_words.h"
+#include "enemies/battleship.h"
+#include "enemies/bomber.h"
+#include "enemies/cruiser.h"
+#include "enemies/enemy_magnet_mine.h"
+#include "enemies/mine_carrier.h"
+#include "engine_toolkit/engine.h"
+#include "platform/sdl_engine.h"
+#include "player/player_base.h"
+#include "tests/support/harness_temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path k_Run_Dir = STARVAULT_RUN_DIR;
+constexpr float k_Dt = 1.0f / 60.0f;
+
+// Two short waves with every kind of this file, both variants: one ship of each line, 1 s in.
+constexpr const char* k_Fixture_Level =
+    "Level ( 7 Fixture 2 5 1 )\n"
+    "Briefing ( below )\n"
+    "Text ( Fixture. )\n"
+    "Pictures ( 0 )\n{\n}\n"
+    "New_Items ( 0 )\n{\n}\n"
+    "Units ( 0 )\n{\n}\n"
+    "Asteroids ( 0 )\n{\n}\n"
+    "Waves ( 2 )\n{\n"
+    "Wave ( 4 6 )\n{\n"
+    "Cruiser ( 0 1 1 <Cruiser_Escort> 1.5 )\n"
+    "Mine_Carrier2 ( 0 1 1 <Mine_Layer_Heavy> 1.5 )\n"
+    "Bomber ( 0 1 1 <Bomber_Light> 1.5 )\n"
+    "Battleship2 ( 0 1 1 <Battleship_Dread> 1.5 )\n"
+    "}\n"
+    "Wave ( 4 6 )\n{\n"
+    "Cruiser2 ( 0 1 1 <Cruiser_Line> 1.5 )\n"
+    "Mine_Carrier ( 0 1 1 <Mine_Layer> 1.5 )\n"
+    "Bomber2 ( 0 1 1 <Bomber_Heavy> 1.5 )\n"
+    "Battleship ( 0 1 1 <Battleship_Guard> 1.5 )\n"
+    "}\n"
+    "}\n";
+
+class Heavy_Ships : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(k_Run_Dir / "TResources")) << "the data set has not been built";
+        const fs::path work = dir_.Path();
+        fs::copy(k_Run_Dir / "TResources", work / "TResources", fs::copy_options::recursive);
+        for (const auto& entry : fs::directory_iterator(k_Run_Dir)) {
+            const fs::path name = entry.path().filename();
+            if (entry.path().extension() == ".px" && name != "data.px" && name != "setup.px")
+                fs::copy_file(entry.path(), work / name);
+        }
+        std::ofstream(work / "TResources" / "Levels" / "fixture.txt") << k_Fixture_Level;
+        std::ofstream(work / "TResources" / "Resource_Scripts" / "level.txt", std::ios::app)
+            << "\nResource \"fixture\" { filename = \"TResources/Levels/fixture.txt\" }\n";
+        Harness_Options options;
+        options.frame_time = k_Dt;
+        options.use_seed = true;
+        options.seed = 21;
+        options.frame_limit = 1;
+        Sdl_Engine::Harness_Install(options);
+        engine = Engine_Create(k_Engine_Version);
+        ASSERT_NE(engine, nullptr);
+        engine->System_SetStateInt(ENGINE_SCREENWIDTH, 1024);
+        engine->System_SetStateInt(ENGINE_SCREENHEIGHT, 768);
+        engine->System_SetStateBool(ENGINE_WINDOWED, true);
+        ASSERT_TRUE(engine->System_Initiate()) << engine->System_GetErrorMessage();
+        Spawn_Kinds().Clear();
+        RegisterGameKinds();
+        settings = Default_Settings();
+        settings.english_flag = true;
+        settings.screen_width = 1024;
+        settings.screen_height = 768;
+        game = std::make_unique<Game>(engine, settings);
+        ASSERT_TRUE(game->BuildPlacementGrid(engine));
+        shots = k_Run_Dir.parent_path() / "shots";
+        fs::create_directories(shots);
+    }
+
+    void TearDown() override {
+        game.reset();
+        Spawn_Kinds().Clear();
+        if (engine != nullptr) {
+            engine->Resource_RemoveAllPacks();
+            engine->System_Shutdown();
+            engine->Release();
+        }
+        Sdl_Engine::Harness_Remove();
+    }
+
+    // A level with the records of this file's kinds, as the level script would load them.
+    void OpenLevel() {
+        game->level = std::make_unique<Level>(1, game.get(), engine);
+        for (const auto& [type, key] : {std::pair{"Cruiser", "<Cruiser_Escort>"},
+                                        {"Cruiser2", "<Cruiser_Line>"},
+                                        {"Mine_Carrier", "<Mine_Layer>"},
+                                        {"Mine_Carrier2", "<Mine_Layer_Heavy>"},
+                                        {"Bomber", "<Bomber_Light>"},
+                                        {"Bomber2", "<Bomber_Heavy>"},
+                                        {"Battleship", "<Battleship_Guard>"},
+                                        {"Battleship2", "<Battleship_Dread>"}}) {
+            game->level->LoadNpcData(type, key, game.get());
+        }
+        game->level->LoadWeapons(game.get());
+        game->level_running = true;
+    }
+
+    template <class Ship>
+    Ship* Place(std::unique_ptr<Ship> ship, float x, float y, float angle = 0.0f) {
+        Ship* raw = ship.get();
+        EXPECT_TRUE(raw->has_record) << raw->tag;
+        EXPECT_NE(raw->sprites[0], nullptr) << raw->tag;
+        raw->x = x;
+        raw->y = y;
+        raw->angle = angle;
+        raw->speed = 0;
+        game->level->AddObject(std::move(ship));
+        return raw;
+    }
+
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) game->level->Update(engine, k_Dt, game.get());
+    }
+
+    fs::path Snapshot(const std::string& name) {
+        const fs::path file = shots / name;
+        fs::remove(file);
+        engine->Gfx_BeginScene();
+        engine->Gfx_Clear(0xFF000008);
+        game->Render(engine, k_Dt);
+        engine->System_Snapshot(file.string().c_str());
+        engine->Gfx_EndScene();
+        return file;
+    }
+
+    Harness_Temp_Dir dir_;
+    Engine* engine = nullptr;
+    Settings settings;
+    std::unique_ptr<Game> game;
+    fs::path shots;
+};
+
+}  // namespace
+
+TEST_F(Heavy_Ships, EveryShipLineOfTheCampaignAndSurvivalSpawnsAShip) {
+    std::vector<std::string> sections = {"survival"};
+    for (int n = 1; n <= 25; ++n) sections.push_back("level_" + std::to_string(n));
+    int lines = 0;
+    for (const std::string& section : sections) {
+        game->level = std::make_unique<Level>(1, game.get(), engine);
+        ASSERT_TRUE(game->level->Load(section, game.get(), engine)) << section;
+        for (const auto& wave : game->level->waves) {
+            for (const auto& line : wave->spawn_lines) {
+                if (!data_words::IsShipSpawnType(line->type_name)) continue;
+                Spawn_Request request;
+                request.name = line->type_name;
+                request.key = line->key;
+                EXPECT_NE(Spawn_Kinds().Spawn(request, game.get(), engine), nullptr)
+                    << section << ": " << line->type_name << " " << line->key;
+                ++lines;
+            }
+        }
+    }
+    EXPECT_GT(lines, 300);
+}
+
+TEST_F(Heavy_Ships, EachKindDrawsWithItsTurretsStagesAndMines) {
+    OpenLevel();
+    Game* g = game.get();
+    Place(std::make_unique<Cruiser>(1, "<Cruiser_Escort>", g, engine), 150, 130, 0.3f);
+    Place(std::make_unique<Cruiser>(2, "<Cruiser_Line>", g, engine), 400, 130, -0.3f);
+    Place(std::make_unique<Mine_Carrier>(1, "<Mine_Layer>", g, engine), 650, 130);
+    Place(std::make_unique<Mine_Carrier>(2, "<Mine_Layer_Heavy>", g, engine), 880, 130);
+    Place(std::make_unique<Bomber>(1, "<Bomber_Light>", g, engine), 150, 360, 0.5f);
+    Place(std::make_unique<Bomber>(2, "<Bomber_Heavy>", g, engine), 350, 360, -0.5f);
+    Battleship* guard = Place(std::make_unique<Battleship>(1, "<Battleship_Guard>", g, engine), 600, 380);
+    Battleship* dread =
+        Place(std::make_unique<Battleship>(2, "<Battleship_Dread>", g, engine), 860, 380, 0.4f);
+    guard->PlaceTurrets(guard->angle);
+    dread->PlaceTurrets(dread->angle);
+    for (float x : {200.0f, 240.0f, 280.0f}) {
+        auto mine = std::make_unique<Enemy_Magnet_Mine>(x, 600, g, engine);
+        mine->appearing = false;
+        game->level->AddObject(std::move(mine));
+    }
+    // Damaged: the stages of the second row.
+    Cruiser* hit = Place(std::make_unique<Cruiser>(1, "<Cruiser_Escort>", g, engine), 500, 620, 1.2f);
+    hit->OnHpBelow80(engine, g);
+    hit->OnHpBelow50(engine, g);
+    Bomber* bomber = Place(std::make_unique<Bomber>(2, "<Bomber_Heavy>", g, engine), 680, 620);
+    bomber->OnHpBelow50(engine, g);
+    Battleship* wreck =
+        Place(std::make_unique<Battleship>(1, "<Battleship_Guard>", g, engine), 880, 620, -0.5f);
+    wreck->OnHpBelow80(engine, g);
+    wreck->OnHpBelow50(engine, g);
+    wreck->OnHpBelow30(engine, g);
+    wreck->PlaceTurrets(wreck->angle);
+    EXPECT_EQ(guard->turrets.size(), 3u);
+    const fs::path file = Snapshot("heavy_ships.png");
+    EXPECT_TRUE(fs::exists(file));
+}
+
+TEST_F(Heavy_Ships, AFixtureLevelOfEveryKindPlaysToItsWinAndToItsLoss) {
+    for (const bool win : {true, false}) {
+        game->level = std::make_unique<Level>(1, game.get(), engine);
+        game->level_score = 0;
+        game->level_kills = 0;
+        ASSERT_TRUE(game->level->Load("fixture", game.get(), engine));
+        game->level_running = true;
+        auto base = std::make_unique<Player_Base>(512, 384, 0, game.get(), engine);
+        Player_Base* the_base = base.get();
+        game->level->AddObject(std::move(base));
+        int expected_score = 0, expected_kills = 0, ships_seen = 0;
+        bool battle_shot = false;
+        for (int frame = 0; frame < 240 * 60 && !game->level->won && !game->level->failed; ++frame) {
+            game->level->Update(engine, k_Dt, game.get());
+            if (!battle_shot && game->level->CountLivingEnemies() >= 3 && frame > 6 * 60) {
+                EXPECT_TRUE(
+                    fs::exists(Snapshot(win ? "heavy_ships_battle.png" : "heavy_ships_battle_lost.png")));
+                battle_shot = true;
+            }
+            if (!win) {
+                // The base falls while the first wave fights on.
+                if (frame == 12 * 60) the_base->hit_points = 0;
+                continue;
+            }
+            // The player's answer: every enemy that has shown itself dies a little later.
+            if (frame % 90 != 0) continue;
+            for (const auto& object : game->level->world) {
+                if (object->kind != Object_Kind::Enemy || object->IsDead()) continue;
+                expected_score += object->score;
+                if (object->tag != "<Enemy_Magnet_Mine>") {
+                    ++expected_kills;
+                    ++ships_seen;
+                }
+                object->hit_points = 0;
+            }
+        }
+        if (win) {
+            EXPECT_TRUE(game->level->won);
+            EXPECT_FALSE(game->level->failed);
+            EXPECT_GE(ships_seen, 8);
+            EXPECT_EQ(game->level_kills, expected_kills);
+            EXPECT_EQ(game->level_score, expected_score);
+        } else {
+            EXPECT_TRUE(game->level->failed);
+            EXPECT_FALSE(game->level->won);
+            EXPECT_EQ(game->level_kills, 0);
+            // The ships fly on after the loss without a crash.
+            Frames(5 * 60);
+            EXPECT_GT(game->level->CountLivingEnemies(), 0);
+        }
+        EXPECT_TRUE(battle_shot);
+    }
+}
