@@ -10,6 +10,7 @@
 #include "enemies/bomber.h"
 #include "enemies/carrier.h"
 #include "enemies/cruiser.h"
+#include "enemies/enemy_turret.h"
 #include "enemies/fighter.h"
 #include "enemies/mine_carrier.h"
 
@@ -26,6 +27,18 @@ void RegisterShip(const char* name, int variant, const char* record_1, const cha
                 return nullptr;
             }
             return std::make_unique<Ship>(variant, request.key, game, engine);
+        });
+}
+
+template <class Turret>
+void RegisterTurret(const char* name) {
+    Spawn_Kinds().Register(
+        name, [](const Spawn_Request& request, Game* game, Engine* engine) -> std::unique_ptr<World_Object> {
+            if (game->level == nullptr) {
+                return nullptr;
+            }
+            return std::make_unique<Turret>(request.x, request.y, request.angle, request.drop_kind,
+                                            request.drop_chance, game, engine);
         });
 }
 
@@ -46,4 +59,6 @@ void RegisterEnemyKinds() {
     RegisterShip<Bomber>("Bomber2", 2, "Bomber", "Bomber2");
     RegisterShip<Battleship>("Battleship", 1, "Battleship", "Battleship2");
     RegisterShip<Battleship>("Battleship2", 2, "Battleship", "Battleship2");
+    RegisterTurret<Enemy_Turret>(k_Spawn_Enemy_Turret);
+    RegisterTurret<Enemy_Turret2>(k_Spawn_Enemy_Turret2);
 }
