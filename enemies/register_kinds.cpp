@@ -8,6 +8,10 @@
 #include "enemies/absorber.h"
 #include "enemies/battleship.h"
 #include "enemies/bomber.h"
+#include "enemies/boss_faidarin.h"
+#include "enemies/boss_karanwar.h"
+#include "enemies/boss_krollmox.h"
+#include "enemies/boss_krollmox2.h"
 #include "enemies/carrier.h"
 #include "enemies/cruiser.h"
 #include "enemies/enemy_turret.h"
@@ -42,6 +46,17 @@ void RegisterTurret(const char* name) {
         });
 }
 
+// A boss without its record would fly with neither hit points nor turrets, so it is not made.
+template <class Boss>
+void RegisterBoss(const char* key, const char* record_type) {
+    Spawn_Kinds().Register(
+        key, [=](const Spawn_Request&, Game* game, Engine* engine) -> std::unique_ptr<World_Object> {
+            if (game->level == nullptr || game->level->FindNpcData({record_type}, key) == nullptr) {
+                return nullptr;
+            }
+            return std::make_unique<Boss>(game, engine);
+        });
+}
 }  // namespace
 
 void RegisterEnemyKinds() {
@@ -61,4 +76,9 @@ void RegisterEnemyKinds() {
     RegisterShip<Battleship>("Battleship2", 2, "Battleship", "Battleship2");
     RegisterTurret<Enemy_Turret>(k_Spawn_Enemy_Turret);
     RegisterTurret<Enemy_Turret2>(k_Spawn_Enemy_Turret2);
+    RegisterBoss<Boss_Karanwar>("<Boss_Karanwar>", "Boss");
+    RegisterBoss<Boss_Karanwar2>("<Boss_Karanwar2>", "Boss");
+    RegisterBoss<Boss_Faidarin>("<Boss_Faidarin>", "Boss");
+    RegisterBoss<Boss_Krollmox>("<Boss_Krollmox>", "Boss");
+    RegisterBoss<Boss_Krollmox2>(k_Spawn_Final_Boss, "Boss_Last");
 }
