@@ -4,6 +4,7 @@
 
 #include "bonuses_upgrades/bonus.h"
 #include "enemies/enemy_turret.h"
+#include "engine_toolkit/sprite.h"
 #include "player/extra_turret.h"
 #include "tests/enemies/ship_fixture.h"
 #include "weapons_effects/explosion.h"
@@ -86,6 +87,36 @@ TEST_F(Enemy_Turret_Test, HackProgressFollowsDecayFloorAndClickGain) {
         EXPECT_EQ(game->pointer_over_hackable_turret, c.hack_mode && c.pointer_offset == 0);
         game->level->DestroyAllObjects();
     }
+}
+
+TEST_F(Enemy_Turret_Test, TheHackBarShowsItsProgressOnlyInHackModeUnderThePointer) {
+    Sprite bar(0, 0, 0, 117, 9), fill(0, 0, 0, 117, 9);
+    game->interface_sprites.small_progress_bar_sprite = &bar;
+    game->interface_sprites.small_progress_line_sprite = &fill;
+    struct Case {
+        bool hack_mode;
+        float pointer_offset;
+        size_t quads;
+    };
+    for (const Case& c : {Case{true, 0, 4}, Case{false, 0, 2}, Case{true, 30, 2}}) {
+        game->level->hacking_device = c.hack_mode;
+        Enemy_Turret* turret = Active();
+        Step(0.0f);
+        turret->hack_progress = 25.0f;
+        engine.Set_Mouse(turret->x + c.pointer_offset, turret->y);
+        engine.quads.clear();
+        Step(0.1f);
+        ASSERT_EQ(engine.quads.size(), c.quads);
+        if (c.quads == 4) {
+            // The width stands for the progress before this frame's decay: 25 of 50.
+            const Quad& drawn = engine.quads.back();
+            EXPECT_NEAR(drawn.v[1].x - drawn.v[0].x, 58.5f, 0.01f);
+            EXPECT_EQ(drawn.v[0].col, 0xFFFF3737u);
+        }
+        game->level->DestroyAllObjects();
+    }
+    game->interface_sprites.small_progress_bar_sprite = nullptr;
+    game->interface_sprites.small_progress_line_sprite = nullptr;
 }
 
 TEST_F(Enemy_Turret_Test, AClickReachingTheGoalConvertsOnlyIfTheNextDecayLeavesIt) {
