@@ -1,5 +1,6 @@
 #include "enemies/enemy_turret.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "bonuses_upgrades/bonus.h"
@@ -19,8 +20,6 @@ using namespace unit_support;
 namespace {
 constexpr float k_Box_Scale = 0.8f;
 constexpr float k_Fade_Rate = 400.0f;
-constexpr float k_Pop_Rate = 1.0f;
-constexpr float k_Pop_Peak = 1.2f;
 constexpr uint32_t k_Hack_Colour = 0xFF3737;
 constexpr uint32_t k_Hack_Text_Colour = 0xFFFF4141;
 constexpr float k_Bar_Height = 9.0f;
@@ -178,28 +177,6 @@ void Enemy_Turret::UpdateActive(const Frame& frame) {
     }
 }
 
-void Enemy_Turret::UpdatePopIn(float dt, Game* game) {
-    alpha += k_Fade_Rate * dt;
-    if (alpha > 255) {
-        alpha = 255;
-    }
-    if (growing) {
-        scale += k_Pop_Rate * dt;
-        if (scale > k_Pop_Peak) {
-            growing = false;
-            shrinking = true;
-            AddRedPulse(x, y, game);
-        }
-    } else if (shrinking) {
-        scale -= k_Pop_Rate * dt;
-        if (scale < 1.0f) {
-            scale = 1.0f;
-            shrinking = false;
-            appearing = false;
-        }
-    }
-}
-
 void Enemy_Turret::StartDying(Engine* engine, Game* game) {
     hit_points = 0;
     dying = true;
@@ -236,7 +213,10 @@ bool Enemy_Turret::Update(const Frame& frame) {
         }
     }
     if (appearing) {
-        UpdatePopIn(frame.dt, game);
+        alpha = std::min(255.0f, alpha + k_Fade_Rate * frame.dt);
+        if (pop.Appear(frame.dt, x, y, game)) {
+            appearing = false;
+        }
     }
     if (hit_points <= 0 && !dying) {
         StartDying(engine, game);
@@ -278,8 +258,8 @@ void Enemy_Turret::RenderHack(const Frame& frame) {
 
 void Enemy_Turret::Render(const Frame& frame) {
     const uint32_t colour = WhiteWithAlpha(alpha);
-    Draw(sprites[1], colour, x, y, 0, scale);
-    Draw(sprites[0], colour, x, y, angle, scale);
+    Draw(sprites[1], colour, x, y, 0, pop.scale);
+    Draw(sprites[0], colour, x, y, angle, pop.scale);
     if (frame.game->level != nullptr && frame.game->level->hacking_device) {
         RenderHack(frame);
     }

@@ -8,6 +8,7 @@
 
 #include "core/object_ref.h"
 #include "core/world_object.h"
+#include "player/unit_support.h"
 
 class Npc_Weapon;
 
@@ -40,9 +41,7 @@ public:
     // The weapon's homing aim goes with the turret's own.
     void ClearTarget();
 
-    float scale = 1.0f;
-    bool growing = true;
-    bool shrinking = false;
+    unit_support::Pop_Pulse pop;  // the pop-in, and the drawing scale
     Object_Ref<> target;
     bool has_target = false;
     bool level_hint = false;
@@ -71,7 +70,6 @@ private:
     void UpdateActive(const Frame& frame);
     void UpdateHack(const Frame& frame);
     void UpdateAim(float dt, Engine* engine, Game* game);
-    void UpdatePopIn(float dt, Game* game);
     void StartDying(Engine* engine, Game* game);
     void RenderHack(const Frame& frame);
 };

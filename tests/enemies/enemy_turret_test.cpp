@@ -221,7 +221,7 @@ TEST_F(Enemy_Turret_Test, PopInLeavesNoBoxNoHoverAndNoClicks) {
     EXPECT_FALSE(game->pointer_over_hackable_turret);
     Steps(40, 0.01f);  // the pop-in lasts about 0.4 s
     EXPECT_FALSE(turret->appearing);
-    EXPECT_FLOAT_EQ(turret->scale, 1.0f);
+    EXPECT_FLOAT_EQ(turret->pop.scale, 1.0f);
     EXPECT_FALSE(turret->IsDead());
     EXPECT_EQ(Elements<Pulse_Effect>().size(), 1u);
 }
