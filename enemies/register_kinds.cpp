@@ -8,8 +8,13 @@
 #include "enemies/absorber.h"
 #include "enemies/battleship.h"
 #include "enemies/bomber.h"
+#include "enemies/boss_faidarin.h"
+#include "enemies/boss_karanwar.h"
+#include "enemies/boss_krollmox.h"
+#include "enemies/boss_krollmox2.h"
 #include "enemies/carrier.h"
 #include "enemies/cruiser.h"
+#include "enemies/enemy_turret.h"
 #include "enemies/fighter.h"
 #include "enemies/mine_carrier.h"
 
@@ -29,6 +34,29 @@ void RegisterShip(const char* name, int variant, const char* record_1, const cha
         });
 }
 
+template <class Turret>
+void RegisterTurret(const char* name) {
+    Spawn_Kinds().Register(
+        name, [](const Spawn_Request& request, Game* game, Engine* engine) -> std::unique_ptr<World_Object> {
+            if (game->level == nullptr) {
+                return nullptr;
+            }
+            return std::make_unique<Turret>(request.x, request.y, request.angle, request.drop_kind,
+                                            request.drop_chance, game, engine);
+        });
+}
+
+// A boss without its record would fly with neither hit points nor turrets, so it is not made.
+template <class Boss>
+void RegisterBoss(const char* key, const char* record_type) {
+    Spawn_Kinds().Register(
+        key, [=](const Spawn_Request&, Game* game, Engine* engine) -> std::unique_ptr<World_Object> {
+            if (game->level == nullptr || game->level->FindNpcData({record_type}, key) == nullptr) {
+                return nullptr;
+            }
+            return std::make_unique<Boss>(game, engine);
+        });
+}
 }  // namespace
 
 void RegisterEnemyKinds() {
@@ -46,4 +74,11 @@ void RegisterEnemyKinds() {
     RegisterShip<Bomber>("Bomber2", 2, "Bomber", "Bomber2");
     RegisterShip<Battleship>("Battleship", 1, "Battleship", "Battleship2");
     RegisterShip<Battleship>("Battleship2", 2, "Battleship", "Battleship2");
+    RegisterTurret<Enemy_Turret>(k_Spawn_Enemy_Turret);
+    RegisterTurret<Enemy_Turret2>(k_Spawn_Enemy_Turret2);
+    RegisterBoss<Boss_Karanwar>("<Boss_Karanwar>", "Boss");
+    RegisterBoss<Boss_Karanwar2>("<Boss_Karanwar2>", "Boss");
+    RegisterBoss<Boss_Faidarin>("<Boss_Faidarin>", "Boss");
+    RegisterBoss<Boss_Krollmox>("<Boss_Krollmox>", "Boss");
+    RegisterBoss<Boss_Krollmox2>(k_Spawn_Final_Boss, "Boss_Last");
 }
