@@ -390,6 +390,7 @@ std::string Format_Settings(const Settings& s) {
     } else if (s.campaign_completed) {
         progress = k_Campaign_Code_Once;
     }
+    const bool hard = s.difficulty_chosen ? s.chosen_hard : s.hard && !s.easy;
     char buffer[1024];
     std::snprintf(buffer, sizeof buffer,
                   "<First_Launch> 0\n"
@@ -407,7 +408,7 @@ std::string Format_Settings(const Settings& s) {
                   "<Total_Game_Time> %.f\n"
                   "<Total_Enemies_Killed> %d\n",
                   s.english_flag ? "<English>" : "<None>", s.screen_width, s.screen_height,
-                  s.windowed ? "<Windowed>" : "<Fullscreen>", s.hard && !s.easy ? "<Hard>" : "<Easy>",
+                  s.windowed ? "<Windowed>" : "<Fullscreen>", hard ? "<Hard>" : "<Easy>",
                   s.sound_on ? "<On>" : "<Off>", s.sound_volume, s.music_on ? "<On>" : "<Off>",
                   s.music_volume, s.current_level, progress, s.total_score,
                   static_cast<double>(s.total_game_time), s.total_enemies_killed);

@@ -32,6 +32,10 @@ struct Settings {
     float total_game_time = 0.0f;
     int total_enemies_killed = 0;
     int current_level = 0;
+    // The difficulty chosen on the options screen: it takes effect at the next start, and every save
+    // writes it, so no save before then undoes the choice.
+    bool difficulty_chosen = false;
+    bool chosen_hard = false;
 };
 
 // What a missing or unreadable file stands for: a first launch in a 1024x768 window.

@@ -9,7 +9,8 @@
 #include "data_format/level_format.h"
 #include "engine_toolkit/resource_manager.h"
 #include "engine_toolkit/sprite.h"
-#include "interface/hud_sound.h"
+#include "interface/text_button.h"
+#include "weapons_effects/rings.h"
 
 namespace {
 
@@ -136,7 +137,9 @@ void Unit_Button::Render(const Frame&) {
 
 void Unit_Button::ArriveOnBar(const Frame& frame) {
     Game* game = frame.game;
-    PlayOnIdleChannel(frame.engine, game, game->sounds.arrow, &channel);
+    game->AddElement(std::make_unique<Click_Effect>(x, y + 50.0f, 255, 255, 255, true, "<Click_Effect>", game,
+                                                    frame.engine));
+    Play_On_Idle_Channel(game, frame.engine, &channel, game->sounds.arrow);
 }
 
 bool Unit_Button::Update(const Frame& frame) {
@@ -209,7 +212,7 @@ void Unit_Button::UpdatePointer(const Frame& frame) {
     }
     *frame.pointer_over_ui = true;
     if (!hover_sound_played && game->settings.sound_on) {
-        PlayOnIdleChannel(input, game, game->sounds.unit_button_mouseover, &channel);
+        Play_On_Idle_Channel(game, input, &channel, game->sounds.unit_button_mouseover);
         hover_sound_played = true;
     }
     hovered = true;
@@ -221,7 +224,7 @@ void Unit_Button::UpdatePointer(const Frame& frame) {
         game->placement_mode = true;
         game->ShowPlacePoints(input);
         highlight = k_Full_Alpha;
-        PlayOnIdleChannel(input, game, game->sounds.menu_click, &channel);
+        Play_On_Idle_Channel(game, input, &channel, game->sounds.menu_click);
     }
 }
 

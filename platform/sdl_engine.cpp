@@ -87,6 +87,10 @@ void Sdl_Engine::Harness_Install(const Harness_Options& options) {
     if (g_engine && options.use_seed) g_engine->random_.Seed(options.seed);
 }
 
+void Sdl_Engine::Harness_Add_Input(const Harness_Input& input) {
+    Harness().script.push_back(input);
+}
+
 Sdl_Engine::Sdl_Engine() : files_([this](const std::string& line) { Log_Line(line); }) {
     random_.Seed(Harness().use_seed ? Harness().seed : Clock_Seed());
     Remove_Stale_Snapshot_Temporaries();

@@ -52,6 +52,9 @@ public:
     // where the environment names none.
     static void Harness_Install(const Harness_Options& options);
     static void Harness_Remove() { Harness_Install(Harness_Options{}); }
+    // Adds to the installed script during a run, so a test can answer what it sees on screen. An
+    // input for a frame already played is never applied.
+    static void Harness_Add_Input(const Harness_Input& input);
     uint64_t Harness_Draw_Calls() const { return batcher_.Draw_Calls(); }
     int Harness_Frame() const { return frame_index_; }
     SDL_Window* Harness_Window() const { return window_; }

@@ -3,11 +3,17 @@
 // printable character is 10 px wide and 20 px high, so a caption's width is 10 px per character,
 // plates and highlights of known sizes, and the sounds the screens play.
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/game.h"
+#include "interface/popup_message.h"
+#include "interface/text_label.h"
 #include "tests/core/game_fixture.h"
 
 class Screen_Fixture : public Game_Fixture {
@@ -17,6 +23,13 @@ protected:
 
     void SetUp() override {
         Game_Fixture::SetUp();
+        // The screens write the settings and progress files into the working directory.
+        char name[] = "/tmp/starvault-screens-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        dir_ = name;
+        previous_dir_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_);
+        Add_Game_Data();
         std::string font = "[BITMAPFONT]\nBitmap = glyphs.png\n";
         for (int code = 0x20; code < 0x7F; ++code) {
             char line[64];
@@ -67,6 +80,87 @@ protected:
             engine.Add_File(std::string(sound) + ".wav", "RIFF");
         }
         engine.Add_File(k_Sound_Script, sounds);
+        std::string music;
+        for (const char* track : {"main_menu_theme", "options_ambience", "briefing_ambience"}) {
+            music += std::string("Stream \"") + track + "\" { filename = \"" + track + ".ogg\" }\n";
+            engine.Add_File(std::string(track) + ".ogg", "OggS");
+        }
+        engine.Add_File("TResources/Resource_Scripts/music.txt", music);
+    }
+
+    void TearDown() override {
+        Game_Fixture::TearDown();
+        std::filesystem::current_path(previous_dir_);
+        std::filesystem::remove_all(dir_);
+    }
+
+    // A catalogue with the tiered hit-point chain and a locked turret upgrade, and 33 survival
+    // points on the last stats line.
+    void Add_Game_Data() {
+        engine.Add_File(k_Game_Data_Script,
+                        "Resource \"stats\" { filename = \"stats.txt\" }\n"
+                        "Resource \"upgrade_items\" { filename = \"items.txt\" }\n");
+        std::string stats;
+        for (int line = 1; line <= k_Stats_Line_Count; ++line) {
+            const int value = line == 1 ? 25 : line == k_Stats_Line_Count ? 33 : 0;
+            stats += "v ( " + std::to_string(value) + " )\n";
+        }
+        engine.Add_File("stats.txt", stats);
+        engine.Add_File("items.txt",
+                        "Item ( Base <HP_Upgrade> Hull Plating hp_upgrade_sprite 10 1 0 )\n"
+                        "Item ( Base <HP_Upgrade_2> Hull Plating hp_upgrade_sprite 20 1 0 )\n"
+                        "Item ( Turret <Laser_Turret_Upgrade> Laser Laser hp_upgrade_sprite 30 1 0 )\n");
+    }
+    Upgrade_Item* Item(const std::string& tag) const {
+        for (const auto& item : game->upgrade_items) {
+            if (item->tag == tag) return item.get();
+        }
+        return nullptr;
+    }
+
+    // Every text shown by the elements, in list order.
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> texts;
+        for (const std::unique_ptr<Window>& element : game->elements) {
+            if (const auto* label = dynamic_cast<const Text_Label*>(element.get())) {
+                texts.push_back(label->text);
+            } else if (const auto* popup = dynamic_cast<const Popup_Message*>(element.get())) {
+                texts.push_back(popup->text);
+            } else if (!element->caption.empty()) {
+                texts.push_back(element->caption);
+            }
+        }
+        return texts;
+    }
+    // The first element of that class (and tag, when given).
+    template <class T>
+    T* Find(const std::string& tag = {}) const {
+        for (const std::unique_ptr<Window>& element : game->elements) {
+            if (auto* found = dynamic_cast<T*>(element.get()); found && (tag.empty() || found->tag == tag)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+    template <class T>
+    int Count() const {
+        int n = 0;
+        for (const std::unique_ptr<Window>& element : game->elements)
+            n += dynamic_cast<T*>(element.get()) != nullptr;
+        return n;
+    }
+    Window* With_Text(const std::string& text) const {
+        for (const std::unique_ptr<Window>& element : game->elements) {
+            const auto* label = dynamic_cast<const Text_Label*>(element.get());
+            if ((label && label->text == text) || element->caption == text) return element.get();
+        }
+        return nullptr;
+    }
+    // A click on the middle of the element's mouse box.
+    void Click_On(const Window* element) {
+        ASSERT_NE(element, nullptr);
+        Click_At((element->mouse_rect.x1 + element->mouse_rect.x2) / 2,
+                 (element->mouse_rect.y1 + element->mouse_rect.y2) / 2);
     }
 
     // Runs whole frames of the Game at a fixed frame time.
@@ -98,6 +192,10 @@ protected:
         }
         return names;
     }
+    // Every sound played so far has ended, so each channel is idle again.
+    void Finish_Sounds() {
+        for (const Fake_Engine::Played& p : engine.played) engine.Finish_Channel(p.channel);
+    }
     int Count_Played(const std::string& file) const {
         int n = 0;
         for (const std::string& name : Sounds_Played()) {
@@ -106,18 +204,17 @@ protected:
         return n;
     }
 
-    bool Has(const Window* element) const {
-        for (const std::unique_ptr<Window>& e : game->elements) {
-            if (e.get() == element) {
-                return true;
-            }
-        }
-        return false;
-    }
+    // Whether the element still lives: a weak reference taken while it did, since a new element
+    // may come to live at a freed one's address.
+    static bool Has(const Object_Ref<Window>& element) { return element.Get() != nullptr; }
     template <class T>
     T* Add(std::unique_ptr<T> element) {
         T* raw = element.get();
         game->AddElement(std::move(element));
         return raw;
     }
+
+private:
+    std::string dir_;
+    std::filesystem::path previous_dir_;
 };

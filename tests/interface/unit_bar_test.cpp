@@ -84,6 +84,12 @@ TEST_F(Unit_Bar_Test, MakesButtonsForKnownUnitTagsOnlyStaggeredByListLine) {
     }
     ASSERT_NE(game->sounds.arrow, 0u);
     EXPECT_EQ(arrows, 2);
+    // And leaves an arrow ring 50 px below itself.
+    int rings = 0;
+    for (const auto& element : game->elements) {
+        rings += element->tag == "<Click_Effect>" ? 1 : 0;
+    }
+    EXPECT_EQ(rings, 2);
 
     // The used button fades out and the next one takes its place on the following frame.
     bar->buttons[0]->Close(game.get());

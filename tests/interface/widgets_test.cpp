@@ -155,6 +155,7 @@ TEST_F(Widgets, ButtonSoundsFollowTheSoundSwitchAndTheHoverSoundPlaysOncePerVisi
 TEST_F(Widgets, TextsFadeInAndAClosedLabelIsGoneWithinAQuarterSecond) {
     auto* label = Add(std::make_unique<Text_Label>(100.0f, 50.0f, "hello", "font_normal", 255, 255, 255, 0.1f,
                                                    0.0f, "<Test>", game.get()));
+    const Object_Ref<Window> label_alive = label;
     Run(0.1f);
     EXPECT_FLOAT_EQ(label->alpha, 0.0f);
     Run(0.1f);
@@ -164,9 +165,9 @@ TEST_F(Widgets, TextsFadeInAndAClosedLabelIsGoneWithinAQuarterSecond) {
 
     game->CloseByTag("<Test>");
     Run(0.24f);
-    EXPECT_TRUE(Has(label));
+    EXPECT_TRUE(Has(label_alive));
     Run(0.02f);
-    EXPECT_FALSE(Has(label));
+    EXPECT_FALSE(Has(label_alive));
 }
 
 TEST_F(Widgets, TextsAreCutToTheirFieldsAndTextUpdatesNeverTouchTheMouse) {

@@ -1,0 +1,23 @@
+#pragma once
+// The credits: the briefing picture, a column of lines fading in one after another, and "BAck"
+// to the main menu.
+
+#include <string>
+
+#include "core/window.h"
+#include "interface/menu_item.h"
+
+constexpr const char* k_Credits_Tag = "<Credits>";
+
+class Credits : public Window {
+public:
+    // The main menu passes "<Credits>", 1.5 s, 0.
+    Credits(std::string tag, float appear_delay, float close_delay, Game* game, Engine* engine);
+
+    bool Update(const Frame& frame) override;
+
+    Object_Ref<Menu_Item> back;
+
+private:
+    void Appear(const Frame& frame);
+};

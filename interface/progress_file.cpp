@@ -1,0 +1,208 @@
+#include "interface/progress_file.h"
+
+#include <cctype>
+#include <charconv>
+#include <filesystem>
+#include <system_error>
+
+#include "core/game.h"
+#include "engine_toolkit/file_io.h"
+
+namespace {
+
+constexpr const char* k_Progress_Word = "<Unlocks>";
+constexpr int k_Progress_Numbers = 1 + k_Progress_Flag_Count;
+
+// Text as a person or our own writer makes it: printable bytes and line ends.
+bool Is_Text(std::string_view text) {
+    for (const char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 && c != '\n' && c != '\r' && c != '\t') {
+            return false;
+        }
+        if (byte == 0x7F) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The next word from pos, or empty at the end.
+std::string_view Next_Word(std::string_view text, size_t* pos) {
+    while (*pos < text.size() && std::isspace(static_cast<unsigned char>(text[*pos]))) {
+        ++*pos;
+    }
+    const size_t start = *pos;
+    while (*pos < text.size() && !std::isspace(static_cast<unsigned char>(text[*pos]))) {
+        ++*pos;
+    }
+    return text.substr(start, *pos - start);
+}
+
+bool Read_Int(std::string_view word, int* value) {
+    if (!word.empty() && word.front() == '+') {
+        word.remove_prefix(1);
+    }
+    const char* end = word.data() + word.size();
+    const auto [stop, error] = std::from_chars(word.data(), end, *value);
+    return error == std::errc() && stop == end && !word.empty();
+}
+
+// The chains whose higher tiers hide the lower ones when unlocked.
+struct Tier_Rule {
+    const char* tag;
+    std::array<const char*, 2> hides;
+};
+constexpr Tier_Rule k_Tier_Rules[] = {
+    {"<HP_Upgrade_2>", {"<HP_Upgrade>", nullptr}},
+    {"<HP_Upgrade_3>", {"<HP_Upgrade>", "<HP_Upgrade_2>"}},
+    {"<Base_Drones_Upgrade_2>", {"<Base_Drones_Upgrade>", nullptr}},
+    {"<Base_Magnet_Mines_Upgrade_2>", {"<Base_Magnet_Mines_Upgrade>", nullptr}},
+};
+
+Upgrade_Item* First_Item(Game* game, const std::string& tag) {
+    for (const std::unique_ptr<Upgrade_Item>& item : game->upgrade_items) {
+        if (item->tag == tag) {
+            return item.get();
+        }
+    }
+    return nullptr;
+}
+
+enum class File_State { Missing, Read, Unreadable };
+
+// Reads the file at path into record; an unreadable one is moved aside.
+File_State Read_Progress_File(Engine* engine, const std::string& path, Progress_Record* record) {
+    std::error_code code;
+    if (!std::filesystem::exists(path, code)) {
+        return File_State::Missing;
+    }
+    std::string text, error;
+    std::vector<std::string> complaints;
+    const bool read = Read_File_Bounded(path, k_Max_Progress_Bytes, &text, &error) &&
+                      Parse_Progress(text, record, &complaints);
+    for (const std::string& complaint : complaints) {
+        engine->System_Log("%s: %s", path.c_str(), complaint.c_str());
+    }
+    if (read) {
+        return File_State::Read;
+    }
+    *record = Progress_Record{};
+    const std::string aside = path + ".bad";
+    std::filesystem::rename(path, aside, code);
+    if (code) {
+        engine->System_Log("%s could not be read, nor moved aside: %s", path.c_str(), code.message().c_str());
+    } else {
+        engine->System_Log("%s could not be read: moved it aside to %s", path.c_str(), aside.c_str());
+    }
+    return File_State::Unreadable;
+}
+
+}  // namespace
+
+bool Parse_Progress(std::string_view text, Progress_Record* record, std::vector<std::string>* complaints) {
+    *record = Progress_Record{};
+    if (!Is_Text(text)) {
+        complaints->push_back("not a text file");
+        return false;
+    }
+    size_t pos = 0;
+    const std::string_view first = Next_Word(text, &pos);
+    if (first.empty()) {
+        return true;
+    }
+    while (record->numbers < k_Progress_Numbers) {
+        const std::string_view word = Next_Word(text, &pos);
+        if (word.empty()) {
+            break;
+        }
+        int value = 0;
+        if (!Read_Int(word, &value)) {
+            complaints->push_back("number " + std::to_string(record->numbers + 1) +
+                                  " is no whole number; reading stops there");
+            break;
+        }
+        if (record->numbers == 0) {
+            record->has_points = true;
+            record->upgrade_points = value;
+        } else {
+            record->flags[record->numbers - 1] = value;
+        }
+        ++record->numbers;
+    }
+    // Our own word alone holds nothing to lose; other words without a number are some other file.
+    if (record->numbers == 0 && (first != k_Progress_Word || pos < text.size())) {
+        complaints->push_back("no numbers");
+        return false;
+    }
+    return true;
+}
+
+std::string Format_Progress(const Game& game) {
+    std::string line = k_Progress_Word;
+    line += ' ' + std::to_string(game.upgrade_points);
+    for (const char* tag : k_Progress_Unlock_Order) {
+        bool unlocked = false;
+        for (const std::unique_ptr<Upgrade_Item>& item : game.upgrade_items) {
+            unlocked = unlocked || (item->tag == tag && !item->locked);
+        }
+        line += unlocked ? " 1" : " 0";
+    }
+    return line + '\n';
+}
+
+void Unlock_Upgrade_Item(Game* game, const std::string& tag) {
+    if (Upgrade_Item* item = First_Item(game, tag)) {
+        item->locked = false;
+        item->hidden = false;
+    }
+}
+
+void Hide_Upgrade_Item(Game* game, const std::string& tag) {
+    if (Upgrade_Item* item = First_Item(game, tag)) {
+        item->hidden = true;
+    }
+}
+
+void Apply_Progress(const Progress_Record& record, Game* game) {
+    if (record.has_points) {
+        game->upgrade_points = record.upgrade_points;
+    }
+    for (int i = 0; i < k_Progress_Flag_Count; ++i) {
+        if (record.flags[i] != 1) {
+            continue;
+        }
+        const std::string tag = k_Progress_Unlock_Order[i];
+        for (const Tier_Rule& rule : k_Tier_Rules) {
+            if (tag == rule.tag) {
+                for (const char* lower : rule.hides) {
+                    if (lower != nullptr) {
+                        Hide_Upgrade_Item(game, lower);
+                    }
+                }
+            }
+        }
+        Unlock_Upgrade_Item(game, tag);
+    }
+}
+
+bool Load_Progress(Game* game, Engine* engine, const std::string& path) {
+    Progress_Record record;
+    if (Read_Progress_File(engine, path, &record) != File_State::Read) {
+        return false;
+    }
+    Apply_Progress(record, game);
+    return true;
+}
+
+bool Save_Progress(Game* game, Engine* engine, const std::string& path) {
+    // The player may never have pressed "continue" since the file went bad: look before writing.
+    Progress_Record old;
+    Read_Progress_File(engine, path, &old);
+    std::string error;
+    if (!Write_File_Atomically(path, Format_Progress(*game), &error)) {
+        engine->System_Log("%s could not be saved: %s", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}

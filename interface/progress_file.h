@@ -1,0 +1,74 @@
+#pragma once
+// The progress file "p9.px": the upgrade points and which upgrade items are unlocked, kept between
+// runs. One line: "<Unlocks>", the points, then one flag (1 unlocked) per tag of the unlock order.
+// The level-complete screen writes it; "continue" and the level-failed screen read it back.
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Engine;
+class Game;
+
+constexpr const char* k_Progress_File = "p9.px";
+constexpr int k_Progress_Flag_Count = 17;
+// A whole file is some 60 bytes; anything this big is no progress file.
+constexpr size_t k_Max_Progress_Bytes = 4096;
+
+// The order of the unlock flags in the file.
+constexpr std::array<const char*, k_Progress_Flag_Count> k_Progress_Unlock_Order = {
+    "<HP_Upgrade>",
+    "<HP_Upgrade_2>",
+    "<HP_Upgrade_3>",
+    "<Base_Drones_Upgrade>",
+    "<Base_Drones_Upgrade_2>",
+    "<Turret_Agility_Upgrade>",
+    "<Laser_Turret_Upgrade>",
+    "<Gauss_Turret_Upgrade>",
+    "<Beam_Turret_Upgrade>",
+    "<Plasma_Turret_Upgrade>",
+    "<Missile_Turret_Upgrade>",
+    "<Base_Magnet_Mines_Upgrade>",
+    "<Base_Magnet_Mines_Upgrade_2>",
+    "<Destroyer_Shipyard_Upgrade>",
+    "<Cruiser_Shipyard_Upgrade>",
+    "<Battleship_Shipyard_Upgrade>",
+    "<Base_Jammer_Beam_Upgrade>",
+};
+
+// What a progress file holds. Values the file does not have leave the points unchanged and the
+// flags at 0.
+struct Progress_Record {
+    bool has_points = false;
+    int upgrade_points = 0;
+    std::array<int, k_Progress_Flag_Count> flags{};
+    int numbers = 0;  // integers read after the first word, at most 18
+};
+
+// Reads the text of a progress file: one word (not compared), then up to 18 integers; reading
+// stops at the first word that is no 32-bit integer, keeping what came before, with a complaint.
+// False when the text is no progress file at all (bytes that are not text, or words without a
+// number); an empty text, or the first word alone, is an empty record. Needs no disk: the fuzz
+// target calls it.
+bool Parse_Progress(std::string_view text, Progress_Record* record, std::vector<std::string>* complaints);
+
+// The line for the Game's points and unlocks: a flag is 1 when any item with its tag is unlocked.
+std::string Format_Progress(const Game& game);
+
+// Applies a record in the order of the file: the points when present, then each flag of 1 unlocks
+// its item, a higher tier first hiding the lower tiers of its chain. Never locks an item.
+void Apply_Progress(const Progress_Record& record, Game* game);
+// The first item with the tag loses its locked and hidden flags; its new flag stays.
+void Unlock_Upgrade_Item(Game* game, const std::string& tag);
+// The first item with the tag is hidden.
+void Hide_Upgrade_Item(Game* game, const std::string& tag);
+
+// The one reading rule of "continue" and the level-failed screen. A missing file reads as empty;
+// an unreadable one is moved aside to "<path>.bad", so the next save cannot write over it. What
+// was read is applied. False when the file is missing or unreadable.
+bool Load_Progress(Game* game, Engine* engine, const std::string& path = k_Progress_File);
+// Writes the file whole and renames it over the old one; an unreadable old file is moved aside
+// first. False, with a log line, when nothing could be saved; the caller goes on.
+bool Save_Progress(Game* game, Engine* engine, const std::string& path = k_Progress_File);

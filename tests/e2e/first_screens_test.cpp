@@ -1,0 +1,162 @@
+// The first screens on the real engine and data set, played by the input script: the logo, the
+// language choice, the main menu, the new-game question, a refusal, the credits and the exit.
+// Each screen is saved under shots/ once it has faded in.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/game.h"
+#include "core/music_player.h"
+#include "interface/credits.h"
+#include "interface/logo.h"
+#include "interface/main_menu.h"
+#include "tests/core/fixture_settings.h"
+#include "tests/support/harness_game.h"
+
+namespace {
+
+Settings First_Start(bool english) {
+    Settings settings = Fixture_Settings();
+    settings.screen_width = 1024;
+    settings.screen_height = 768;
+    settings.windowed = true;
+    settings.english_flag = english;
+    return settings;
+}
+
+// The element showing `text`, once it has faded in and takes clicks.
+Window* Ready(const Game& game, const std::string& text) {
+    Window* element = Harness_Find_Text(game, text);
+    return element != nullptr && !element->appearing && !element->closing ? element : nullptr;
+}
+
+const std::vector<std::string> k_Menu_Texts = {"new gAme", "continue", "survivAl",
+                                               "options",  "credits",  "exit"};
+
+TEST(First_Screens, TheLogoThenTheLanguageChoiceThenTheMenuWithItsSixItems) {
+    Harness_Game run;
+    ASSERT_TRUE(run.Start(First_Start(false))) << run.Error();
+    enum class Step { Logo, Languages, Menu, Done } step = Step::Logo;
+    int logo_frames = 0;
+    std::vector<std::string> language_texts, menu_texts;
+    run.Run(1200, [&](Harness_Game& h) {
+        const Game& game = *h.game();
+        switch (step) {
+            case Step::Logo:
+                if (Window* logo = game.FindElement(k_Logo_Tag); logo != nullptr && logo->alpha >= 255.0f) {
+                    if (logo_frames++ == 0) h.Save_Frame(Harness_Game::Shot_Path("logo.png"));
+                }
+                if (Window* english = Ready(game, "English")) {
+                    language_texts = Harness_Texts(game);
+                    h.Save_Frame(Harness_Game::Shot_Path("language_selection.png"));
+                    h.Click_Element(*english);
+                    step = Step::Languages;
+                }
+                return false;
+            case Step::Languages:
+                if (Ready(game, "exit") != nullptr &&
+                    game.FindElement("<Main_Menu>")->appear_countdown <= 0) {
+                    menu_texts = Harness_Texts(game);
+                    h.Save_Frame(Harness_Game::Shot_Path("main_menu.png"));
+                    step = Step::Done;
+                    return true;
+                }
+                return false;
+            default:
+                return true;
+        }
+    });
+    ASSERT_EQ(step, Step::Done);
+    // Shown at full alpha for its two seconds.
+    EXPECT_NEAR(logo_frames, 120, 2);
+    EXPECT_EQ(language_texts, (std::vector<std::string>{"English", "German", "French", "Spanish"}));
+    EXPECT_EQ(menu_texts, k_Menu_Texts);
+    EXPECT_TRUE(run.settings().english_flag);
+    Settings saved;
+    ASSERT_TRUE(ReadSettings(run.Dir() + "/setup.px", &saved));
+    EXPECT_TRUE(saved.english_flag) << "the choice is saved at once";
+    EXPECT_NE(run.game()->music_player.Get(), nullptr);
+}
+
+TEST(First_Screens, TheMenuAsksBeforeANewGameRefusesSurvivalShowsTheCreditsAndExits) {
+    Harness_Game run;
+    Settings settings = First_Start(true);
+    settings.current_level = 3;
+    ASSERT_TRUE(run.Start(settings)) << run.Error();
+    enum class Step { Menu, Question, Refusal, Credits, Back, Exit } step = Step::Menu;
+    std::vector<std::string> question_texts, refusal_texts, credits_texts;
+    int wait = 0;
+    run.Run(3000, [&](Harness_Game& h) {
+        const Game& game = *h.game();
+        switch (step) {
+            case Step::Menu:
+                if (Window* item = Ready(game, "new gAme"); item != nullptr && Ready(game, "exit")) {
+                    h.Click_Element(*item);
+                    step = Step::Question;
+                }
+                break;
+            case Step::Question:
+                if (Window* no = Ready(game, "No")) {
+                    if (wait++ == 10) {
+                        question_texts = Harness_Texts(game);
+                        h.Save_Frame(Harness_Game::Shot_Path("new_game_confirmation.png"));
+                        h.Click_Element(*no);
+                        step = Step::Refusal;
+                        wait = 0;
+                    }
+                }
+                break;
+            case Step::Refusal:
+                if (!game.modal_window_open && wait++ == 0) {
+                    h.Click_Element(*Ready(game, "survivAl"));
+                } else if (game.HasElement(k_Refusal_Message_Tag) && wait++ == 40) {
+                    refusal_texts = Harness_Texts(game);
+                    h.Save_Frame(Harness_Game::Shot_Path("survival_refused.png"));
+                    h.Click_Element(*Ready(game, "credits"));
+                    step = Step::Credits;
+                }
+                break;
+            case Step::Credits:
+                if (Window* back = Ready(game, "BAck"); back != nullptr && game.FindElement(k_Credits_Tag)) {
+                    if (Window* last = Harness_Find_Text(game, "Pallit");
+                        last != nullptr && !last->appearing) {
+                        credits_texts = Harness_Texts(game);
+                        h.Save_Frame(Harness_Game::Shot_Path("credits.png"));
+                        h.Click_Element(*back);
+                        step = Step::Back;
+                    }
+                }
+                break;
+            case Step::Back:
+                if (Window* exit = Ready(game, "exit"); exit != nullptr && !game.HasElement(k_Credits_Tag)) {
+                    h.Click_Element(*exit);
+                    step = Step::Exit;
+                }
+                break;
+            case Step::Exit:
+                break;
+        }
+        return false;
+    });
+    EXPECT_EQ(step, Step::Exit);
+    EXPECT_TRUE(run.Game_Ended()) << "exit ends the program once everything has faded out";
+    std::vector<std::string> question = k_Menu_Texts;
+    for (const char* text :
+         {"StArt a new gAme will reset", "you level progress and stAts", "Are you sure?", "Yes", "No"}) {
+        question.push_back(text);
+    }
+    EXPECT_EQ(question_texts, question);
+    std::vector<std::string> refusal = k_Menu_Texts;
+    refusal.push_back("to unlock survival mode you must complete all levels");
+    EXPECT_EQ(refusal_texts, refusal);
+    const std::vector<std::string> credits = {"Quillfen teAm", "ProgrAmming", "GrAphics",    "Music",
+                                              "Sound effects", "Ondrick",     "GAme design", "Scripting",
+                                              "GAme bAlAnce",  "Tarvelle",    "Resources",   "Font",
+                                              "Vesmoor",       "Icons",       "Pallit",      "BAck"};
+    EXPECT_EQ(credits_texts, credits);
+    EXPECT_EQ(run.settings().current_level, 3) << "no kept the campaign";
+}
+
+}  // namespace

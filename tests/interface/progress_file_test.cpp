@@ -1,0 +1,172 @@
+// The progress file: its exact line, the one reading rule with the tier chains, and what becomes
+// of files that are short, damaged or no progress file at all.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "interface/progress_file.h"
+#include "tests/interface/screen_fixture.h"
+
+namespace {
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class Progress_File : public Screen_Fixture {
+protected:
+    void SetUp() override {
+        Screen_Fixture::SetUp();
+        char name[] = "/tmp/starvault-progress-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        dir_ = name;
+        path_ = dir_ + "/p9.px";
+        Make_Game();
+        Fill_Catalogue();
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(dir_);
+        Screen_Fixture::TearDown();
+    }
+    // Every item locked, as the game data gives them, with one tag outside the unlock order.
+    void Fill_Catalogue() {
+        game->upgrade_items.clear();
+        for (const char* tag :
+             {"<HP_Upgrade>", "<HP_Upgrade_2>", "<HP_Upgrade_3>", "<Base_Drones_Upgrade>",
+              "<Base_Drones_Upgrade_2>", "<Laser_Turret_Upgrade>", "<Base_Magnet_Mines_Upgrade>",
+              "<Base_Magnet_Mines_Upgrade_2>", "<Generator_Power_Upgrade>"}) {
+            game->upgrade_items.push_back(std::make_unique<Upgrade_Item>(tag, "Base", "n", "d", "p", 10, true,
+                                                                         false, game.get(), &engine));
+        }
+    }
+    Upgrade_Item* Item(const std::string& tag) {
+        for (auto& item : game->upgrade_items) {
+            if (item->tag == tag) return item.get();
+        }
+        return nullptr;
+    }
+    // "L" locked, "U" unlocked and shown, "H" hidden (locked or not).
+    std::string State(const std::string& tag) {
+        Upgrade_Item* item = Item(tag);
+        return item->hidden ? "H" : item->locked ? "L" : "U";
+    }
+    std::string dir_, path_;
+};
+
+TEST_F(Progress_File, TheLineNamesThePointsAndTheUnlockFlagsInTheirOrder) {
+    game->upgrade_points = -35;
+    Item("<HP_Upgrade_2>")->locked = false;
+    Item("<Laser_Turret_Upgrade>")->locked = false;
+    Item("<Generator_Power_Upgrade>")->locked = false;
+    ASSERT_TRUE(Save_Progress(game.get(), &engine, path_));
+    EXPECT_EQ(Read(path_), "<Unlocks> -35 0 1 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0\n");
+    EXPECT_FALSE(std::filesystem::exists(path_ + ".tmp"));
+}
+
+TEST_F(Progress_File, ARoundTripBringsBackTheUnlocksWithOnlyTheTopTierOfEachChainShown) {
+    struct Case {
+        std::vector<std::string> unlocked;
+        std::vector<std::pair<std::string, std::string>> expected;
+    } cases[] = {
+        {{"<HP_Upgrade>", "<HP_Upgrade_2>", "<HP_Upgrade_3>"},
+         {{"<HP_Upgrade>", "H"}, {"<HP_Upgrade_2>", "H"}, {"<HP_Upgrade_3>", "U"}}},
+        {{"<HP_Upgrade_3>"}, {{"<HP_Upgrade>", "H"}, {"<HP_Upgrade_2>", "H"}, {"<HP_Upgrade_3>", "U"}}},
+        {{"<HP_Upgrade>"}, {{"<HP_Upgrade>", "U"}, {"<HP_Upgrade_2>", "L"}}},
+        {{"<Base_Magnet_Mines_Upgrade_2>"},
+         {{"<Base_Magnet_Mines_Upgrade>", "H"}, {"<Base_Magnet_Mines_Upgrade_2>", "U"}}},
+        {{"<Base_Drones_Upgrade>", "<Base_Drones_Upgrade_2>", "<Laser_Turret_Upgrade>"},
+         {{"<Base_Drones_Upgrade>", "H"}, {"<Base_Drones_Upgrade_2>", "U"}, {"<Laser_Turret_Upgrade>", "U"}}},
+        // Not in the file's order: written as nothing, and nothing comes back.
+        {{"<Generator_Power_Upgrade>"}, {{"<Generator_Power_Upgrade>", "L"}}},
+    };
+    for (const Case& c : cases) {
+        Fill_Catalogue();
+        for (const std::string& tag : c.unlocked) Item(tag)->locked = false;
+        game->upgrade_points = 12;
+        ASSERT_TRUE(Save_Progress(game.get(), &engine, path_));
+        Fill_Catalogue();
+        game->upgrade_points = 0;
+        Item("<Laser_Turret_Upgrade>")->is_new = true;
+        ASSERT_TRUE(Load_Progress(game.get(), &engine, path_));
+        EXPECT_EQ(game->upgrade_points, 12);
+        EXPECT_TRUE(Item("<Laser_Turret_Upgrade>")->is_new) << "reading leaves the new flag alone";
+        for (const auto& [tag, state] : c.expected)
+            EXPECT_EQ(State(tag), state) << c.unlocked[0] << " " << tag;
+    }
+}
+
+TEST_F(Progress_File, ReadingKeepsWhatReadsAndNeverLocks) {
+    struct Case {
+        const char* text;
+        bool readable;
+        int points;  // the game had 7
+        const char* hp1;
+        const char* laser;
+    } cases[] = {
+        {"<Unlocks> 3 2 0 0 0 0 0 1\n", true, 3, "L", "U"},           // 2 does nothing, missing flags are 0
+        {"<Unlocks> 3\n", true, 3, "L", "L"},                         // only the points
+        {"Anything -2147483648 1", true, -2147483648, "U", "L"},      // the first word is not compared
+        {"<Unlocks> 5 1 0 0 0 0 0 x 1", true, 5, "U", "L"},           // stops at a word that is no number
+        {"<Unlocks> 5 1 0 0 0 0 0 9999999999 1", true, 5, "U", "L"},  // or out of range
+        {"<Unlocks> 1 1 0 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 1 1 1\n", true, 1, "U", "U"},  // extras unread
+        {"\r\n<Unlocks>\t4\r\n1\r\n", true, 4, "U", "L"},
+        {"", true, 7, "L", "L"},
+        {"<Unlocks>\n", true, 7, "L", "L"},
+        {"<Unlocks> none\n", false, 7, "L", "L"},
+    };
+    for (const Case& c : cases) {
+        Fill_Catalogue();
+        Item("<Base_Drones_Upgrade>")->locked = false;
+        game->upgrade_points = 7;
+        std::ofstream(path_, std::ios::binary) << c.text;
+        EXPECT_EQ(Load_Progress(game.get(), &engine, path_), c.readable) << c.text;
+        EXPECT_EQ(game->upgrade_points, c.points) << c.text;
+        EXPECT_EQ(State("<HP_Upgrade>"), c.hp1) << c.text;
+        EXPECT_EQ(State("<Laser_Turret_Upgrade>"), c.laser) << c.text;
+        EXPECT_EQ(State("<Base_Drones_Upgrade>"), "U") << "unlocked in memory stays unlocked";
+        EXPECT_EQ(std::filesystem::exists(path_ + ".bad"), !c.readable) << c.text;
+        std::filesystem::remove(path_);
+        std::filesystem::remove(path_ + ".bad");
+    }
+}
+
+TEST_F(Progress_File, AMissingFileReadsAsEmptyAndAnUnreadableOneIsMovedAsideNeverOverwritten) {
+    game->upgrade_points = 7;
+    EXPECT_FALSE(Load_Progress(game.get(), &engine, path_));
+    EXPECT_EQ(game->upgrade_points, 7);
+    EXPECT_FALSE(std::filesystem::exists(path_ + ".bad"));
+
+    const std::string garbage("\x89PNG\0\0\x01junk", 11);
+    std::ofstream(path_, std::ios::binary) << garbage;
+    EXPECT_FALSE(Load_Progress(game.get(), &engine, path_));
+    EXPECT_EQ(game->upgrade_points, 7);
+    EXPECT_EQ(Read(path_ + ".bad"), garbage);
+    EXPECT_FALSE(std::filesystem::exists(path_));
+    EXPECT_EQ(engine.log_lines.back(), path_ + " could not be read: moved it aside to " + path_ + ".bad");
+
+    // A bad file that nobody read before the next save is set aside by the save itself.
+    const std::string huge(k_Max_Progress_Bytes + 1, '1');
+    std::ofstream(path_, std::ios::binary) << huge;
+    ASSERT_TRUE(Save_Progress(game.get(), &engine, path_));
+    EXPECT_EQ(Read(path_ + ".bad"), huge);
+    EXPECT_EQ(Read(path_), "<Unlocks> 7 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
+}
+
+TEST_F(Progress_File, ASaveThatCannotBeWrittenSaysSoAndLeavesNothing) {
+    const std::string nowhere = dir_ + "/missing/p9.px";
+    EXPECT_FALSE(Save_Progress(game.get(), &engine, nowhere));
+    EXPECT_NE(engine.log_lines.back().find("could not be saved"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
+}
+
+}  // namespace

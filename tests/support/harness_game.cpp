@@ -1,0 +1,283 @@
+#include "tests/support/harness_game.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/game.h"
+#include "core/game_kinds.h"
+#include "engine_toolkit/engine.h"
+#include "interface/popup_message.h"
+#include "interface/text_label.h"
+#include "platform/sdl_engine.h"
+
+#ifndef STARVAULT_HARNESS_RUN_DIR
+#error "the run folder comes from the build"
+#endif
+
+namespace fs = std::filesystem;
+
+// The engine's callbacks take no argument: they reach the one harness that runs.
+struct Harness_Game_Callbacks {
+    static Harness_Game*& Current() {
+        static Harness_Game* current = nullptr;
+        return current;
+    }
+    static bool Frame() { return Current()->On_Frame(); }
+    static bool Render() { return Current()->On_Render(); }
+};
+
+namespace {
+
+const fs::path k_Run_Dir = STARVAULT_HARNESS_RUN_DIR;
+
+// The data set, linked rather than copied: the pack alone is tens of megabytes.
+bool Link_Data_Set(const fs::path& to, std::string* error) {
+    std::error_code code;
+    if (!fs::exists(k_Run_Dir / "TResources", code)) {
+        *error = "the data set has not been built in " + k_Run_Dir.string();
+        return false;
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(k_Run_Dir, code)) {
+        const fs::path name = entry.path().filename();
+        const bool data =
+            name == "TResources" || (name.extension() == ".px" && name != "setup.px" && name != "p9.px");
+        if (data) {
+            fs::create_symlink(entry.path(), to / name, code);
+            if (code) {
+                *error = "cannot link " + entry.path().string() + ": " + code.message();
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+Harness_Game::Harness_Game() {
+    if (!dir_.Path().empty() && !Link_Data_Set(dir_.Path(), &error_)) {
+        return;
+    }
+}
+
+Harness_Game::~Harness_Game() {
+    Stop();
+    Sdl_Engine::Harness_Remove();
+}
+
+bool Harness_Game::Start(const Settings& settings, uint64_t seed) {
+    if (Dir().empty() || !error_.empty()) {
+        return false;
+    }
+    std::string error;
+    if (!WriteSettings(k_Settings_File, settings, &error)) {
+        error_ = error;
+        return false;
+    }
+    settings_ = settings;
+    return Start_Engine(seed);
+}
+
+bool Harness_Game::Start_From_File(uint64_t seed) {
+    if (Dir().empty() || !error_.empty()) {
+        return false;
+    }
+    std::vector<std::string> notes;
+    settings_ = Load_Settings_At_Start(k_Settings_File, &notes);
+    return Start_Engine(seed);
+}
+
+bool Harness_Game::Start_Engine(uint64_t seed) {
+    Stop();
+    Harness_Options options;
+    options.frame_time = k_Frame_Time;
+    options.use_seed = true;
+    options.seed = seed;
+    Sdl_Engine::Harness_Install(options);
+    RegisterGameKinds();
+    engine_ = Engine_Create(k_Engine_Version);
+    if (engine_ == nullptr) {
+        error_ = "no engine";
+        return false;
+    }
+    // The states the program sets, in its order.
+    engine_->System_SetStateFunc(ENGINE_FRAMEFUNC, &Harness_Game_Callbacks::Frame);
+    engine_->System_SetStateFunc(ENGINE_RENDERFUNC, &Harness_Game_Callbacks::Render);
+    engine_->System_SetStateString(ENGINE_TITLE, "Starvault");
+    engine_->System_SetStateInt(ENGINE_SCREENWIDTH, settings_.screen_width);
+    engine_->System_SetStateInt(ENGINE_SCREENHEIGHT, settings_.screen_height);
+    engine_->System_SetStateBool(ENGINE_WINDOWED, true);
+    engine_->System_SetStateBool(ENGINE_DONTSUSPEND, true);
+    engine_->System_SetStateInt(ENGINE_SCREENBPP, 32);
+    engine_->System_SetStateBool(ENGINE_ZBUFFER, false);
+    engine_->System_SetStateInt(ENGINE_FPS, 0);
+    engine_->System_SetStateBool(ENGINE_USESOUND, true);
+    engine_->System_SetStateBool(ENGINE_HIDEMOUSE, true);
+    engine_->System_SetStateBool(ENGINE_SHOWSPLASH, false);
+    if (!engine_->System_Initiate()) {
+        error_ = engine_->System_GetErrorMessage();
+        return false;
+    }
+    game_ = std::make_unique<Game>(engine_, settings_);
+    game_ended_ = false;
+    return true;
+}
+
+void Harness_Game::Stop() {
+    if (engine_ == nullptr) {
+        return;
+    }
+    game_.reset();
+    engine_->Resource_RemoveAllPacks();
+    engine_->System_Shutdown();
+    engine_->Release();
+    engine_ = nullptr;
+}
+
+void Harness_Game::Pointer(int frame, float x, float y) {
+    Harness_Input input;
+    input.frame = frame;
+    input.kind = Harness_Input::Kind::Pointer;
+    input.x = x;
+    input.y = y;
+    script_.push_back(input);
+}
+
+void Harness_Game::Key_Down(int frame, int key) {
+    Harness_Input input;
+    input.frame = frame;
+    input.kind = Harness_Input::Kind::Key_Down;
+    input.key = key;
+    script_.push_back(input);
+}
+
+void Harness_Game::Key_Up(int frame, int key) {
+    Harness_Input input;
+    input.frame = frame;
+    input.kind = Harness_Input::Kind::Key_Up;
+    input.key = key;
+    script_.push_back(input);
+}
+
+void Harness_Game::Click(int frame, float x, float y) {
+    Pointer(frame, x, y);
+    Key_Down(frame, KEY_LBUTTON);
+    Key_Up(frame + 1, KEY_LBUTTON);
+}
+
+void Harness_Game::Close_Window(int frame) {
+    Harness_Input input;
+    input.frame = frame;
+    input.kind = Harness_Input::Kind::Close_Window;
+    script_.push_back(input);
+}
+
+void Harness_Game::Snapshot(int frame, const std::string& path) {
+    snapshots_.push_back(Harness_Snapshot{frame, path});
+}
+
+int Harness_Game::Run(int max_frames, const Watch& watch) {
+    if (!game_) {
+        return 0;
+    }
+    Harness_Options options;
+    options.frame_time = k_Frame_Time;
+    options.frame_limit = max_frames;
+    options.script = script_;
+    options.snapshots = snapshots_;
+    // The seed was set at the start and runs on; seeding again would replay the same numbers.
+    options.use_seed = false;
+    Sdl_Engine::Harness_Install(options);
+    script_.clear();
+    snapshots_.clear();
+    watch_ = watch;
+    stop_after_render_ = false;
+    Harness_Game_Callbacks::Current() = this;
+    engine_->System_Start();
+    Harness_Game_Callbacks::Current() = nullptr;
+    watch_ = {};
+    return static_cast<Sdl_Engine*>(engine_)->Harness_Frame();
+}
+
+int Harness_Game::Frame() const {
+    return engine_ != nullptr ? static_cast<Sdl_Engine*>(engine_)->Harness_Frame() : 0;
+}
+
+bool Harness_Game::On_Frame() {
+    if (stop_after_render_) {
+        return true;
+    }
+    if (game_->Update(engine_, engine_->Timer_GetDelta())) {
+        game_ended_ = true;
+        return true;
+    }
+    if (watch_ && watch_(*this)) {
+        stop_after_render_ = true;
+    }
+    return false;
+}
+
+// As the program draws a frame.
+bool Harness_Game::On_Render() {
+    engine_->Gfx_SetClipping(0, 0, game_->screen_width, game_->screen_height);
+    engine_->Gfx_BeginScene(0);
+    engine_->Gfx_Clear(0);
+    game_->Render(engine_, engine_->Timer_GetDelta());
+    engine_->Gfx_EndScene();
+    return false;
+}
+
+void Harness_Game::Click_Element(const Window& element) {
+    const float x = (element.mouse_rect.x1 + element.mouse_rect.x2) / 2;
+    const float y = (element.mouse_rect.y1 + element.mouse_rect.y2) / 2;
+    const int next = Frame() + 1;
+    Harness_Input input;
+    input.frame = next;
+    input.kind = Harness_Input::Kind::Pointer;
+    input.x = x;
+    input.y = y;
+    Sdl_Engine::Harness_Add_Input(input);
+    input.kind = Harness_Input::Kind::Key_Down;
+    input.key = KEY_LBUTTON;
+    Sdl_Engine::Harness_Add_Input(input);
+    input.frame = next + 1;
+    input.kind = Harness_Input::Kind::Key_Up;
+    Sdl_Engine::Harness_Add_Input(input);
+}
+
+void Harness_Game::Save_Frame(const std::string& path) {
+    engine_->System_Snapshot(path.c_str());
+}
+
+std::string Harness_Game::Shot_Path(const std::string& name) {
+    const fs::path shots = k_Run_Dir.parent_path() / "shots";
+    std::error_code code;
+    fs::create_directories(shots, code);
+    return (shots / name).string();
+}
+
+std::vector<std::string> Harness_Texts(const Game& game) {
+    std::vector<std::string> texts;
+    for (const std::unique_ptr<Window>& element : game.elements) {
+        if (const auto* label = dynamic_cast<const Text_Label*>(element.get())) {
+            texts.push_back(label->text);
+        } else if (const auto* popup = dynamic_cast<const Popup_Message*>(element.get())) {
+            texts.push_back(popup->text);
+        } else if (!element->caption.empty()) {
+            texts.push_back(element->caption);
+        }
+    }
+    return texts;
+}
+
+Window* Harness_Find_Text(const Game& game, const std::string& text) {
+    for (const std::unique_ptr<Window>& element : game.elements) {
+        const auto* label = dynamic_cast<const Text_Label*>(element.get());
+        const auto* popup = dynamic_cast<const Popup_Message*>(element.get());
+        const std::string& shown = label ? label->text : popup ? popup->text : element->caption;
+        if (shown == text) {
+            return element.get();
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,97 @@
+#pragma once
+// Plays the real game headless on the generated data set: a fresh working directory that links the
+// run folder's data, the real SDL engine at a fixed frame time and seed, an input script of pointer
+// moves, keys and buttons going down or up per frame, PNG snapshots of any frame, and a look at the
+// Game after every frame's update, from which a test may add input for the frames to come.
+//
+//   Harness_Game run;
+//   ASSERT_TRUE(run.Start(settings));
+//   run.Run(600, [](Harness_Game& h) { ...inspect h.game(), h.Click_Element(...)...; return done; });
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/settings.h"
+#include "tests/support/harness_temp_dir.h"
+
+class Engine;
+class Game;
+class Window;
+
+class Harness_Game {
+public:
+    static constexpr float k_Frame_Time = 1.0f / 60.0f;
+
+    Harness_Game();
+    ~Harness_Game();
+    Harness_Game(const Harness_Game&) = delete;
+    Harness_Game& operator=(const Harness_Game&) = delete;
+
+    // The working directory, with the data set linked in; empty when either could not be made.
+    const std::string& Dir() const { return dir_.Path(); }
+
+    // Writes `settings` as the settings file, then starts as the program does. False, with the
+    // reason in Error(), when the data set or the engine is missing.
+    bool Start(const Settings& settings, uint64_t seed = 1);
+    // Starts on the settings file already in the working directory (a restart).
+    bool Start_From_File(uint64_t seed = 1);
+    // Tears the Game and the engine down, as the program's end does; the directory stays.
+    void Stop();
+    const std::string& Error() const { return error_; }
+
+    // ---- the input script of the next Run; frames count from 0 in every Run ----
+    void Pointer(int frame, float x, float y);
+    void Key_Down(int frame, int key);
+    void Key_Up(int frame, int key);
+    // Pointer and left button down in `frame`, the button up in the next one.
+    void Click(int frame, float x, float y);
+    // As the player closing the window.
+    void Close_Window(int frame);
+    // Saves that frame as a PNG once it is drawn.
+    void Snapshot(int frame, const std::string& path);
+
+    // Plays up to max_frames frames. After each frame's update `watch` (if any) sees the game;
+    // true ends the run once that frame is drawn. The run also ends when the game ends itself or
+    // the window is closed. Returns the frames played.
+    using Watch = std::function<bool(Harness_Game&)>;
+    int Run(int max_frames, const Watch& watch = {});
+
+    // ---- for watchers, during a Run ----
+    int Frame() const;  // the frame being played
+    Game* game() const { return game_.get(); }
+    Engine* engine() const { return engine_; }
+    Settings& settings() { return settings_; }
+    bool Game_Ended() const { return game_ended_; }
+    // A click in the next frame on the middle of the element's mouse box.
+    void Click_Element(const Window& element);
+    // Saves the frame being played once it is drawn.
+    void Save_Frame(const std::string& path);
+
+    // "<build>/shots/<name>", the folder made when needed.
+    static std::string Shot_Path(const std::string& name);
+
+private:
+    friend struct Harness_Game_Callbacks;
+    bool Start_Engine(uint64_t seed);
+    bool On_Frame();
+    bool On_Render();
+
+    Harness_Temp_Dir dir_;
+    std::string error_;
+    Settings settings_;
+    Engine* engine_ = nullptr;
+    std::unique_ptr<Game> game_;
+    std::vector<struct Harness_Input> script_;
+    std::vector<struct Harness_Snapshot> snapshots_;
+    Watch watch_;
+    bool stop_after_render_ = false;
+    bool game_ended_ = false;
+};
+
+// Every text the elements of the game show right now, in list order: labels, boxes, popups and
+// the captions of buttons.
+std::vector<std::string> Harness_Texts(const Game& game);
+// The first element whose text or caption is exactly `text`, or null.
+Window* Harness_Find_Text(const Game& game, const std::string& text);
