@@ -1,6 +1,5 @@
 #include "interface/credits.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "core/game.h"
@@ -33,7 +32,7 @@ constexpr Credit_Line k_Lines[] = {
 }  // namespace
 
 Credits::Credits(std::string tag_in, float appear_delay, float close_delay, Game*, Engine*)
-    : Window(std::move(tag_in), appear_delay, close_delay, k_Widget_Layer) {}
+    : Screen_Controller(std::move(tag_in), appear_delay, close_delay, k_Widget_Layer) {}
 
 void Credits::Appear(const Frame& frame) {
     Game* game = frame.game;
@@ -52,24 +51,12 @@ void Credits::Appear(const Frame& frame) {
             static_cast<float>(game->screen_width) - 40.0f, static_cast<float>(game->screen_height - 60),
             "BAck", 2.0f, 0.0f, k_Credits_Tag, game)));
     }
-    appearing = false;
 }
 
 bool Credits::Update(const Frame& frame) {
-    if (appearing) {
-        appear_countdown = std::max(appear_countdown - frame.dt, 0.0f);
-        if (appear_countdown <= 0) {
-            Appear(frame);
-        }
-        return true;
-    }
-    if (closing) {
-        close_countdown = std::max(close_countdown - frame.dt, 0.0f);
-        if (close_countdown <= 0) {
-            closing = false;
-            return false;
-        }
-        return true;
+    bool keep = true;
+    if (!Idle(frame, &keep)) {
+        return keep;
     }
     Menu_Item* item = back.Get();
     if (item == nullptr || !item->IsPressed()) {

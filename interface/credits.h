@@ -6,10 +6,11 @@
 
 #include "core/window.h"
 #include "interface/menu_item.h"
+#include "interface/screen_controller.h"
 
 constexpr const char* k_Credits_Tag = "<Credits>";
 
-class Credits : public Window {
+class Credits : public Screen_Controller {
 public:
     // The main menu passes "<Credits>", 1.5 s, 0.
     Credits(std::string tag, float appear_delay, float close_delay, Game* game, Engine* engine);
@@ -19,5 +20,5 @@ public:
     Object_Ref<Menu_Item> back;
 
 private:
-    void Appear(const Frame& frame);
+    void Appear(const Frame& frame) override;
 };

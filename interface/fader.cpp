@@ -9,17 +9,25 @@ namespace {
 constexpr float k_Full_Alpha = 255.0f;
 }  // namespace
 
-Fader::Fader(float fade_in, float fade_out, std::string tag_in, Game* game)
-    : Window(std::move(tag_in), 0.0f, 0.0f, k_Widget_Layer), fade_in_rate(fade_in), fade_out_rate(fade_out) {
-    const float w = static_cast<float>(game->screen_width);
-    const float h = static_cast<float>(game->screen_height);
+Quad Screen_Quad(const Game& game) {
+    const float w = static_cast<float>(game.screen_width);
+    const float h = static_cast<float>(game.screen_height);
     const float corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    Quad quad;
     for (int i = 0; i < 4; ++i) {
         quad.v[i].x = corners[i][0];
         quad.v[i].y = corners[i][1];
     }
     quad.tex = 0;
     quad.blend = BLEND_ALPHABLEND;
+    return quad;
+}
+
+Fader::Fader(float fade_in, float fade_out, std::string tag_in, Game* game)
+    : Window(std::move(tag_in), 0.0f, 0.0f, k_Widget_Layer),
+      quad(Screen_Quad(*game)),
+      fade_in_rate(fade_in),
+      fade_out_rate(fade_out) {
     alpha = fade_in_rate != 0 ? 0.0f : k_Full_Alpha;
     appearing = false;
     may_fade_in = false;

@@ -6,6 +6,9 @@
 
 #include "core/window.h"
 
+// An untextured, alpha-blended quad over the whole screen, for the fader and the modal dims.
+Quad Screen_Quad(const Game& game);
+
 class Fader : public Window {
 public:
     // Rates in alpha per second; a fade-in rate of 0 starts black and only fades out.

@@ -114,7 +114,7 @@ bool Logo::Update(const Frame& frame) {
 
 Language_Selection::Language_Selection(std::string tag_in, float appear_delay, float close_delay, Game*,
                                        Engine*)
-    : Window(std::move(tag_in), appear_delay, close_delay, k_Widget_Layer) {}
+    : Screen_Controller(std::move(tag_in), appear_delay, close_delay, k_Widget_Layer) {}
 
 void Language_Selection::Appear(const Frame& frame) {
     Game* game = frame.game;
@@ -126,7 +126,6 @@ void Language_Selection::Appear(const Frame& frame) {
             std::make_unique<Window_Button>(x, static_cast<float>(middle + k_Languages[i].offset),
                                             k_Languages[i].caption, "object_sprite", 0.0f, 0.0f, tag, game)));
     }
-    appearing = false;
 }
 
 void Language_Selection::Choose(int language, const Frame& frame) {
@@ -145,20 +144,9 @@ void Language_Selection::Choose(int language, const Frame& frame) {
 }
 
 bool Language_Selection::Update(const Frame& frame) {
-    if (appearing) {
-        appear_countdown = std::max(appear_countdown - frame.dt, 0.0f);
-        if (appear_countdown <= 0) {
-            Appear(frame);
-        }
-        return true;
-    }
-    if (closing) {
-        close_countdown = std::max(close_countdown - frame.dt, 0.0f);
-        if (close_countdown <= 0) {
-            closing = false;
-            return false;
-        }
-        return true;
+    bool keep = true;
+    if (!Idle(frame, &keep)) {
+        return keep;
     }
     // The choice counts at the click, without waiting for the press; one choice only.
     for (size_t i = 0; i < buttons.size(); ++i) {

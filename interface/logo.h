@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/window.h"
+#include "interface/screen_controller.h"
 #include "interface/window_button.h"
 
 constexpr const char* k_Logo_Tag = "<Logo>";
@@ -28,7 +29,7 @@ private:
     void OpenNext(const Frame& frame);
 };
 
-class Language_Selection : public Window {
+class Language_Selection : public Screen_Controller {
 public:
     // The logo passes "<Language_Selection>", 0, 0.
     Language_Selection(std::string tag, float appear_delay, float close_delay, Game* game, Engine* engine);
@@ -39,7 +40,7 @@ public:
     std::array<Object_Ref<Window_Button>, 4> buttons;
 
 private:
-    void Appear(const Frame& frame);
+    void Appear(const Frame& frame) override;
     void Choose(int language, const Frame& frame);
 };
 

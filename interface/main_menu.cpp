@@ -8,6 +8,7 @@
 #include "engine_toolkit/resource_manager.h"
 #include "engine_toolkit/sprite.h"
 #include "interface/credits.h"
+#include "interface/fader.h"
 #include "interface/options.h"
 #include "interface/popup_message.h"
 #include "interface/progress_file.h"
@@ -61,7 +62,7 @@ std::unique_ptr<Window> Make_Options(Game* game, Engine* engine) {
 }  // namespace
 
 Main_Menu::Main_Menu(std::string tag_in, float appear_delay, float close_delay, Game*, Engine*)
-    : Window(std::move(tag_in), appear_delay, close_delay, k_Menu_Layer) {}
+    : Screen_Controller(std::move(tag_in), appear_delay, close_delay, k_Menu_Layer) {}
 
 void Main_Menu::LoadProgress(Game* game, Engine* engine) {
     Load_Progress(game, engine);
@@ -102,27 +103,14 @@ void Main_Menu::Appear(const Frame& frame) {
                 x, y, row.caption, row.appear_delay, row.close_delay, k_Main_Menu_Tag, game)));
         }
     }
-    appearing = false;
 }
 
 bool Main_Menu::Update(const Frame& frame) {
-    if (appearing) {
-        appear_countdown = std::max(appear_countdown - frame.dt, 0.0f);
-        if (appear_countdown <= 0) {
-            Appear(frame);
-        }
-        return true;
+    bool keep = true;
+    if (Idle(frame, &keep)) {
+        Choose(frame);
     }
-    if (closing) {
-        close_countdown = std::max(close_countdown - frame.dt, 0.0f);
-        if (close_countdown <= 0) {
-            closing = false;
-            return false;
-        }
-        return true;
-    }
-    Choose(frame);
-    return true;
+    return keep;
 }
 
 bool Main_Menu::Choose(const Frame& frame) {
@@ -204,16 +192,10 @@ void Main_Menu::Act(Item item, const Frame& frame) {
 
 New_Game_Confirmation::New_Game_Confirmation(float x_in, float y_in, float appear_delay, float close_delay,
                                              std::string tag_in, Game* game)
-    : Window(std::move(tag_in), appear_delay, close_delay, k_Widget_Layer), x(x_in), y(y_in) {
-    const float w = static_cast<float>(game->screen_width);
-    const float h = static_cast<float>(game->screen_height);
-    const float corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
-    for (int i = 0; i < 4; ++i) {
-        dim.v[i].x = corners[i][0];
-        dim.v[i].y = corners[i][1];
-    }
-    dim.tex = 0;
-    dim.blend = BLEND_ALPHABLEND;
+    : Window(std::move(tag_in), appear_delay, close_delay, k_Widget_Layer),
+      x(x_in),
+      y(y_in),
+      dim(Screen_Quad(*game)) {
     resource_manager = std::make_unique<Resource_Manager>(k_Confirmation_Script);
     sprite = resource_manager->GetSprite("object_sprite");
     game->modal_window_open = true;

@@ -10,6 +10,7 @@
 
 #include "core/window.h"
 #include "interface/menu_item.h"
+#include "interface/screen_controller.h"
 #include "interface/window_button.h"
 
 constexpr const char* k_Main_Menu_Tag = "<Main_Menu>";
@@ -20,7 +21,7 @@ constexpr const char* k_Refusal_Message_Tag = "<dMessage>";
 constexpr float k_Hand_Over_Appear_Delay = 1.5f;
 constexpr int k_Survival_Level = 1000;
 
-class Main_Menu : public Window {
+class Main_Menu : public Screen_Controller {
 public:
     // Creators pass "<Main_Menu>", close delay 0 and appear delay 0 after the logo, 1.0 s after the
     // language choice, 1.5 s from every other screen.
@@ -38,7 +39,7 @@ public:
     std::array<Object_Ref<Menu_Item>, k_Item_Count> items;
 
 private:
-    void Appear(const Frame& frame);
+    void Appear(const Frame& frame) override;
     // Acts on the first pressed item in the menu's order; true when one was acted on.
     bool Choose(const Frame& frame);
     void Act(Item item, const Frame& frame);

@@ -12,9 +12,8 @@
 #include <vector>
 
 #include "core/game.h"
-#include "interface/popup_message.h"
-#include "interface/text_label.h"
 #include "tests/core/game_fixture.h"
+#include "tests/support/harness_texts.h"
 
 class Screen_Fixture : public Game_Fixture {
 protected:
@@ -118,20 +117,7 @@ protected:
         return nullptr;
     }
 
-    // Every text shown by the elements, in list order.
-    std::vector<std::string> Texts() const {
-        std::vector<std::string> texts;
-        for (const std::unique_ptr<Window>& element : game->elements) {
-            if (const auto* label = dynamic_cast<const Text_Label*>(element.get())) {
-                texts.push_back(label->text);
-            } else if (const auto* popup = dynamic_cast<const Popup_Message*>(element.get())) {
-                texts.push_back(popup->text);
-            } else if (!element->caption.empty()) {
-                texts.push_back(element->caption);
-            }
-        }
-        return texts;
-    }
+    std::vector<std::string> Texts() const { return Harness_Texts(*game); }
     // The first element of that class (and tag, when given).
     template <class T>
     T* Find(const std::string& tag = {}) const {
@@ -149,13 +135,7 @@ protected:
             n += dynamic_cast<T*>(element.get()) != nullptr;
         return n;
     }
-    Window* With_Text(const std::string& text) const {
-        for (const std::unique_ptr<Window>& element : game->elements) {
-            const auto* label = dynamic_cast<const Text_Label*>(element.get());
-            if ((label && label->text == text) || element->caption == text) return element.get();
-        }
-        return nullptr;
-    }
+    Window* With_Text(const std::string& text) const { return Harness_Find_Text(*game, text); }
     // A click on the middle of the element's mouse box.
     void Click_On(const Window* element) {
         ASSERT_NE(element, nullptr);

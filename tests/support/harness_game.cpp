@@ -6,8 +6,6 @@
 #include "core/game.h"
 #include "core/game_kinds.h"
 #include "engine_toolkit/engine.h"
-#include "interface/popup_message.h"
-#include "interface/text_label.h"
 #include "platform/sdl_engine.h"
 
 #ifndef STARVAULT_HARNESS_RUN_DIR
@@ -134,29 +132,26 @@ void Harness_Game::Stop() {
     engine_ = nullptr;
 }
 
-void Harness_Game::Pointer(int frame, float x, float y) {
+void Harness_Game::Add_Input(Harness_Input::Kind kind, int frame, int key, float x, float y) {
     Harness_Input input;
     input.frame = frame;
-    input.kind = Harness_Input::Kind::Pointer;
+    input.kind = kind;
+    input.key = key;
     input.x = x;
     input.y = y;
     script_.push_back(input);
 }
 
+void Harness_Game::Pointer(int frame, float x, float y) {
+    Add_Input(Harness_Input::Kind::Pointer, frame, 0, x, y);
+}
+
 void Harness_Game::Key_Down(int frame, int key) {
-    Harness_Input input;
-    input.frame = frame;
-    input.kind = Harness_Input::Kind::Key_Down;
-    input.key = key;
-    script_.push_back(input);
+    Add_Input(Harness_Input::Kind::Key_Down, frame, key);
 }
 
 void Harness_Game::Key_Up(int frame, int key) {
-    Harness_Input input;
-    input.frame = frame;
-    input.kind = Harness_Input::Kind::Key_Up;
-    input.key = key;
-    script_.push_back(input);
+    Add_Input(Harness_Input::Kind::Key_Up, frame, key);
 }
 
 void Harness_Game::Click(int frame, float x, float y) {
@@ -166,10 +161,7 @@ void Harness_Game::Click(int frame, float x, float y) {
 }
 
 void Harness_Game::Close_Window(int frame) {
-    Harness_Input input;
-    input.frame = frame;
-    input.kind = Harness_Input::Kind::Close_Window;
-    script_.push_back(input);
+    Add_Input(Harness_Input::Kind::Close_Window, frame);
 }
 
 void Harness_Game::Snapshot(int frame, const std::string& path) {
@@ -254,30 +246,4 @@ std::string Harness_Game::Shot_Path(const std::string& name) {
     std::error_code code;
     fs::create_directories(shots, code);
     return (shots / name).string();
-}
-
-std::vector<std::string> Harness_Texts(const Game& game) {
-    std::vector<std::string> texts;
-    for (const std::unique_ptr<Window>& element : game.elements) {
-        if (const auto* label = dynamic_cast<const Text_Label*>(element.get())) {
-            texts.push_back(label->text);
-        } else if (const auto* popup = dynamic_cast<const Popup_Message*>(element.get())) {
-            texts.push_back(popup->text);
-        } else if (!element->caption.empty()) {
-            texts.push_back(element->caption);
-        }
-    }
-    return texts;
-}
-
-Window* Harness_Find_Text(const Game& game, const std::string& text) {
-    for (const std::unique_ptr<Window>& element : game.elements) {
-        const auto* label = dynamic_cast<const Text_Label*>(element.get());
-        const auto* popup = dynamic_cast<const Popup_Message*>(element.get());
-        const std::string& shown = label ? label->text : popup ? popup->text : element->caption;
-        if (shown == text) {
-            return element.get();
-        }
-    }
-    return nullptr;
 }

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "platform/sdl_engine.h"
 #include "tests/support/harness_temp_dir.h"
+#include "tests/support/harness_texts.h"
 
 class Engine;
 class Game;
@@ -77,21 +79,16 @@ private:
     bool Start_Engine(uint64_t seed);
     bool On_Frame();
     bool On_Render();
+    void Add_Input(Harness_Input::Kind kind, int frame, int key = 0, float x = 0, float y = 0);
 
     Harness_Temp_Dir dir_;
     std::string error_;
     Settings settings_;
     Engine* engine_ = nullptr;
     std::unique_ptr<Game> game_;
-    std::vector<struct Harness_Input> script_;
-    std::vector<struct Harness_Snapshot> snapshots_;
+    std::vector<Harness_Input> script_;
+    std::vector<Harness_Snapshot> snapshots_;
     Watch watch_;
     bool stop_after_render_ = false;
     bool game_ended_ = false;
 };
-
-// Every text the elements of the game show right now, in list order: labels, boxes, popups and
-// the captions of buttons.
-std::vector<std::string> Harness_Texts(const Game& game);
-// The first element whose text or caption is exactly `text`, or null.
-Window* Harness_Find_Text(const Game& game, const std::string& text);
