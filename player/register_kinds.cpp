@@ -1,13 +1,32 @@
 #include "player/register_kinds.h"
 
 #include <memory>
+#include <string>
 
 #include "core/game.h"
 #include "core/place_point.h"
 #include "core/spawn_table.h"
 #include "interface/unit_bar.h"
+#include "player/asteroid.h"
+#include "player/base_drone.h"
+#include "player/extra_turret.h"
+#include "player/friendly_ship.h"
 #include "player/generator.h"
+#include "player/player_base.h"
+#include "player/player_mines.h"
 #include "player/player_turret.h"
+#include "player/wall.h"
+
+namespace {
+template <class Make>
+void RegisterUnit(const std::string& name, Make make) {
+    Spawn_Kinds().Register(
+        name,
+        [make](const Spawn_Request& request, Game* game, Engine* engine) -> std::unique_ptr<World_Object> {
+            return make(request, game, engine);
+        });
+}
+}  // namespace
 
 void RegisterPlayerKinds() {
     // The grid builds what the button being placed stands for.
@@ -23,5 +42,42 @@ void RegisterPlayerKinds() {
                            });
     Spawn_Kinds().Register(Generator::k_Tag, [](const Spawn_Request& request, Game* game, Engine* engine) {
         return std::unique_ptr<World_Object>(std::make_unique<Generator>(request.x, request.y, game, engine));
+    });
+    RegisterUnit("<Asteroid>", [](const Spawn_Request& r, Game* game, Engine* engine) {
+        return std::make_unique<Asteroid>(r.x, r.y, game, engine);
+    });
+    for (const char* wall_kind : {"<Wall_A>", "<Wall_B>"}) {
+        RegisterUnit(wall_kind, [wall_kind](const Spawn_Request& r, Game* game, Engine* engine) {
+            return std::make_unique<Wall>(r.x, r.y, wall_kind, game, engine);
+        });
+    }
+    RegisterUnit("<Player_Mine>", [](const Spawn_Request& r, Game* game, Engine* engine) {
+        return std::make_unique<Player_Mine>(r.x, r.y, game, engine);
+    });
+    RegisterUnit("<Extra_Turret>", [](const Spawn_Request& r, Game* game, Engine* engine) {
+        return std::make_unique<Extra_Turret>(r.x, r.y, game, engine);
+    });
+    for (int kind = 1; kind <= 3; ++kind) {
+        RegisterUnit(Friendly_Ship::KeyOf(kind), [kind](const Spawn_Request& r, Game* game, Engine* engine) {
+            return std::make_unique<Friendly_Ship>(kind, r.x, r.y, game, engine);
+        });
+    }
+    // What the base's launchers release around it; a drone patrols around the base it came from.
+    RegisterUnit("<Base_Drone>", [](const Spawn_Request& r, Game* game, Engine* engine) {
+        const World_Object* home = nullptr;
+        for (const auto& object : game->level->world) {
+            if (object->tag == Player_Base::k_Tag) {
+                home = object.get();
+                break;
+            }
+        }
+        return std::make_unique<Base_Drone>(r.x, r.y, home, r.key, game, engine);
+    });
+    RegisterUnit("<Base_Mine>", [](const Spawn_Request& r, Game* game, Engine* engine) {
+        return std::make_unique<Base_Mine>(r.x, r.y, game, engine);
+    });
+    // The level script's asteroids come at (0, 0) and take a random free cell.
+    RegisterUnit(k_Spawn_Asteroid, [](const Spawn_Request& r, Game* game, Engine* engine) {
+        return std::make_unique<Asteroid>(r.x, r.y, game, engine);
     });
 }

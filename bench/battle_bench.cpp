@@ -1,0 +1,357 @@
+// A battle on the generated data set, headless on the real engine: 500 shots of every kind, 40
+// explosions with their particle systems, 10 laser beams and 5 shock waves over a row of enemies.
+// Measures one frame's world update and one frame's drawing, and draws the same number of quads,
+// in as many runs, straight through SDL_RenderGeometry: the floor the drawing is compared with.
+// Quads are counted by the GPU (GL_PRIMITIVES_GENERATED), so the count is what was really drawn.
+//
+//   battle_bench [run folder] [benchmark flags]      the build's run folder when not given
+
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/game.h"
+#include "core/level.h"
+#include "core/settings.h"
+#include "enemies/enemy_missile.h"
+#include "engine_toolkit/engine.h"
+#include "platform/sdl_engine.h"
+#include "weapons_effects/beams.h"
+#include "weapons_effects/enemy_shots.h"
+#include "weapons_effects/explosion.h"
+#include "weapons_effects/gauss.h"
+#include "weapons_effects/player_shots.h"
+#include "weapons_effects/shock_waves.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int k_Width = 1024, k_Height = 768;
+constexpr float k_Dt = 1.0f / 60.0f;
+constexpr int k_Frames_Per_Scene = 60;  // the scene is laid out again after a second of battle
+constexpr int k_Warm_Up = 20;           // frames before drawing, so the particle systems are full
+
+constexpr unsigned k_Gl_Primitives_Generated = 0x8C87;
+constexpr unsigned k_Gl_Query_Result = 0x8866;
+using Gl_Query_Ids = void (*)(int, unsigned*);
+using Gl_Query = void (*)(unsigned, unsigned);
+using Gl_End_Query = void (*)(unsigned);
+using Gl_Query_Result = void (*)(unsigned, unsigned, unsigned*);
+using Gl_Finish = void (*)();
+
+// An enemy that stands still and never dies, for the shots and beams to find.
+class Standing_Target : public World_Object {
+public:
+    Standing_Target(const char* target_tag, float at_x, float at_y)
+        : World_Object(Object_Kind::Enemy, target_tag) {
+        x = at_x;
+        y = at_y;
+        hit_points = max_hit_points = 1e9f;
+        bounding_box = Rect(at_x - 24, at_y - 24, at_x + 24, at_y + 24);
+    }
+};
+
+struct Bench {
+    fs::path dir;
+    Engine* engine = nullptr;
+    Sdl_Engine* sdl = nullptr;
+    Settings settings = Default_Settings();
+    std::unique_ptr<Game> game;
+    Gl_Finish finish = nullptr;
+    Gl_Query_Ids gen_queries = nullptr;
+    Gl_Query begin_query = nullptr;
+    Gl_End_Query end_query = nullptr;
+    Gl_Query_Result query_result = nullptr;
+    unsigned query = 0;
+    double quads_per_frame = 0;
+    double calls_per_frame = 0;
+};
+
+Bench g_bench;
+
+bool Link_Run_Folder(const fs::path& from, const fs::path& to) {
+    std::error_code error;
+    fs::create_directory_symlink(fs::absolute(from / "TResources"), to / "TResources", error);
+    for (const auto& entry : fs::directory_iterator(from))
+        if (!error && entry.path().extension() == ".px" && entry.path().filename() != "setup.px")
+            fs::create_symlink(fs::absolute(entry.path()), to / entry.path().filename(), error);
+    return !error;
+}
+
+bool Open(const fs::path& run_dir) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    char dir[] = "/tmp/starvault-battle-XXXXXX";
+    if (!mkdtemp(dir) || !Link_Run_Folder(run_dir, dir) || chdir(dir) != 0) return false;
+    g_bench.dir = dir;
+    Engine* engine = Engine_Create(k_Engine_Version);
+    engine->System_SetStateInt(ENGINE_SCREENWIDTH, k_Width);
+    engine->System_SetStateInt(ENGINE_SCREENHEIGHT, k_Height);
+    engine->System_SetStateInt(ENGINE_FPS, 1000);  // no vsync
+    engine->System_SetStateBool(ENGINE_WINDOWED, true);
+    engine->System_SetStateBool(ENGINE_USESOUND, false);
+    if (!engine->System_Initiate()) {
+        std::fprintf(stderr, "System_Initiate: %s\n", engine->System_GetErrorMessage());
+        return false;
+    }
+    g_bench.engine = engine;
+    g_bench.sdl = static_cast<Sdl_Engine*>(engine);
+    g_bench.settings.screen_width = k_Width;
+    g_bench.settings.screen_height = k_Height;
+    g_bench.settings.sound_on = false;
+    g_bench.game = std::make_unique<Game>(engine, g_bench.settings);
+    g_bench.finish = reinterpret_cast<Gl_Finish>(SDL_GL_GetProcAddress("glFinish"));
+    g_bench.gen_queries = reinterpret_cast<Gl_Query_Ids>(SDL_GL_GetProcAddress("glGenQueries"));
+    g_bench.begin_query = reinterpret_cast<Gl_Query>(SDL_GL_GetProcAddress("glBeginQuery"));
+    g_bench.end_query = reinterpret_cast<Gl_End_Query>(SDL_GL_GetProcAddress("glEndQuery"));
+    g_bench.query_result = reinterpret_cast<Gl_Query_Result>(SDL_GL_GetProcAddress("glGetQueryObjectuiv"));
+    if (g_bench.gen_queries) g_bench.gen_queries(1, &g_bench.query);
+    return true;
+}
+
+void Close() {
+    g_bench.game.reset();
+    if (g_bench.engine) {
+        g_bench.engine->Resource_RemoveAllPacks();
+        g_bench.engine->System_Shutdown();
+        g_bench.engine->Release();
+    }
+    if (chdir("/") == 0 && !g_bench.dir.empty()) fs::remove_all(g_bench.dir);
+}
+
+// A fresh level with the battle laid out: enemies along the top, turrets along the bottom burning
+// up at them, the shots spread over the middle, explosions and shock waves among them.
+void Lay_Out_Battle() {
+    Game& game = *g_bench.game;
+    Engine* engine = g_bench.engine;
+    game.level = std::make_unique<Level>(1, &game, engine);
+    game.level_running = true;
+    Level& level = *game.level;
+    const auto add = [&level](auto object) { level.AddObject(std::move(object)); };
+    for (int i = 0; i < 20; ++i) add(std::make_unique<Standing_Target>("<Fighter>", 50.0f + 48.0f * i, 120));
+    for (int i = 0; i < 10; ++i) {
+        auto turret = std::make_unique<Standing_Target>("<Player_Turret>", 80.0f + 96.0f * i, 700);
+        turret->angle = 3.14159265f + 0.04f * static_cast<float>(i - 5);
+        World_Object* owner = turret.get();
+        add(std::move(turret));
+        add(std::make_unique<Laser_Beam>(owner->x, owner->y - 25, 3, 2.1f, owner->angle, owner, engine,
+                                         &game));
+    }
+    for (int i = 0; i < 500; ++i) {
+        const float x = 40.0f + static_cast<float>((i * 37) % 940);
+        const float y = 250.0f + static_cast<float>((i * 53) % 380);
+        const float angle = 0.0125f * static_cast<float>(i);
+        switch (i % 7) {
+            case 0:
+            case 1:
+                add(std::make_unique<Green_Laser>(x, y, 1, 0, angle, nullptr, engine, &game));
+                break;
+            case 2:
+            case 3:
+                add(std::make_unique<Red_Laser>(x, y, 1, 0, angle, nullptr, engine, &game));
+                break;
+            case 4:
+                add(std::make_unique<Plasma_Ball>(x, y, 1, 20, angle, nullptr, engine, &game));
+                break;
+            case 5:
+                add(std::make_unique<Missile>(x, y, 1, 0, angle, nullptr, engine, &game));
+                break;
+            default:
+                if (i % 2 == 0) {
+                    add(std::make_unique<Enemy_Missile>(x, y, 1, 20, angle, nullptr, engine, &game));
+                } else {
+                    add(std::make_unique<Gauss_Bullet>(x, y, 1, 0, angle, nullptr, engine, &game));
+                }
+        }
+    }
+    for (int i = 0; i < 40; ++i)
+        add(std::make_unique<Explosion>(60.0f + 23.0f * i, 300.0f + 7.0f * (i % 40), true, 0.0f, 0.0f, &game,
+                                        engine));
+    for (int i = 0; i < 5; ++i) {
+        const float x = 150.0f + 180.0f * i;
+        if (i % 2 == 0) {
+            add(std::make_unique<Emp_Wave>(x, 450, &game));
+        } else {
+            add(std::make_unique<Ring_Wave>(x, 450, &game));
+        }
+    }
+}
+
+void Update_Frame() {
+    Game& game = *g_bench.game;
+    const Frame frame = game.MakeFrame(g_bench.engine, k_Dt);
+    game.level->world.Walk([&](World_Object& object) { return object.Update(frame); });
+}
+
+void Render_Frame() {
+    Engine* engine = g_bench.engine;
+    engine->Gfx_BeginScene();
+    engine->Gfx_Clear(0xFF000000);
+    g_bench.game->level->Render(engine, k_Dt, g_bench.game.get());
+    engine->Gfx_EndScene();
+    if (g_bench.finish) g_bench.finish();
+}
+
+void Bench_Battle_Update(benchmark::State& state) {
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame++ % k_Frames_Per_Scene == 0) {
+            state.PauseTiming();
+            Lay_Out_Battle();
+            state.ResumeTiming();
+        }
+        Update_Frame();
+    }
+    state.counters["objects"] = static_cast<double>(g_bench.game->level->world.size());
+}
+
+// The triangles of one drawn frame, halved.
+double Quads_Of_One_Frame() {
+    if (!g_bench.begin_query || !g_bench.query_result || g_bench.query == 0) return 0;
+    g_bench.begin_query(k_Gl_Primitives_Generated, g_bench.query);
+    Render_Frame();
+    g_bench.end_query(k_Gl_Primitives_Generated);
+    unsigned triangles = 0;
+    g_bench.query_result(g_bench.query, k_Gl_Query_Result, &triangles);
+    return triangles / 2.0;
+}
+
+void Bench_Battle_Render(benchmark::State& state) {
+    Lay_Out_Battle();
+    for (int i = 0; i < k_Warm_Up; ++i) Update_Frame();
+    for (int i = 0; i < 5; ++i) Render_Frame();
+    g_bench.quads_per_frame = Quads_Of_One_Frame();
+    const uint64_t calls_before = g_bench.sdl->Harness_Draw_Calls();
+    for (auto _ : state) Render_Frame();
+    g_bench.calls_per_frame = static_cast<double>(g_bench.sdl->Harness_Draw_Calls() - calls_before) /
+                              static_cast<double>(state.iterations());
+    state.counters["quads/frame"] = g_bench.quads_per_frame;
+    state.counters["calls/frame"] = g_bench.calls_per_frame;
+}
+
+// As many 32 px quads as the battle drew, in as many runs, handed to SDL_RenderGeometry as they
+// are: what the renderer cannot go below for that count.
+void Bench_Raw_Floor(benchmark::State& state) {
+    SDL_Renderer* renderer = g_bench.sdl->Harness_Renderer();
+    const int quads = static_cast<int>(g_bench.quads_per_frame);
+    const int runs = std::max(1, static_cast<int>(g_bench.calls_per_frame));
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(surface, nullptr, 0xC0FF8040);
+    SDL_Texture* textures[2] = {SDL_CreateTextureFromSurface(renderer, surface),
+                                SDL_CreateTextureFromSurface(renderer, surface)};
+    SDL_FreeSurface(surface);
+    struct Run {
+        SDL_Texture* texture;
+        SDL_BlendMode blend;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+    };
+    std::vector<Run> batches(static_cast<size_t>(runs));
+    for (int i = 0; i < quads; ++i) {
+        const int r = static_cast<int>(static_cast<long long>(i) * runs / std::max(1, quads));
+        Run& run = batches[static_cast<size_t>(r)];
+        run.texture = textures[r % 2];
+        run.blend = (r / 2) % 2 == 0 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_ADD;
+        const float x = static_cast<float>((i * 37) % (k_Width - 32)),
+                    y = static_cast<float>((i * 53) % (k_Height - 32));
+        const int base = static_cast<int>(run.vertices.size());
+        const SDL_Color colour{255, 255, 255, 192};
+        run.vertices.push_back({{x, y}, colour, {0, 0}});
+        run.vertices.push_back({{x + 32, y}, colour, {1, 0}});
+        run.vertices.push_back({{x + 32, y + 32}, colour, {1, 1}});
+        run.vertices.push_back({{x, y + 32}, colour, {0, 1}});
+        for (const int corner : {0, 1, 2, 0, 2, 3}) run.indices.push_back(base + corner);
+    }
+    const auto draw = [&] {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        for (const Run& run : batches) {
+            if (run.vertices.empty()) continue;
+            SDL_SetTextureBlendMode(run.texture, run.blend);
+            SDL_RenderGeometry(renderer, run.texture, run.vertices.data(),
+                               static_cast<int>(run.vertices.size()), run.indices.data(),
+                               static_cast<int>(run.indices.size()));
+        }
+        SDL_RenderPresent(renderer);
+        if (g_bench.finish) g_bench.finish();
+    };
+    for (int i = 0; i < 5; ++i) draw();
+    for (auto _ : state) draw();
+    for (SDL_Texture* texture : textures) SDL_DestroyTexture(texture);
+    state.counters["quads/frame"] = quads;
+}
+
+// Prints the three medians and the drawing's ratio to the floor after the table.
+class Battle_Reporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Print_Summary() const {
+        const double update = Median("Bench_Battle_Update"), render = Median("Bench_Battle_Render");
+        const double floor = Median("Bench_Raw_Floor");
+        std::printf(
+            "battle: update %.3f ms a frame, render %.3f ms a frame (%.0f quads in %.0f calls), "
+            "raw floor %.3f ms; render / floor %.3f\n",
+            update, render, g_bench.quads_per_frame, g_bench.calls_per_frame, floor,
+            floor > 0 ? render / floor : 0.0);
+    }
+
+private:
+    double Median(const std::string& name) const {
+        const auto found = medians_.find(name);
+        return found != medians_.end() ? found->second : 0.0;
+    }
+    std::map<std::string, double> medians_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    fs::path run_dir = STARVAULT_RUN_DIR;
+    std::vector<char*> args = {argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-') {
+            args.push_back(argv[i]);
+        } else {
+            run_dir = argv[i];
+        }
+    }
+    if (!fs::exists(run_dir / "TResources")) {
+        std::fprintf(stderr, "battle_bench: no data set in %s\n", run_dir.c_str());
+        return 2;
+    }
+    if (!Open(run_dir)) {
+        Close();
+        return 2;
+    }
+    // Render before the floor: the floor draws the quad count the battle drew.
+    for (const auto& [name, function] : {std::pair{"Bench_Battle_Update", &Bench_Battle_Update},
+                                         std::pair{"Bench_Battle_Render", &Bench_Battle_Render},
+                                         std::pair{"Bench_Raw_Floor", &Bench_Raw_Floor}})
+        benchmark::RegisterBenchmark(name, function)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.5)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(false);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    Battle_Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.Print_Summary();
+    benchmark::Shutdown();
+    Close();
+    return 0;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// What the base's launcher upgrades release: small armed drones that patrol around the base and
+// hunt enemies nearby, and homing magnet mines.
+
+#include <memory>
+#include <string>
+
+#include "core/object_ref.h"
+#include "core/world_object.h"
+#include "player/player_mines.h"
+
+class Npc_Weapon;
+class Particle_System;
+
+class Base_Drone : public World_Object {
+public:
+    // home is the base that launched it; only its position is kept.
+    Base_Drone(float x, float y, const World_Object* home, const std::string& unit_key, Game* game,
+               Engine* engine);
+    ~Base_Drone() override;
+
+    bool Update(const Frame& frame) override;
+    void Render(const Frame& frame) override;
+    bool IsDead() const override { return IsDeadOrInactive(); }
+    void DropTarget(const World_Object* gone, Engine* engine, Game* game) override;
+
+    void LoadNpcData(const std::string& unit_key, Engine* engine, Game* game);
+    // A hunt when an enemy is in reach, else a patrol leg to a random waypoint near home.
+    void ChooseTargetOrPatrol(Engine* engine, Game* game);
+    // A random enemy within 400 px; disabled ships count.
+    bool ChooseTarget(Engine* engine, Game* game);
+    void Fire(float dt, Engine* engine, Game* game);
+    void UpdateTrails(float dt);
+    void StopTrails();
+    void ClearTarget(Engine* engine, Game* game);
+
+    struct Trail {
+        float x = 0, y = 0;
+        float a = 0, b = 0;
+        std::unique_ptr<Particle_System> system;
+    };
+
+    Object_Ref<> target;
+    bool has_target = false;
+    float home_x = 0, home_y = 0;
+    bool accelerating = false, braking = false, travelling = false;
+    float max_speed = 0;
+    float speed = 0;
+    float acceleration = 0;
+    float turn_time = 0;
+    float distance = 0;
+    float waypoint_x = 0, waypoint_y = 0;
+    Trail trails[2];
+    std::unique_ptr<Npc_Weapon> weapon;
+
+private:
+    void Patrol(float dt, Engine* engine, Game* game);
+    void Hunt(float dt, Engine* engine, Game* game);
+    void Accelerate(float dt);
+};
+
+// The base's homing magnet mine: it takes its numbers from the stats and a fixed amount of hit
+// points from the first enemy it touches.
+class Base_Mine : public Homing_Mine {
+public:
+    Base_Mine(float x, float y, Game* game, Engine* engine);
+};

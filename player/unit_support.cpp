@@ -1,0 +1,104 @@
+#include "player/unit_support.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "engine_toolkit/sprite.h"
+
+namespace unit_support {
+
+bool HasTag(const World_Object& object, std::initializer_list<const char*> tags) {
+    for (const char* tag : tags) {
+        if (object.tag == tag) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool HasTag(const World_Object& object, const std::vector<const char*>& tags) {
+    for (const char* tag : tags) {
+        if (object.tag == tag) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Sprite* LevelSprite(const Game* game, const std::string& name) {
+    if (game == nullptr || game->level == nullptr) {
+        return nullptr;
+    }
+    return game->level->level_sprites.GetSprite(name);
+}
+
+uint32_t WhiteWithAlpha(float alpha) {
+    const uint32_t byte = alpha <= 0 ? 0u : (alpha >= 255 ? 255u : static_cast<uint32_t>(alpha));
+    return (byte << 24) + 0xFFFFFFu;
+}
+
+void Draw(Sprite* sprite, uint32_t colour, float x, float y, float rotation, float scale) {
+    if (sprite == nullptr) {
+        return;
+    }
+    sprite->SetColor(colour);
+    sprite->RenderTransformed(x, y, rotation, scale, scale);
+}
+
+void PlayOneOf(const HEFFECT* family, int count, int volume_drop, World_Object* object, Game* game,
+               Engine* engine) {
+    if (!game->settings.sound_on || count < 1) {
+        return;
+    }
+    int pick = engine->Random_Int(1, count);
+    pick = pick < 1 ? 1 : (pick > count ? count : pick);
+    const int volume = game->settings.sound_volume - volume_drop;
+    object->channel = engine->Effect_PlayEx(family[pick - 1], volume < 0 ? 0 : volume);
+}
+
+void PlaySmallExplosion(World_Object* object, Game* game, Engine* engine, int volume_drop) {
+    PlayOneOf(game->sounds.small_explosion, 11, volume_drop, object, game, engine);
+}
+
+void PlayMediumExplosion(World_Object* object, Game* game, Engine* engine) {
+    PlayOneOf(game->sounds.medium_explosion, 6, 0, object, game, engine);
+}
+
+bool Pop_Pulse::Appear(float dt, float x, float y, Game* game) {
+    if (grow) {
+        scale += dt;
+        if (scale > 1.2f) {
+            grow = false;
+            shrink = true;
+            AddRedPulse(x, y, game);
+        }
+    }
+    if (shrink) {
+        scale -= dt;
+        if (scale < 1.0f) {
+            scale = 1.0f;
+            shrink = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Pop_Pulse::Idle(float dt) {
+    if (grow) {
+        scale += 0.2f * dt;
+        if (scale > 1.1f) {
+            grow = false;
+            shrink = true;
+        }
+    }
+    if (shrink) {
+        scale -= 0.2f * dt;
+        if (scale < 1.0f) {
+            scale = 1.0f;
+            shrink = false;
+        }
+    }
+}
+
+}  // namespace unit_support

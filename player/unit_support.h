@@ -1,0 +1,102 @@
+#pragma once
+// Small steps the player's units share: finding objects by tag, the random pick of the k-th
+// candidate in list order, the aim window, sprites of the level and the explosion sounds.
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "core/game.h"
+#include "core/level.h"
+#include "core/world_object.h"
+
+class Sprite;
+
+namespace unit_support {
+
+constexpr float k_Pi = 3.14159265f;
+constexpr float k_Half_Pi = k_Pi / 2.0f;
+
+bool HasTag(const World_Object& object, std::initializer_list<const char*> tags);
+bool HasTag(const World_Object& object, const std::vector<const char*>& tags);
+
+// Draws k = Random_Int(1, n) and returns the k-th candidate, or null with no draw when there are
+// none.
+template <class T>
+T* PickRandom(const std::vector<T*>& candidates, Engine* engine) {
+    if (candidates.empty()) {
+        return nullptr;
+    }
+    const int count = static_cast<int>(candidates.size());
+    int k = engine->Random_Int(1, count);
+    // A generator that strays out of the range must not index past the list.
+    if (k < 1) {
+        k = 1;
+    } else if (k > count) {
+        k = count;
+    }
+    return candidates[static_cast<size_t>(k - 1)];
+}
+
+// The world objects, in list order, that pass the test.
+template <class Test>
+std::vector<World_Object*> Candidates(const Level& level, Test&& test) {
+    std::vector<World_Object*> found;
+    for (const auto& object : level.world) {
+        if (test(*object)) {
+            found.push_back(object.get());
+        }
+    }
+    return found;
+}
+
+// The free cells of the grid, in grid order, that pass the test.
+template <class Test>
+std::vector<Place_Point*> FreeCells(const Game& game, Test&& test) {
+    std::vector<Place_Point*> found;
+    for (const auto& cell : game.placement_grid) {
+        if (!cell->taken && test(*cell)) {
+            found.push_back(cell.get());
+        }
+    }
+    return found;
+}
+
+// A sprite of the running level by name; null without a level or for an unknown name.
+Sprite* LevelSprite(const Game* game, const std::string& name);
+// White with the alpha byte, the alpha truncated and kept within 0 to 255.
+uint32_t WhiteWithAlpha(float alpha);
+// Draws when there is a sprite to draw.
+void Draw(Sprite* sprite, uint32_t colour, float x, float y, float rotation, float scale);
+
+// When sound is on, Random_Int(1, count) picks one of the family, played at the sound volume less
+// volume_drop (not below 0) on the object's channel.
+void PlayOneOf(const HEFFECT* family, int count, int volume_drop, World_Object* object, Game* game,
+               Engine* engine);
+void PlaySmallExplosion(World_Object* object, Game* game, Engine* engine, int volume_drop = 0);
+void PlayMediumExplosion(World_Object* object, Game* game, Engine* engine);
+
+// The pop of mines and extra turrets: the scale grows past 1.2, a red pulse goes out, and it
+// shrinks back to 1.0; later the idle throb between 1.0 and 1.1.
+struct Pop_Pulse {
+    bool grow = true;
+    bool shrink = false;
+    float scale = 1.0f;
+
+    // One frame of the appearing pop at 1.0 per second; true once it has settled at 1.0.
+    bool Appear(float dt, float x, float y, Game* game);
+    // One frame of the idle throb at 0.2 per second.
+    void Idle(float dt);
+};
+
+// An explosion in the world at (x, y); a size or life of 0 keeps the preset's.
+void AddExplosion(float x, float y, bool flash, float size_start, float life_max, Game* game, Engine* engine);
+// The red pulse the mines and extra turrets send out.
+void AddRedPulse(float x, float y, Game* game);
+// Smoke that follows the host from its mount (a, b).
+void AddSmoke(World_Object* host, float a, float b, float size, Game* game);
+// Every smoke of the host starts going out.
+void PutOutSmokeOf(const World_Object* host, Game* game);
+
+}  // namespace unit_support
