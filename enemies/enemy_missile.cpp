@@ -56,27 +56,19 @@ bool Enemy_Missile::Update(const Frame& frame) {
 }
 
 bool Enemy_Missile::RunHits(const Frame& frame) {
-    bool spent = false;
-    ForEachOverlapping(frame.game, bounding_box, [&](World_Object& object) {
-        if (IsEnemyPassOver(object.tag)) {
-            return true;
-        }
-        ApplyEnemyShotDamage(object, damage, frame.game);
-        if (object.hit_points <= 0) {
-            return true;
-        }
-        if (object.tag == shot_tags::k_Reflect_Shield) {
-            World_Object* base = FindPlayerBase(frame.engine, frame.game);
-            frame.game->level->AddObject(
-                std::make_unique<Missile>(x, y, 1.0f, speed, heading, base, frame.engine, frame.game));
-        }
-        AddImpactExplosion(x, y, frame.engine, frame.game);
-        CallDamageStages(object, frame.engine, frame.game);
-        PlayEnemyHitSound(frame.engine, frame.game);
-        spent = true;
+    World_Object* stop = FindEnemyShotStop(damage, bounding_box, frame.game);
+    if (stop == nullptr) {
         return false;
-    });
-    return spent;
+    }
+    if (stop->tag == shot_tags::k_Reflect_Shield) {
+        World_Object* base = FindPlayerBase(frame.engine, frame.game);
+        frame.game->level->AddObject(
+            std::make_unique<Missile>(x, y, 1.0f, speed, heading, base, frame.engine, frame.game));
+    }
+    AddImpactExplosion(x, y, frame.engine, frame.game);
+    CallDamageStages(*stop, frame.engine, frame.game);
+    PlayEnemyHitSound(frame.engine, frame.game);
+    return true;
 }
 
 void Enemy_Missile::Render(const Frame&) {

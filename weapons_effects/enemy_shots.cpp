@@ -5,6 +5,7 @@
 
 #include "core/game.h"
 #include "enemies/enemy_missile.h"
+#include "player/player_turret.h"
 #include "weapons_effects/player_shots.h"
 #include "weapons_effects/shot_effects.h"
 
@@ -50,28 +51,19 @@ bool Red_Laser::Update(const Frame& frame) {
 }
 
 bool Red_Laser::RunHits(const Frame& frame) {
-    bool spent = false;
-    ForEachOverlapping(frame.game, bounding_box, [&](World_Object& object) {
-        if (IsEnemyPassOver(object.tag)) {
-            return true;
-        }
-        ApplyEnemyShotDamage(object, damage, frame.game);
-        // What the bolt destroys does not stop it.
-        if (object.hit_points <= 0) {
-            return true;
-        }
-        if (object.tag == shot_tags::k_Reflect_Shield) {
-            World_Object* base = Enemy_Missile::FindPlayerBase(frame.engine, frame.game);
-            frame.game->level->AddObject(
-                std::make_unique<Green_Laser>(x, y, 1.0f, -speed, heading, base, frame.engine, frame.game));
-        }
-        AddHitParticles(x, y, frame.game);
-        CallDamageStages(object, frame.engine, frame.game);
-        PlayEnemyHitSound(frame.engine, frame.game);
-        spent = true;
+    World_Object* stop = FindEnemyShotStop(damage, bounding_box, frame.game);
+    if (stop == nullptr) {
         return false;
-    });
-    return spent;
+    }
+    if (stop->tag == shot_tags::k_Reflect_Shield) {
+        World_Object* base = Enemy_Missile::FindPlayerBase(frame.engine, frame.game);
+        frame.game->level->AddObject(
+            std::make_unique<Green_Laser>(x, y, 1.0f, -speed, heading, base, frame.engine, frame.game));
+    }
+    AddHitParticles(x, y, frame.game);
+    CallDamageStages(*stop, frame.engine, frame.game);
+    PlayEnemyHitSound(frame.engine, frame.game);
+    return true;
 }
 
 void Red_Laser::Render(const Frame&) {
@@ -127,8 +119,9 @@ void Emp_Ball::RunHits(const Frame& frame) {
                 engine->Effect_PlayEx(game->sounds.emp_hit[k - 1], game->settings.sound_volume);
             }
             AddJammedMessage(object.x, object.y, game);
-            // A player turret answers the jam by its EMP rule: out of action for the EMP time.
-            object.Jam(engine, game);
+            if (auto* turret = dynamic_cast<Player_Turret*>(&object)) {
+                turret->Disable(engine, game);
+            }
         }
         hit = true;
         return true;

@@ -27,6 +27,7 @@ bool Firing_Cycle::Step(float dt) {
 
 #include "core/game.h"
 #include "core/level.h"
+#include "core/world_object.h"
 
 const Weapon_Data* FindLastWeaponRecord(const std::string& key, const Game* game) {
     if (game == nullptr || game->level == nullptr) {
@@ -39,4 +40,22 @@ const Weapon_Data* FindLastWeaponRecord(const std::string& key, const Game* game
         }
     }
     return found;
+}
+
+Weapon_Base::Weapon_Base(const std::string& key_in, World_Object* owner_in) : key(key_in), owner(owner_in) {}
+
+const Weapon_Data* Weapon_Base::LoadRecord(const std::string& key_in, const Game* game) {
+    const Weapon_Data* record = FindLastWeaponRecord(key_in, game);
+    if (record == nullptr) {
+        return nullptr;
+    }
+    kind = record->projectile_kind;
+    type = record->weapon_type;
+    aim = record->aim_mode;
+    damage = record->damage;
+    reload_time = record->reload;
+    speed = record->speed;
+    burst_count = record->burst_count;
+    burst_delay = record->burst_delay;
+    return record;
 }

@@ -4,6 +4,12 @@
 
 #include <string>
 
+#include "core/object_ref.h"
+
+class Game;
+class World_Object;
+struct Weapon_Data;
+
 struct Firing_Cycle {
     // One step; true when a shot is due in this frame. The shot counts as fired whether or not the
     // weapon makes anything of it.
@@ -19,9 +25,22 @@ struct Firing_Cycle {
     float reload_timer = 0;
 };
 
-struct Weapon_Data;
-class Game;
-
 // The record a weapon of this key loads: the last of the running level's records with exactly that
 // key, so a later record overrides an earlier one. Null without a level or a record.
 const Weapon_Data* FindLastWeaponRecord(const std::string& key, const Game* game);
+
+// What both weapons keep besides the cycle: where the shots leave, the record's texts and numbers,
+// and the unit that owns the weapon.
+struct Weapon_Base : Firing_Cycle {
+    Weapon_Base(const std::string& key, World_Object* owner);
+    // Copies the key's record as stored and returns it; null, leaving everything at 0 and the texts
+    // empty, when there is none.
+    const Weapon_Data* LoadRecord(const std::string& key, const Game* game);
+
+    float muzzle_x = 0, muzzle_y = 0;
+    std::string key;
+    std::string kind, type, aim;  // the record's projectile kind, weapon type and aim mode
+    Object_Ref<> owner;
+    float damage = 0;
+    float speed = 0;  // handed to every projectile
+};

@@ -8,6 +8,7 @@
 #include "core/level.h"
 #include "engine_toolkit/sprite.h"
 #include "interface/energy_cell.h"
+#include "player/player_base.h"
 
 namespace {
 
@@ -167,6 +168,23 @@ void DrainLastCell(World_Object& unit, float damage, Game* game) {
 }
 
 bool BaseShieldUp(const World_Object& base) {
-    (void)base;
-    return false;
+    const auto* player_base = dynamic_cast<const Player_Base*>(&base);
+    return player_base != nullptr && player_base->shield;
+}
+
+World_Object* FindEnemyShotStop(float damage, const Rect& box, Game* game) {
+    World_Object* stop = nullptr;
+    ForEachOverlapping(game, box, [&](World_Object& object) {
+        if (IsEnemyPassOver(object.tag)) {
+            return true;
+        }
+        ApplyEnemyShotDamage(object, damage, game);
+        // What the shot destroys does not stop it.
+        if (object.hit_points <= 0) {
+            return true;
+        }
+        stop = &object;
+        return false;
+    });
+    return stop;
 }

@@ -70,6 +70,9 @@ void DrainLastCell(World_Object& unit, float damage, Game* game);
 // holds cells (not through the base's running shield), takes hit points from the others that take
 // damage, and leaves the rest alone.
 void ApplyEnemyShotDamage(World_Object& object, float damage, Game* game);
+// The walk of the enemy shots: flies over the enemy side, applies the damage to everything else it
+// touches, and returns the first object that survives, which spends the shot; null when none does.
+World_Object* FindEnemyShotStop(float damage, const Rect& box, Game* game);
 // The base's shield bonus is running: enemy shots stop at the base without draining a cell.
 bool BaseShieldUp(const World_Object& base);
 
@@ -114,7 +117,14 @@ void ForEachOverlapping(Game* game, const Rect& box, Visit&& visit) {
     // end() is read again on every step, so objects appended by the visit are reached too.
     for (auto it = world.begin(); it != world.end(); ++it) {
         World_Object& object = **it;
-        if (object.IsDead() || !box.Intersects(&object.bounding_box)) {
+        const Rect& other = object.bounding_box;
+        // Most of the world is far from any one shot: boxes more than a pixel apart are turned away
+        // before the exact test and the virtual IsDead, which decide the rest.
+        if (other.x1 > box.x2 + 1.0f || box.x1 > other.x2 + 1.0f || other.y1 > box.y2 + 1.0f ||
+            box.y1 > other.y2 + 1.0f) {
+            continue;
+        }
+        if (!box.Intersects(&other) || object.IsDead()) {
             continue;
         }
         if (!visit(object)) {

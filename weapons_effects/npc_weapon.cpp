@@ -22,24 +22,15 @@ bool IsAimedAt(float target_angle, float angle, int window) {
 }
 
 Npc_Weapon::Npc_Weapon(const std::string& key_in, World_Object* owner_in, Game* game)
-    : key(key_in), owner(owner_in) {
+    : Weapon_Base(key_in, owner_in) {
     LoadWeaponData(key, game);
 }
 
 void Npc_Weapon::LoadWeaponData(const std::string& key_in, Game* game) {
-    const Weapon_Data* record = FindLastWeaponRecord(key_in, game);
-    if (record == nullptr) {
-        return;
-    }
-    kind = record->projectile_kind;
-    type = record->weapon_type;
-    aim = record->aim_mode;
     // Easy (and a settings file that names neither) plays the record as it stands.
-    damage = ApplyDifficultyToDamage(record->damage, game->settings.hard, game->stats);
-    reload_time = record->reload;
-    speed = record->speed;
-    burst_count = record->burst_count;
-    burst_delay = record->burst_delay;
+    if (const Weapon_Data* record = LoadRecord(key_in, game)) {
+        damage = ApplyDifficultyToDamage(record->damage, game->settings.hard, game->stats);
+    }
 }
 
 void Npc_Weapon::Update(float dt, Engine* engine, Game* game) {

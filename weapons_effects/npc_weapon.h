@@ -21,7 +21,7 @@ class World_Object;
 // degrees, truncated, below `window` or above 360 - `window` (the same alignment a full turn away).
 bool IsAimedAt(float target_angle, float angle, int window);
 
-class Npc_Weapon : public Firing_Cycle {
+class Npc_Weapon : public Weapon_Base {
 public:
     // The record of the key from the running level; the difficulty scales the damage. Without a
     // record the burst count stays 0 and the weapon never fires.
@@ -31,14 +31,9 @@ public:
     // One step of the firing cycle; a due shot is aimed and added to the world with its flash.
     void Update(float dt, Engine* engine, Game* game);
 
-    float muzzle_x = 0, muzzle_y = 0;
-    std::string key;
-    std::string kind, type, aim;  // the record's projectile kind, weapon type and aim mode
-    Object_Ref<> owner;           // for a ship-mounted turret, the hull
-    Object_Ref<> target;          // what a "<Homing>" shot aims at
-    float damage = 0;
-    float speed = 0;
-    float angle = 0;  // of the last shot
+    // The owner of a ship-mounted turret's weapon is the hull.
+    Object_Ref<> target;  // what a "<Homing>" shot aims at
+    float angle = 0;      // of the last shot
 
 private:
     void Fire(Engine* engine, Game* game);

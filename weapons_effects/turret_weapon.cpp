@@ -11,23 +11,12 @@
 #include "weapons_effects/shot_effects.h"
 
 Turret_Weapon::Turret_Weapon(const std::string& key_in, World_Object* owner_in, Game* game)
-    : key(key_in), owner(owner_in) {
+    : Weapon_Base(key_in, owner_in) {
     LoadWeaponData(key, game);
 }
 
 void Turret_Weapon::LoadWeaponData(const std::string& key_in, Game* game) {
-    const Weapon_Data* record = FindLastWeaponRecord(key_in, game);
-    if (record == nullptr) {
-        return;
-    }
-    kind = record->projectile_kind;
-    type = record->weapon_type;
-    aim = record->aim_mode;
-    damage = record->damage;
-    reload_time = record->reload;
-    speed = record->speed;
-    burst_count = record->burst_count;
-    burst_delay = record->burst_delay;
+    LoadRecord(key_in, game);
 }
 
 void Turret_Weapon::Update(float dt, Engine* engine, Game* game) {

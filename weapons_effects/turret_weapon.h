@@ -11,7 +11,7 @@ class Engine;
 class Game;
 class World_Object;
 
-class Turret_Weapon : public Firing_Cycle {
+class Turret_Weapon : public Weapon_Base {
 public:
     // The record of the key from the running level, as stored; no record: never fires.
     Turret_Weapon(const std::string& key, World_Object* owner, Game* game);
@@ -19,12 +19,7 @@ public:
     void LoadWeaponData(const std::string& key, Game* game);
     void Update(float dt, Engine* engine, Game* game);
 
-    float muzzle_x = 0, muzzle_y = 0;
-    std::string key;
-    std::string kind, type, aim;  // the aim text is kept and never read
-    Object_Ref<> owner;
-    float damage = 0;
-    float speed = 0;  // handed to every projectile; the timed bonuses change it
+    // The aim text is kept and never read; the timed bonuses change the speed.
 
 private:
     void Fire(Engine* engine, Game* game);

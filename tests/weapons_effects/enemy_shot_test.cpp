@@ -10,6 +10,8 @@
 
 #include "enemies/enemy_missile.h"
 #include "interface/energy_cell.h"
+#include "player/player_base.h"
+#include "player/player_turret.h"
 #include "tests/weapons_effects/shot_fixture.h"
 #include "weapons_effects/enemy_shots.h"
 #include "weapons_effects/explosion.h"
@@ -42,6 +44,18 @@ protected:
     Emp_Ball* Ball(float at_x = 500, float at_y = 400) {
         return Add(std::make_unique<Emp_Ball>(at_x, at_y, 5, 10, 0, nullptr, &engine, game.get()));
     }
+    // The real units, standing and hit by nothing else, with a 40 px box round them.
+    template <class Unit>
+    Unit* Standing(std::unique_ptr<Unit> unit, float at_x, float at_y) {
+        unit->hit_points = unit->max_hit_points = 5;
+        unit->appearing = false;
+        unit->bounding_box = Rect(at_x - 20, at_y - 20, at_x + 20, at_y + 20);
+        return Add(std::move(unit));
+    }
+    Player_Turret* Turret(float at_x, float at_y) {
+        return Standing(std::make_unique<Player_Turret>(at_x, at_y, game.get(), &engine), at_x, at_y);
+    }
+
     template <class T>
     std::vector<T*> All() {
         std::vector<T*> found;
@@ -186,17 +200,18 @@ TEST_F(Enemy_Shots, ABoltLeavesFiveHundredPixelsBeyondTheScreen) {
     EXPECT_FALSE(InWorld(outside));
 }
 
-TEST_F(Enemy_Shots, AnEmpBallJamsEveryTurretItTouchesAndStopsWhereItHit) {
-    Target* first = AddTarget("<Player_Turret>", 500, 400);
-    Target* second = AddTarget("<Player_Turret>", 505, 400);
+TEST_F(Enemy_Shots, AnEmpBallDisablesEveryTurretItTouchesAndStopsWhereItHit) {
+    game->stats.player_turret_emp_time = 4;
+    Player_Turret* first = Turret(500, 400);
+    Player_Turret* second = Turret(505, 400);
     engine.Script_Random_Int({2, 3});
     Emp_Ball* ball = Ball();
     Step(k_Tick);
-    EXPECT_EQ(first->calls, std::vector<std::string>{"jam"});
-    EXPECT_EQ(second->calls, std::vector<std::string>{"jam"});
+    EXPECT_TRUE(first->disabled);
+    EXPECT_TRUE(second->disabled);
     EXPECT_EQ(Plays({"emp_hit2"}), 1);
     EXPECT_EQ(Plays({"emp_hit3"}), 1) << "every disable sounds, without waiting for the last";
-    EXPECT_FLOAT_EQ(first->hit_points, 100);
+    EXPECT_FLOAT_EQ(first->hit_points, 5);
     EXPECT_EQ(All<Emp_Flash>().size(), 2u);
     int jammed = 0;
     for (const auto& element : game->elements) {
@@ -211,17 +226,42 @@ TEST_F(Enemy_Shots, AnEmpBallJamsEveryTurretItTouchesAndStopsWhereItHit) {
     EXPECT_TRUE(InWorld(ball));
     EXPECT_FLOAT_EQ(ball->x, x);
     EXPECT_FLOAT_EQ(ball->y, y);
-    EXPECT_EQ(first->calls.size(), 1u);
+    EXPECT_EQ(All<Emp_Flash>().size(), 2u) << "a hit ball touches nothing more";
     Step(k_Tick);
     EXPECT_FALSE(InWorld(ball));
 }
 
-TEST_F(Enemy_Shots, AnEmpBallJamsADisabledTurretAgain) {
-    Target* turret = AddTarget("<Player_Turret>", 500, 400);
-    turret->disabled = true;
+TEST_F(Enemy_Shots, ASecondEmpBallRestartsADisabledTurretsTime) {
+    game->stats.player_turret_emp_time = 4;
+    Player_Turret* turret = Turret(500, 400);
     Ball();
     Step(k_Tick);
-    EXPECT_EQ(turret->calls, std::vector<std::string>{"jam"});
+    for (int frame = 0; frame < 16; ++frame) Step(k_Tick);
+    ASSERT_TRUE(turret->disabled);
+    const float left = turret->disabled_countdown;
+    EXPECT_LT(left, 4);
+    Ball();
+    Step(k_Tick);
+    EXPECT_GT(turret->disabled_countdown, left);
+    EXPECT_EQ(All<Emp_Flash>().size(), 2u);
+}
+
+TEST_F(Enemy_Shots, ABoltOnTheShieldedBaseIsSpentWithoutDraining) {
+    Player_Base* base = Standing(std::make_unique<Player_Base>(500, 400, 0, game.get(), &engine), 500, 400);
+    cells.push_back(std::make_unique<Energy_Cell>(0, 0, 0, 0, game.get()));
+    cells.back()->energy = 10;
+    base->last_cell = cells.back().get();
+    base->shield = true;
+    Red_Laser* bolt = Bolt(3);
+    EnemyMissile(3);
+    Step(k_Tick);
+    EXPECT_EQ(base->last_cell->energy, 10);
+    EXPECT_FALSE(InWorld(bolt));
+    EXPECT_EQ(All<Enemy_Missile>().size(), 0u);
+    base->shield = false;
+    Bolt(3);
+    Step(k_Tick);
+    EXPECT_EQ(base->last_cell->energy, 7);
 }
 
 TEST_F(Enemy_Shots, AnEmpBallStopsSilentlyOnAnAsteroidAndPassesThePlayersOtherUnits) {
