@@ -20,8 +20,6 @@
 namespace {
 
 constexpr float k_Box_Fade_In = 10000.0f;
-constexpr float k_Box_Fade_Out = 2000.0f;
-constexpr float k_Highlight_Rate = 2000.0f;
 constexpr float k_Press_Return = 0.5f;
 constexpr float k_Full = 255.0f;
 constexpr uint32_t k_Dim_Icon = 0x64FFFFFF;
@@ -148,35 +146,7 @@ bool Upgrade_Item_Box::Update(const Frame& frame) {
     Game* game = frame.game;
     Engine* engine = frame.engine;
     const float dt = frame.dt;
-    if (appearing) {
-        appear_countdown = std::fmax(appear_countdown - dt, 0.0f);
-        if (appear_countdown <= 0 && may_fade_in) {
-            alpha += k_Box_Fade_In * dt;
-            if (alpha >= k_Full) {
-                alpha = k_Full;
-                appearing = false;
-                may_fade_in = false;
-            }
-        }
-    }
-    if (closing) {
-        close_countdown = std::fmax(close_countdown - dt, 0.0f);
-        if (close_countdown <= 0 && may_fade_out) {
-            alpha = std::fmax(alpha - k_Box_Fade_Out * dt, 0.0f);
-            highlight = std::fmax(highlight - k_Box_Fade_Out * dt, 0.0f);
-            if (alpha <= 0 && highlight <= 0) {
-                closing = false;
-                may_fade_out = false;
-                return false;
-            }
-        }
-    }
-    if (hovered) {
-        highlight = std::fmin(highlight + k_Highlight_Rate * dt, k_Full);
-    } else {
-        alpha = std::fmin(alpha + k_Highlight_Rate * dt, k_Full);
-        highlight = std::fmax(highlight - k_Highlight_Rate * dt, 0.0f);
-    }
+    if (!UpdateSquareFades(this, dt, k_Box_Fade_In)) return false;
     if (appearing || closing) return true;
     if (press_scale < 1.0f) press_scale = std::fmin(press_scale + k_Press_Return * dt, 1.0f);
     if (!pressed || press_scale != 1.0f) {
@@ -349,12 +319,5 @@ void Upgrade_Item_Box::Render(const Frame& frame) {
 }
 
 void Upgrade_Item_Box::Close(Game*) {
-    may_fade_in = false;
-    may_fade_out = true;
-    hovered = false;
-    not_hovered = false;
-    appearing = false;
-    closing = true;
-    highlight = k_Full;
-    close_countdown = close_delay;
+    CloseSquare(this);
 }

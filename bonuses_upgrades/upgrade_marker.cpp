@@ -16,7 +16,7 @@
 namespace {
 
 constexpr float k_Marker_Fade_In = 1000.0f;
-constexpr float k_Marker_Fade_Out = 2000.0f;
+constexpr float k_Square_Fade_Out = 2000.0f;
 constexpr float k_Highlight_Rate = 2000.0f;
 constexpr float k_Press_Return = 0.5f;
 constexpr float k_Full = 255.0f;
@@ -66,6 +66,51 @@ float SafeFraction(float value, float whole) {
 }
 
 }  // namespace
+
+bool UpdateSquareFades(Window* square, float dt, float fade_in_rate) {
+    Window& w = *square;
+    if (w.appearing) {
+        w.appear_countdown = std::fmax(w.appear_countdown - dt, 0.0f);
+        if (w.appear_countdown <= 0 && w.may_fade_in) {
+            w.alpha += fade_in_rate * dt;
+            if (w.alpha >= k_Full) {
+                w.alpha = k_Full;
+                w.appearing = false;
+                w.may_fade_in = false;
+            }
+        }
+    }
+    if (w.closing) {
+        w.close_countdown = std::fmax(w.close_countdown - dt, 0.0f);
+        if (w.close_countdown <= 0 && w.may_fade_out) {
+            w.alpha = std::fmax(w.alpha - k_Square_Fade_Out * dt, 0.0f);
+            w.highlight = std::fmax(w.highlight - k_Square_Fade_Out * dt, 0.0f);
+            if (w.alpha <= 0 && w.highlight <= 0) {
+                w.closing = false;
+                w.may_fade_out = false;
+                return false;
+            }
+        }
+    }
+    if (w.hovered) {
+        w.highlight = std::fmin(w.highlight + k_Highlight_Rate * dt, k_Full);
+    } else {
+        w.alpha = std::fmin(w.alpha + k_Highlight_Rate * dt, k_Full);
+        w.highlight = std::fmax(w.highlight - k_Highlight_Rate * dt, 0.0f);
+    }
+    return true;
+}
+
+void CloseSquare(Window* square) {
+    square->may_fade_in = false;
+    square->may_fade_out = true;
+    square->hovered = false;
+    square->not_hovered = false;
+    square->appearing = false;
+    square->closing = true;
+    square->highlight = k_Full;
+    square->close_countdown = square->close_delay;
+}
 
 Sprite* Upgrade_Marker::IconOf(const std::string& tag, const Game& game) {
     const Interface_Sprites& s = game.interface_sprites;
@@ -134,35 +179,7 @@ float Upgrade_Marker::ChargeFraction(const Game& game) const {
 
 bool Upgrade_Marker::Update(const Frame& frame) {
     const float dt = frame.dt;
-    if (appearing) {
-        appear_countdown = std::fmax(appear_countdown - dt, 0.0f);
-        if (appear_countdown <= 0 && may_fade_in) {
-            alpha += k_Marker_Fade_In * dt;
-            if (alpha >= k_Full) {
-                alpha = k_Full;
-                appearing = false;
-                may_fade_in = false;
-            }
-        }
-    }
-    if (closing) {
-        close_countdown = std::fmax(close_countdown - dt, 0.0f);
-        if (close_countdown <= 0 && may_fade_out) {
-            alpha = std::fmax(alpha - k_Marker_Fade_Out * dt, 0.0f);
-            highlight = std::fmax(highlight - k_Marker_Fade_Out * dt, 0.0f);
-            if (alpha <= 0 && highlight <= 0) {
-                closing = false;
-                may_fade_out = false;
-                return false;
-            }
-        }
-    }
-    if (hovered) {
-        highlight = std::fmin(highlight + k_Highlight_Rate * dt, k_Full);
-    } else {
-        alpha = std::fmin(alpha + k_Highlight_Rate * dt, k_Full);
-        highlight = std::fmax(highlight - k_Highlight_Rate * dt, 0.0f);
-    }
+    if (!UpdateSquareFades(this, dt, k_Marker_Fade_In)) return false;
     if (appearing || closing) return true;
     if (press_scale < 1.0f) press_scale = std::fmin(press_scale + k_Press_Return * dt, 1.0f);
     Game* game = frame.game;
@@ -256,12 +273,5 @@ void Upgrade_Marker::Render(const Frame& frame) {
 }
 
 void Upgrade_Marker::Close(Game*) {
-    may_fade_in = false;
-    may_fade_out = true;
-    hovered = false;
-    not_hovered = false;
-    appearing = false;
-    closing = true;
-    highlight = k_Full;
-    close_countdown = close_delay;
+    CloseSquare(this);
 }

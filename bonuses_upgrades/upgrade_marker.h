@@ -12,6 +12,12 @@ class Sprite;
 class Upgrade_Item;
 class World_Object;
 
+// What the item boxes and the markers share: the appear delay and fade-in, the close delay and the
+// fade-out of box and glow together, and the hover glow. False once a closing square has gone.
+bool UpdateSquareFades(Window* square, float dt, float fade_in_rate);
+// The unit buttons' close: lit up at once, then gone after the close delay.
+void CloseSquare(Window* square);
+
 class Upgrade_Marker : public Placed_Marker {
 public:
     Upgrade_Marker(float x, float y, const Upgrade_Item* item, World_Object* unit, float appear_delay,
