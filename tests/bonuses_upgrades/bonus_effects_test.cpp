@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 
+#include "data_format/data_words.h"
 #include "interface/energy_cell.h"
 #include "player/player_mines.h"
 #include "tests/bonuses_upgrades/bonus_fixture.h"
@@ -20,32 +21,11 @@ public:
     bool Update(const Frame&) override { return !closing; }
 };
 
-const char* const k_Catalogue[] = {"<HP_Upgrade>",
-                                   "<HP_Upgrade_2>",
-                                   "<HP_Upgrade_3>",
-                                   "<Base_Drones_Upgrade>",
-                                   "<Base_Drones_Upgrade_2>",
-                                   "<Base_Magnet_Mines_Upgrade>",
-                                   "<Base_Magnet_Mines_Upgrade_2>",
-                                   "<Turret_Agility_Upgrade>",
-                                   "<Laser_Turret_Upgrade>",
-                                   "<Beam_Turret_Upgrade>",
-                                   "<Plasma_Turret_Upgrade>",
-                                   "<Gauss_Turret_Upgrade>",
-                                   "<Missile_Turret_Upgrade>",
-                                   "<Base_Jammer_Beam_Upgrade>",
-                                   "<Destroyer_Shipyard_Upgrade>",
-                                   "<Cruiser_Shipyard_Upgrade>",
-                                   "<Battleship_Shipyard_Upgrade>",
-                                   "<Generator_Power_Upgrade>",
-                                   "<Base_Hacker_Beams_Upgrade>",
-                                   "<Base_Hacker_Beams_Upgrade_2>"};
-
 class Bonus_Effects_Test : public Bonus_Fixture {
 public:
     void SetUp() override {
         Bonus_Fixture::SetUp();
-        for (const char* tag : k_Catalogue) AddItem(tag, 10, true);
+        for (const char* tag : data_words::k_Upgrade_Tags) AddItem(tag, 10, true);
         // A second record of a tag: only the first is ever reached.
         AddItem("<HP_Upgrade_2>", 10, true);
         for (int i = 0; i < 5; ++i) AddCell(100 + 40 * i, 600);
