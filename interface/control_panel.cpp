@@ -6,11 +6,10 @@
 #include "core/game.h"
 #include "core/level.h"
 #include "core/world_object.h"
+#include "interface/hud_common.h"
 
 namespace {
 constexpr Draw_Layer k_Panel_Layer = 2;
-constexpr float k_Hide_Show_Rate = 1000.0f;
-constexpr float k_Full_Alpha = 255.0f;
 
 bool LevelInPlay(const Game& game) {
     return game.level_running && game.level != nullptr && !game.level->won && !game.level->failed;
@@ -71,21 +70,7 @@ bool Control_Panel::Update(const Frame& frame) {
             return false;
         }
     }
-    if (hide_request && may_fade_out) {
-        alpha = std::max(alpha - k_Hide_Show_Rate * dt, 0.0f);
-        if (alpha <= 0) {
-            may_fade_out = false;
-            hide_request = false;
-            hidden = true;
-        }
-    }
-    if (show_request && may_fade_in) {
-        alpha = std::min(alpha + k_Hide_Show_Rate * dt, k_Full_Alpha);
-        if (alpha >= k_Full_Alpha) {
-            may_fade_in = false;
-            show_request = false;
-        }
-    }
+    Update_Hide_Show(*this, dt);
     if (appearing || closing || hidden || hide_request || show_request) {
         return true;
     }

@@ -5,6 +5,7 @@
 
 #include "core/game.h"
 #include "engine_toolkit/sprite.h"
+#include "interface/hud_common.h"
 
 namespace {
 constexpr Draw_Layer k_Panel_Layer = 2;
@@ -99,21 +100,7 @@ bool Energy_Panel::Update(const Frame& frame) {
             }
         }
     }
-    if (hide_request && may_fade_out) {
-        alpha = std::max(alpha - k_Fade_Rate * dt, 0.0f);
-        if (alpha <= 0) {
-            may_fade_out = false;
-            hide_request = false;
-            hidden = true;
-        }
-    }
-    if (show_request && may_fade_in) {
-        alpha = std::min(alpha + k_Fade_Rate * dt, k_Full_Alpha);
-        if (alpha >= k_Full_Alpha) {
-            may_fade_in = false;
-            show_request = false;
-        }
-    }
+    Update_Hide_Show(*this, dt);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "engine_toolkit/bitmap_font.h"
 #include "engine_toolkit/resource_manager.h"
 #include "engine_toolkit/sprite.h"
+#include "interface/hud_common.h"
 #include "interface/text_label.h"
 
 namespace {
@@ -18,8 +19,7 @@ constexpr const char* k_Progress_Script = "TResources/Resource_Scripts/level_pro
 constexpr const char* k_Score_Script = "TResources/Resource_Scripts/score_panel.txt";
 constexpr Draw_Layer k_Bar_Layer = 3;
 constexpr Draw_Layer k_Score_Layer = 2;
-constexpr float k_Bar_Fade_Rate = 500.0f;    // alpha per second once the bar is in place
-constexpr float k_Hide_Show_Rate = 1000.0f;  // the common hide and show fades
+constexpr float k_Bar_Fade_Rate = 500.0f;  // alpha per second once the bar is in place
 constexpr float k_Full_Alpha = 255.0f;
 constexpr float k_Ease_Time = 0.3f;  // the last stretch of a slide closes with this time constant
 constexpr float k_Fill_Height = 14.0f;
@@ -109,21 +109,7 @@ bool Game_Bar::UpdateSlides(const Frame& frame) {
             return false;
         }
     }
-    if (hide_request && may_fade_out) {
-        alpha = std::max(alpha - k_Hide_Show_Rate * dt, 0.0f);
-        if (alpha <= 0) {
-            may_fade_out = false;
-            hide_request = false;
-            hidden = true;
-        }
-    }
-    if (show_request && may_fade_in) {
-        alpha = std::min(alpha + k_Hide_Show_Rate * dt, k_Full_Alpha);
-        if (alpha >= k_Full_Alpha) {
-            may_fade_in = false;
-            show_request = false;
-        }
-    }
+    Update_Hide_Show(*this, dt);
     return true;
 }
 

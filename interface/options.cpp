@@ -9,6 +9,7 @@
 #include "engine_toolkit/bitmap_font.h"
 #include "engine_toolkit/resource_manager.h"
 #include "engine_toolkit/sprite.h"
+#include "interface/hud_common.h"
 #include "interface/ingame_menu.h"
 #include "interface/popup_message.h"
 #include "interface/static_background.h"
@@ -41,29 +42,6 @@ constexpr const char* k_Refusal_Tag = "<dMessage>";
 constexpr const char* k_Panel_Script = "TResources/Resource_Scripts/options_window.txt";
 constexpr float k_Panel_Fade_In = 500.0f;
 constexpr float k_Panel_Fade_Out = 1000.0f;
-
-HCHANNEL MusicChannel(const Game& game) {
-    const Music_Player* player = game.music_player.Get();
-    return player != nullptr ? player->channel : 0;
-}
-
-bool TakePress(const Object_Ref<Menu_Item>& item) {
-    Menu_Item* live = item.Get();
-    if (live == nullptr || !live->IsPressed()) {
-        return false;
-    }
-    live->clicked = false;
-    return true;
-}
-
-Menu_Item* AddItem(Game* game, float x, float y, const char* caption, float appear) {
-    return static_cast<Menu_Item*>(
-        game->AddElement(std::make_unique<Menu_Item>(x, y, caption, appear, 0.0f, k_Options_Tag, game)));
-}
-
-bool Busy(const Window& window) {
-    return window.appearing || window.closing || window.hidden || window.hide_request || window.show_request;
-}
 
 // The settings screens' tick: plays whether sound is on or off.
 void Tick(Game* game, Engine* engine) {
@@ -130,13 +108,13 @@ void Options_Window::AddTexts(Game* game) {
     game->AddElement(std::make_unique<Text_Label>(x, y - 200.0f, "gAme options", "font_big", 255, 255, 255,
                                                   0.0f, 0.0f, k_Options_Tag, game));
     const float right = x + 270.0f;
-    difficulty_item = AddItem(game, right, y - 140.0f, "Difficulty", 0.0f);
-    resolution_item = AddItem(game, right, y - 90.0f, "Resolution", 0.1f);
-    window_mode_item = AddItem(game, right, y - 40.0f, "Window Mode", 0.2f);
-    sound_item = AddItem(game, right, y + 10.0f, "Sound", 0.3f);
-    sound_volume_item = AddItem(game, right, y + 60.0f, "Sound Volume", 0.4f);
-    music_item = AddItem(game, right, y + 110.0f, "Music", 0.5f);
-    music_volume_item = AddItem(game, right, y + 160.0f, "Music Volume", 0.6f);
+    difficulty_item = Add_Menu_Item(game, right, y - 140.0f, "Difficulty", 0.0f, k_Options_Tag);
+    resolution_item = Add_Menu_Item(game, right, y - 90.0f, "Resolution", 0.1f, k_Options_Tag);
+    window_mode_item = Add_Menu_Item(game, right, y - 40.0f, "Window Mode", 0.2f, k_Options_Tag);
+    sound_item = Add_Menu_Item(game, right, y + 10.0f, "Sound", 0.3f, k_Options_Tag);
+    sound_volume_item = Add_Menu_Item(game, right, y + 60.0f, "Sound Volume", 0.4f, k_Options_Tag);
+    music_item = Add_Menu_Item(game, right, y + 110.0f, "Music", 0.5f, k_Options_Tag);
+    music_volume_item = Add_Menu_Item(game, right, y + 160.0f, "Music Volume", 0.6f, k_Options_Tag);
 }
 
 bool Options_Window::Update(const Frame& frame) {
@@ -154,7 +132,7 @@ bool Options_Window::Update(const Frame& frame) {
     if (was_appearing && !appearing) {
         AddTexts(game);
     }
-    if (Busy(*this)) {
+    if (Is_Busy(*this)) {
         return true;
     }
     if (!UpdateSwitches(frame)) {
@@ -192,11 +170,11 @@ bool Options_Window::UpdateSwitches(const Frame& frame) {
     Game* game = frame.game;
     Engine* engine = frame.engine;
     Settings& settings = game->settings;
-    if (TakePress(difficulty_item)) {
+    if (Take_Press(difficulty_item)) {
         PressDifficulty(frame);
         return true;
     }
-    if (TakePress(resolution_item)) {
+    if (Take_Press(resolution_item)) {
         resolution_changed = true;
         if (resolution_row >= 0) {
             resolution_row = (resolution_row + 1) % k_Resolution_Rows;
@@ -210,25 +188,25 @@ bool Options_Window::UpdateSwitches(const Frame& frame) {
         }
         return true;
     }
-    if (TakePress(window_mode_item)) {
+    if (Take_Press(window_mode_item)) {
         windowed = !windowed;
         settings.windowed = windowed;
         settings.window_toggle_pending = true;
         Tick(game, engine);
         return true;
     }
-    if (TakePress(sound_item)) {
+    if (Take_Press(sound_item)) {
         sound_on = !sound_on;
         settings.sound_on = sound_on;
         Tick(game, engine);
         return true;
     }
-    if (TakePress(music_item)) {
+    if (Take_Press(music_item)) {
         music_on = !music_on;
         if (music_on) {
-            engine->Channel_Resume(MusicChannel(*game));
+            engine->Channel_Resume(Music_Channel(*game));
         } else {
-            engine->Channel_Pause(MusicChannel(*game));
+            engine->Channel_Pause(Music_Channel(*game));
         }
         settings.music_on = music_on;
         Tick(game, engine);
@@ -239,13 +217,13 @@ bool Options_Window::UpdateSwitches(const Frame& frame) {
 
 void Options_Window::UpdateVolumes(const Frame& frame) {
     Game* game = frame.game;
-    if (TakePress(sound_volume_item)) {
+    if (Take_Press(sound_volume_item)) {
         sound_volume = Next_Volume(sound_volume);
         game->settings.sound_volume = sound_volume;
         Play_Tick(frame.engine, &game->channels[k_Channel_Interface], game->sounds.volume_sample,
                   sound_volume);
     }
-    if (TakePress(music_volume_item)) {
+    if (Take_Press(music_volume_item)) {
         music_volume = Next_Volume(music_volume);
         game->settings.music_volume = music_volume;
     }
@@ -269,7 +247,7 @@ void Options_Window::Render(const Frame& frame) {
         sprite->SetColor(Text_Colour(alpha, 255, 255, 255));
         sprite->RenderTransformed(x, y, 0.0f, 1.0f);
     }
-    if (font == nullptr || Busy(*this)) {
+    if (font == nullptr || Is_Busy(*this)) {
         return;
     }
     font->SetColor(Text_Colour(alpha, 255, 255, 255));
@@ -309,8 +287,9 @@ bool Options::Update(const Frame& frame) {
                 static_cast<float>(game->screen_width / 2), static_cast<float>(game->screen_height / 2), 1.0f,
                 0.5f, k_Options_Tag, game)));
             if (game->settings.english_flag) {
-                back_item = AddItem(game, static_cast<float>(game->screen_width - 40),
-                                    static_cast<float>(game->screen_height - 60), "bAck & sAve", 2.0f);
+                back_item = Add_Menu_Item(game, static_cast<float>(game->screen_width - 40),
+                                          static_cast<float>(game->screen_height - 60), "bAck & sAve", 2.0f,
+                                          k_Options_Tag);
             }
             appearing = false;
         }
@@ -325,7 +304,7 @@ bool Options::Update(const Frame& frame) {
     if (appearing || closing) {
         return true;
     }
-    if (TakePress(back_item)) {
+    if (Take_Press(back_item)) {
         WriteSettings(game);
         game->CloseByTag(k_Refusal_Tag);
         game->CloseByTag(k_Options_Tag);

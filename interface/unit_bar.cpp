@@ -9,6 +9,7 @@
 #include "data_format/level_format.h"
 #include "engine_toolkit/resource_manager.h"
 #include "engine_toolkit/sprite.h"
+#include "interface/hud_common.h"
 #include "interface/text_button.h"
 #include "weapons_effects/rings.h"
 
@@ -17,7 +18,6 @@ namespace {
 constexpr Draw_Layer k_Bar_Layer = 2;
 constexpr float k_Button_Fade_Rate = 500.0f;  // alpha per second, in and out
 constexpr float k_Highlight_Rate = 1500.0f;   // hover glow, alpha per second
-constexpr float k_Hide_Show_Rate = 1000.0f;   // the common hide and show fades
 constexpr float k_Unit_Line_Stagger = 0.3f;   // seconds between the buttons of the unit list
 constexpr float k_Full_Alpha = 255.0f;
 constexpr int k_Last_Campaign_Section = 25;
@@ -57,29 +57,6 @@ std::string SectionOf(int level_number) {
         return "level_" + std::to_string(level_number);
     }
     return {};
-}
-
-// Runs the common hide and show fades; nothing in the game asks for them, but every element offers them.
-void UpdateHideShow(Window* window, float dt) {
-    if (window->hide_request && window->may_fade_out) {
-        window->alpha = std::max(window->alpha - k_Hide_Show_Rate * dt, 0.0f);
-        if (window->alpha <= 0) {
-            window->may_fade_out = false;
-            window->hide_request = false;
-            window->hidden = true;
-        }
-    }
-    if (window->show_request && window->may_fade_in) {
-        window->alpha = std::min(window->alpha + k_Hide_Show_Rate * dt, k_Full_Alpha);
-        if (window->alpha >= k_Full_Alpha) {
-            window->may_fade_in = false;
-            window->show_request = false;
-        }
-    }
-}
-
-bool Busy(const Window& window) {
-    return window.appearing || window.closing || window.hidden || window.hide_request || window.show_request;
 }
 
 }  // namespace
@@ -169,7 +146,7 @@ bool Unit_Button::Update(const Frame& frame) {
             }
         }
     }
-    UpdateHideShow(this, dt);
+    Update_Hide_Show(*this, dt);
     // While placing, the clicked button keeps its full glow.
     if (!game->placement_mode) {
         if (hovered) {
@@ -178,7 +155,7 @@ bool Unit_Button::Update(const Frame& frame) {
             highlight = std::max(highlight - k_Highlight_Rate * dt, 0.0f);
         }
     }
-    if (Busy(*this)) {
+    if (Is_Busy(*this)) {
         return true;
     }
     UpdateMouseRect();
@@ -322,8 +299,8 @@ bool Unit_Bar::Update(const Frame& frame) {
             }
         }
     }
-    UpdateHideShow(this, dt);
-    if (Busy(*this)) {
+    Update_Hide_Show(*this, dt);
+    if (Is_Busy(*this)) {
         return true;
     }
     UpdateButtons(frame);
