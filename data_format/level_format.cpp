@@ -1,6 +1,7 @@
 #include "data_format/level_format.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "data_format/data_words.h"
@@ -104,6 +105,59 @@ Level_Header ReadHeader(const Section_Reader& reader) {
     return header;
 }
 
+void ReadBriefingText(const std::vector<std::string>& lines, const Section_Reader& reader,
+                      Level_Section* out) {
+    const size_t index = k_Level_Header_Lines - 1;
+    std::vector<std::string> values;
+    if (index < lines.size() && ReadBracketValues(lines[index], 1, &values)) {
+        out->briefing_text_read = true;
+        out->briefing_text = values[0];
+        return;
+    }
+    reader.Log(index < lines.size() ? index : k_No_Line,
+               "the briefing text is not 'label ( text )'; the briefing shows none.");
+}
+
+// The entries of a flat block with `count` values each; a line of another shape is logged and skipped.
+template <class Entry, class Fill>
+void ReadEntries(const std::vector<std::string>& lines, const Level_Block& block, size_t count,
+                 const char* shape, const Section_Reader& reader, std::vector<Entry>* out, Fill fill) {
+    for (size_t index : block.lines) {
+        std::vector<std::string> values;
+        Entry entry;
+        entry.line = index;
+        if (!ReadBracketValues(lines[index], count, &values) || !fill(values, &entry)) {
+            reader.Log(index, "line " + QuoteForLog(lines[index]) + " is not '" + shape + "'; skipped.");
+            continue;
+        }
+        out->push_back(std::move(entry));
+    }
+}
+
+void ReadScreenBlocks(const std::vector<std::string>& lines, const Section_Reader& reader,
+                      Level_Section* out) {
+    ReadEntries(lines, out->briefing_pictures, 5, "label ( caption sprite a b c )", reader, &out->pictures,
+                [](const std::vector<std::string>& v, Briefing_Picture* picture) {
+                    picture->caption = v[0];
+                    picture->sprite = v[1];
+                    return ReadInt(v[2], &picture->values[0]) && ReadInt(v[3], &picture->values[1]) &&
+                           ReadInt(v[4], &picture->values[2]);
+                });
+    ReadEntries(lines, out->new_items, 4, "label ( kind name description picture )", reader, &out->pages,
+                [](const std::vector<std::string>& v, New_Item_Page_Line* page) {
+                    page->kind = v[0];
+                    page->name = v[1];
+                    page->description = v[2];
+                    page->picture = v[3];
+                    return true;
+                });
+    ReadEntries(lines, out->unit_list, 1, "label ( unit_tag )", reader, &out->units,
+                [](const std::vector<std::string>& v, Unit_List_Line* unit) {
+                    unit->unit_tag = v[0];
+                    return true;
+                });
+}
+
 void ReadAsteroids(const std::vector<std::string>& lines, const Section_Reader& reader, Level_Section* out) {
     for (size_t index : out->asteroid_block.lines) {
         const std::string& line = lines[index];
@@ -182,6 +236,22 @@ void ReadWaves(Section_Reader* reader, Level_Section* out) {
 
 }  // namespace
 
+std::string LevelSectionName(int level) {
+    if (level == data_words::k_Survival_Id) {
+        return data_words::k_Survival_Section;
+    }
+    if (level >= 1 && level <= data_words::k_Campaign_Levels) {
+        return "level_" + std::to_string(level);
+    }
+    return {};
+}
+
+std::string LevelText(const std::string& word, size_t max_length) {
+    std::string text = word.substr(0, max_length);
+    std::replace(text.begin(), text.end(), '_', ' ');
+    return text;
+}
+
 Level_Section ReadLevelSection(const std::vector<std::string>& lines, const std::string& section,
                                const Data_Log& log) {
     Level_Section out;
@@ -197,4 +267,14 @@ Level_Section ReadLevelSection(const std::vector<std::string>& lines, const std:
     ReadWaves(&reader, &out);
     out.end = reader.Pos();
     return out;
+}
+
+void ReadLevelScreenEntries(const std::vector<std::string>& lines, const std::string& section,
+                            const Data_Log& log, Level_Section* out) {
+    const Section_Reader reader(lines, section, log);
+    out->pictures.clear();
+    out->pages.clear();
+    out->units.clear();
+    ReadBriefingText(lines, reader, out);
+    ReadScreenBlocks(lines, reader, out);
 }

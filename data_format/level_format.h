@@ -29,6 +29,28 @@ struct Level_Block {
     std::vector<size_t> lines;  // everything between the braces
 };
 
+// A well-formed briefing picture line "label ( caption sprite a b c )"; the three numbers are unused.
+struct Briefing_Picture {
+    size_t line = 0;
+    std::string caption;  // as written: underscores for blanks
+    std::string sprite;
+    int values[3] = {};
+};
+
+// A well-formed new-item page line "label ( kind name description picture )".
+struct New_Item_Page_Line {
+    size_t line = 0;
+    std::string kind;               // one of the page kinds, or another word that draws no headline
+    std::string name, description;  // as written: underscores for blanks
+    std::string picture;
+};
+
+// A well-formed unit list line "label ( unit_tag )".
+struct Unit_List_Line {
+    size_t line = 0;
+    std::string unit_tag;
+};
+
 // A well-formed asteroid line "type ( count word )".
 struct Asteroid_Line {
     size_t line = 0;
@@ -58,6 +80,13 @@ struct Level_Wave {
 struct Level_Section {
     Level_Header header;
     Level_Block briefing_pictures, new_items, unit_list, asteroid_block;
+    // What the screens read, filled by ReadLevelScreenEntries: the briefing text on the third line
+    // and the well-formed lines of the three flat blocks, never more than a block holds.
+    bool briefing_text_read = false;
+    std::string briefing_text;  // as written: underscores for blanks
+    std::vector<Briefing_Picture> pictures;
+    std::vector<New_Item_Page_Line> pages;
+    std::vector<Unit_List_Line> units;
     std::vector<Asteroid_Line> asteroids;
     Level_Block wave_block;  // its lines stay empty: the waves hold theirs
     std::vector<Level_Wave> waves;
@@ -67,7 +96,17 @@ struct Level_Section {
 
 constexpr size_t k_Level_Header_Lines = 3;  // the header and the two briefing lines
 
+// The section of a level number: "level_1" to "level_25", "survival" for 1000, empty for any other.
+std::string LevelSectionName(int level);
+// A data word as shown on screen: underscores become blanks, and the text is cut to `max_length`.
+std::string LevelText(const std::string& word, size_t max_length);
+
 // Reads `lines` (the kept lines of the section) as the section named `section`. Log lines begin
 // "Level script <section>: ".
 Level_Section ReadLevelSection(const std::vector<std::string>& lines, const std::string& section,
                                const Data_Log& log);
+// Reads the entries of the screens' blocks that ReadLevelSection found in the same `lines`: the
+// briefing text, the pictures, the new-item pages and the units. A malformed line is logged and
+// skipped.
+void ReadLevelScreenEntries(const std::vector<std::string>& lines, const std::string& section,
+                            const Data_Log& log, Level_Section* out);

@@ -32,9 +32,9 @@ constexpr Credit_Line k_Lines[] = {
 }  // namespace
 
 Credits::Credits(std::string tag_in, float appear_delay, float close_delay, Game*, Engine*)
-    : Screen_Controller(std::move(tag_in), appear_delay, close_delay, k_Widget_Layer) {}
+    : Screen_Controller(std::move(tag_in), appear_delay, close_delay) {}
 
-void Credits::Appear(const Frame& frame) {
+void Credits::Open(const Frame& frame) {
     Game* game = frame.game;
     game->AddElement(std::make_unique<Static_Background>(
         k_Briefing_Background, 0.0f, k_Background_Close_Delay, k_Credits_Tag, game, frame.engine));
@@ -53,14 +53,10 @@ void Credits::Appear(const Frame& frame) {
     }
 }
 
-bool Credits::Update(const Frame& frame) {
-    bool keep = true;
-    if (!Idle(frame, &keep)) {
-        return keep;
-    }
+void Credits::Act(const Frame& frame) {
     Menu_Item* item = back.Get();
     if (item == nullptr || !item->IsPressed()) {
-        return true;
+        return;
     }
     Game* game = frame.game;
     game->CloseByTag(k_Refusal_Message_Tag);
@@ -69,5 +65,4 @@ bool Credits::Update(const Frame& frame) {
         std::make_unique<Main_Menu>(k_Main_Menu_Tag, k_Hand_Over_Appear_Delay, 0.0f, game, frame.engine));
     Play_Menu_Click(game, frame.engine);
     item->clicked = false;
-    return true;
 }

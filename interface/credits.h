@@ -15,10 +15,9 @@ public:
     // The main menu passes "<Credits>", 1.5 s, 0.
     Credits(std::string tag, float appear_delay, float close_delay, Game* game, Engine* engine);
 
-    bool Update(const Frame& frame) override;
-
     Object_Ref<Menu_Item> back;
 
 private:
-    void Appear(const Frame& frame) override;
+    void Open(const Frame& frame) override;
+    void Act(const Frame& frame) override;
 };

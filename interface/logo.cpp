@@ -24,7 +24,8 @@ struct Language_Row {
 };
 constexpr Language_Row k_Languages[] = {{"English", -130}, {"German", -50}, {"French", 30}, {"Spanish", 110}};
 
-void Open_Cursor(Game* game, Engine*) {
+// The cursor lives until the exit; the Game keeps it.
+void Open_Cursor(Game* game) {
     game->cursor = static_cast<Cursor*>(game->AddElement(std::make_unique<Cursor>("<Cursor>", game)));
 }
 
@@ -65,7 +66,7 @@ void Logo::OpenNext(const Frame& frame) {
         game->AddElement(
             std::make_unique<Language_Selection>(k_Language_Selection_Tag, 0.0f, 0.0f, game, engine));
     }
-    Open_Cursor(game, engine);
+    Open_Cursor(game);
 }
 
 bool Logo::Update(const Frame& frame) {
@@ -114,9 +115,9 @@ bool Logo::Update(const Frame& frame) {
 
 Language_Selection::Language_Selection(std::string tag_in, float appear_delay, float close_delay, Game*,
                                        Engine*)
-    : Screen_Controller(std::move(tag_in), appear_delay, close_delay, k_Widget_Layer) {}
+    : Screen_Controller(std::move(tag_in), appear_delay, close_delay) {}
 
-void Language_Selection::Appear(const Frame& frame) {
+void Language_Selection::Open(const Frame& frame) {
     Game* game = frame.game;
     const float x = static_cast<float>(game->screen_width / 2);
     const int middle = game->screen_height / 2;
@@ -143,11 +144,7 @@ void Language_Selection::Choose(int language, const Frame& frame) {
     }
 }
 
-bool Language_Selection::Update(const Frame& frame) {
-    bool keep = true;
-    if (!Idle(frame, &keep)) {
-        return keep;
-    }
+void Language_Selection::Act(const Frame& frame) {
     // The choice counts at the click, without waiting for the press; one choice only.
     for (size_t i = 0; i < buttons.size(); ++i) {
         Window_Button* button = buttons[i].Get();
@@ -157,5 +154,4 @@ bool Language_Selection::Update(const Frame& frame) {
             break;
         }
     }
-    return true;
 }

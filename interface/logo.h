@@ -34,13 +34,12 @@ public:
     // The logo passes "<Language_Selection>", 0, 0.
     Language_Selection(std::string tag, float appear_delay, float close_delay, Game* game, Engine* engine);
 
-    bool Update(const Frame& frame) override;
-
     // English, German, French, Spanish.
     std::array<Object_Ref<Window_Button>, 4> buttons;
 
 private:
-    void Appear(const Frame& frame) override;
+    void Open(const Frame& frame) override;
+    void Act(const Frame& frame) override;
     void Choose(int language, const Frame& frame);
 };
 

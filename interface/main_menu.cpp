@@ -7,6 +7,7 @@
 #include "core/music_player.h"
 #include "engine_toolkit/resource_manager.h"
 #include "engine_toolkit/sprite.h"
+#include "interface/briefing.h"
 #include "interface/credits.h"
 #include "interface/fader.h"
 #include "interface/options.h"
@@ -48,21 +49,21 @@ void Play_Music(Game* game, Engine* engine, const std::string& track) {
     }
 }
 
-// Screens of this folder that are not built yet: each logs and opens nothing, so the menu stays
-// where it is instead of closing onto an empty screen.
 std::unique_ptr<Window> Make_Start_Game(int level, Game* game, Engine* engine) {
-    (void)game;
-    engine->System_Log("Main_Menu: no briefing screen is built in; level %d does not start", level);
-    return nullptr;
+    return std::make_unique<Start_Game>(level, k_Start_Game_Tag, k_Hand_Over_Appear_Delay, 0.0f, game,
+                                        engine);
 }
+
 std::unique_ptr<Window> Make_Options(Game* game, Engine* engine) {
-    return std::make_unique<Options>("<Options>", 1.5f, 0.0f, game, engine);
+    return std::make_unique<Options>("<Options>", k_Hand_Over_Appear_Delay, 0.0f, game, engine);
 }
 
 }  // namespace
 
 Main_Menu::Main_Menu(std::string tag_in, float appear_delay, float close_delay, Game*, Engine*)
-    : Screen_Controller(std::move(tag_in), appear_delay, close_delay, k_Menu_Layer) {}
+    : Screen_Controller(std::move(tag_in), appear_delay, close_delay) {
+    draw_layer = k_Menu_Layer;
+}
 
 void Main_Menu::LoadProgress(Game* game, Engine* engine) {
     Load_Progress(game, engine);
@@ -84,7 +85,7 @@ void Main_Menu::ResetForNewGame(Game* game, Engine* engine) {
     game->hits = 0;
 }
 
-void Main_Menu::Appear(const Frame& frame) {
+void Main_Menu::Open(const Frame& frame) {
     Game* game = frame.game;
     Engine* engine = frame.engine;
     Play_Music(game, engine, "main_menu_theme");
@@ -105,25 +106,16 @@ void Main_Menu::Appear(const Frame& frame) {
     }
 }
 
-bool Main_Menu::Update(const Frame& frame) {
-    bool keep = true;
-    if (Idle(frame, &keep)) {
-        Choose(frame);
-    }
-    return keep;
-}
-
-bool Main_Menu::Choose(const Frame& frame) {
+void Main_Menu::Act(const Frame& frame) {
     // Items stacked closer than a line could both take one click; one hand-over per frame.
     for (const Item item : k_Test_Order) {
         Menu_Item* button = items[item].Get();
         if (button != nullptr && button->IsPressed()) {
-            Act(item, frame);
+            Perform(item, frame);
             button->clicked = false;
-            return true;
+            return;
         }
     }
-    return false;
 }
 
 void Main_Menu::HandOver(std::unique_ptr<Window> next, Game* game) {
@@ -135,7 +127,7 @@ void Main_Menu::HandOver(std::unique_ptr<Window> next, Game* game) {
     game->CloseByTag(k_Refusal_Message_Tag);
 }
 
-void Main_Menu::Act(Item item, const Frame& frame) {
+void Main_Menu::Perform(Item item, const Frame& frame) {
     Game* game = frame.game;
     Engine* engine = frame.engine;
     const int level = game->settings.current_level;

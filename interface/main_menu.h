@@ -27,8 +27,6 @@ public:
     // language choice, 1.5 s from every other screen.
     Main_Menu(std::string tag, float appear_delay, float close_delay, Game* game, Engine* engine);
 
-    bool Update(const Frame& frame) override;
-
     // "continue" and the level-failed screen read the progress file by the one rule.
     static void LoadProgress(Game* game, Engine* engine);
     // Back to a fresh campaign: the catalogue of the game data, no points, level 1, no totals and
@@ -39,10 +37,10 @@ public:
     std::array<Object_Ref<Menu_Item>, k_Item_Count> items;
 
 private:
-    void Appear(const Frame& frame) override;
-    // Acts on the first pressed item in the menu's order; true when one was acted on.
-    bool Choose(const Frame& frame);
-    void Act(Item item, const Frame& frame);
+    void Open(const Frame& frame) override;
+    // Acts on the first pressed item in the menu's order.
+    void Act(const Frame& frame) override;
+    void Perform(Item item, const Frame& frame);
     // Adds the next screen, then closes the menu, its items and picture and any refusal message.
     void HandOver(std::unique_ptr<Window> next, Game* game);
 };

@@ -5,6 +5,8 @@
 #include "core/screen_hooks.h"
 #include "interface/fader.h"
 #include "interface/ingame_menu.h"
+#include "interface/level_complete.h"
+#include "interface/level_fail.h"
 #include "interface/logo.h"
 #include "interface/popup_message.h"
 #include "interface/static_background.h"
@@ -30,5 +32,13 @@ void RegisterInterfaceKinds() {
                              float close_delay, const std::string& tag, Game* game, Engine*) {
         return std::make_unique<Popup_Message>(x, y, text, font_name, seconds, red, green, blue, appear_delay,
                                                close_delay, tag, game);
+    };
+    hooks.level_complete = [](const std::string& tag, int level_number, float appear_delay, float close_delay,
+                              Game* game, Engine* engine) {
+        return std::make_unique<Level_Complete>(tag, level_number, appear_delay, close_delay, game, engine);
+    };
+    hooks.level_fail = [](int level_id, const std::string& tag, float appear_delay, float close_delay,
+                          Game* game, Engine* engine) {
+        return std::make_unique<Level_Fail>(level_id, tag, appear_delay, close_delay, game, engine);
     };
 }

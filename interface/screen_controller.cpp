@@ -1,29 +1,42 @@
 #include "interface/screen_controller.h"
 
-#include <algorithm>
+#include <cmath>
+#include <memory>
 #include <utility>
 
-Screen_Controller::Screen_Controller(std::string tag_in, float appear_delay, float close_delay,
-                                     Draw_Layer layer)
-    : Window(std::move(tag_in), appear_delay, close_delay, layer) {}
+#include "core/game.h"
+#include "interface/menu_item.h"
+#include "interface/text_label.h"
 
-bool Screen_Controller::Idle(const Frame& frame, bool* keep) {
-    *keep = true;
+Screen_Controller::Screen_Controller(std::string tag, float appear_delay, float close_delay)
+    : Window(std::move(tag), appear_delay, close_delay, k_Widget_Layer) {}
+
+bool Screen_Controller::Update(const Frame& frame) {
     if (appearing) {
-        appear_countdown = std::max(appear_countdown - frame.dt, 0.0f);
-        if (appear_countdown <= 0) {
-            Appear(frame);
+        appear_countdown = std::fmax(appear_countdown - frame.dt, 0.0f);
+        if (appear_countdown <= 0.0f) {
             appearing = false;
+            Open(frame);
         }
-        return false;
+        return true;
     }
     if (closing) {
-        close_countdown = std::max(close_countdown - frame.dt, 0.0f);
-        if (close_countdown <= 0) {
-            closing = false;
-            *keep = false;
+        close_countdown = std::fmax(close_countdown - frame.dt, 0.0f);
+        if (close_countdown > 0.0f) {
+            return true;
         }
+        Leave(frame.game);
         return false;
     }
+    Act(frame);
     return true;
+}
+
+void Screen_Controller::Leave(Game*) {}
+
+Menu_Item* Screen_Controller::AddMenuItem(Game* game, int from_bottom, const std::string& caption,
+                                          float appear_delay, float close_delay) {
+    return static_cast<Menu_Item*>(game->AddElement(std::make_unique<Menu_Item>(
+        static_cast<float>(game->screen_width - 40), static_cast<float>(game->screen_height - from_bottom),
+        caption, appear_delay, close_delay, tag, game)));
 }

@@ -1,18 +1,30 @@
 #pragma once
-// A screen that draws nothing of its own: once its appear delay has run it puts up its picture,
-// texts and buttons in one step; once its close delay has run after Close it is removed.
+// The invisible controller of a screen: once its appear delay has run out it opens the screen (its
+// background, panels and buttons, each an element of its own), then acts on its buttons frame by
+// frame; after Close it waits out its close delay and goes.
 
 #include <string>
 
 #include "core/window.h"
 
+class Menu_Item;
+
 class Screen_Controller : public Window {
 public:
-    Screen_Controller(std::string tag, float appear_delay, float close_delay, Draw_Layer layer);
+    bool Update(const Frame& frame) final;
 
 protected:
-    // Counts the delays down, with the appear step at the end of the appear delay. True while the
-    // screen waits for a choice; *keep turns false once a closing screen is to be removed.
-    bool Idle(const Frame& frame, bool* keep);
-    virtual void Appear(const Frame& frame) = 0;
+    Screen_Controller(std::string tag, float appear_delay, float close_delay);
+
+    // Once, on the first frame after the appear delay.
+    virtual void Open(const Frame& frame) = 0;
+    // Every later frame until Close.
+    virtual void Act(const Frame& frame) = 0;
+    // The close delay has run out; the controller goes after this.
+    virtual void Leave(Game* game);
+
+    // A menu item under the controller's tag, right-aligned at 40 px from the right edge and
+    // `from_bottom` px above the bottom edge.
+    Menu_Item* AddMenuItem(Game* game, int from_bottom, const std::string& caption, float appear_delay,
+                           float close_delay);
 };

@@ -10,8 +10,10 @@
 #include "core/music_player.h"
 #include "engine_toolkit/resource_manager.h"
 #include "interface/credits.h"
+#include "interface/cursor.h"
 #include "interface/logo.h"
 #include "interface/main_menu.h"
+#include "interface/options.h"
 #include "interface/progress_file.h"
 #include "interface/register_kinds.h"
 #include "interface/static_background.h"
@@ -58,6 +60,7 @@ TEST_F(Screens, TheLogoLeadsToTheMenuOrTheLanguageChoiceAndPlaysItsSoundEvenWith
         EXPECT_TRUE(Has(logo_alive));
         Run(0.1f);
         EXPECT_FALSE(Has(logo_alive));
+        EXPECT_NE(game->cursor.Get(), nullptr);
         if (english) {
             Main_Menu* menu = Find<Main_Menu>(k_Main_Menu_Tag);
             ASSERT_NE(menu, nullptr);
@@ -233,6 +236,8 @@ TEST_F(Screens, ContinueReadsTheProgressFileAndSurvivalIsRefusedUntilTheCampaign
     EXPECT_FALSE(Item("<HP_Upgrade_2>")->locked);
     EXPECT_FALSE(Item("<Laser_Turret_Upgrade>")->locked);
 
+    // "continue" has handed over to the briefing; survival is asked of a fresh menu.
+    menu = Open_Menu();
     Finish_Sounds();
     engine.played.clear();
     Press(Menu(menu, Main_Menu::k_Survival));
@@ -258,6 +263,18 @@ TEST_F(Screens, SurvivalAfterTheCampaignUnlocksEverythingWithTheSurvivalPoints) 
     EXPECT_FALSE(Item("<Laser_Turret_Upgrade>")->locked);
     EXPECT_TRUE(Item("<HP_Upgrade>")->hidden);
     EXPECT_EQ(Find<Popup_Message>(), nullptr);
+}
+
+TEST_F(Screens, OptionsTakeOverFromTheMenuWithTheirOwnMusic) {
+    Main_Menu* menu = Open_Menu();
+    const Object_Ref<Window> menu_alive = menu;
+    Press(Menu(menu, Main_Menu::k_Options));
+    Options* options = Find<Options>("<Options>");
+    ASSERT_NE(options, nullptr);
+    EXPECT_FLOAT_EQ(options->appear_delay, 1.5f);
+    EXPECT_FALSE(Has(menu_alive)) << "handed over";
+    Music_Player* music = game->music_player.Get();
+    EXPECT_EQ(music->switching ? music->pending : music->track, "options_ambience");
 }
 
 TEST_F(Screens, ExitClosesEverythingAndTheGameEndsOnceTheListIsEmpty) {

@@ -1,0 +1,135 @@
+// The arrange phase: the flags it drives, when "stArt gAme" appears and what pressing it starts.
+
+#include <gtest/gtest.h>
+
+#include "core/world_object.h"
+#include "data_format/level_format.h"
+#include "interface/arrange_phase.h"
+#include "interface/new_item_info.h"
+#include "interface/unit_bar.h"
+#include "tests/interface/level_screens_fixture.h"
+
+namespace {
+
+class Arrange_Phase_Test : public Level_Screens_Fixture {
+protected:
+    void SetUp() override {
+        Level_Screens_Fixture::SetUp();
+        engine.Add_File(
+            "TResources/Resource_Scripts/turret_button.txt",
+            "Sprite \"object_sprite\" { texture = \"art.png\" rect = 0, 0, 48, 48 hotspot = 24, 24 }\n");
+    }
+    Level_Start_Arrange* Open_Arrange(int level) {
+        game->level = std::make_unique<Level>(level, game.get(), &engine);
+        game->level->Load(LevelSectionName(level), game.get(), &engine);
+        return Add(
+            std::make_unique<Level_Start_Arrange>(level, k_Level_Start_Arrange_Tag, 0.0f, 0.0f, game.get()));
+    }
+};
+
+}  // namespace
+
+TEST_F(Arrange_Phase_Test, AnEmptyUnitListOffersTheStartAtOnceAndClosesTheHints) {
+    Fill_Screen_Table();
+    Add_Section("level_2", Section(2, "T", {}));
+    Make_Level_Game();
+    Open_Arrange(2);
+    Step();
+    EXPECT_TRUE(game->level_running);
+    EXPECT_TRUE(game->upgrade_phase);
+    EXPECT_TRUE(game->arrange_phase);
+    ASSERT_NE(game->unit_bar.Get(), nullptr);
+    EXPECT_FALSE(game->HasElement(k_New_Item_Info_Tag));
+    // The base stands in the middle with the level's upgrade slots.
+    ASSERT_EQ(game->level->world.size(), 1u);
+    const World_Object& base = **game->level->world.begin();
+    EXPECT_EQ(base.tag, "<Player_Base>");
+    EXPECT_FLOAT_EQ(base.x, 512);
+    EXPECT_FLOAT_EQ(base.y, 384);
+    // The two hint popups were opened (after the logo of the Game's start); the start button
+    // closes them with the label.
+    ASSERT_EQ(Opened_Names(), (std::vector<std::string>{"Logo", "Popup_Message", "Popup_Message"}));
+    EXPECT_EQ(opened[1].text, "units");
+    EXPECT_EQ(opened[1].x, 512 - 440);
+    EXPECT_EQ(opened[2].text, "energy");
+    EXPECT_EQ(opened[2].x, 512 + 175);
+    Step();
+    ASSERT_NE(Find<Menu_Item>("stArt gAme"), nullptr);
+    for (const std::unique_ptr<Window>& element : game->elements) {
+        if (element->tag == "<nMessage>") {
+            EXPECT_TRUE(element->closing);
+        }
+    }
+}
+
+TEST_F(Arrange_Phase_Test, TheStartWaitsForEveryUnitToBePlaced) {
+    Add_Section("level_2", Section(2, "T", {}, {}, 2));
+    Make_Level_Game();
+    Open_Arrange(2);
+    Run(2.0f);
+    Unit_Bar* bar = game->unit_bar.Get();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->Count(), 2);
+    EXPECT_EQ(Find<Menu_Item>("stArt gAme"), nullptr);
+    bar->buttons.clear();
+    Step();
+    EXPECT_NE(Find<Menu_Item>("stArt gAme"), nullptr);
+}
+
+TEST_F(Arrange_Phase_Test, StartEndsTheArrangePhaseAndTheControllerGoesTheFrameAfter) {
+    Fill_Screen_Table();
+    Add_Section("level_2", Section(2, "T", {}));
+    Make_Level_Game();
+    auto* arrange = Open_Arrange(2);
+    for (const char* panel :
+         {"<Base_Upgrade_Panel>", "<Generator_Upgrade_Panel>", "<Turret_Upgrade_Panel>"}) {
+        Add_Probe(panel, 2, panel);
+    }
+    Run(0.1f);
+    auto* start = Find<Menu_Item>("stArt gAme");
+    ASSERT_NE(start, nullptr);
+    for (int i = 0; i < 1000 && start->appearing; ++i) {
+        Step();
+    }
+    Click_At((start->mouse_rect.x1 + start->mouse_rect.x2) / 2, start->y + k_Font_Height / 2);
+    // Acting waits for the press to end, then the controller closes with no delay.
+    while (game->arrange_phase && Has(arrange)) {
+        Step();
+    }
+    EXPECT_FALSE(game->arrange_phase);
+    EXPECT_FLOAT_EQ(game->fire_hold_off, 1.0f);
+    EXPECT_TRUE(game->upgrade_phase);
+    ASSERT_TRUE(Has(arrange));
+    EXPECT_TRUE(arrange->closing);
+    for (const std::unique_ptr<Window>& element : game->elements) {
+        if (element->tag.find("Upgrade_Panel") != std::string::npos) {
+            EXPECT_TRUE(element->closing) << element->tag;
+        }
+    }
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.back().text, "wAve 1");
+    EXPECT_EQ(opened.back().font, "font_big");
+    EXPECT_EQ(opened.back().tag, "<Message>");
+    Step();
+    EXPECT_FALSE(Has(arrange));
+    EXPECT_FALSE(game->upgrade_phase);
+}
+
+TEST_F(Arrange_Phase_Test, TheThemeFollowsTheCampaignLevel) {
+    Make_Level_Game();
+    struct Case {
+        int level_number, current_level;
+        std::vector<int> draws;
+        const char* theme;
+    };
+    const std::vector<Case> cases = {
+        {1, 1, {}, "ingame_theme1"},     {5, 5, {}, "ingame_theme1"},   {6, 6, {}, "ingame_theme2"},
+        {15, 15, {}, "ingame_theme3"},   {20, 20, {}, "ingame_theme4"}, {21, 21, {3}, "ingame_theme3"},
+        {1000, 1, {2}, "ingame_theme2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level_number);
+        engine.Script_Random_Int(c.draws);
+        EXPECT_EQ(Level_Start_Arrange::LevelTheme(c.level_number, c.current_level, &engine), c.theme);
+    }
+}
