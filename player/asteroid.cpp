@@ -54,25 +54,13 @@ bool Asteroid::Update(const Frame& frame) {
         sprites[0]->GetTransformedBounds(x, y, angle, box_scale, box_scale, &bounding_box);
     }
     if (appearing) {
-        alpha += k_Fade_In_Rate * frame.dt;
-        if (alpha >= 255) {
-            alpha = 255;
-            appearing = false;
-        }
+        FadeIn(*this, frame.dt, k_Fade_In_Rate);
     }
-    if (hit_points <= 0) {
-        hit_points = 0;
-        dying = true;
-    }
-    if (dying) {
-        death_delay -= frame.dt;
-        if (death_delay <= 0) {
-            dying = false;
-            AddExplosion(x, y, true, 4.0f, 4.0f, frame.game, frame.engine);
-            PlayMediumExplosion(this, frame.game, frame.engine);
-            // The cell stays taken: the field keeps the scar.
-            return false;
-        }
+    if (DeathDelayRunsOut(*this, frame.dt)) {
+        AddExplosion(x, y, true, 4.0f, 4.0f, frame.game, frame.engine);
+        PlayMediumExplosion(this, frame.game, frame.engine);
+        // The cell stays taken: the field keeps the scar.
+        return false;
     }
     return true;
 }

@@ -64,7 +64,7 @@ void Base_Drone::LoadNpcData(const std::string& unit_key, Engine* engine, Game* 
     // Without a record the weapon has no key and never fires, so the drone cannot crash on it.
     weapon = std::make_unique<Npc_Weapon>(weapon_key, this, game);
     Sprite* particle = LevelSprite(game, "particle_sprite");
-    for (Trail& trail : trails) {
+    for (Engine_Trail& trail : trails) {
         trail.system = std::make_unique<Particle_System>("parts1.px", particle);
         trail.system->info.size_start = 0.2f;
         trail.system->info.size_end = 0.05f;
@@ -126,31 +126,14 @@ void Base_Drone::Fire(float dt, Engine* engine, Game* game) {
 }
 
 void Base_Drone::UpdateTrails(float dt) {
-    for (Trail& trail : trails) {
-        trail.x = x + trail.b * std::cos(angle) + trail.a * std::sin(angle);
-        trail.y = y + trail.b * std::sin(angle) - trail.a * std::cos(angle);
-        trail.system->info.direction = angle;
-        trail.system->info.speed_min = speed;
-        trail.system->info.emission = 1500;
-        trail.system->MoveTo(trail.x, trail.y, true);
-        trail.system->Update(dt);
-        if (speed > 0) {
-            trail.system->Fire();
-        }
+    for (Engine_Trail& trail : trails) {
+        trail.Update(*this, speed, dt);
     }
 }
 
 void Base_Drone::StopTrails() {
-    for (Trail& trail : trails) {
+    for (Engine_Trail& trail : trails) {
         trail.system->Stop();
-    }
-}
-
-void Base_Drone::Accelerate(float dt) {
-    if (speed >= max_speed) {
-        speed = max_speed;
-    } else {
-        speed += acceleration * dt;
     }
 }
 
@@ -162,7 +145,7 @@ void Base_Drone::Patrol(float dt, Engine* engine, Game* game) {
         accelerating = true;
     }
     if (accelerating) {
-        Accelerate(dt);
+        speed = Accelerated(speed, max_speed, acceleration, dt);
     }
     if (distance < speed) {
         braking = true;
@@ -194,7 +177,7 @@ void Base_Drone::Hunt(float dt, Engine* engine, Game* game) {
         accelerating = true;
     }
     if (accelerating) {
-        Accelerate(dt);
+        speed = Accelerated(speed, max_speed, acceleration, dt);
     }
     if (braking) {
         speed -= k_Brake_Rate * dt;
@@ -238,22 +221,16 @@ bool Base_Drone::Update(const Frame& frame) {
         travelling = false;
         dying = true;
     }
-    if (dying) {
-        death_delay -= dt;
-        if (death_delay <= 0) {
-            dying = false;
-            if (hit_points <= 0) {
-                AddExplosion(x, y, false, 2.0f, 0.01f, game, frame.engine);
-                PlaySmallExplosion(this, game, frame.engine, 20);
-            }
-            return false;
-        }
+    if (DeathDelayRunsOut(*this, dt)) {
+        AddExplosion(x, y, false, 2.0f, 0.01f, game, frame.engine);
+        PlaySmallExplosion(this, game, frame.engine, 20);
+        return false;
     }
     return true;
 }
 
 void Base_Drone::Render(const Frame&) {
-    for (Trail& trail : trails) {
+    for (Engine_Trail& trail : trails) {
         trail.system->Render();
     }
     Draw(sprites[0], 0xFFFFFFFFu, x, y, angle, 1.0f);

@@ -10,7 +10,6 @@
 #include "player/player_mines.h"
 
 class Npc_Weapon;
-class Particle_System;
 
 class Base_Drone : public World_Object {
 public:
@@ -34,12 +33,6 @@ public:
     void StopTrails();
     void ClearTarget(Engine* engine, Game* game);
 
-    struct Trail {
-        float x = 0, y = 0;
-        float a = 0, b = 0;
-        std::unique_ptr<Particle_System> system;
-    };
-
     Object_Ref<> target;
     bool has_target = false;
     float home_x = 0, home_y = 0;
@@ -50,13 +43,12 @@ public:
     float turn_time = 0;
     float distance = 0;
     float waypoint_x = 0, waypoint_y = 0;
-    Trail trails[2];
+    unit_support::Engine_Trail trails[2];
     std::unique_ptr<Npc_Weapon> weapon;
 
 private:
     void Patrol(float dt, Engine* engine, Game* game);
     void Hunt(float dt, Engine* engine, Game* game);
-    void Accelerate(float dt);
 };
 
 // The base's homing magnet mine: it takes its numbers from the stats and a fixed amount of hit

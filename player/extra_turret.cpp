@@ -101,18 +101,10 @@ bool Extra_Turret::Update(const Frame& frame) {
             appearing = false;
         }
     }
-    if (hit_points <= 0) {
-        hit_points = 0;
-        dying = true;
-    }
-    if (dying) {
-        death_delay -= dt;
-        if (death_delay <= 0) {
-            dying = false;
-            // A placed turret gives its cell back; a hacked one holds none.
-            ReleasePlacePoint(this);
-            return false;
-        }
+    if (DeathDelayRunsOut(*this, dt)) {
+        // A placed turret gives its cell back; a hacked one holds none.
+        ReleasePlacePoint(this);
+        return false;
     }
     return true;
 }

@@ -205,28 +205,16 @@ void Friendly_Ship::ChooseDestination(Engine* engine, Game* game) {
     ClaimPlacePoint(this, cell);
 }
 
-void Friendly_Ship::MountPoint(float a, float b, float at_angle, float* out_x, float* out_y) const {
-    *out_x = x + b * std::cos(at_angle) + a * std::sin(at_angle);
-    *out_y = y + b * std::sin(at_angle) - a * std::cos(at_angle);
-}
-
 void Friendly_Ship::PlaceTurrets(float at_angle) {
     for (size_t i = 0; i < turrets.size(); ++i) {
-        MountPoint(turret_mounts[2 * i], turret_mounts[2 * i + 1], at_angle, &turrets[i]->x, &turrets[i]->y);
+        MountPoint(x, y, at_angle, turret_mounts[2 * i], turret_mounts[2 * i + 1], &turrets[i]->x,
+                   &turrets[i]->y);
     }
 }
 
 void Friendly_Ship::UpdateTrails(float dt) {
-    for (Trail& trail : trails) {
-        MountPoint(trail.a, trail.b, angle, &trail.x, &trail.y);
-        trail.system->info.direction = angle;
-        trail.system->info.speed_min = speed;
-        trail.system->info.emission = 1500;
-        trail.system->MoveTo(trail.x, trail.y, true);
-        trail.system->Update(dt);
-        if (speed > 0) {
-            trail.system->Fire();
-        }
+    for (Engine_Trail& trail : trails) {
+        trail.Update(*this, speed, dt);
     }
 }
 
@@ -238,11 +226,7 @@ void Friendly_Ship::Travel(float dt, Engine* engine, Game* game) {
         accelerating = true;
     }
     if (accelerating) {
-        if (speed >= cruise_speed_cap) {
-            speed = cruise_speed_cap;
-        } else {
-            speed += acceleration * dt;
-        }
+        speed = Accelerated(speed, cruise_speed_cap, acceleration, dt);
     }
     if (distance < speed) {
         braking = true;
@@ -288,21 +272,17 @@ bool Friendly_Ship::Update(const Frame& frame) {
         game->level->DropTargetsOn(this, engine, game);
         return true;
     }
-    if (dying) {
-        death_delay -= dt;
-        if (death_delay <= 0) {
-            dying = false;
-            AddExplosion(x, y, true, 5.0f, 4.0f, game, engine);
-            PlayMediumExplosion(this, game, engine);
-            ReleasePlacePoint(this);
-            return false;
-        }
+    if (DeathDelayRunsOut(*this, dt)) {
+        AddExplosion(x, y, true, 5.0f, 4.0f, game, engine);
+        PlayMediumExplosion(this, game, engine);
+        ReleasePlacePoint(this);
+        return false;
     }
     return true;
 }
 
 void Friendly_Ship::Render(const Frame& frame) {
-    for (Trail& trail : trails) {
+    for (Engine_Trail& trail : trails) {
         trail.system->Render();
     }
     Draw(sprites[0], 0xFFFFFFFFu, x, y, angle, 1.0f);
@@ -315,7 +295,7 @@ void Friendly_Ship::ShowDamage(int stage, Engine* engine, Game* game) {
     const int index = ship_kind - 1;
     const Stage_Mounts& mounts = stage == 80 ? k_Stage_80[index] : k_Stage_50[index];
     float blast_x = 0, blast_y = 0;
-    MountPoint(mounts.blast_a, mounts.blast_b, angle, &blast_x, &blast_y);
+    MountPoint(x, y, angle, mounts.blast_a, mounts.blast_b, &blast_x, &blast_y);
     AddExplosion(blast_x, blast_y, false, 1.0f, 0, game, engine);
     AddSmoke(this, mounts.smoke_a, mounts.smoke_b, 1.0f, game);
     const Ship_Look& look = LookOf(ship_kind);

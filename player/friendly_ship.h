@@ -9,9 +9,9 @@
 
 #include "core/object_ref.h"
 #include "core/world_object.h"
+#include "player/unit_support.h"
 
 class Npc_Weapon;
-class Particle_System;
 
 // A gun turret of a friendly ship; the ship places, updates, draws and owns it. Its weapon counts
 // the ship as its owner, so the shots are the ship's.
@@ -63,12 +63,6 @@ public:
     // The unit key of a kind: "<Friendly_Destroyer>", "<Friendly_Cruiser>" or "<Friendly_Battleship>".
     static const char* KeyOf(int kind);
 
-    struct Trail {
-        float x = 0, y = 0;
-        float a = 0, b = 0;
-        std::unique_ptr<Particle_System> system;
-    };
-
     int ship_kind = 1;
     std::vector<std::unique_ptr<Player_Ship_Turret>> turrets;
     bool accelerating = false, braking = false, travelling = false;
@@ -79,12 +73,10 @@ public:
     float turn_time = 0;
     float distance = 0;
     float destination_x = 0, destination_y = 0;
-    std::vector<Trail> trails;
+    std::vector<unit_support::Engine_Trail> trails;
     float turret_mounts[6] = {};  // three (a, b) pairs
 
 private:
     void Travel(float dt, Engine* engine, Game* game);
     void ShowDamage(int stage, Engine* engine, Game* game);
-    // Where a mount (a, b) lies at the ship's position and angle.
-    void MountPoint(float a, float b, float at_angle, float* out_x, float* out_y) const;
 };

@@ -62,15 +62,6 @@ void Pulsing_Mine::CountDownPulse(float dt, Game* game) {
     }
 }
 
-bool Pulsing_Mine::DeathDelayOver(float dt) {
-    death_delay -= dt;
-    if (death_delay > 0) {
-        return false;
-    }
-    dying = false;
-    return true;
-}
-
 Player_Mine::Player_Mine(float x_in, float y_in, Game* game, Engine* engine)
     : Pulsing_Mine(x_in, y_in, 2, "mine_sprite", game), damage(game->stats.player_mine_damage) {
     (void)engine;
@@ -98,11 +89,7 @@ bool Player_Mine::Update(const Frame& frame) {
     if (appearing) {
         Appear(frame.dt, 700.0f, game);
     }
-    if (hit_points <= 0) {
-        hit_points = 0;
-        dying = true;
-    }
-    if (dying && DeathDelayOver(frame.dt)) {
+    if (DeathDelayRunsOut(*this, frame.dt)) {
         if (hit_points == 0) {
             AddExplosion(x, y, false, 0, 0, game, frame.engine);
         }
@@ -194,14 +181,10 @@ bool Homing_Mine::Update(const Frame& frame) {
     if (appearing) {
         Appear(dt, rules.fade_rate, game);
     }
-    if (hit_points <= 0) {
-        hit_points = 0;
-        dying = true;
-    }
     if (OffScreen(*this, *game)) {
         dying = true;
     }
-    if (dying && DeathDelayOver(dt)) {
+    if (DeathDelayRunsOut(*this, dt)) {
         // Only a strike brings the blast; a mine that drifted away ends quietly.
         if (hit_points == 0) {
             AddExplosion(x, y, false, 0, 0, game, frame.engine);

@@ -26,8 +26,6 @@ protected:
     void Appear(float dt, float fade_rate, Game* game);
     // Every 3 s the mine throbs and sends out a red pulse.
     void CountDownPulse(float dt, Game* game);
-    // The death delay; true once it has run out.
-    bool DeathDelayOver(float dt);
 };
 
 // A proximity mine on a grid cell: every listed enemy touching it loses the mine's damage, and

@@ -64,6 +64,51 @@ void PlayMediumExplosion(World_Object* object, Game* game, Engine* engine) {
     PlayOneOf(game->sounds.medium_explosion, 6, 0, object, game, engine);
 }
 
+void MountPoint(float x, float y, float angle, float a, float b, float* out_x, float* out_y) {
+    *out_x = x + b * std::cos(angle) + a * std::sin(angle);
+    *out_y = y + b * std::sin(angle) - a * std::cos(angle);
+}
+
+void Engine_Trail::Update(const World_Object& owner, float speed, float dt) {
+    MountPoint(owner.x, owner.y, owner.angle, a, b, &x, &y);
+    system->info.direction = owner.angle;
+    system->info.speed_min = speed;
+    system->info.emission = 1500;
+    system->MoveTo(x, y, true);
+    system->Update(dt);
+    if (speed > 0) {
+        system->Fire();
+    }
+}
+
+float Accelerated(float speed, float cap, float acceleration, float dt) {
+    return speed >= cap ? cap : speed + acceleration * dt;
+}
+
+void FadeIn(World_Object& unit, float dt, float rate) {
+    unit.alpha += rate * dt;
+    if (unit.alpha >= 255) {
+        unit.alpha = 255;
+        unit.appearing = false;
+    }
+}
+
+bool DeathDelayRunsOut(World_Object& unit, float dt) {
+    if (unit.hit_points <= 0) {
+        unit.hit_points = 0;
+        unit.dying = true;
+    }
+    if (!unit.dying) {
+        return false;
+    }
+    unit.death_delay -= dt;
+    if (unit.death_delay > 0) {
+        return false;
+    }
+    unit.dying = false;
+    return true;
+}
+
 bool Pop_Pulse::Appear(float dt, float x, float y, Game* game) {
     if (grow) {
         scale += dt;

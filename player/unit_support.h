@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/game.h"
 #include "core/level.h"
 #include "core/world_object.h"
+#include "engine_toolkit/particle_system.h"
 
 class Sprite;
 
@@ -76,6 +78,28 @@ void PlayOneOf(const HEFFECT* family, int count, int volume_drop, World_Object* 
                Engine* engine);
 void PlaySmallExplosion(World_Object* object, Game* game, Engine* engine, int volume_drop = 0);
 void PlayMediumExplosion(World_Object* object, Game* game, Engine* engine);
+
+// Where the mount (a, b) of an object at (x, y) turned by the angle lies: b pixels to the right
+// and a pixels up at angle 0.
+void MountPoint(float x, float y, float angle, float a, float b, float* out_x, float* out_y);
+
+// An engine trail on a mount of a moving unit.
+struct Engine_Trail {
+    float x = 0, y = 0;
+    float a = 0, b = 0;
+    std::unique_ptr<Particle_System> system;
+
+    // One frame at the owner's position and heading; it emits while the owner moves.
+    void Update(const World_Object& owner, float speed, float dt);
+};
+
+// One step toward the cruise speed: at the cap it stays there.
+float Accelerated(float speed, float cap, float acceleration, float dt);
+
+// The appearing fade at the rate; appearing ends at full alpha.
+void FadeIn(World_Object& unit, float dt, float rate);
+// No hit points left starts the dying; true once the death delay has run out, dying cleared.
+bool DeathDelayRunsOut(World_Object& unit, float dt);
 
 // The pop of mines and extra turrets: the scale grows past 1.2, a red pulse goes out, and it
 // shrinks back to 1.0; later the idle throb between 1.0 and 1.1.

@@ -30,25 +30,13 @@ bool Wall::Update(const Frame& frame) {
         sprites[0]->GetTransformedBounds(x, y, 0, 1, 1, &bounding_box);
     }
     if (appearing) {
-        alpha += k_Fade_In_Rate * frame.dt;
-        if (alpha >= 255) {
-            alpha = 255;
-            appearing = false;
-        }
+        FadeIn(*this, frame.dt, k_Fade_In_Rate);
     }
-    if (hit_points <= 0) {
-        hit_points = 0;
-        dying = true;
-    }
-    if (dying) {
-        death_delay -= frame.dt;
-        if (death_delay <= 0) {
-            dying = false;
-            AddExplosion(x, y, true, 0, 0, frame.game, frame.engine);
-            PlaySmallExplosion(this, frame.game, frame.engine);
-            ReleasePlacePoint(this);
-            return false;
-        }
+    if (DeathDelayRunsOut(*this, frame.dt)) {
+        AddExplosion(x, y, true, 0, 0, frame.game, frame.engine);
+        PlaySmallExplosion(this, frame.game, frame.engine);
+        ReleasePlacePoint(this);
+        return false;
     }
     return true;
 }

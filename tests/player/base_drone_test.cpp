@@ -25,15 +25,7 @@ protected:
         record->turn_time_min = record->turn_time_max = 0.2f;
         record->weapon_keys[0] = "<Drone_Gun>";
         level().npc_data.push_back(std::move(record));
-        auto weapon = std::make_unique<Weapon_Data>("<Drone_Gun>");
-        weapon->projectile_kind = "<Green_Laser>";
-        weapon->weapon_type = "<Projectile>";
-        weapon->aim_mode = "<Homing>";
-        weapon->damage = 3;
-        weapon->reload = 0.5f;
-        weapon->speed = 400;
-        weapon->burst_count = 1;
-        level().weapon_data.push_back(std::move(weapon));
+        Add_Weapon_Record("<Drone_Gun>", "<Homing>", 0.5f);
     }
     Base_Drone* Launch(float x, float y) {
         home.x = 512;

@@ -28,15 +28,7 @@ protected:
             }
             level().npc_data.push_back(std::move(record));
         }
-        auto weapon = std::make_unique<Weapon_Data>("<Friendly_Gun>");
-        weapon->projectile_kind = "<Green_Laser>";
-        weapon->weapon_type = "<Projectile>";
-        weapon->aim_mode = "<Homing>";
-        weapon->damage = 3;
-        weapon->reload = 0.5f;
-        weapon->speed = 400;
-        weapon->burst_count = 1;
-        level().weapon_data.push_back(std::move(weapon));
+        Add_Weapon_Record("<Friendly_Gun>", "<Homing>", 0.5f);
     }
     // The cells taken right now, in grid order.
     std::vector<Place_Point*> Taken() const {

@@ -16,15 +16,7 @@ protected:
         Unit_Fixture::SetUp();
         for (const char* key :
              {"<Base_Laser_Gun>", "<Base_Gauss_Gun>", "<Jammer_Beam>", "<Extra_Turret_Laser>"}) {
-            auto weapon = std::make_unique<Weapon_Data>(key);
-            weapon->projectile_kind = "<Green_Laser>";
-            weapon->weapon_type = "<Projectile>";
-            weapon->aim_mode = "<Direct>";
-            weapon->damage = 2;
-            weapon->reload = 0.25f;
-            weapon->speed = 600;
-            weapon->burst_count = 1;
-            level().weapon_data.push_back(std::move(weapon));
+            Add_Weapon_Record(key, "<Direct>", 0.25f);
         }
         base.x = 512;
         base.y = 384;

@@ -107,6 +107,19 @@ protected:
         return nullptr;
     }
 
+    // A weapon record of the running level: one green laser per burst.
+    void Add_Weapon_Record(const std::string& key, const std::string& aim, float reload) {
+        auto weapon = std::make_unique<Weapon_Data>(key);
+        weapon->projectile_kind = "<Green_Laser>";
+        weapon->weapon_type = "<Projectile>";
+        weapon->aim_mode = aim;
+        weapon->damage = 3;
+        weapon->reload = reload;
+        weapon->speed = 400;
+        weapon->burst_count = 1;
+        level().weapon_data.push_back(std::move(weapon));
+    }
+
     Place_Point* Add_Cell(int x, int y, bool taken = false) {
         game->placement_grid.push_back(std::make_unique<Place_Point>(x, y, 0, 0, "", &engine, game.get()));
         game->placement_grid.back()->taken = taken;
