@@ -9,6 +9,8 @@
 #include "engine_toolkit/bitmap_font.h"
 #include "engine_toolkit/resource_manager.h"
 #include "engine_toolkit/sprite.h"
+#include "interface/hud_common.h"
+#include "interface/main_menu.h"
 #include "interface/text_button.h"
 #include "interface/text_label.h"
 
@@ -19,36 +21,12 @@ constexpr const char* k_Panel_Script = "TResources/Resource_Scripts/ingame_optio
 constexpr float k_Dim_Rate = 1000.0f;    // dim level per second
 constexpr float k_Panel_Fade = 1000.0f;  // panel alpha per second
 constexpr float k_Panel_Delay = 0.1f;
-constexpr float k_Full_Alpha = 255.0f;
 constexpr int k_Volume_Step = 10;
 constexpr int k_Volume_Max = 100;
 
 constexpr const char* k_Level_Tags[] = {"<Game>",    "<Game_Panel>", "<Energy_Panel>", "<InGame_Menu>",
                                         "<Message>", "<nMessage>",   "<Score_Text>"};
 
-HCHANNEL MusicChannel(const Game& game) {
-    const Music_Player* player = game.music_player.Get();
-    return player != nullptr ? player->channel : 0;
-}
-
-// The pressed rule of the screens: the click is taken once, when the press is over.
-bool TakePress(const Object_Ref<Menu_Item>& item) {
-    Menu_Item* live = item.Get();
-    if (live == nullptr || !live->IsPressed()) {
-        return false;
-    }
-    live->clicked = false;
-    return true;
-}
-
-Menu_Item* AddItem(Game* game, float x, float y, const char* caption, float appear) {
-    return static_cast<Menu_Item*>(
-        game->AddElement(std::make_unique<Menu_Item>(x, y, caption, appear, 0.0f, k_Menu_Tag, game)));
-}
-
-bool Busy(const Window& window) {
-    return window.appearing || window.closing || window.hidden || window.hide_request || window.show_request;
-}
 }  // namespace
 
 std::string Volume_Text(int volume) {
@@ -107,7 +85,7 @@ void InGame_Menu::BeginPause(const Frame& frame) {
         paused_channels[i] = game->channels[k_Paused_Slots[i]];
         engine->Channel_Pause(paused_channels[i]);
     }
-    engine->Channel_Pause(MusicChannel(*game));
+    engine->Channel_Pause(Music_Channel(*game));
     game->CloseByTag("<Message>");
     game->CloseByTag("<nMessage>");
     game->AddElement(std::make_unique<InGame_Options>(static_cast<float>(game->screen_width / 2),
@@ -115,10 +93,10 @@ void InGame_Menu::BeginPause(const Frame& frame) {
                                                       k_Panel_Delay, 0.0f, k_Menu_Tag, game));
     if (game->settings.english_flag) {
         const float right = static_cast<float>(game->screen_width - 40);
-        main_menu_item =
-            AddItem(game, right, static_cast<float>(game->screen_height - 110), "mAin Menu", 0.0f);
-        continue_item =
-            AddItem(game, right, static_cast<float>(game->screen_height - 60), "continue GAme", 0.0f);
+        main_menu_item = Add_Menu_Item(game, right, static_cast<float>(game->screen_height - 110),
+                                       "mAin Menu", 0.0f, k_Menu_Tag);
+        continue_item = Add_Menu_Item(game, right, static_cast<float>(game->screen_height - 60),
+                                      "continue GAme", 0.0f, k_Menu_Tag);
     }
 }
 
@@ -154,10 +132,10 @@ bool InGame_Menu::Update(const Frame& frame) {
     }
     // One way out per frame: a teardown followed by a resume in the same frame would act on a
     // level that is gone.
-    if (TakePress(continue_item)) {
+    if (Take_Press(continue_item)) {
         Continue(frame);
         Play_Menu_Click(game, frame.engine);
-    } else if (TakePress(main_menu_item)) {
+    } else if (Take_Press(main_menu_item)) {
         LeaveToMainMenu(frame);
     } else if (frame.engine->Input_KeyDown(KEY_ESCAPE) || frame.engine->Input_KeyDown(KEY_P)) {
         Continue(frame);
@@ -170,7 +148,7 @@ void InGame_Menu::Continue(const Frame& frame) {
     game->CloseByTag(k_Menu_Tag);
     game->paused = false;
     if (game->settings.music_on) {
-        frame.engine->Channel_Resume(MusicChannel(*game));
+        frame.engine->Channel_Resume(Music_Channel(*game));
     }
     // The sounds the pause held play on; left paused they would hold their mixer channels for good.
     for (HCHANNEL channel : paused_channels) {
@@ -242,10 +220,10 @@ void InGame_Options::AddTexts(Game* game) {
     game->AddElement(std::make_unique<Text_Label>(x, y - 120.0f, "gAme pAuse", "font_big", 255, 255, 255,
                                                   0.0f, 0.0f, k_Menu_Tag, game));
     const float right = x + 270.0f;
-    sound_item = AddItem(game, right, y - 70.0f, "Sound", 0.0f);
-    sound_volume_item = AddItem(game, right, y - 20.0f, "Sound Volume", 0.1f);
-    music_item = AddItem(game, right, y + 30.0f, "Music", 0.2f);
-    music_volume_item = AddItem(game, right, y + 80.0f, "Music Volume", 0.3f);
+    sound_item = Add_Menu_Item(game, right, y - 70.0f, "Sound", 0.0f, k_Menu_Tag);
+    sound_volume_item = Add_Menu_Item(game, right, y - 20.0f, "Sound Volume", 0.1f, k_Menu_Tag);
+    music_item = Add_Menu_Item(game, right, y + 30.0f, "Music", 0.2f, k_Menu_Tag);
+    music_volume_item = Add_Menu_Item(game, right, y + 80.0f, "Music Volume", 0.3f, k_Menu_Tag);
 }
 
 bool InGame_Options::Update(const Frame& frame) {
@@ -256,7 +234,7 @@ bool InGame_Options::Update(const Frame& frame) {
     if (was_appearing && !appearing) {
         AddTexts(frame.game);
     }
-    if (Busy(*this)) {
+    if (Is_Busy(*this)) {
         return true;
     }
     UpdateSwitches(frame);
@@ -266,30 +244,30 @@ bool InGame_Options::Update(const Frame& frame) {
 void InGame_Options::UpdateSwitches(const Frame& frame) {
     Game* game = frame.game;
     Engine* engine = frame.engine;
-    if (TakePress(sound_item)) {
+    if (Take_Press(sound_item)) {
         sound_on = !sound_on;
         Play_Tick(engine, &game->channels[k_Channel_Interface], game->sounds.menu_click,
                   game->settings.sound_volume);
         game->settings.sound_on = sound_on;
         return;
     }
-    if (TakePress(music_item)) {
+    if (Take_Press(music_item)) {
         music_on = !music_on;
         if (!music_on) {
-            engine->Channel_Pause(MusicChannel(*game));
+            engine->Channel_Pause(Music_Channel(*game));
         }
         // The music comes back when the pause ends, not before.
         Play_Menu_Click(game, engine);
         game->settings.music_on = music_on;
         return;
     }
-    if (TakePress(sound_volume_item)) {
+    if (Take_Press(sound_volume_item)) {
         sound_volume = Next_Volume(sound_volume);
         // The sample plays at every press, over itself if need be.
         channel = engine->Effect_PlayEx(game->sounds.volume_sample, sound_volume);
         game->settings.sound_volume = sound_volume;
     }
-    if (TakePress(music_volume_item)) {
+    if (Take_Press(music_volume_item)) {
         music_volume = Next_Volume(music_volume);
         game->settings.music_volume = music_volume;
     }
@@ -300,7 +278,7 @@ void InGame_Options::Render(const Frame& frame) {
         sprite->SetColor(Text_Colour(alpha, 255, 255, 255));
         sprite->RenderTransformed(x, y, 0.0f, 1.0f);
     }
-    if (font == nullptr || Busy(*this)) {
+    if (font == nullptr || Is_Busy(*this)) {
         return;
     }
     // The values show in every language: they are words of the switches, not texts of the level.
