@@ -19,6 +19,11 @@ void RegisterBonusKinds() {
                               Engine* engine) -> std::unique_ptr<Window> {
         return std::make_unique<Upgrade_Panel>(unit, x, y, 0.0f, 0.0f, tag, game, engine);
     };
+    // The control panel shows the units' installed upgrade icons during the waves.
+    panels.control_panel = [](World_Object* unit, const std::string& tag, Game* game,
+                              Engine*) -> std::unique_ptr<Window> {
+        return std::make_unique<Control_Panel>(unit, 0.0f, 0.0f, tag, game);
+    };
     panels.unit_of_panel = [](const Window& panel) -> const World_Object* {
         if (const auto* upgrade_panel = dynamic_cast<const Upgrade_Panel*>(&panel)) {
             return upgrade_panel->unit.Get();

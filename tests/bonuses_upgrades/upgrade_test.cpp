@@ -310,6 +310,35 @@ TEST_F(Marker_Test, ADroneMarkerShowsItsChargeAndReleasesWhenReady) {
     EXPECT_FALSE(base->drone_launcher.ready);
 }
 
+TEST_F(Marker_Test, TheControlPanelPlacesAndRunsTheIconsOfTheUnitItOpensFor) {
+    RegisterBonusKinds();
+    Player_Base* base = AddBase();
+    SettleUnits();
+    Upgrade_Marker* marker = Install(base, "<Base_Drones_Upgrade>");
+    game->upgrade_phase = false;
+    auto frame = [&](float x, float y, int key) {
+        engine.Set_Mouse(x, y);
+        if (key != 0) engine.Press_Key(key);
+        game->Update(&engine, k_Dt);
+        game->Render(&engine, k_Dt);
+        engine.Next_Frame();
+        if (key != 0) engine.Release_Key(key);
+    };
+    frame(base->x, base->y, KEY_RBUTTON);
+    const auto* panel = dynamic_cast<const Control_Panel*>(game->FindElement("<Base_Control_Panel>"));
+    ASSERT_NE(panel, nullptr);
+    for (int i = 0; i < 20; ++i) frame(0, 0, 0);
+    float x = 0, y = 0;
+    Control_Panel::MarkerPlace(base->tag, base->x, base->y, 0, &x, &y);
+    EXPECT_FLOAT_EQ(marker->x, x);
+    EXPECT_FLOAT_EQ(marker->y, y);
+    EXPECT_FLOAT_EQ(marker->alpha, 255.0f);  // faded in: the panel updates it
+    ASSERT_TRUE(base->drone_launcher.ready);
+    frame(x, y, KEY_LBUTTON);
+    for (int i = 0; i < 14; ++i) frame(x, y, 0);
+    EXPECT_FALSE(base->drone_launcher.ready);  // released through the panel
+}
+
 TEST_F(Marker_Test, AShipOrderIsRefusedAtExactlySevenButtons) {
     int popups = 0;
     Screen_Table().popup_message = [&popups](float, float, const std::string&, const std::string&, float, int,
