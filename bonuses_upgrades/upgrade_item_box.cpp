@@ -89,7 +89,11 @@ std::vector<Installed_Upgrade>* Upgrade_Item_Box::UpgradesOf(World_Object* unit)
 Upgrade_Item_Box::Upgrade_Item_Box(float x_in, float y_in, Upgrade_Item* item_in, World_Object* unit_in,
                                    float appear_delay_in, float close_delay_in, const std::string& tag_in,
                                    Game* game, Engine* engine)
-    : Window(tag_in, appear_delay_in, close_delay_in, 2), x(x_in), y(y_in), item(item_in) {
+    : Window(tag_in, appear_delay_in, close_delay_in, 2),
+      x(x_in),
+      y(y_in),
+      item(item_in),
+      item_tag_(item_in != nullptr ? item_in->tag : std::string()) {
     unit = unit_in;
     sprite = game->interface_sprites.upgrade_item_box_sprite;
     second_sprite = game->interface_sprites.upgrade_item_box_mouseover_sprite;
@@ -142,10 +146,21 @@ void Upgrade_Item_Box::PlayOnChannel(HEFFECT effect, Game* game, Engine* engine)
     }
 }
 
+void Upgrade_Item_Box::RefreshItem(const Game& game) {
+    item = nullptr;
+    for (const std::unique_ptr<Upgrade_Item>& held : game.upgrade_items) {
+        if (!held->hidden && held->tag == item_tag_) {
+            item = held.get();
+            return;
+        }
+    }
+}
+
 bool Upgrade_Item_Box::Update(const Frame& frame) {
     Game* game = frame.game;
     Engine* engine = frame.engine;
     const float dt = frame.dt;
+    RefreshItem(*game);
     if (!UpdateSquareFades(this, dt, k_Box_Fade_In)) return false;
     if (appearing || closing) return true;
     if (press_scale < 1.0f) press_scale = std::fmin(press_scale + k_Press_Return * dt, 1.0f);
@@ -171,7 +186,9 @@ bool Upgrade_Item_Box::Update(const Frame& frame) {
         }
     } else {
         pressed = false;
-        if (installed) {
+        if (item == nullptr || unit.Get() == nullptr) {
+            // Nothing left to act on.
+        } else if (installed) {
             Remove(game, engine);
         } else if (IsAvailable(*game)) {
             // Asked again: another box may have spent the points or filled the slot since the press.
@@ -278,6 +295,7 @@ void Upgrade_Item_Box::Remove(Game* game, Engine* engine) {
 
 void Upgrade_Item_Box::Render(const Frame& frame) {
     Game* game = frame.game;
+    RefreshItem(*game);
     const uint32_t color = White(alpha);
     auto draw = [this](Sprite* look, uint32_t tint, float scale) {
         if (look == nullptr) return;

@@ -31,7 +31,7 @@ public:
     static std::vector<Installed_Upgrade>* UpgradesOf(World_Object* unit);
 
     float x = 0, y = 0;
-    Upgrade_Item* item;  // the catalogue's, which outlives the panel
+    Upgrade_Item* item;  // the catalogue's record of the tag; null once it is no longer shown
     Object_Ref<World_Object> unit;
     float press_scale = 1.0f;
     bool installed = false;
@@ -41,6 +41,10 @@ public:
     Sprite* locked_sprite = nullptr;
 
 private:
+    std::string item_tag_;
+    // Found again by its tag every frame: a reload of the catalogue frees the records the box was
+    // made with. Null when the catalogue no longer shows the tag.
+    void RefreshItem(const Game& game);
     bool IsAvailableForDrawing(const Game& game) const;
     void Install(Game* game, Engine* engine);
     void Remove(Game* game, Engine* engine);

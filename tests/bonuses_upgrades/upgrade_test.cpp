@@ -200,6 +200,28 @@ TEST_F(Upgrade_Test, TwoPressesInOneMomentNeverOverspend) {
     EXPECT_EQ(panel->FreeSlots(), 0);
 }
 
+TEST_F(Upgrade_Test, ACatalogueReloadedUnderAnOpenPanelLeavesItsBoxesInert) {
+    AddItem("<HP_Upgrade>", 10);
+    Player_Turret* turret = AddTurret();
+    SettleUnits();
+    turret->upgrade_slots = 1;
+    Upgrade_Panel* panel = OpenPanel(turret, Upgrade_Panel::k_Turret_Tag);
+    const Upgrade_Item_Box* box = panel->boxes[0].get();
+    engine.Set_Mouse(box->x, box->y);
+    engine.Press_Key(KEY_LBUTTON);
+    Step();
+    engine.Release_Key(KEY_LBUTTON);
+    game->upgrade_items.clear();  // as the main menu reloads it, here without the item
+    AddItem("<Turret_Agility_Upgrade>", 10);
+    Steps(14);
+    bool over = false;
+    panel->Render(Frame{k_Dt, &engine, game.get(), &over});
+    EXPECT_EQ(box->item, nullptr);
+    EXPECT_FALSE(box->pressed);
+    EXPECT_TRUE(turret->upgrades.empty());
+    EXPECT_EQ(game->upgrade_points, 100);
+}
+
 TEST_F(Upgrade_Test, ThePanelShowsTheShownTierAndPlacesBoxesByUnit) {
     AddItem("<HP_Upgrade>", 10, false, true);
     AddItem("<HP_Upgrade_2>", 10);
