@@ -253,6 +253,11 @@ Bonus_Bar::Bonus_Bar(float x_in, float y_in, float appear_delay_in, float close_
 Bonus_Bar::~Bonus_Bar() = default;
 
 void Bonus_Bar::AddBonus(const std::string& kind, Game* game, Engine* engine) {
+    // The first bonus of an empty column still walks it: a shield kind finds itself and renews the
+    // bubbles a former one left.
+    if (indicators.empty()) {
+        indicators.push_back(std::make_unique<Bonus_Indicator>(x, y, kind, 0, 0, "", game, engine));
+    }
     for (const std::unique_ptr<Bonus_Indicator>& indicator : indicators) {
         if (indicator->kind == kind) {
             const char* bubble_tag = kind == "<Bonus_Shield>"           ? Shield::k_Tag

@@ -154,6 +154,13 @@ TEST_F(Timed_Bonus_Test, ShieldsMakeBubblesARepeatRenewsThemAndTheEndLowersTheFl
     Indicator("<Bonus_Reflect_Shield>")->time_left = 0.01f;
     Steps(2);
     EXPECT_FALSE(base->shield);
+    // A shield into an empty column renews the bubbles still up from before.
+    Steps(30);
+    ASSERT_TRUE(Bar().indicators.empty());
+    const float left = bubble->life;
+    Bar().AddBonus("<Bonus_Shield>", game.get(), &engine);
+    EXPECT_LT(left, 12.0f);
+    EXPECT_FLOAT_EQ(bubble->life, 12.0f);
 }
 
 TEST_F(Timed_Bonus_Test, TheHackDeviceNeverCountsAndShowsInf) {
