@@ -297,7 +297,3 @@ void Bonus::PickUp(const Frame& frame) {
     AddPickUpFlash(x, y, game);
     TakeEffect(frame);
 }
-
-void Bonus::TakeEffect(const Frame& frame) {
-    (void)frame;
-}

@@ -42,6 +42,11 @@ public:
     void Render(const Frame& frame) override;
     bool IsDead() const override { return IsDeadOrInactive(); }
 
+    // The first catalogue item with exactly the tag: unlocked, shown and new; or only hidden.
+    // A tag no item carries changes nothing.
+    static void UnlockUpgradeItem(const std::string& item_tag, Engine* engine, Game* game);
+    static void HideUpgradeItem(const std::string& item_tag, Engine* engine, Game* game);
+
     const Bonus_Kind* kind_entry;  // null for a kind outside the table
     std::string kind;
     bool growing = true;

@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "core/world_object.h"
+#include "interface/control_panel.h"
 #include "player/unit_protocols.h"
 
 class Animation;
 
-class Generator : public World_Object {
+class Generator : public World_Object, public Marker_Holder {
 public:
     static constexpr const char* k_Tag = "<Generator>";
 
@@ -28,6 +29,7 @@ public:
     void RemoveUpgrade(const std::string& item_tag, Engine* engine, Game* game);
 
     std::vector<Installed_Upgrade> upgrades;
+    std::vector<Placed_Marker*> InstalledMarkers() override { return PlacedMarkers(upgrades); }
     Arm_Pulse beam_pulse;
 
 private:

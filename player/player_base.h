@@ -8,6 +8,7 @@
 
 #include "core/object_ref.h"
 #include "core/world_object.h"
+#include "interface/control_panel.h"
 #include "player/unit_protocols.h"
 
 class Generator;
@@ -23,7 +24,7 @@ struct Base_Launcher {
     float charge = 0;
 };
 
-class Player_Base : public World_Object {
+class Player_Base : public World_Object, public Marker_Holder {
 public:
     static constexpr const char* k_Tag = "<Player_Base>";
 
@@ -40,6 +41,7 @@ public:
     bool shield = false;              // a shield bubble protects the base: enemy shots leave it alone
     Object_Ref<Generator> generator;  // the one built last; it dies with the base
     std::vector<Installed_Upgrade> upgrades;
+    std::vector<Placed_Marker*> InstalledMarkers() override { return PlacedMarkers(upgrades); }
 
     // The installed base weapon; one at a time.
     bool laser_gun = false, beam_laser = false, gauss_gun = false, missile_launcher = false;

@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "core/world_object.h"
+#include "interface/control_panel.h"
 #include "player/unit_protocols.h"
 
 class Turret_Weapon;
 
-class Player_Turret : public World_Object {
+class Player_Turret : public World_Object, public Marker_Holder {
 public:
     static constexpr const char* k_Tag = "<Player_Turret>";
     static constexpr float k_Muzzle_Ahead = 35.0f;
@@ -43,6 +44,7 @@ public:
     bool agility = false;
     float laser_shot_speed = 0;  // the first laser gun's, as built
     std::vector<Installed_Upgrade> upgrades;
+    std::vector<Placed_Marker*> InstalledMarkers() override { return PlacedMarkers(upgrades); }
     bool heal_hint = false;
     float disabled_countdown = 0;
     Arm_Pulse arms;

@@ -8,6 +8,7 @@
 #include "core/world_object.h"
 #include "engine_toolkit/bitmap_font.h"
 #include "engine_toolkit/sprite.h"
+#include "interface/control_panel.h"
 #include "interface/energy_cell.h"
 #include "weapons_effects/explosion.h"
 #include "weapons_effects/particle_effects.h"
@@ -66,6 +67,14 @@ bool AnyUpgradePanel(const Game* game) {
 const Upgrade_Panel_Row k_Base_Panel_Row = {"<Base_Upgrade_Panel>", 0.8f, 145.0f, 0.7f, false};
 const Upgrade_Panel_Row k_Generator_Panel_Row = {"<Generator_Upgrade_Panel>", 1.0f, 85.0f, 0.55f, true};
 const Upgrade_Panel_Row k_Turret_Panel_Row = {"<Turret_Upgrade_Panel>", 1.0f, 85.0f, 0.55f, true};
+
+std::vector<Placed_Marker*> PlacedMarkers(const std::vector<Installed_Upgrade>& upgrades) {
+    std::vector<Placed_Marker*> markers;
+    for (const Installed_Upgrade& upgrade : upgrades) {
+        if (auto* marker = dynamic_cast<Placed_Marker*>(upgrade.marker.get())) markers.push_back(marker);
+    }
+    return markers;
+}
 
 bool RemoveInstalledUpgrade(std::vector<Installed_Upgrade>* upgrades, const std::string& item_tag) {
     for (auto it = upgrades->begin(); it != upgrades->end(); ++it) {

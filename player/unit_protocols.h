@@ -13,6 +13,7 @@
 
 class Engine;
 class Game;
+class Placed_Marker;
 class Sprite;
 class Window;
 class World_Object;
@@ -22,6 +23,9 @@ struct Installed_Upgrade {
     std::unique_ptr<Window> marker;
     std::string item_tag;
 };
+
+// The icons of the installed upgrades, in order, as the control panel places them.
+std::vector<Placed_Marker*> PlacedMarkers(const std::vector<Installed_Upgrade>& upgrades);
 
 // Deletes the first installed upgrade of the item; false when the unit has none.
 bool RemoveInstalledUpgrade(std::vector<Installed_Upgrade>* upgrades, const std::string& item_tag);

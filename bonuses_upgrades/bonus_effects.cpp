@@ -1,0 +1,308 @@
+// What each kind of bonus does once it is collected.
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "bonuses_upgrades/bonus.h"
+#include "bonuses_upgrades/bonus_bar.h"
+#include "core/game.h"
+#include "core/level.h"
+#include "core/place_point.h"
+#include "core/screen_hooks.h"
+#include "interface/energy_cell.h"
+#include "interface/unit_bar.h"
+#include "player/player_base.h"
+#include "player/player_mines.h"
+#include "weapons_effects/shock_waves.h"
+
+namespace {
+
+constexpr int k_Mine_Field_Size = 10;
+constexpr const char* k_Slots_Message = "no more unit slots!";
+constexpr const char* k_Message_Tag = "<nMessage>";
+
+void Play(HEFFECT effect, Engine* engine, Game* game) {
+    if (game->settings.sound_on) engine->Effect_PlayEx(effect, game->settings.sound_volume);
+}
+
+struct Unit_Kind {
+    const char* bonus;
+    const char* unit;  // null: a wall, A or B by a draw
+};
+constexpr Unit_Kind k_Unit_Kinds[] = {
+    {"<Bonus_Destroyer>", "<Friendly_Destroyer>"},
+    {"<Bonus_Cruiser>", "<Friendly_Cruiser>"},
+    {"<Bonus_Battleship>", "<Friendly_Battleship>"},
+    {"<Bonus_Mine>", "<Player_Mine>"},
+    {"<Bonus_Extra_Turret>", "<Extra_Turret>"},
+    {"<Bonus_Asteroid>", "<Asteroid>"},
+    {"<Bonus_Wall>", nullptr},
+};
+
+struct Timed_Sound {
+    const char* kind;
+    HEFFECT Game_Sounds::*sound;
+};
+constexpr Timed_Sound k_Timed_Sounds[] = {
+    {"<Bonus_ROF>", &Game_Sounds::bonus_rof},           {"<Bonus_DF>", &Game_Sounds::bonus_double_fire},
+    {"<Bonus_Shield>", &Game_Sounds::shield},           {"<Bonus_Reflect_Shield>", &Game_Sounds::shield2},
+    {"<Bonus_Plasma>", &Game_Sounds::plasma_load},      {"<Bonus_Missile>", &Game_Sounds::missile_load},
+    {"<Bonus_Beam>", &Game_Sounds::plasma_load},        {"<Bonus_Gauss_Gun>", &Game_Sounds::gauss_gun_load},
+    {"<Bonus_Superweapon>", &Game_Sounds::superweapon}, {"<Bonus_Hack_Device>", &Game_Sounds::hack_device},
+};
+
+struct Unlock_Kind {
+    const char* bonus;
+    std::vector<const char*> hides;
+    const char* item;
+};
+const Unlock_Kind k_Unlock_Kinds[] = {
+    {"<Bonus_HP_Upgrade_Unlock>", {}, "<HP_Upgrade>"},
+    {"<Bonus_HP_Upgrade_2_Unlock>", {"<HP_Upgrade>"}, "<HP_Upgrade_2>"},
+    {"<Bonus_HP_Upgrade_3_Unlock>", {"<HP_Upgrade>", "<HP_Upgrade_2>"}, "<HP_Upgrade_3>"},
+    {"<Bonus_Base_Drones_Upgrade_Unlock>", {}, "<Base_Drones_Upgrade>"},
+    {"<Bonus_Base_Drones_2_Upgrade_Unlock>", {"<Base_Drones_Upgrade>"}, "<Base_Drones_Upgrade_2>"},
+    {"<Bonus_Turret_Agility_Upgrade_Unlock>", {}, "<Turret_Agility_Upgrade>"},
+    {"<Bonus_Laser_Turret_Upgrade_Unlock>", {}, "<Laser_Turret_Upgrade>"},
+    {"<Bonus_Beam_Turret_Upgrade_Unlock>", {}, "<Beam_Turret_Upgrade>"},
+    {"<Bonus_Missile_Turret_Upgrade_Unlock>", {}, "<Missile_Turret_Upgrade>"},
+    {"<Bonus_Plasma_Turret_Upgrade_Unlock>", {}, "<Plasma_Turret_Upgrade>"},
+    {"<Bonus_Gauss_Turret_Upgrade_Unlock>", {}, "<Gauss_Turret_Upgrade>"},
+    {"<Base_Magnet_Mines_Upgrade_Unlock>", {}, "<Base_Magnet_Mines_Upgrade>"},
+    {"<Base_Magnet_Mines_2_Upgrade_Unlock>",
+     {"<Base_Magnet_Mines_Upgrade>"},
+     "<Base_Magnet_Mines_Upgrade_2>"},
+    {"<Destroyer_Shipyard_Upgrade_Unlock>", {}, "<Destroyer_Shipyard_Upgrade>"},
+    {"<Cruiser_Shipyard_Upgrade_Unlock>", {}, "<Cruiser_Shipyard_Upgrade>"},
+    {"<Battleship_Shipyard_Upgrade_Unlock>", {}, "<Battleship_Shipyard_Upgrade>"},
+    {"<Base_Jammer_Beam_Upgrade_Unlock>", {}, "<Base_Jammer_Beam_Upgrade>"},
+};
+
+Upgrade_Item* FirstItem(const std::string& item_tag, Game* game) {
+    for (const std::unique_ptr<Upgrade_Item>& item : game->upgrade_items) {
+        if (item->tag == item_tag) return item.get();
+    }
+    return nullptr;
+}
+
+void AddTimed(const std::string& kind, Game* game, Engine* engine) {
+    if (Bonus_Bar* bar = game->bonus_bar.Get()) bar->AddBonus(kind, game, engine);
+}
+
+// A unit button on the bar while it has room; at exactly seven the player is told, once at a time.
+// True when a button was added.
+bool GiveUnitButton(const Unit_Kind& unit, float popup_x, float popup_y, Game* game, Engine* engine) {
+    Unit_Bar* bar = game->unit_bar.Get();
+    if (bar == nullptr) return false;
+    const int count = bar->Count();
+    if (count == Unit_Bar::k_Button_Limit) {
+        const Screen_Hooks& hooks = Screen_Table();
+        if (game->settings.english_flag && !game->HasElement(k_Message_Tag) && hooks.popup_message) {
+            game->AddElement(hooks.popup_message(popup_x, popup_y, k_Slots_Message, "font_normal", 4.0f, 255,
+                                                 255, 255, 0, 0, k_Message_Tag, game, engine));
+        }
+        return false;
+    }
+    if (count > Unit_Bar::k_Button_Limit) return false;
+    const char* unit_tag = unit.unit;
+    if (unit_tag == nullptr) unit_tag = engine->Random_Int(1, 2) == 1 ? "<Wall_A>" : "<Wall_B>";
+    bar->AppendButton(std::make_unique<Unit_Button>(bar->x, bar->y, unit_tag, 0, 0, "", game, engine));
+    return true;
+}
+
+const Unit_Kind* FindUnitKind(const std::string& kind) {
+    for (const Unit_Kind& unit : k_Unit_Kinds) {
+        if (kind == unit.bonus) return &unit;
+    }
+    return nullptr;
+}
+
+int CountFreeCells(const Game& game) {
+    int free = 0;
+    for (const std::unique_ptr<Place_Point>& cell : game.placement_grid) free += cell->taken ? 0 : 1;
+    return free;
+}
+
+void LayMineField(Game* game, Engine* engine) {
+    if (game->level == nullptr) return;
+    const int mines = std::min(CountFreeCells(*game), k_Mine_Field_Size);
+    for (int i = 0; i < mines; ++i) {
+        int k = engine->Random_Int(1, CountFreeCells(*game));
+        for (const std::unique_ptr<Place_Point>& cell : game->placement_grid) {
+            if (cell->taken || --k > 0) continue;
+            auto mine = std::make_unique<Player_Mine>(cell->x, cell->y, game, engine);
+            ClaimPlacePoint(mine.get(), cell.get());
+            game->level->AddObject(std::move(mine));
+            break;
+        }
+    }
+}
+
+bool IsRepairable(const World_Object& object) {
+    return (object.tag == "<Player_Base>" || object.tag == "<Player_Turret>" ||
+            object.tag == "<Generator>") &&
+           !object.IsDead();
+}
+
+void Repair(World_Object& unit, const Game& game) {
+    unit.hit_points = unit.max_hit_points;
+    // A unit whose row is empty has no last cell to fill.
+    if (unit.last_cell != nullptr) unit.last_cell->energy = game.stats.full_cell_charge;
+}
+
+void FullRepair(Game* game) {
+    if (game->level == nullptr) return;
+    for (const std::unique_ptr<World_Object>& object : game->level->world) {
+        if (IsRepairable(*object)) Repair(*object, *game);
+    }
+}
+
+void RandomRepair(Game* game, Engine* engine) {
+    if (game->level == nullptr) return;
+    std::vector<World_Object*> units;
+    for (const std::unique_ptr<World_Object>& object : game->level->world) {
+        if (IsRepairable(*object)) units.push_back(object.get());
+    }
+    if (units.empty()) return;
+    Repair(*units[static_cast<size_t>(engine->Random_Int(1, static_cast<int>(units.size())) - 1)], *game);
+}
+
+void AddToWorld(std::unique_ptr<World_Object> object, Game* game) {
+    if (game->level != nullptr) game->level->AddObject(std::move(object));
+}
+
+void FillEnergy(Game* game, Engine* engine) {
+    game->stats.energy_cells = game->stats.max_energy_cells;
+    Play(game->sounds.energy, engine, game);
+}
+
+// The random bonus: one of seventeen outcomes, most of them silent.
+void RandomBonus(float x, float y, Game* game, Engine* engine) {
+    const float popup_x = static_cast<float>(game->screen_width / 2 - 440);
+    switch (engine->Random_Int(1, 17)) {
+        case 1:
+            AddTimed("<Bonus_ROF>", game, engine);
+            break;
+        case 2:
+            AddTimed("<Bonus_Shield>", game, engine);
+            break;
+        case 3:
+            AddTimed("<Bonus_Plasma>", game, engine);
+            break;
+        case 4:
+            AddTimed("<Bonus_Missile>", game, engine);
+            break;
+        case 5:
+            AddTimed("<Bonus_Beam>", game, engine);
+            break;
+        case 6:
+            AddTimed("<Bonus_Superweapon>", game, engine);
+            break;
+        case 7:
+            AddTimed("<Bonus_Gauss_Gun>", game, engine);
+            FillEnergy(game, engine);
+            break;
+        case 8:
+            FullRepair(game);
+            Play(game->sounds.repair, engine, game);
+            break;
+        case 9:
+            AddToWorld(std::make_unique<Ring_Wave>(x, y, game), game);
+            Play(game->sounds.superexplosion, engine, game);
+            break;
+        case 10:
+            AddToWorld(std::make_unique<Emp_Wave>(x, y, game), game);
+            Play(game->sounds.emp_strike, engine, game);
+            break;
+        case 11:
+            GiveUnitButton({"", "<Player_Mine>"}, popup_x, 65, game, engine);
+            break;
+        case 12:
+            GiveUnitButton({"", "<Extra_Turret>"}, popup_x, 65, game, engine);
+            break;
+        case 13:
+            GiveUnitButton({"", "<Asteroid>"}, popup_x, 65, game, engine);
+            break;
+        case 14:
+            AddToWorld(std::make_unique<Player_Magnet_Mine>(x, y, game, engine), game);
+            Play(game->sounds.mine, engine, game);
+            break;
+        case 15:
+            LayMineField(game, engine);
+            break;
+        case 16:
+            GiveUnitButton({"", nullptr}, popup_x, 65, game, engine);
+            break;
+        default:
+            break;  // 17: the message and the flash are all
+    }
+}
+
+}  // namespace
+
+void Bonus::UnlockUpgradeItem(const std::string& item_tag, Engine*, Game* game) {
+    if (Upgrade_Item* item = FirstItem(item_tag, game)) {
+        item->locked = false;
+        item->hidden = false;
+        item->is_new = true;
+    }
+}
+
+void Bonus::HideUpgradeItem(const std::string& item_tag, Engine*, Game* game) {
+    if (Upgrade_Item* item = FirstItem(item_tag, game)) item->hidden = true;
+}
+
+void Bonus::TakeEffect(const Frame& frame) {
+    Game* game = frame.game;
+    Engine* engine = frame.engine;
+    for (const Timed_Sound& timed : k_Timed_Sounds) {
+        if (kind != timed.kind) continue;
+        AddTimed(kind, game, engine);
+        // Started, refreshed or refused, the pickup is heard.
+        Play(game->sounds.*(timed.sound), engine, game);
+        return;
+    }
+    if (const Unit_Kind* unit = FindUnitKind(kind)) {
+        if (GiveUnitButton(*unit, static_cast<float>(game->screen_width / 2), 200, game, engine)) {
+            Play(game->sounds.bonus_wall, engine, game);
+        }
+        return;
+    }
+    for (const Unlock_Kind& unlock : k_Unlock_Kinds) {
+        if (kind != unlock.bonus) continue;
+        for (const char* lower : unlock.hides) HideUpgradeItem(lower, engine, game);
+        UnlockUpgradeItem(unlock.item, engine, game);
+        Play(game->sounds.unlock_collect, engine, game);
+        return;
+    }
+    if (kind == "<Bonus_Mine_Field>") {
+        LayMineField(game, engine);
+        Play(game->sounds.bonus_wall, engine, game);
+    } else if (kind == "<Bonus_Magnet_Mine>") {
+        AddToWorld(std::make_unique<Player_Magnet_Mine>(x, y, game, engine), game);
+        Play(game->sounds.mine, engine, game);
+    } else if (kind == "<Bonus_Superbomb>") {
+        AddToWorld(std::make_unique<Ring_Wave>(x, y, game), game);
+        Play(game->sounds.superexplosion, engine, game);
+    } else if (kind == "<Bonus_Emp_Strike>") {
+        AddToWorld(std::make_unique<Emp_Wave>(x, y, game), game);
+        Play(game->sounds.emp_strike, engine, game);
+    } else if (kind == "<Bonus_Repair>") {
+        FullRepair(game);
+        Play(game->sounds.repair, engine, game);
+    } else if (kind == "<Bonus_Unit_Repair>") {
+        RandomRepair(game, engine);
+        Play(game->sounds.repair, engine, game);
+    } else if (kind == "<Bonus_Battery>") {
+        FillEnergy(game, engine);
+    } else if (kind == "<Bonus_10_Upgrade_Points>" || kind == "<Bonus_50_Upgrade_Points>" ||
+               kind == "<Bonus_100_Upgrade_Points>") {
+        game->upgrade_points += kind == "<Bonus_10_Upgrade_Points>"   ? 10
+                                : kind == "<Bonus_50_Upgrade_Points>" ? 50
+                                                                      : 100;
+        Play(game->sounds.upgrade_points_collect, engine, game);
+    } else if (kind == "<Bonus_Unknown>") {
+        RandomBonus(x, y, game, engine);
+    }
+}
