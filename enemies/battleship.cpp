@@ -4,11 +4,8 @@
 #include <cmath>
 
 #include "core/game.h"
-#include "core/place_point.h"
-#include "enemies/live_pick.h"
 
 namespace {
-constexpr float k_Half_Pi = 1.5707963f;
 constexpr float k_Degrees_Per_Radian = 57.295776f;
 
 Ship_Look BattleshipLook() {
@@ -28,10 +25,7 @@ Battleship::Battleship(int ship_variant, const std::string& key, Game* game, Eng
     LoadRecord({"Battleship", "Battleship2"}, key, game, engine, "p1a.px",
                {{0.22f, 0.01f, 0.7f}, {0.22f, 0.01f, 0.7f}, {0.35f, 0.05f, 0.4f}, {0.35f, 0.05f, 0.4f}},
                "battleship_sprite", "battleship2_sprite");
-    PlaceAtRandomScreenEdge(this, engine, game);
-    destination_x = static_cast<float>(game->screen_width) / 2;
-    destination_y = static_cast<float>(game->screen_height) / 2;
-    ChooseDestination(engine, game);
+    EnterTowardFarCell(engine, game);
     // It starts at angle 0 and turns toward its first point before it moves.
     angle = 0;
     PlaceTurrets(angle);
@@ -52,12 +46,6 @@ void Battleship::ApplyRecord(const Npc_Data& record, Game* game, Engine* engine)
     }
 }
 
-void Battleship::ChooseDestination(Engine* engine, Game* game) {
-    cruise_cap = cruise_speed;
-    travelling = true;
-    ClaimFarFreeCell(this, k_Far_Cell, engine, game, &destination_x, &destination_y);
-}
-
 void Battleship::ClearTurretTargets(Engine* engine, Game* game) {
     stationed = false;
     Turret_Hull::ClearTurretTargets(engine, game);
@@ -66,36 +54,26 @@ void Battleship::ClearTurretTargets(Engine* engine, Game* game) {
 void Battleship::Steer(const Frame& frame) {
     const float dt = frame.dt;
     PlaceTurrets(angle);
-    target_angle = AngleTo(x, y, destination_x, destination_y) - k_Half_Pi;
-    angle = TurnToward(dt, turn_time, angle, target_angle);
+    TurnToDestination(dt);
     if (!travelling) {
         return;
     }
-    distance = Distance(x, y, destination_x, destination_y);
+    destination_distance = Distance(x, y, destination_x, destination_y);
     // The window is lopsided on purpose: 20 degrees one way, 10 the other.
     const int error = static_cast<int>(std::fabs((target_angle - angle) * k_Degrees_Per_Radian));
     if (error < k_Align_Window || error > k_Align_Window_Far) {
         accelerating = true;
     } else {
-        // Against the acceleration below, so a misaligned frame holds the speed.
+        // Against the speed step's acceleration, so a misaligned frame holds the speed.
         speed = std::max(0.0f, speed - acceleration * dt);
     }
-    if (accelerating) {
-        speed = speed >= cruise_cap ? cruise_cap : speed + acceleration * dt;
-    }
-    if (static_cast<float>(distance) < speed) {
-        braking = true;
-        accelerating = false;
-        speed = static_cast<float>(distance) / k_Brake_Time;
-    }
-    if (distance == 0 || distance == 1) {
+    if (CloseOnDestination(dt, cruise_cap)) {
         Arrive(frame.engine, frame.game);
     }
 }
 
 void Battleship::Arrive(Engine* engine, Game* game) {
-    accelerating = braking = travelling = false;
-    speed = 0;
+    travelling = false;
     StopTrails();
     for (const auto& turret : turrets) {
         turret->ChooseTarget(engine, game);
@@ -107,9 +85,7 @@ void Battleship::Act(const Frame& frame) {
     if (!stationed) {
         return;
     }
-    point_delay -= frame.dt;
-    if (point_delay <= 0) {
-        ReleasePlacePoint(this);
+    if (StayOver(frame.dt)) {
         ClearTurretTargets(frame.engine, frame.game);
         ChooseDestination(frame.engine, frame.game);
         point_delay = frame.game->stats.retarget_delay;

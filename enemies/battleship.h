@@ -10,11 +10,9 @@
 class Battleship : public Turret_Hull {
 public:
     static constexpr float k_Jam_Resistance = 8.0f;
-    static constexpr int k_Far_Cell = 500;
     // It gathers speed only below 20 or above 350 whole degrees off its destination.
     static constexpr int k_Align_Window = 20;
     static constexpr int k_Align_Window_Far = 350;
-    static constexpr float k_Brake_Time = 1.2f;
 
     Battleship(int variant, const std::string& key, Game* game, Engine* engine);
     ~Battleship() override;
@@ -25,13 +23,6 @@ public:
 
     // Also ends the stay.
     void ClearTurretTargets(Engine* engine, Game* game) override;
-    void ChooseDestination(Engine* engine, Game* game);
-
-    bool stationed = false;
-    bool accelerating = false, braking = false, travelling = false;
-    float point_delay = 0;
-    float cruise_cap = 0;
-    int distance = 0;
 
 protected:
     void ApplyRecord(const Npc_Data& record, Game* game, Engine* engine) override;

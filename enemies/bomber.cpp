@@ -3,12 +3,8 @@
 #include <cmath>
 
 #include "core/game.h"
-#include "core/level.h"
-#include "core/place_point.h"
 #include "data_format/game_data_format.h"
-#include "enemies/live_pick.h"
 #include "enemies/ship_effects.h"
-#include "weapons_effects/npc_weapon.h"
 
 namespace {
 constexpr float k_Half_Pi = 1.5707963f;
@@ -24,19 +20,23 @@ Ship_Look BomberLook() {
 }
 
 constexpr const char* k_Bomber_Targets[] = {"<Player_Base>", "<Player_Turret>", "<Generator>"};
+
+Raider_Rules BomberRules() {
+    Raider_Rules rules;
+    rules.target_tags = k_Bomber_Targets;
+    rules.aim_window = Bomber::k_Aim_Window;
+    // With no other unit left it stays put, holding its cell, without counting down.
+    rules.holds_cell_on_loss = true;
+    return rules;
+}
 }  // namespace
 
 Bomber::Bomber(int ship_variant, const std::string& key, Game* game, Engine* engine)
-    : Enemy_Ship("<Bomber>", ship_variant, BomberLook(), game) {
-    point_delay = game->stats.retarget_delay;
+    : Raider_Ship("<Bomber>", ship_variant, BomberLook(), BomberRules(), game) {
     LoadRecord({"Bomber", "Bomber2"}, key, game, engine, "parts1.px",
                {{0.1f, 0.01f, 0.5f}, {0.1f, 0.01f, 0.5f}, {0.2f, 0.01f, 0.8f}}, "bomber_sprite",
                "bomber2_sprite");
-    PlaceAtRandomScreenEdge(this, engine, game);
-    // Until a far cell turns up, the middle of the field is where it heads.
-    destination_x = static_cast<float>(game->screen_width) / 2;
-    destination_y = static_cast<float>(game->screen_height) / 2;
-    ChooseDestination(engine, game);
+    EnterTowardFarCell(engine, game);
     angle = AngleTo(x, y, destination_x, destination_y) - k_Half_Pi;
 }
 
@@ -48,47 +48,10 @@ void Bomber::ApplyRecord(const Npc_Data& record, Game* game, Engine* engine) {
     guns[1] = std::make_unique<Ship_Gun>(record.weapon_keys[1], this, game);
 }
 
-void Bomber::ChooseDestination(Engine* engine, Game* game) {
-    cruise_cap = cruise_speed;
-    travelling = true;
-    ClaimFarFreeCell(this, k_Far_Cell, engine, game, &destination_x, &destination_y);
-}
-
-void Bomber::ChooseTarget(Engine* engine, Game* game) {
-    point_delay = game->stats.retarget_delay;
-    target = nullptr;
-    World_Object* picked = PickLive(k_Bomber_Targets, engine, game);
-    if (picked == nullptr) {
-        return;
-    }
-    target = picked;
+void Bomber::AimGuns(World_Object* aimed) {
     for (const auto& gun : guns) {
         if (gun != nullptr) {
-            gun->SetTarget(picked);
-        }
-    }
-    stationed = true;
-}
-
-void Bomber::FaceTarget() {
-    if (World_Object* aimed = target.Get()) {
-        destination_x = aimed->x;
-        destination_y = aimed->y;
-        target_angle = AngleTo(x, y, destination_x, destination_y) - k_Half_Pi;
-    }
-}
-
-void Bomber::ChooseTargetAndFace(Engine* engine, Game* game) {
-    ChooseTarget(engine, game);
-    FaceTarget();
-}
-
-void Bomber::ClearTarget(Engine*, Game*) {
-    stationed = false;
-    target = nullptr;
-    for (const auto& gun : guns) {
-        if (gun != nullptr) {
-            gun->SetTarget(nullptr);
+            gun->SetTarget(aimed);
         }
     }
 }
@@ -105,64 +68,7 @@ void Bomber::DropTarget(const World_Object* gone, Engine* engine, Game* game) {
     }
 }
 
-void Bomber::Steer(const Frame& frame) {
-    const float dt = frame.dt;
-    target_angle = AngleTo(x, y, destination_x, destination_y) - k_Half_Pi;
-    angle = TurnToward(dt, turn_time, angle, target_angle);
-    if (!travelling) {
-        return;
-    }
-    distance = Distance(x, y, destination_x, destination_y);
-    if (!braking) {
-        accelerating = true;
-    }
-    if (accelerating) {
-        speed = speed >= cruise_cap ? cruise_cap : speed + acceleration * dt;
-    }
-    if (static_cast<float>(distance) < speed) {
-        braking = true;
-        accelerating = false;
-        speed = static_cast<float>(distance) / k_Brake_Time;
-    }
-    if (distance == 0 || distance == 1) {
-        Arrive(frame.engine, frame.game);
-    }
-}
-
-void Bomber::Arrive(Engine* engine, Game* game) {
-    accelerating = braking = travelling = false;
-    speed = 0;
-    StopTrails();
-    ChooseTargetAndFace(engine, game);
-}
-
-void Bomber::Act(const Frame& frame) {
-    if (!stationed) {
-        return;
-    }
-    Engine* engine = frame.engine;
-    Game* game = frame.game;
-    point_delay -= frame.dt;
-    if (point_delay <= 0) {
-        ReleasePlacePoint(this);
-        ClearTarget(engine, game);
-        ChooseDestination(engine, game);
-    }
-    World_Object* aimed = target.Get();
-    if (aimed == nullptr) {
-        return;
-    }
-    if (IsAimedAt(target_angle, angle, k_Aim_Window)) {
-        Fire(frame);
-    }
-    if (aimed->IsDead()) {
-        // With no other unit left it stays put, holding its cell, without counting down.
-        stationed = false;
-        ChooseTargetAndFace(engine, game);
-    }
-}
-
-void Bomber::Fire(const Frame& frame) {
+void Bomber::FireGuns(const Frame& frame) {
     for (size_t i = 0; i < 2; ++i) {
         if (guns[i] != nullptr) {
             float mx = 0, my = 0;
@@ -170,15 +76,6 @@ void Bomber::Fire(const Frame& frame) {
             guns[i]->Fire(mx, my, frame);
         }
     }
-}
-
-void Bomber::ForgetTarget(Engine* engine, Game* game) {
-    ClearTarget(engine, game);
-    travelling = false;
-}
-
-void Bomber::OnDisabled(Engine* engine, Game* game) {
-    ClearTarget(engine, game);
 }
 
 void Bomber::OnHpBelow50(Engine* engine, Game* game) {

@@ -8,6 +8,7 @@
 #include "core/game.h"
 #include "core/level.h"
 #include "core/place_point.h"
+#include "enemies/live_pick.h"
 #include "enemies/ship_effects.h"
 #include "engine_toolkit/particle_system.h"
 #include "engine_toolkit/sprite.h"
@@ -211,6 +212,11 @@ void Enemy_Ship::DeathEffects(Engine* engine, Game* game) {
 }
 
 void Enemy_Ship::Render(const Frame& frame) {
+    RenderHull();
+    RenderJamGlow(frame.dt);
+}
+
+void Enemy_Ship::RenderHull() {
     for (const auto& trail : trails) {
         trail->Render();
     }
@@ -218,14 +224,16 @@ void Enemy_Ship::Render(const Frame& frame) {
         hull->SetColor(disabled ? k_Disabled_Colour : 0xFFFFFFFF);
         hull->RenderTransformed(x, y, disabled ? spin_angle : angle, 1.0f);
     }
+}
+
+void Enemy_Ship::RenderJamGlow(float dt) {
     if (Sprite* glow = sprites[1]) {
         glow->SetColor((static_cast<uint32_t>(alpha) << 24) | k_Glow_Colour);
         // Twice over, so the additive glow reads bright against the hull.
         glow->RenderTransformed(x, y, 0.0f, 1.0f);
         glow->RenderTransformed(x, y, 0.0f, 1.0f);
     }
-    alpha = jammed ? std::min(255.0f, alpha + k_Glow_Rise * frame.dt)
-                   : std::max(0.0f, alpha - k_Glow_Fall * frame.dt);
+    alpha = jammed ? std::min(255.0f, alpha + k_Glow_Rise * dt) : std::max(0.0f, alpha - k_Glow_Fall * dt);
     jammed = false;
 }
 
@@ -291,6 +299,10 @@ bool Enemy_Ship::FlyToDestination(float dt, float top_speed) {
     if (!braking) {
         accelerating = true;
     }
+    return CloseOnDestination(dt, top_speed);
+}
+
+bool Enemy_Ship::CloseOnDestination(float dt, float top_speed) {
     if (accelerating) {
         speed = speed >= top_speed ? top_speed : speed + acceleration * dt;
     }
@@ -304,6 +316,37 @@ bool Enemy_Ship::FlyToDestination(float dt, float top_speed) {
     }
     accelerating = braking = false;
     speed = 0;
+    return true;
+}
+
+bool Enemy_Ship::TravelToCell(float dt) {
+    TurnToDestination(dt);
+    if (!travelling || !FlyToDestination(dt, cruise_cap)) {
+        return false;
+    }
+    travelling = false;
+    return true;
+}
+
+void Enemy_Ship::EnterTowardFarCell(Engine* engine, Game* game) {
+    PlaceAtRandomScreenEdge(this, engine, game);
+    destination_x = static_cast<float>(game->screen_width) / 2;
+    destination_y = static_cast<float>(game->screen_height) / 2;
+    ChooseDestination(engine, game);
+}
+
+void Enemy_Ship::ChooseDestination(Engine* engine, Game* game) {
+    cruise_cap = cruise_speed;
+    travelling = true;
+    ClaimFarFreeCell(this, k_Far_Cell, engine, game, &destination_x, &destination_y);
+}
+
+bool Enemy_Ship::StayOver(float dt) {
+    point_delay -= dt;
+    if (point_delay > 0) {
+        return false;
+    }
+    ReleasePlacePoint(this);
     return true;
 }
 
@@ -350,33 +393,5 @@ void Enemy_Ship::PlayExplosion(Explosion_Family family, int volume_drop, Engine*
 
 World_Object* Enemy_Ship::PickLive(std::span<const char* const> tags, Engine* engine, Game* game,
                                    const World_Object* passed_over) {
-    if (game->level == nullptr) {
-        return nullptr;
-    }
-    auto is_candidate = [&](const World_Object& object) {
-        if (&object == passed_over || object.IsDead()) {
-            return false;
-        }
-        for (const char* tag : tags) {
-            if (object.tag == tag) {
-                return true;
-            }
-        }
-        return false;
-    };
-    int count = 0;
-    for (const auto& object : game->level->world) {
-        count += is_candidate(*object) ? 1 : 0;
-    }
-    if (count == 0) {
-        return nullptr;
-    }
-    const int k = engine->Random_Int(1, count);
-    int seen = 0;
-    for (const auto& object : game->level->world) {
-        if (is_candidate(*object) && ++seen == k) {
-            return object.get();
-        }
-    }
-    return nullptr;
+    return PickLiveObject(tags, engine, game, passed_over);
 }

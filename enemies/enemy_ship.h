@@ -58,6 +58,7 @@ public:
     static constexpr float k_Spin_Turn_Time = 2.0f;  // the disabled hull's spin
     static constexpr float k_Trail_Emission = 1500.0f;
     static constexpr float k_Brake_Time = 1.2f;
+    static constexpr int k_Far_Cell = 500;  // a ship's next place point lies strictly farther than this
     static constexpr uint32_t k_Disabled_Colour = 0xFF969696;
     static constexpr uint32_t k_Glow_Colour = 0x0037FFFF;
 
@@ -99,6 +100,15 @@ public:
     std::array<Ship_Mount, 4> gun_mounts{};
     std::vector<std::unique_ptr<Particle_System>> trails;
     const Ship_Look look;
+    // Ships that fly between place points: the stay at a cell and the trip to the next.
+    bool stationed = false;
+    bool travelling = false;
+    float point_delay = 0;
+    float cruise_cap = 0;
+
+    // Claims the k-th free cell farther than k_Far_Cell px and sets off there at cruise speed. With
+    // none, the ship keeps its destination and tries again when its next stay is over.
+    void ChooseDestination(Engine* engine, Game* game);
 
 protected:
     // Applies every record of the names with the key, in list order, so the last one stands; then
@@ -109,6 +119,9 @@ protected:
     virtual void ApplyRecord(const Npc_Data& record, Game* game, Engine* engine);
     // The crossing entry: edge placement, then straight through a random inner point at cruise speed.
     void EnterCrossing(Engine* engine, Game* game);
+    // The entry of a ship that flies between place points: edge placement, then a far free cell, or
+    // the middle of the field until one turns up.
+    void EnterTowardFarCell(Engine* engine, Game* game);
 
     // Not disabled: the class's flight rules beyond the straight move (turning, braking, arrival).
     virtual void Steer(const Frame& frame);
@@ -127,6 +140,14 @@ protected:
     // braking over the last stretch so the distance closes by distance / 1.2 per second. True in
     // the frame the ship arrives (whole-pixel distance 0 or 1), which leaves it standing.
     bool FlyToDestination(float dt, float top_speed);
+    // The flight's speed step once the distance is measured and the class has set `accelerating`:
+    // up to the top speed, the braking over the last stretch, and the arrival as above.
+    bool CloseOnDestination(float dt, float top_speed);
+    // Turns toward the destination and, while travelling, flies there at the cruise cap. True in the
+    // frame the ship arrives, which ends the trip.
+    bool TravelToCell(float dt);
+    // Counts the stay at a cell down; in the frame it runs out the cell is given back and true returned.
+    bool StayOver(float dt);
 
     // A damage stage's explosions, smoke and sprite; plays one small explosion.
     struct Stage_Blast {
@@ -137,6 +158,10 @@ protected:
                   const char* sprite_1, const char* sprite_2, Engine* engine, Game* game);
     // One sound of the family at the sound volume less `volume_drop`, while sound is on.
     void PlayExplosion(Explosion_Family family, int volume_drop, Engine* engine, Game* game);
+    // The trails and the hull, drawn spun and grey once disabled.
+    void RenderHull();
+    // The jam glow; also moves its alpha and clears the jammed-now flag.
+    void RenderJamGlow(float dt);
 
     // The k-th live object of the tags in world order, k drawn from 1 to their count; null, and no
     // draw, when none lives. `passed_over` is never picked: a unit that tells the world it is gone

@@ -5,12 +5,13 @@
 #include "core/place_point.h"
 #include "core/world_object.h"
 
-World_Object* PickLiveObject(std::span<const char* const> tags, Engine* engine, Game* game) {
+World_Object* PickLiveObject(std::span<const char* const> tags, Engine* engine, Game* game,
+                             const World_Object* passed_over) {
     if (game->level == nullptr) {
         return nullptr;
     }
     auto is_candidate = [&](const World_Object& object) {
-        if (object.IsDead()) {
+        if (&object == passed_over || object.IsDead()) {
             return false;
         }
         for (const char* tag : tags) {

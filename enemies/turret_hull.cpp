@@ -1,16 +1,9 @@
 #include "enemies/turret_hull.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "core/game.h"
 #include "data_format/game_data_format.h"
-#include "engine_toolkit/particle_system.h"
-#include "engine_toolkit/sprite.h"
-
-namespace {
-constexpr float k_Glow_Rise = 1000.0f, k_Glow_Fall = 500.0f;
-}  // namespace
 
 Turret_Hull::~Turret_Hull() = default;
 
@@ -60,24 +53,11 @@ void Turret_Hull::DropTarget(const World_Object* gone, Engine* engine, Game* gam
 }
 
 void Turret_Hull::Render(const Frame& frame) {
-    for (const auto& trail : trails) {
-        trail->Render();
-    }
-    if (Sprite* hull = sprites[0]) {
-        hull->SetColor(disabled ? k_Disabled_Colour : 0xFFFFFFFF);
-        hull->RenderTransformed(x, y, disabled ? spin_angle : angle, 1.0f);
-    }
+    RenderHull();
     if (!disabled) {
         for (const auto& turret : turrets) {
             turret->Render(frame);
         }
     }
-    if (Sprite* glow = sprites[1]) {
-        glow->SetColor((static_cast<uint32_t>(alpha) << 24) | k_Glow_Colour);
-        glow->RenderTransformed(x, y, 0.0f, 1.0f);
-        glow->RenderTransformed(x, y, 0.0f, 1.0f);
-    }
-    alpha = jammed ? std::min(255.0f, alpha + k_Glow_Rise * frame.dt)
-                   : std::max(0.0f, alpha - k_Glow_Fall * frame.dt);
-    jammed = false;
+    RenderJamGlow(frame.dt);
 }

@@ -141,20 +141,8 @@ void Base_Drone::Patrol(float dt, Engine* engine, Game* game) {
     distance = static_cast<float>(Distance(x, y, waypoint_x, waypoint_y));
     angle = TurnToward(dt, turn_time, angle, target_angle);
     target_angle = AngleTo(x, y, waypoint_x, waypoint_y) - k_Half_Pi;
-    if (!braking) {
-        accelerating = true;
-    }
-    if (accelerating) {
-        speed = Accelerated(speed, max_speed, acceleration, dt);
-    }
-    if (distance < speed) {
-        braking = true;
-        accelerating = false;
-        speed = distance / 1.2f;
-    }
-    if (distance == 0 || distance == 1) {
-        accelerating = braking = travelling = false;
-        speed = 0;
+    if (FlyToPoint(distance, max_speed, acceleration, dt, &speed, &accelerating, &braking)) {
+        travelling = false;
         StopTrails();
         ChooseTargetOrPatrol(engine, game);
     }

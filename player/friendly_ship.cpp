@@ -222,20 +222,8 @@ void Friendly_Ship::Travel(float dt, Engine* engine, Game* game) {
     distance = static_cast<float>(Distance(x, y, destination_x, destination_y));
     target_angle = AngleTo(x, y, destination_x, destination_y) - k_Half_Pi;
     angle = TurnToward(dt, turn_time, angle, target_angle);
-    if (!braking) {
-        accelerating = true;
-    }
-    if (accelerating) {
-        speed = Accelerated(speed, cruise_speed_cap, acceleration, dt);
-    }
-    if (distance < speed) {
-        braking = true;
-        accelerating = false;
-        speed = distance / 1.2f;
-    }
-    if (distance == 0 || distance == 1) {
-        accelerating = braking = travelling = false;
-        speed = 0;
+    if (FlyToPoint(distance, cruise_speed_cap, acceleration, dt, &speed, &accelerating, &braking)) {
+        travelling = false;
         ReleasePlacePoint(this);
         ChooseDestination(engine, game);
     }

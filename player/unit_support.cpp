@@ -85,6 +85,27 @@ float Accelerated(float speed, float cap, float acceleration, float dt) {
     return speed >= cap ? cap : speed + acceleration * dt;
 }
 
+bool FlyToPoint(float distance, float cap, float acceleration, float dt, float* speed, bool* accelerating,
+                bool* braking) {
+    if (!*braking) {
+        *accelerating = true;
+    }
+    if (*accelerating) {
+        *speed = Accelerated(*speed, cap, acceleration, dt);
+    }
+    if (distance < *speed) {
+        *braking = true;
+        *accelerating = false;
+        *speed = distance / 1.2f;
+    }
+    if (distance != 0 && distance != 1) {
+        return false;
+    }
+    *accelerating = *braking = false;
+    *speed = 0;
+    return true;
+}
+
 void FadeIn(World_Object& unit, float dt, float rate) {
     unit.alpha += rate * dt;
     if (unit.alpha >= 255) {

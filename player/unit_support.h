@@ -95,6 +95,11 @@ struct Engine_Trail {
 
 // One step toward the cruise speed: at the cap it stays there.
 float Accelerated(float speed, float cap, float acceleration, float dt);
+// One frame of the flight to a point `distance` whole pixels away: toward the cap by the
+// acceleration, then braking over the last stretch so the distance closes by distance / 1.2 per
+// second. True in the frame it arrives (distance 0 or 1), which leaves it standing, both phases off.
+bool FlyToPoint(float distance, float cap, float acceleration, float dt, float* speed, bool* accelerating,
+                bool* braking);
 
 // The appearing fade at the rate; appearing ends at full alpha.
 void FadeIn(World_Object& unit, float dt, float rate);
