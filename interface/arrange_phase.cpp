@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "bonuses_upgrades/bonus_bar.h"
 #include "core/game.h"
 #include "core/level.h"
 #include "core/music_player.h"
@@ -136,7 +137,9 @@ bool Level_Start_Arrange::UnitsLeftToPlace() const {
 
 void Level_Start_Arrange::AddWavePanels(const Frame& frame) {
     Game* game = frame.game;
-    // The timed-bonus column joins here, between the upgrade panels closing and the progress bar.
+    auto column = std::make_unique<Bonus_Bar>(static_cast<float>(game->screen_width - 40), 100.0f, 0.0f, 0.0f,
+                                              k_Head_Up_Tag, game);
+    game->bonus_bar = static_cast<Bonus_Bar*>(game->AddElement(std::move(column)));
     game->AddElement(std::make_unique<Level_Progress_Panel>(static_cast<float>(game->screen_width / 2),
                                                             static_cast<float>(game->screen_height + 16),
                                                             20.0f, 0.0f, 0.5f, k_Head_Up_Tag, game));
