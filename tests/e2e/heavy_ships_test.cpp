@@ -23,6 +23,7 @@
 #include "enemies/mine_carrier.h"
 #include "engine_toolkit/engine.h"
 #include "player/player_base.h"
+#include "tests/e2e/placed_ship.h"
 #include "tests/support/harness_game_world.h"
 
 namespace fs = std::filesystem;
@@ -102,15 +103,7 @@ protected:
 
     template <class Ship>
     Ship* Place(std::unique_ptr<Ship> ship, float x, float y, float angle = 0.0f) {
-        Ship* raw = ship.get();
-        EXPECT_TRUE(raw->has_record) << raw->tag;
-        EXPECT_NE(raw->sprites[0], nullptr) << raw->tag;
-        raw->x = x;
-        raw->y = y;
-        raw->angle = angle;
-        raw->speed = 0;
-        game->level->AddObject(std::move(ship));
-        return raw;
+        return Place_Ship(game, std::move(ship), x, y, angle);
     }
 
     static bool OnScreen(const World_Object& object) {
