@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -12,6 +9,7 @@
 #include "core/world_object.h"
 #include "engine_toolkit/bitmap_font.h"
 #include "tests/core/game_fixture.h"
+#include "tests/support/harness_temp_dir.h"
 
 namespace {
 
@@ -416,31 +414,6 @@ TEST_F(Game_Test, ElementsAreDestroyedFromTheFrontWithTheGame) {
     EXPECT_EQ(log, (Log{"a:gone", "b:gone", "c:gone"}));
 }
 
-// Runs a test in a fresh directory, since the settings file goes into the working directory.
-class Temp_Directory {
-public:
-    Temp_Directory() {
-        char pattern[] = "/tmp/starvault_game_test_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (made != nullptr && getcwd(old_, sizeof old_) != nullptr && chdir(made) == 0) {
-            path_ = made;
-        }
-    }
-    ~Temp_Directory() {
-        if (!path_.empty()) {
-            std::remove("setup.px");
-            if (chdir(old_) == 0) {
-                rmdir(path_.c_str());
-            }
-        }
-    }
-    bool Ready() const { return !path_.empty(); }
-
-private:
-    char old_[4096] = {};
-    std::string path_;
-};
-
 struct Save_Case {
     const char* name;
     bool texts_on, easy, hard, completed, completed_twice;
@@ -450,8 +423,9 @@ class Game_Save_Test : public Game_Fixture, public ::testing::WithParamInterface
 
 TEST_P(Game_Save_Test, SavedSettingsReadBackIntoEveryField) {
     const Save_Case& c = GetParam();
-    Temp_Directory directory;
-    ASSERT_TRUE(directory.Ready());
+    // The settings file goes into the working directory.
+    Harness_Temp_Dir directory;
+    ASSERT_FALSE(directory.Path().empty());
     english_flag = c.texts_on;
     easy = c.easy;
     hard = c.hard;
@@ -509,8 +483,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, Game_Save_Test,
 // The Game holds the entry point's record itself: what the options, pause and level-end screens
 // change there is what every reader and the next save see, while this run keeps its screen size.
 TEST_F(Game_Test, ChangesThroughTheSettingsRecordReachEveryReaderAtOnce) {
-    Temp_Directory directory;
-    ASSERT_TRUE(directory.Ready());
+    // The settings file goes into the working directory.
+    Harness_Temp_Dir directory;
+    ASSERT_FALSE(directory.Path().empty());
     Make_Game(1280, 720);
     settings.screen_width = 1600;  // the options screen, for the next start
     settings.screen_height = 900;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -13,22 +12,11 @@
 #include "core/game.h"
 #include "core/level.h"
 #include "engine_toolkit/engine.h"
-#include "platform/sdl_engine.h"
-#include "tests/support/harness_temp_dir.h"
+#include "tests/support/harness_game_world.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const fs::path k_Run_Dir = STARVAULT_RUN_DIR;
-
-std::vector<std::string> Log_Lines() {
-    std::ifstream in("starvault.log");
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-}
 
 // Lines that only say how the engine started, or what the folder-only set-up lacks on purpose.
 bool Is_Expected(const std::string& line, bool folder_only) {
@@ -39,49 +27,29 @@ bool Is_Expected(const std::string& line, bool folder_only) {
            line.rfind("Spawn: nothing is registered for", 0) == 0;
 }
 
-void Copy_Particle_Presets(const fs::path& to) {
-    for (const auto& entry : fs::directory_iterator(k_Run_Dir))
-        if (entry.path().extension() == ".px" && entry.path().filename() != "data.px" &&
-            entry.path().filename() != "setup.px")
-            fs::copy_file(entry.path(), to / entry.path().filename());
-}
-
 enum class Layout { Folder_Only, Pack_Only };
 
 class Data_Set : public ::testing::TestWithParam<Layout> {
 protected:
-    void TearDown() override { Sdl_Engine::Harness_Remove(); }
-    Harness_Temp_Dir dir_;
+    Settings settings_ = Default_Settings();  // outlives the world's Game
+    Harness_World world_;
 };
 
 }  // namespace
 
 TEST_P(Data_Set, StartsAndLoadsEveryLevelWithoutAComplaint) {
-    ASSERT_TRUE(fs::exists(k_Run_Dir / "TResources")) << "the data set has not been built";
     const bool folder_only = GetParam() == Layout::Folder_Only;
-    const fs::path here = dir_.Path();
-    if (folder_only) {
-        fs::copy(k_Run_Dir / "TResources", here / "TResources", fs::copy_options::recursive);
-        Copy_Particle_Presets(here);
-    } else {
-        fs::copy_file(k_Run_Dir / "data.px", here / "data.px");
-    }
+    Harness_World_Options options;
+    options.use_seed = false;
+    options.data.folder = folder_only;
+    options.data.presets = folder_only;
+    options.data.pack = !folder_only;
+    ASSERT_TRUE(world_.Start(options)) << world_.Error();
+    Engine* engine = world_.engine();
 
-    Harness_Options options;
-    options.frame_time = 1.0f / 60.0f;
-    options.frame_limit = 1;
-    Sdl_Engine::Harness_Install(options);
-    Engine* engine = Engine_Create(k_Engine_Version);
-    ASSERT_NE(engine, nullptr);
-    engine->System_SetStateInt(ENGINE_SCREENWIDTH, 1024);
-    engine->System_SetStateInt(ENGINE_SCREENHEIGHT, 768);
-    engine->System_SetStateBool(ENGINE_WINDOWED, true);
-    ASSERT_TRUE(engine->System_Initiate()) << engine->System_GetErrorMessage();
-
-    Settings settings = Default_Settings();
-    settings.english_flag = true;
+    settings_.english_flag = true;
     {
-        Game game(engine, settings);
+        Game& game = world_.Build_Game(settings_);
         EXPECT_GT(game.stats.level_count, 0);
         EXPECT_FALSE(game.upgrade_items.empty());
         // The grid stands before a level loads: asteroids and bonuses go on its free cells.
@@ -97,11 +65,9 @@ TEST_P(Data_Set, StartsAndLoadsEveryLevelWithoutAComplaint) {
             EXPECT_FALSE(loaded.waves.empty()) << section;
         }
     }
-    engine->Resource_RemoveAllPacks();
-    engine->System_Shutdown();
-    engine->Release();
+    world_.Stop();
 
-    for (const std::string& line : Log_Lines()) EXPECT_TRUE(Is_Expected(line, folder_only)) << line;
+    for (const std::string& line : Harness_Log_Lines()) EXPECT_TRUE(Is_Expected(line, folder_only)) << line;
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, Data_Set, ::testing::Values(Layout::Folder_Only, Layout::Pack_Only),

@@ -2,8 +2,6 @@
 // middle of an empty level, run for a moment and drawn through the game's own render pass, and the
 // frame is saved under the build folder's shots/ for a look.
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,8 +13,8 @@
 #include "core/game.h"
 #include "core/level.h"
 #include "engine_toolkit/engine.h"
-#include "platform/sdl_engine.h"
-#include "tests/support/harness_temp_dir.h"
+#include "tests/support/harness_game_world.h"
+#include "tests/support/harness_media.h"
 #include "weapons_effects/explosion.h"
 #include "weapons_effects/floating_text.h"
 #include "weapons_effects/particle_effects.h"
@@ -27,8 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path k_Run_Dir = STARVAULT_RUN_DIR;
-constexpr float k_Dt = 1.0f / 60.0f;
+constexpr float k_Dt = Harness_World::k_Dt;
 constexpr float k_Centre_X = 512, k_Centre_Y = 384;
 constexpr uint32_t k_Background = 0xFF000000;
 
@@ -114,66 +111,31 @@ const std::vector<Shot>& Shots() {
     return shots;
 }
 
-void Copy_Run_Folder(const fs::path& to) {
-    fs::copy(k_Run_Dir / "TResources", to / "TResources", fs::copy_options::recursive);
-    for (const auto& entry : fs::directory_iterator(k_Run_Dir))
-        if (entry.path().extension() == ".px" && entry.path().filename() != "data.px" &&
-            entry.path().filename() != "setup.px")
-            fs::copy_file(entry.path(), to / entry.path().filename());
-}
-
 // Pixels within the square of the given half size about the centre that are not background.
-int Lit_Pixels(const fs::path& file, int half) {
-    SDL_Surface* loaded = IMG_Load(file.string().c_str());
-    if (loaded == nullptr) return -1;
-    SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    int lit = 0;
-    for (int y = static_cast<int>(k_Centre_Y) - half; y < k_Centre_Y + half; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(picture->pixels) +
-                                                            y * picture->pitch);
-        for (int x = static_cast<int>(k_Centre_X) - half; x < k_Centre_X + half; ++x) {
-            const uint32_t p = row[x];
-            lit += ((p >> 16) & 0xFF) > 8 || ((p >> 8) & 0xFF) > 8 || (p & 0xFF) > 8;
-        }
-    }
-    SDL_FreeSurface(picture);
-    return lit;
+int Lit_Pixels(const std::string& file, int half) {
+    const int x = static_cast<int>(k_Centre_X), y = static_cast<int>(k_Centre_Y);
+    return Harness_Media::Lit_Pixels(file, x - half, y - half, x + half, y + half, 8);
 }
 
 class Effects_Shots : public ::testing::Test {
 protected:
-    void TearDown() override { Sdl_Engine::Harness_Remove(); }
-    Harness_Temp_Dir dir_;
+    Settings settings_ = Default_Settings();  // outlives the world's Game
+    Harness_World world_;
 };
 
 }  // namespace
 
 TEST_F(Effects_Shots, EveryEffectDrawsFromTheDataSet) {
-    ASSERT_TRUE(fs::exists(k_Run_Dir / "TResources")) << "the data set has not been built";
-    Copy_Run_Folder(dir_.Path());
-    const fs::path shots_dir = k_Run_Dir.parent_path() / "shots";
-    fs::create_directories(shots_dir);
-
-    Harness_Options options;
-    options.frame_time = k_Dt;
-    options.use_seed = true;
+    Harness_World_Options options;
     options.seed = 11;
-    options.frame_limit = 1;
-    Sdl_Engine::Harness_Install(options);
-    Engine* engine = Engine_Create(k_Engine_Version);
-    ASSERT_NE(engine, nullptr);
-    engine->System_SetStateInt(ENGINE_SCREENWIDTH, 1024);
-    engine->System_SetStateInt(ENGINE_SCREENHEIGHT, 768);
-    engine->System_SetStateBool(ENGINE_WINDOWED, true);
-    ASSERT_TRUE(engine->System_Initiate()) << engine->System_GetErrorMessage();
+    ASSERT_TRUE(world_.Start(options)) << world_.Error();
+    Engine* engine = world_.engine();
 
-    Settings settings = Default_Settings();
-    settings.english_flag = true;
-    settings.screen_width = 1024;
-    settings.screen_height = 768;
+    settings_.english_flag = true;
+    settings_.screen_width = 1024;
+    settings_.screen_height = 768;
     {
-        Game game(engine, settings);
+        Game& game = world_.Build_Game(settings_);
         for (const Shot& shot : Shots()) {
             SCOPED_TRACE(shot.name);
             game.level = std::make_unique<Level>(1, &game, engine);
@@ -186,20 +148,13 @@ TEST_F(Effects_Shots, EveryEffectDrawsFromTheDataSet) {
             }
             ASSERT_FALSE(game.level->world.empty() && game.elements.empty()) << "the effect ended early";
 
-            const fs::path file = shots_dir / (std::string(shot.name) + ".png");
-            fs::remove(file);
-            engine->System_Snapshot(file.string().c_str());
-            engine->Gfx_BeginScene();
-            engine->Gfx_Clear(k_Background);
-            game.Render(engine, k_Dt);
-            engine->Gfx_EndScene();
-            ASSERT_TRUE(fs::exists(file));
+            const std::string file = world_.Draw(std::string(shot.name) + ".png", k_Background);
+            ASSERT_TRUE(fs::exists(file)) << shot.name;
             EXPECT_GT(Lit_Pixels(file, 150), 20) << file;
 
             game.elements.Clear();
             game.level.reset();
         }
     }
-    engine->System_Shutdown();
-    engine->Release();
+    world_.Stop();
 }

@@ -19,15 +19,14 @@
 #include "enemies/enemy_drone.h"
 #include "enemies/fighter.h"
 #include "engine_toolkit/engine.h"
-#include "platform/sdl_engine.h"
-#include "tests/support/harness_temp_dir.h"
+#include "tests/e2e/placed_ship.h"
+#include "tests/support/harness_game_world.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path k_Run_Dir = STARVAULT_RUN_DIR;
-constexpr float k_Dt = 1.0f / 60.0f;
+constexpr float k_Dt = Harness_World::k_Dt;
 
 // A player unit of the base's tag at the centre, for the ships to aim at.
 class Stand_In_Base : public World_Object {
@@ -42,34 +41,19 @@ public:
 class Enemy_Ships_On_Screen : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(fs::exists(k_Run_Dir / "TResources")) << "the data set has not been built";
-        fs::copy(k_Run_Dir / "TResources", fs::path(dir_.Path()) / "TResources", fs::copy_options::recursive);
-        for (const auto& entry : fs::directory_iterator(k_Run_Dir)) {
-            const fs::path name = entry.path().filename();
-            if (entry.path().extension() == ".px" && name != "data.px" && name != "setup.px")
-                fs::copy_file(entry.path(), fs::path(dir_.Path()) / name);
-        }
-        Harness_Options options;
-        options.frame_time = k_Dt;
-        options.use_seed = true;
+        Harness_World_Options options;
         options.seed = 12;
-        options.frame_limit = 1;
-        Sdl_Engine::Harness_Install(options);
-        engine = Engine_Create(k_Engine_Version);
-        ASSERT_NE(engine, nullptr);
-        engine->System_SetStateInt(ENGINE_SCREENWIDTH, 1024);
-        engine->System_SetStateInt(ENGINE_SCREENHEIGHT, 768);
-        engine->System_SetStateBool(ENGINE_WINDOWED, true);
-        ASSERT_TRUE(engine->System_Initiate()) << engine->System_GetErrorMessage();
+        ASSERT_TRUE(world_.Start(options)) << world_.Error();
+        engine = world_.engine();
         Spawn_Kinds().Clear();
         RegisterGameKinds();
         settings = Default_Settings();
         settings.english_flag = true;
         settings.screen_width = 1024;
         settings.screen_height = 768;
-        game = std::make_unique<Game>(engine, settings);
+        game = &world_.Build_Game(settings);
         ASSERT_TRUE(game->BuildPlacementGrid(engine));
-        game->level = std::make_unique<Level>(1, game.get(), engine);
+        game->level = std::make_unique<Level>(1, game, engine);
         Level& level = *game->level;
         for (const auto& [type, key] : {std::pair{"Absorber", "<Absorber_Light>"},
                                         {"Absorber2", "<Absorber_Heavy>"},
@@ -79,66 +63,38 @@ protected:
                                         {"Carrier2", "<Carrier_Swarm>"},
                                         {"Drone", "<Default_Drone>"},
                                         {"Drone2", "<Default_Drone2>"}}) {
-            level.LoadNpcData(type, key, game.get());
+            level.LoadNpcData(type, key, game);
         }
-        level.LoadWeapons(game.get());
+        level.LoadWeapons(game);
         game->level_running = true;
-        shots = k_Run_Dir.parent_path() / "shots";
-        fs::create_directories(shots);
     }
 
     void TearDown() override {
-        game.reset();
+        world_.Stop();
         Spawn_Kinds().Clear();
-        if (engine != nullptr) {
-            engine->Resource_RemoveAllPacks();
-            engine->System_Shutdown();
-            engine->Release();
-        }
-        Sdl_Engine::Harness_Remove();
     }
 
     template <class Ship>
     Ship* Place(std::unique_ptr<Ship> ship, float x, float y, float angle = 0.0f) {
-        Ship* raw = ship.get();
-        EXPECT_TRUE(raw->has_record) << raw->tag;
-        EXPECT_NE(raw->sprites[0], nullptr) << raw->tag;
-        raw->x = x;
-        raw->y = y;
-        raw->angle = angle;
-        raw->speed = 0;
-        game->level->AddObject(std::move(ship));
-        return raw;
+        return Place_Ship(game, std::move(ship), x, y, angle);
     }
 
     void Frames(int count) {
-        for (int i = 0; i < count; ++i) game->level->Update(engine, k_Dt, game.get());
+        for (int i = 0; i < count; ++i) game->level->Update(engine, k_Dt, game);
     }
 
     // Draws one frame of the whole game, and saves it when named.
-    fs::path Draw(const std::string& name = {}) {
-        const fs::path file = name.empty() ? fs::path() : shots / name;
-        if (!name.empty()) fs::remove(file);
-        engine->Gfx_BeginScene();
-        engine->Gfx_Clear(0xFF000008);
-        game->Render(engine, k_Dt);
-        // Inside the scene, so the shot holds this frame.
-        if (!name.empty()) engine->System_Snapshot(file.string().c_str());
-        engine->Gfx_EndScene();
-        return file;
-    }
+    fs::path Draw(const std::string& name = {}) { return world_.Draw(name, 0xFF000008); }
 
-    Harness_Temp_Dir dir_;
+    Harness_World world_;
     Engine* engine = nullptr;
     Settings settings;
-    std::unique_ptr<Game> game;
-    fs::path shots;
+    Game* game = nullptr;
 };
-
 }  // namespace
 
 TEST_F(Enemy_Ships_On_Screen, EveryShipKindDrawsFromTheDataSet) {
-    Game* g = game.get();
+    Game* g = game;
     game->level->AddObject(std::make_unique<Stand_In_Base>(512, 650));
     Place(std::make_unique<Absorber>(1, "<Absorber_Light>", g, engine), 130, 130);
     Place(std::make_unique<Absorber>(2, "<Absorber_Heavy>", g, engine), 330, 130);
@@ -158,7 +114,7 @@ TEST_F(Enemy_Ships_On_Screen, EveryShipKindDrawsFromTheDataSet) {
 }
 
 TEST_F(Enemy_Ships_On_Screen, DamagedJammedAndDisabledShipsDrawTheirStages) {
-    Game* g = game.get();
+    Game* g = game;
     game->level->AddObject(std::make_unique<Stand_In_Base>(512, 650));
     Carrier* carrier = Place(std::make_unique<Carrier>(1, "<Carrier_Hive>", g, engine), 250, 300, 0.6f);
     carrier->OnHpBelow80(engine, g);

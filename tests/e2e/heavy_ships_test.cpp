@@ -22,16 +22,15 @@
 #include "enemies/enemy_magnet_mine.h"
 #include "enemies/mine_carrier.h"
 #include "engine_toolkit/engine.h"
-#include "platform/sdl_engine.h"
 #include "player/player_base.h"
-#include "tests/support/harness_temp_dir.h"
+#include "tests/e2e/placed_ship.h"
+#include "tests/support/harness_game_world.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path k_Run_Dir = STARVAULT_RUN_DIR;
-constexpr float k_Dt = 1.0f / 60.0f;
+constexpr float k_Dt = Harness_World::k_Dt;
 
 // Two short waves with every kind of this file, both variants: one ship of each line, 1 s in.
 constexpr const char* k_Fixture_Level =
@@ -60,55 +59,34 @@ constexpr const char* k_Fixture_Level =
 class Heavy_Ships : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(fs::exists(k_Run_Dir / "TResources")) << "the data set has not been built";
-        const fs::path work = dir_.Path();
-        fs::copy(k_Run_Dir / "TResources", work / "TResources", fs::copy_options::recursive);
-        for (const auto& entry : fs::directory_iterator(k_Run_Dir)) {
-            const fs::path name = entry.path().filename();
-            if (entry.path().extension() == ".px" && name != "data.px" && name != "setup.px")
-                fs::copy_file(entry.path(), work / name);
-        }
+        Harness_World_Options options;
+        options.seed = 21;
+        // Copied: the fixture level is written into the copy.
+        options.data.copy = true;
+        ASSERT_TRUE(world_.Start(options)) << world_.Error();
+        engine = world_.engine();
+        const fs::path work = world_.Dir();
         std::ofstream(work / "TResources" / "Levels" / "fixture.txt") << k_Fixture_Level;
         std::ofstream(work / "TResources" / "Resource_Scripts" / "level.txt", std::ios::app)
             << "\nResource \"fixture\" { filename = \"TResources/Levels/fixture.txt\" }\n";
-        Harness_Options options;
-        options.frame_time = k_Dt;
-        options.use_seed = true;
-        options.seed = 21;
-        options.frame_limit = 1;
-        Sdl_Engine::Harness_Install(options);
-        engine = Engine_Create(k_Engine_Version);
-        ASSERT_NE(engine, nullptr);
-        engine->System_SetStateInt(ENGINE_SCREENWIDTH, 1024);
-        engine->System_SetStateInt(ENGINE_SCREENHEIGHT, 768);
-        engine->System_SetStateBool(ENGINE_WINDOWED, true);
-        ASSERT_TRUE(engine->System_Initiate()) << engine->System_GetErrorMessage();
         Spawn_Kinds().Clear();
         RegisterGameKinds();
         settings = Default_Settings();
         settings.english_flag = true;
         settings.screen_width = 1024;
         settings.screen_height = 768;
-        game = std::make_unique<Game>(engine, settings);
+        game = &world_.Build_Game(settings);
         ASSERT_TRUE(game->BuildPlacementGrid(engine));
-        shots = k_Run_Dir.parent_path() / "shots";
-        fs::create_directories(shots);
     }
 
     void TearDown() override {
-        game.reset();
+        world_.Stop();
         Spawn_Kinds().Clear();
-        if (engine != nullptr) {
-            engine->Resource_RemoveAllPacks();
-            engine->System_Shutdown();
-            engine->Release();
-        }
-        Sdl_Engine::Harness_Remove();
     }
 
     // A level with the records of this file's kinds, as the level script would load them.
     void OpenLevel() {
-        game->level = std::make_unique<Level>(1, game.get(), engine);
+        game->level = std::make_unique<Level>(1, game, engine);
         for (const auto& [type, key] : {std::pair{"Cruiser", "<Cruiser_Escort>"},
                                         {"Cruiser2", "<Cruiser_Line>"},
                                         {"Mine_Carrier", "<Mine_Layer>"},
@@ -117,23 +95,15 @@ protected:
                                         {"Bomber2", "<Bomber_Heavy>"},
                                         {"Battleship", "<Battleship_Guard>"},
                                         {"Battleship2", "<Battleship_Dread>"}}) {
-            game->level->LoadNpcData(type, key, game.get());
+            game->level->LoadNpcData(type, key, game);
         }
-        game->level->LoadWeapons(game.get());
+        game->level->LoadWeapons(game);
         game->level_running = true;
     }
 
     template <class Ship>
     Ship* Place(std::unique_ptr<Ship> ship, float x, float y, float angle = 0.0f) {
-        Ship* raw = ship.get();
-        EXPECT_TRUE(raw->has_record) << raw->tag;
-        EXPECT_NE(raw->sprites[0], nullptr) << raw->tag;
-        raw->x = x;
-        raw->y = y;
-        raw->angle = angle;
-        raw->speed = 0;
-        game->level->AddObject(std::move(ship));
-        return raw;
+        return Place_Ship(game, std::move(ship), x, y, angle);
     }
 
     static bool OnScreen(const World_Object& object) {
@@ -148,25 +118,15 @@ protected:
     }
 
     void Frames(int count) {
-        for (int i = 0; i < count; ++i) game->level->Update(engine, k_Dt, game.get());
+        for (int i = 0; i < count; ++i) game->level->Update(engine, k_Dt, game);
     }
 
-    fs::path Snapshot(const std::string& name) {
-        const fs::path file = shots / name;
-        fs::remove(file);
-        engine->Gfx_BeginScene();
-        engine->Gfx_Clear(0xFF000008);
-        game->Render(engine, k_Dt);
-        engine->System_Snapshot(file.string().c_str());
-        engine->Gfx_EndScene();
-        return file;
-    }
+    fs::path Snapshot(const std::string& name) { return world_.Draw(name, 0xFF000008); }
 
-    Harness_Temp_Dir dir_;
+    Harness_World world_;
     Engine* engine = nullptr;
     Settings settings;
-    std::unique_ptr<Game> game;
-    fs::path shots;
+    Game* game = nullptr;
 };
 
 }  // namespace
@@ -176,15 +136,15 @@ TEST_F(Heavy_Ships, EveryShipLineOfTheCampaignAndSurvivalSpawnsAShip) {
     for (int n = 1; n <= 25; ++n) sections.push_back("level_" + std::to_string(n));
     int lines = 0;
     for (const std::string& section : sections) {
-        game->level = std::make_unique<Level>(1, game.get(), engine);
-        ASSERT_TRUE(game->level->Load(section, game.get(), engine)) << section;
+        game->level = std::make_unique<Level>(1, game, engine);
+        ASSERT_TRUE(game->level->Load(section, game, engine)) << section;
         for (const auto& wave : game->level->waves) {
             for (const auto& line : wave->spawn_lines) {
                 if (!data_words::IsShipSpawnType(line->type_name)) continue;
                 Spawn_Request request;
                 request.name = line->type_name;
                 request.key = line->key;
-                EXPECT_NE(Spawn_Kinds().Spawn(request, game.get(), engine), nullptr)
+                EXPECT_NE(Spawn_Kinds().Spawn(request, game, engine), nullptr)
                     << section << ": " << line->type_name << " " << line->key;
                 ++lines;
             }
@@ -195,7 +155,7 @@ TEST_F(Heavy_Ships, EveryShipLineOfTheCampaignAndSurvivalSpawnsAShip) {
 
 TEST_F(Heavy_Ships, EachKindDrawsWithItsTurretsStagesAndMines) {
     OpenLevel();
-    Game* g = game.get();
+    Game* g = game;
     Place(std::make_unique<Cruiser>(1, "<Cruiser_Escort>", g, engine), 150, 130, 0.3f);
     Place(std::make_unique<Cruiser>(2, "<Cruiser_Line>", g, engine), 400, 130, -0.3f);
     Place(std::make_unique<Mine_Carrier>(1, "<Mine_Layer>", g, engine), 650, 130);
@@ -231,18 +191,18 @@ TEST_F(Heavy_Ships, EachKindDrawsWithItsTurretsStagesAndMines) {
 
 TEST_F(Heavy_Ships, AFixtureLevelOfEveryKindPlaysToItsWinAndToItsLoss) {
     for (const bool win : {true, false}) {
-        game->level = std::make_unique<Level>(1, game.get(), engine);
+        game->level = std::make_unique<Level>(1, game, engine);
         game->level_score = 0;
         game->level_kills = 0;
-        ASSERT_TRUE(game->level->Load("fixture", game.get(), engine));
+        ASSERT_TRUE(game->level->Load("fixture", game, engine));
         game->level_running = true;
-        auto base = std::make_unique<Player_Base>(512, 384, 0, game.get(), engine);
+        auto base = std::make_unique<Player_Base>(512, 384, 0, game, engine);
         Player_Base* the_base = base.get();
         game->level->AddObject(std::move(base));
         int expected_score = 0, expected_kills = 0, ships_seen = 0;
         bool battle_shot = false;
         for (int frame = 0; frame < 240 * 60 && !game->level->won && !game->level->failed; ++frame) {
-            game->level->Update(engine, k_Dt, game.get());
+            game->level->Update(engine, k_Dt, game);
             if (!battle_shot && OnScreenEnemies() >= 2) {
                 EXPECT_TRUE(
                     fs::exists(Snapshot(win ? "heavy_ships_battle.png" : "heavy_ships_battle_lost.png")));

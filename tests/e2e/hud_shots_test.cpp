@@ -2,8 +2,6 @@
 // with every head-up panel, the pause over it and the options screen, each drawn through the game's
 // own render pass and saved under the build folder's shots/ for a look.
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,79 +21,43 @@
 #include "interface/options.h"
 #include "interface/static_background.h"
 #include "interface/unit_bar.h"
-#include "platform/sdl_engine.h"
-#include "tests/support/harness_temp_dir.h"
+#include "tests/support/harness_game_world.h"
+#include "tests/support/harness_media.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path k_Run_Dir = STARVAULT_RUN_DIR;
-constexpr float k_Dt = 1.0f / 60.0f;
+constexpr float k_Dt = Harness_World::k_Dt;
 constexpr int k_Width = 1024, k_Height = 768;
-
-void Copy_Run_Folder(const fs::path& to) {
-    fs::copy(k_Run_Dir / "TResources", to / "TResources", fs::copy_options::recursive);
-    for (const auto& entry : fs::directory_iterator(k_Run_Dir))
-        if (entry.path().extension() == ".px" && entry.path().filename() != "setup.px")
-            fs::copy_file(entry.path(), to / entry.path().filename());
-}
 
 // Pixels of the box (x1, y1)-(x2, y2) that are not black.
 int Lit_Pixels(const fs::path& file, int x1, int y1, int x2, int y2) {
-    SDL_Surface* loaded = IMG_Load(file.string().c_str());
-    if (loaded == nullptr) return -1;
-    SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    int lit = 0;
-    for (int y = y1; y < y2; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(picture->pixels) +
-                                                            y * picture->pitch);
-        for (int x = x1; x < x2; ++x) {
-            const uint32_t p = row[x];
-            lit += ((p >> 16) & 0xFF) > 24 || ((p >> 8) & 0xFF) > 24 || (p & 0xFF) > 24;
-        }
-    }
-    SDL_FreeSurface(picture);
-    return lit;
+    return Harness_Media::Lit_Pixels(file.string(), x1, y1, x2, y2, 24);
 }
 
 class Hud_Shots : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(fs::exists(k_Run_Dir / "TResources")) << "the data set has not been built";
-        Copy_Run_Folder(dir_.Path());
-        shots_ = k_Run_Dir.parent_path() / "shots";
-        fs::create_directories(shots_);
         RegisterGameKinds();
-        Harness_Options options;
-        options.frame_time = k_Dt;
-        options.use_seed = true;
+        Harness_World_Options options;
         options.seed = 5;
-        options.frame_limit = 1;
-        Sdl_Engine::Harness_Install(options);
-        engine_ = Engine_Create(k_Engine_Version);
-        ASSERT_NE(engine_, nullptr);
-        engine_->System_SetStateInt(ENGINE_SCREENWIDTH, k_Width);
-        engine_->System_SetStateInt(ENGINE_SCREENHEIGHT, k_Height);
-        engine_->System_SetStateBool(ENGINE_WINDOWED, true);
-        ASSERT_TRUE(engine_->System_Initiate()) << engine_->System_GetErrorMessage();
+        options.data.pack = true;
+        options.width = k_Width;
+        options.height = k_Height;
+        ASSERT_TRUE(world_.Start(options)) << world_.Error();
+        engine_ = world_.engine();
         settings_ = Default_Settings();
         settings_.first_launch = false;
         settings_.english_flag = true;
         settings_.screen_width = k_Width;
         settings_.screen_height = k_Height;
-        game_ = std::make_unique<Game>(engine_, settings_);
+        game_ = &world_.Build_Game(settings_);
         game_->elements.Clear();  // no logo: each shot builds its own screen
     }
     void TearDown() override {
-        game_.reset();
-        if (engine_ != nullptr) {
-            engine_->System_Shutdown();
-            engine_->Release();
-        }
+        world_.Stop();
         Screen_Table() = Screen_Hooks{};
-        Sdl_Engine::Harness_Remove();
     }
 
     // The game's element walk for a while, without the level's own update.
@@ -109,20 +71,11 @@ protected:
         }
     }
 
-    fs::path Shoot(const std::string& name) {
-        const fs::path file = shots_ / (name + ".png");
-        fs::remove(file);
-        engine_->System_Snapshot(file.string().c_str());
-        engine_->Gfx_BeginScene();
-        engine_->Gfx_Clear(0xFF000000);
-        game_->Render(engine_, k_Dt);
-        engine_->Gfx_EndScene();
-        return file;
-    }
+    fs::path Shoot(const std::string& name) { return world_.Draw(name + ".png"); }
 
     // A level in its waves, with every head-up element the arrange phase and the start add.
     void Start_Level() {
-        Game* game = game_.get();
+        Game* game = game_;
         game->level = std::make_unique<Level>(1, game, engine_);
         game->level_running = true;
         game->level->progress_total = 120.0f;
@@ -142,11 +95,10 @@ protected:
         game->cursor = static_cast<Cursor*>(game->AddElement(std::make_unique<Cursor>("<Cursor>", game)));
     }
 
-    Harness_Temp_Dir dir_;
-    fs::path shots_;
+    Harness_World world_;
     Engine* engine_ = nullptr;
     Settings settings_;
-    std::unique_ptr<Game> game_;
+    Game* game_ = nullptr;
 };
 
 }  // namespace
@@ -162,7 +114,7 @@ TEST_F(Hud_Shots, ARunningLevelShowsEveryPanelAndThePauseDimsIt) {
     EXPECT_GT(Lit_Pixels(level, 200, k_Height - 40, 900, k_Height), 2000) << "the progress bar";
 
     game_->paused = true;
-    game_->AddElement(std::make_unique<InGame_Menu>("<InGame_Menu>", 0.0f, 0.0f, game_.get(), engine_));
+    game_->AddElement(std::make_unique<InGame_Menu>("<InGame_Menu>", 0.0f, 0.0f, game_, engine_));
     Run(1.5f);
     const fs::path pause = Shoot("hud_pause");
     ASSERT_TRUE(fs::exists(pause));
@@ -172,7 +124,7 @@ TEST_F(Hud_Shots, ARunningLevelShowsEveryPanelAndThePauseDimsIt) {
 }
 
 TEST_F(Hud_Shots, TheOptionsScreenShowsItsPanelAndSavesTheFourteenLines) {
-    auto options = std::make_unique<Options>("<Options>", 0.0f, 0.0f, game_.get(), engine_);
+    auto options = std::make_unique<Options>("<Options>", 0.0f, 0.0f, game_, engine_);
     Options* kept = options.get();
     game_->AddElement(std::move(options));
     Run(4.0f);
@@ -181,7 +133,7 @@ TEST_F(Hud_Shots, TheOptionsScreenShowsItsPanelAndSavesTheFourteenLines) {
     EXPECT_GT(Lit_Pixels(shot, k_Width / 2 - 250, k_Height / 2 - 150, k_Width / 2 + 250, k_Height / 2 + 150),
               5000);
 
-    ASSERT_TRUE(kept->WriteSettings(game_.get()));
+    ASSERT_TRUE(kept->WriteSettings(game_));
     Settings read = Default_Settings();
     ASSERT_TRUE(ReadSettings(k_Settings_File, &read));
     EXPECT_EQ(read.sound_volume, game_->settings.sound_volume);

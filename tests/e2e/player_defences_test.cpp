@@ -14,72 +14,50 @@
 #include "core/place_point.h"
 #include "core/spawn_table.h"
 #include "engine_toolkit/engine.h"
-#include "platform/sdl_engine.h"
 #include "player/cells_bar.h"
 #include "player/generator.h"
 #include "player/player_base.h"
 #include "player/player_turret.h"
 #include "player/shields.h"
-#include "tests/support/harness_temp_dir.h"
+#include "tests/support/harness_game_world.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path k_Run_Dir = STARVAULT_RUN_DIR;
-constexpr float k_Dt = 1.0f / 60.0f;
+constexpr float k_Dt = Harness_World::k_Dt;
 
 class Player_Defences : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(fs::exists(k_Run_Dir / "TResources")) << "the data set has not been built";
-        fs::copy(k_Run_Dir / "TResources", fs::path(dir_.Path()) / "TResources", fs::copy_options::recursive);
-        for (const auto& entry : fs::directory_iterator(k_Run_Dir)) {
-            const std::string name = entry.path().filename().string();
-            if (entry.path().extension() == ".px" && name != "data.px" && name != "setup.px") {
-                fs::copy_file(entry.path(), fs::path(dir_.Path()) / name);
-            }
-        }
-        Harness_Options options;
-        options.frame_time = k_Dt;
-        options.use_seed = true;
+        Harness_World_Options options;
         options.seed = 11;
-        Sdl_Engine::Harness_Install(options);
-        engine_ = Engine_Create(k_Engine_Version);
-        ASSERT_NE(engine_, nullptr);
-        engine_->System_SetStateInt(ENGINE_SCREENWIDTH, 1024);
-        engine_->System_SetStateInt(ENGINE_SCREENHEIGHT, 768);
-        engine_->System_SetStateBool(ENGINE_WINDOWED, true);
-        ASSERT_TRUE(engine_->System_Initiate()) << engine_->System_GetErrorMessage();
+        options.frame_limit = 0;
+        ASSERT_TRUE(world_.Start(options)) << world_.Error();
+        engine_ = world_.engine();
         RegisterGameKinds();
         settings_.screen_width = 1024;
         settings_.screen_height = 768;
         settings_.english_flag = true;
-        game_ = std::make_unique<Game>(engine_, settings_);
+        game_ = &world_.Build_Game(settings_);
         game_->elements.Clear();  // the logo and what follows it
         ASSERT_TRUE(game_->BuildPlacementGrid(engine_));
-        game_->level = std::make_unique<Level>(1, game_.get(), engine_);
-        ASSERT_TRUE(game_->level->Load("level_1", game_.get(), engine_));
+        game_->level = std::make_unique<Level>(1, game_, engine_);
+        ASSERT_TRUE(game_->level->Load("level_1", game_, engine_));
         game_->level_running = true;
         game_->stats.energy_cells = 10;
         game_->stats.max_energy_cells = 10;
     }
 
     void TearDown() override {
-        game_.reset();
+        world_.Stop();
         Spawn_Kinds().Clear();
         Placement_Table() = Placement_Hooks{};
-        if (engine_ != nullptr) {
-            engine_->Resource_RemoveAllPacks();
-            engine_->System_Shutdown();
-            engine_->Release();
-        }
-        Sdl_Engine::Harness_Remove();
     }
 
     template <class Unit, class... Args>
     Unit* Add(Args... args) {
-        auto unit = std::make_unique<Unit>(args..., game_.get(), engine_);
+        auto unit = std::make_unique<Unit>(args..., game_, engine_);
         Unit* made = unit.get();
         game_->level->AddObject(std::move(unit));
         return made;
@@ -110,22 +88,14 @@ protected:
     }
 
     void Shot(const std::string& name) {
-        const fs::path shots = k_Run_Dir.parent_path() / "shots";
-        fs::create_directories(shots);
-        const std::string path = (shots / name).string();
-        fs::remove(path);
-        ASSERT_TRUE(engine_->Gfx_BeginScene());
-        engine_->Gfx_Clear(0xFF000000u);
-        game_->Render(engine_, k_Dt);
-        engine_->System_Snapshot(path.c_str());
-        engine_->Gfx_EndScene();
-        EXPECT_TRUE(fs::exists(path)) << path;
+        const std::string path = world_.Draw(name);
+        EXPECT_TRUE(fs::exists(path)) << name;
     }
 
-    Harness_Temp_Dir dir_;
+    Harness_World world_;
     Engine* engine_ = nullptr;
     Settings settings_ = Default_Settings();
-    std::unique_ptr<Game> game_;
+    Game* game_ = nullptr;
 };
 
 TEST_F(Player_Defences, ABaseWithItsUnitsAroundItStandsThenFallsAndFailsTheLevel) {

@@ -2,12 +2,10 @@
 // unit kind placed around it find their sprites, records and weapons, pick targets of their own and
 // fire; one frame is saved under the build folder's shots/ for a look.
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +16,6 @@
 #include "core/spawn_table.h"
 #include "engine_toolkit/engine.h"
 #include "engine_toolkit/sprite.h"
-#include "platform/sdl_engine.h"
 #include "player/asteroid.h"
 #include "player/base_drone.h"
 #include "player/base_turret.h"
@@ -28,7 +25,8 @@
 #include "player/player_mines.h"
 #include "player/register_kinds.h"
 #include "player/wall.h"
-#include "tests/support/harness_temp_dir.h"
+#include "tests/support/harness_game_world.h"
+#include "tests/support/harness_media.h"
 #include "weapons_effects/npc_weapon.h"
 #include "weapons_effects/turret_weapon.h"
 
@@ -36,8 +34,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path k_Run_Dir = STARVAULT_RUN_DIR;
-constexpr float k_Dt = 1.0f / 60.0f;
+constexpr float k_Dt = Harness_World::k_Dt;
 
 // A fighter that holds still and takes everything, so the units have something to shoot at.
 class Target_Ship : public World_Object {
@@ -64,14 +61,6 @@ public:
     bool IsDead() const override { return hit_points <= 0; }
 };
 
-void Copy_Run_Folder(const fs::path& to) {
-    fs::copy(k_Run_Dir / "TResources", to / "TResources", fs::copy_options::recursive);
-    for (const auto& entry : fs::directory_iterator(k_Run_Dir))
-        if (entry.path().extension() == ".px" && entry.path().filename() != "data.px" &&
-            entry.path().filename() != "setup.px")
-            fs::copy_file(entry.path(), to / entry.path().filename());
-}
-
 // The free cell nearest to the point, claimed for the unit.
 Place_Point* Claim_Near(Game& game, World_Object* unit) {
     Place_Point* best = nullptr;
@@ -91,32 +80,6 @@ Place_Point* Claim_Near(Game& game, World_Object* unit) {
     return best;
 }
 
-int Lit_Pixels(const fs::path& file) {
-    SDL_Surface* loaded = IMG_Load(file.string().c_str());
-    if (loaded == nullptr) return -1;
-    SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    int lit = 0;
-    for (int y = 0; y < picture->h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(picture->pixels) +
-                                                            y * picture->pitch);
-        for (int x = 0; x < picture->w; ++x) {
-            const uint32_t p = row[x];
-            lit += ((p >> 16) & 0xFF) > 40 || ((p >> 8) & 0xFF) > 40 || (p & 0xFF) > 40;
-        }
-    }
-    SDL_FreeSurface(picture);
-    return lit;
-}
-
-std::vector<std::string> Log_Lines() {
-    std::ifstream in("starvault.log");
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-}
-
 template <class T>
 T* Place(Game& game, std::unique_ptr<T> unit, bool on_cell = true) {
     T* raw = unit.get();
@@ -130,42 +93,29 @@ T* Place(Game& game, std::unique_ptr<T> unit, bool on_cell = true) {
 class Player_Units : public ::testing::Test {
 protected:
     void TearDown() override {
+        world_.Stop();
         Spawn_Kinds().Clear();
-        Sdl_Engine::Harness_Remove();
     }
-    Harness_Temp_Dir dir_;
+    Settings settings_ = Default_Settings();  // outlives the world's Game
+    Harness_World world_;
 };
 
 }  // namespace
 
 TEST_F(Player_Units, EveryUnitKindAroundTheBaseFindsItsDataAndFights) {
-    ASSERT_TRUE(fs::exists(k_Run_Dir / "TResources")) << "the data set has not been built";
-    Copy_Run_Folder(dir_.Path());
-    const fs::path shots_dir = k_Run_Dir.parent_path() / "shots";
-    fs::create_directories(shots_dir);
-
-    Harness_Options options;
-    options.frame_time = k_Dt;
-    options.use_seed = true;
+    Harness_World_Options options;
     options.seed = 5;
-    options.frame_limit = 1;
-    Sdl_Engine::Harness_Install(options);
-    Engine* engine = Engine_Create(k_Engine_Version);
-    ASSERT_NE(engine, nullptr);
-    engine->System_SetStateInt(ENGINE_SCREENWIDTH, 1024);
-    engine->System_SetStateInt(ENGINE_SCREENHEIGHT, 768);
-    engine->System_SetStateBool(ENGINE_WINDOWED, true);
-    ASSERT_TRUE(engine->System_Initiate()) << engine->System_GetErrorMessage();
+    ASSERT_TRUE(world_.Start(options)) << world_.Error();
+    Engine* engine = world_.engine();
 
-    Settings settings = Default_Settings();
-    settings.english_flag = true;
-    settings.screen_width = 1024;
-    settings.screen_height = 768;
+    settings_.english_flag = true;
+    settings_.screen_width = 1024;
+    settings_.screen_height = 768;
     Spawn_Kinds().Clear();
     RegisterPlayerKinds();
-    const fs::path file = shots_dir / "player_units.png";
+    std::string file;
     {
-        Game game(engine, settings);
+        Game& game = world_.Build_Game(settings_);
         ASSERT_TRUE(game.BuildPlacementGrid(engine));
         game.level = std::make_unique<Level>(1, &game, engine);
         // The level's records: the friendly ships, the base drone and every weapon.
@@ -244,19 +194,13 @@ TEST_F(Player_Units, EveryUnitKindAroundTheBaseFindsItsDataAndFights) {
         for (const auto& object : game.level->world) shots += object->kind == Object_Kind::Shot;
         EXPECT_GT(shots, 0);
 
-        fs::remove(file);
-        engine->System_Snapshot(file.string().c_str());
-        engine->Gfx_BeginScene();
-        engine->Gfx_Clear(0xFF000000);
-        game.Render(engine, k_Dt);
-        engine->Gfx_EndScene();
+        file = world_.Draw("player_units.png");
     }
-    engine->System_Shutdown();
-    engine->Release();
+    world_.Stop();
 
     ASSERT_TRUE(fs::exists(file));
-    EXPECT_GT(Lit_Pixels(file), 2000);
-    for (const std::string& line : Log_Lines()) {
+    EXPECT_GT(Harness_Media::Lit_Pixels(file, 0, 0, INT_MAX, INT_MAX, 40), 2000);
+    for (const std::string& line : Harness_Log_Lines()) {
         EXPECT_EQ(line.find("no unit record"), std::string::npos) << line;
         EXPECT_EQ(line.find("no look"), std::string::npos) << line;
     }

@@ -13,8 +13,7 @@
 #include "core/level.h"
 #include "enemies/enemy_missile.h"
 #include "engine_toolkit/engine.h"
-#include "platform/sdl_engine.h"
-#include "tests/support/harness_temp_dir.h"
+#include "tests/support/harness_game_world.h"
 #include "weapons_effects/beams.h"
 #include "weapons_effects/enemy_shots.h"
 #include "weapons_effects/gauss.h"
@@ -23,8 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-const fs::path k_Run_Dir = STARVAULT_RUN_DIR;
 
 // A turret stand-in: beams need only its position and facing.
 class Post : public World_Object {
@@ -62,37 +59,22 @@ Pixel Brightest(SDL_Surface* image, int x, int y, int radius) {
 
 class Shots_Frame : public ::testing::Test {
 protected:
-    void TearDown() override { Sdl_Engine::Harness_Remove(); }
-    Harness_Temp_Dir dir_;
+    Settings settings_ = Default_Settings();  // outlives the world's Game
+    Harness_World world_;
 };
 
 TEST_F(Shots_Frame, EveryShotAndBeamDrawsWhereItFlies) {
-    ASSERT_TRUE(fs::exists(k_Run_Dir / "TResources")) << "the data set has not been built";
-    fs::copy(k_Run_Dir / "TResources", fs::path(dir_.Path()) / "TResources", fs::copy_options::recursive);
-    for (const auto& entry : fs::directory_iterator(k_Run_Dir))
-        if (entry.path().extension() == ".px" && entry.path().filename() != "setup.px")
-            fs::copy_file(entry.path(), fs::path(dir_.Path()) / entry.path().filename());
-    const fs::path shots_dir = k_Run_Dir.parent_path() / "shots";
-    fs::create_directories(shots_dir);
-    const std::string picture = (shots_dir / "shots_and_beams.png").string();
-    fs::remove(picture);
+    Harness_World_Options options;
+    options.use_seed = false;
+    options.sound = false;
+    options.data.pack = true;
+    ASSERT_TRUE(world_.Start(options)) << world_.Error();
+    Engine* engine = world_.engine();
 
-    Harness_Options options;
-    options.frame_time = 1.0f / 60.0f;
-    options.frame_limit = 1;
-    Sdl_Engine::Harness_Install(options);
-    Engine* engine = Engine_Create(k_Engine_Version);
-    ASSERT_NE(engine, nullptr);
-    engine->System_SetStateInt(ENGINE_SCREENWIDTH, 1024);
-    engine->System_SetStateInt(ENGINE_SCREENHEIGHT, 768);
-    engine->System_SetStateBool(ENGINE_WINDOWED, true);
-    engine->System_SetStateBool(ENGINE_USESOUND, false);
-    ASSERT_TRUE(engine->System_Initiate()) << engine->System_GetErrorMessage();
-
-    Settings settings = Default_Settings();
-    settings.sound_on = false;
+    settings_.sound_on = false;
+    std::string picture;
     {
-        Game game(engine, settings);
+        Game& game = world_.Build_Game(settings_);
         game.level = std::make_unique<Level>(1, &game, engine);
         game.level_running = true;
         Level& level = *game.level;
@@ -122,14 +104,9 @@ TEST_F(Shots_Frame, EveryShotAndBeamDrawsWhereItFlies) {
             level.world.Walk([&](World_Object& object) { return object.Update(step); });
         }
         ASSERT_EQ(level.world.size(), 12u) << "nothing has left the field yet";
-        engine->Gfx_BeginScene();
-        engine->Gfx_Clear(0xFF000000);
-        level.Render(engine, 1.0f / 60.0f, &game);
-        engine->System_Snapshot(picture.c_str());
-        engine->Gfx_EndScene();
+        picture = world_.Draw("shots_and_beams.png", 0xFF000000, Harness_World::Pass::Level);
     }
-    engine->System_Shutdown();
-    engine->Release();
+    world_.Stop();
 
     SDL_Surface* image = IMG_Load(picture.c_str());
     ASSERT_NE(image, nullptr) << picture;

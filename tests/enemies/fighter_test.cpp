@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "enemies/fighter.h"
+#include "tests/core/fixture_weapon.h"
 #include "tests/enemies/ship_fixture.h"
 
 namespace {
@@ -101,15 +102,7 @@ TEST_F(Fighter_Test, AUnitThatDiesEndsTheRunOfEveryFighterOnIt) {
 
 TEST_F(Fighter_Test, BothGunsShootFromTheirMountsAtTheTarget) {
     for (const char* key : {"<Gun_A>", "<Gun_B>"}) {
-        auto weapon = std::make_unique<Weapon_Data>(key);
-        weapon->projectile_kind = "<Red_Laser>";
-        weapon->weapon_type = "<Projectile>";
-        weapon->aim_mode = "<Homing>";
-        weapon->damage = 1;
-        weapon->reload = 0.5f;
-        weapon->speed = 300;
-        weapon->burst_count = 1;
-        game->level->weapon_data.push_back(std::move(weapon));
+        game->level->weapon_data.push_back(Fixture_Weapon(key, "<Red_Laser>", "<Homing>", 1, 0.5f, 300));
     }
     Npc_Data& record = *game->level->npc_data.back();
     record.gun_mounts[1] = -12;  // gun 1: 12 px across the heading one way

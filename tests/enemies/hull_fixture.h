@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/core/fixture_weapon.h"
 #include "tests/enemies/ship_fixture.h"
 #include "weapons_effects/hit_protocol.h"
 
@@ -30,15 +31,7 @@ protected:
     }
 
     void AddWeapon(const std::string& key, const char* aim = "<Homing>", float reload = 0.5f) {
-        auto weapon = std::make_unique<Weapon_Data>(key);
-        weapon->projectile_kind = "<Red_Laser>";
-        weapon->weapon_type = "<Projectile>";
-        weapon->aim_mode = aim;
-        weapon->damage = 1;
-        weapon->reload = reload;
-        weapon->speed = 300;
-        weapon->burst_count = 1;
-        game->level->weapon_data.push_back(std::move(weapon));
+        game->level->weapon_data.push_back(Fixture_Weapon(key, "<Red_Laser>", aim, 1, reload, 300));
     }
     int Shots() const { return Count<Projectile>(); }
     // A hit as the player's shots land it: the damage, then the stages whose lines were crossed.

@@ -1,11 +1,8 @@
 #include "interface/options.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,33 +10,9 @@
 #include "core/settings.h"
 #include "interface/popup_message.h"
 #include "tests/interface/hud_fixture.h"
+#include "tests/support/harness_temp_dir.h"
 
 namespace {
-
-// The settings file goes into the working directory, so each test gets a fresh one.
-class Scratch_Directory {
-public:
-    Scratch_Directory() {
-        char pattern[] = "/tmp/starvault_options_test_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (made != nullptr && getcwd(old_, sizeof old_) != nullptr && chdir(made) == 0) {
-            path_ = made;
-        }
-    }
-    ~Scratch_Directory() {
-        if (!path_.empty()) {
-            std::remove(k_Settings_File);
-            if (chdir(old_) == 0) {
-                rmdir(path_.c_str());
-            }
-        }
-    }
-    bool Ready() const { return !path_.empty(); }
-
-private:
-    char old_[4096] = {};
-    std::string path_;
-};
 
 std::string Read_File(const char* path) {
     std::ifstream file(path);
@@ -54,7 +27,7 @@ class Options_Test : public Hud_Fixture {
 protected:
     void SetUp() override {
         Hud_Fixture::SetUp();
-        ASSERT_TRUE(scratch.Ready());
+        ASSERT_FALSE(scratch.Path().empty());
     }
 
     // The panel in the element list, past its fade-in, with its items faded in.
@@ -94,7 +67,8 @@ protected:
         return count;
     }
 
-    Scratch_Directory scratch;
+    // The settings file goes into the working directory, so each test gets a fresh one.
+    Harness_Temp_Dir scratch;
     Options_Window* panel = nullptr;
 };
 

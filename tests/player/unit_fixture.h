@@ -15,6 +15,7 @@
 #include "core/world_object.h"
 #include "engine_toolkit/sprite.h"
 #include "tests/core/fixture_settings.h"
+#include "tests/core/fixture_weapon.h"
 #include "tests/support/fake_engine.h"
 
 // An enemy the test places: it stands still, answers IsDead as told and records dropped targets.
@@ -109,15 +110,7 @@ protected:
 
     // A weapon record of the running level: one green laser per burst.
     void Add_Weapon_Record(const std::string& key, const std::string& aim, float reload) {
-        auto weapon = std::make_unique<Weapon_Data>(key);
-        weapon->projectile_kind = "<Green_Laser>";
-        weapon->weapon_type = "<Projectile>";
-        weapon->aim_mode = aim;
-        weapon->damage = 3;
-        weapon->reload = reload;
-        weapon->speed = 400;
-        weapon->burst_count = 1;
-        level().weapon_data.push_back(std::move(weapon));
+        level().weapon_data.push_back(Fixture_Weapon(key, "<Green_Laser>", aim, 3, reload, 400));
     }
 
     Place_Point* Add_Cell(int x, int y, bool taken = false) {

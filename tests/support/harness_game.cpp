@@ -7,6 +7,7 @@
 #include "core/game_kinds.h"
 #include "engine_toolkit/engine.h"
 #include "platform/sdl_engine.h"
+#include "tests/support/harness_game_world.h"
 
 #ifndef STARVAULT_HARNESS_RUN_DIR
 #error "the run folder comes from the build"
@@ -28,32 +29,12 @@ namespace {
 
 const fs::path k_Run_Dir = STARVAULT_HARNESS_RUN_DIR;
 
-// The data set, linked rather than copied: the pack alone is tens of megabytes.
-bool Link_Data_Set(const fs::path& to, std::string* error) {
-    std::error_code code;
-    if (!fs::exists(k_Run_Dir / "TResources", code)) {
-        *error = "the data set has not been built in " + k_Run_Dir.string();
-        return false;
-    }
-    for (const fs::directory_entry& entry : fs::directory_iterator(k_Run_Dir, code)) {
-        const fs::path name = entry.path().filename();
-        const bool data =
-            name == "TResources" || (name.extension() == ".px" && name != "setup.px" && name != "p9.px");
-        if (data) {
-            fs::create_symlink(entry.path(), to / name, code);
-            if (code) {
-                *error = "cannot link " + entry.path().string() + ": " + code.message();
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 Harness_Game::Harness_Game() {
-    if (!dir_.Path().empty() && !Link_Data_Set(dir_.Path(), &error_)) {
+    // Linked rather than copied: the pack alone is tens of megabytes.
+    if (!dir_.Path().empty() &&
+        !Harness_Place_Data_Set(dir_.Path(), Harness_Data_Set{.pack = true}, &error_)) {
         return;
     }
 }

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -56,4 +57,24 @@ bool Harness_Media::Write_File(const std::string& path, const std::string& bytes
     if (!file) return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && written;
+}
+
+int Harness_Media::Lit_Pixels(const std::string& path, int x1, int y1, int x2, int y2, int threshold) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (loaded == nullptr) return -1;
+    SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (picture == nullptr) return -1;
+    const auto t = static_cast<uint32_t>(threshold);
+    int lit = 0;
+    for (int y = std::max(y1, 0); y < std::min(y2, picture->h); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(picture->pixels) +
+                                                            y * picture->pitch);
+        for (int x = std::max(x1, 0); x < std::min(x2, picture->w); ++x) {
+            const uint32_t p = row[x];
+            lit += ((p >> 16) & 0xFF) > t || ((p >> 8) & 0xFF) > t || (p & 0xFF) > t;
+        }
+    }
+    SDL_FreeSurface(picture);
+    return lit;
 }

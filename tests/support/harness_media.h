@@ -11,4 +11,7 @@ public:
     // A PNG of one colour (0xAARRGGBB).
     static bool Write_Png(const std::string& path, int width, int height, uint32_t argb);
     static bool Write_File(const std::string& path, const std::string& bytes);
+    // Pixels of a PNG within the box [x1, x2) x [y1, y2), cut to the picture, with a channel above
+    // `threshold`; -1 when the file does not load.
+    static int Lit_Pixels(const std::string& path, int x1, int y1, int x2, int y2, int threshold);
 };
