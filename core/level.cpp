@@ -536,6 +536,13 @@ void Level::StartNextWave(Engine* engine, Game* game, float dt) {
 }
 
 void Level::CheckWaveProgress(Engine* engine, Game* game, float dt) {
+    // A script without waves has nothing to wait for: it is won once no enemy is left.
+    if (waves.empty()) {
+        if (CountLivingEnemies() == 0) {
+            WinLevel(engine, game);
+        }
+        return;
+    }
     for (size_t i = 0; i < waves.size(); ++i) {
         Wave* wave = waves[i].get();
         if (wave->number != current_wave) {

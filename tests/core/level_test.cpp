@@ -432,6 +432,16 @@ TEST_F(Level_Test, TheWinPopupNeedsTextsAndNoMessageShowing) {
     }
 }
 
+TEST_F(Level_Test, ALevelWithoutWavesIsWonOnceNoEnemyIsLeft) {
+    ASSERT_TRUE(level().waves.empty());
+    Test_Object* enemy = AddObject("<Fighter>", Object_Kind::Enemy);
+    Frames(3);
+    EXPECT_FALSE(level().won) << "an enemy still lives";
+    enemy->disabled = true;
+    Frames(1);
+    EXPECT_TRUE(level().won);
+}
+
 // The Game's reference to the music player outlives the element; the level end must find it gone.
 TEST_F(Level_Test, AMusicPlayerThatHasGoneIsLeftAloneAtTheLevelEnd) {
     AddMusicPlayer()->Close(game.get());

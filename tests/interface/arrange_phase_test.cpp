@@ -81,6 +81,7 @@ TEST_F(Arrange_Phase_Test, StartEndsTheArrangePhaseAndTheControllerGoesTheFrameA
     Add_Section("level_2", Section(2, "T", {}));
     Make_Level_Game();
     auto* arrange = Open_Arrange(2);
+    const Object_Ref<Window> arrange_alive(arrange);
     for (const char* panel :
          {"<Base_Upgrade_Panel>", "<Generator_Upgrade_Panel>", "<Turret_Upgrade_Panel>"}) {
         Add_Probe(panel, 2, panel);
@@ -93,13 +94,13 @@ TEST_F(Arrange_Phase_Test, StartEndsTheArrangePhaseAndTheControllerGoesTheFrameA
     }
     Click_At((start->mouse_rect.x1 + start->mouse_rect.x2) / 2, start->y + k_Font_Height / 2);
     // Acting waits for the press to end, then the controller closes with no delay.
-    while (game->arrange_phase && Has(arrange)) {
+    while (game->arrange_phase && Has(arrange_alive)) {
         Step();
     }
     EXPECT_FALSE(game->arrange_phase);
     EXPECT_FLOAT_EQ(game->fire_hold_off, 1.0f);
     EXPECT_TRUE(game->upgrade_phase);
-    ASSERT_TRUE(Has(arrange));
+    ASSERT_TRUE(Has(arrange_alive));
     EXPECT_TRUE(arrange->closing);
     for (const std::unique_ptr<Window>& element : game->elements) {
         if (element->tag.find("Upgrade_Panel") != std::string::npos) {
@@ -111,7 +112,7 @@ TEST_F(Arrange_Phase_Test, StartEndsTheArrangePhaseAndTheControllerGoesTheFrameA
     EXPECT_EQ(opened.back().font, "font_big");
     EXPECT_EQ(opened.back().tag, "<Message>");
     Step();
-    EXPECT_FALSE(Has(arrange));
+    EXPECT_FALSE(Has(arrange_alive));
     EXPECT_FALSE(game->upgrade_phase);
 }
 

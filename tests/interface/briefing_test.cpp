@@ -27,6 +27,7 @@ TEST_F(Briefing_Test, PicturesStandInOneCentredRowAndFadeInOneAfterAnother) {
                                     "Picture ( Wall wall_pic 0 0 0 )", "Picture ( Odd unknown_pic 0 0 0 )"}));
     Make_Level_Game();
     Briefing* briefing = Open_Briefing(7);
+    const Object_Ref<Window> briefing_alive(briefing);
     ASSERT_EQ(briefing->items.size(), 3u);
     const float xs[] = {512 - 152, 512, 512 + 152};
     const float delays[] = {0.5f, 0.55f, 0.6f};
@@ -56,9 +57,9 @@ TEST_F(Briefing_Test, PicturesStandInOneCentredRowAndFadeInOneAfterAnother) {
     briefing->Close(game.get());
     Run(0.5f);
     EXPECT_TRUE(briefing->items.empty());
-    EXPECT_TRUE(Has(briefing));
+    EXPECT_TRUE(Has(briefing_alive));
     Run(1.0f);
-    EXPECT_FALSE(Has(briefing));
+    EXPECT_FALSE(Has(briefing_alive));
 }
 
 TEST_F(Briefing_Test, TheLevelLineAndWhatABadSectionShows) {

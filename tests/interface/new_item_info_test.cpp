@@ -67,6 +67,7 @@ TEST_F(New_Item_Info_Test, NextPagesThroughAndTheLastOneClosesTheModalWindow) {
     Make_Level_Game();
     Load_New_Item_Pages(4, game.get());
     auto* info = Add(std::make_unique<New_Item_Info>(512, 384, 0.0f, 0.0f, k_New_Item_Info_Tag, game.get()));
+    const Object_Ref<Window> info_alive(info);
     EXPECT_TRUE(game->modal_window_open);
     Run(0.6f);
     ASSERT_FALSE(info->appearing);
@@ -91,7 +92,7 @@ TEST_F(New_Item_Info_Test, NextPagesThroughAndTheLastOneClosesTheModalWindow) {
     ASSERT_TRUE(info->closing);
     EXPECT_EQ(info->highlight, 0.0f);
     Run(0.5f);
-    EXPECT_FALSE(Has(info));
+    EXPECT_FALSE(Has(info_alive));
     EXPECT_FALSE(game->modal_window_open);
     EXPECT_TRUE(game->new_item_pages.empty());
     EXPECT_EQ(Count_Played("arrow.wav"), 3);
@@ -104,11 +105,12 @@ TEST_F(New_Item_Info_Test, TheCounterNeverReadsPastTheLastPage) {
     Make_Level_Game();
     Load_New_Item_Pages(4, game.get());
     auto* info = Add(std::make_unique<New_Item_Info>(512, 384, 0.0f, 0.0f, k_New_Item_Info_Tag, game.get()));
+    const Object_Ref<Window> info_alive(info);
     Run(0.6f);
     for (int i = 0; i < 9; ++i) {
         Press(Find<Window_Button>("next"));
     }
-    ASSERT_TRUE(Has(info));
+    ASSERT_TRUE(Has(info_alive));
     ASSERT_EQ(info->current_page, 10);
     // The counter is the last text the window prints, centred on the window.
     engine.quads.clear();

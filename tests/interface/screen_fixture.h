@@ -187,6 +187,9 @@ protected:
     // Whether the element still lives: a weak reference taken while it did, since a new element
     // may come to live at a freed one's address.
     static bool Has(const Object_Ref<Window>& element) { return element.Get() != nullptr; }
+    // A raw pointer may already be freed, and making a reference from it would read it: hold an
+    // Object_Ref taken while the element lived.
+    static bool Has(const Window* element) = delete;
     template <class T>
     T* Add(std::unique_ptr<T> element) {
         T* raw = element.get();

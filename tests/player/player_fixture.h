@@ -14,6 +14,7 @@
 #include "core/place_point.h"
 #include "core/screen_hooks.h"
 #include "core/spawn_table.h"
+#include "core/wave.h"
 #include "core/window.h"
 #include "core/world_object.h"
 #include "player/unit_protocols.h"
@@ -93,6 +94,9 @@ protected:
         settings.screen_height = height;
         game = std::make_unique<Game>(&engine, settings);
         game->level = std::make_unique<Level>(1, game.get(), &engine);
+        // A level without waves is won once no enemy is left: one wave that never ends keeps it going.
+        game->level->waves.push_back(std::make_unique<Wave>(1, 1.0e6f, &engine, game.get()));
+        game->level->wave_count = 1;
         game->level_running = true;
     }
 

@@ -12,6 +12,7 @@
 #include "core/game.h"
 #include "core/level.h"
 #include "core/place_point.h"
+#include "core/wave.h"
 #include "core/world_object.h"
 #include "engine_toolkit/sprite.h"
 #include "tests/core/fixture_settings.h"
@@ -54,6 +55,9 @@ protected:
         settings.screen_height = 768;
         game = std::make_unique<Game>(&engine, settings);
         game->level = std::make_unique<Level>(1, game.get(), &engine);
+        // A level without waves is won once no enemy is left: one wave that never ends keeps it going.
+        game->level->waves.push_back(std::make_unique<Wave>(1, 1.0e6f, &engine, game.get()));
+        game->level->wave_count = 1;
         game->level_running = true;
         Stats_Table& stats = game->stats;
         stats.asteroid_hp = 30;

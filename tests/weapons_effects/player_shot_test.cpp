@@ -226,10 +226,12 @@ TEST_F(Player_Shots, AMissileThatDestroysOneEnemyExplodesOnTheNextInTheSameFrame
 }
 
 TEST_F(Player_Shots, AMissileSpeedsUpAndGoesFiveHundredPixelsBeyondTheScreen) {
-    auto* missile = static_cast<Missile*>(Fire(Shot::Missile, nullptr, 500, 1267, 100));
+    auto* missile = static_cast<Missile*>(Fire(Shot::Missile, nullptr, 500, 1200, 100));
     Step(0.5f);
+    ASSERT_TRUE(InWorld(missile)) << "still within 500 px of the screen's edge";
     EXPECT_FLOAT_EQ(missile->speed, 350);
-    EXPECT_FLOAT_EQ(missile->y, 1317);  // 100 px/s for the first half second
+    EXPECT_FLOAT_EQ(missile->y, 1250);  // 100 px/s for the first half second
+    Step(0.1f);                         // 35 px on: past 768 + 500
     EXPECT_FALSE(InWorld(missile));
 }
 
