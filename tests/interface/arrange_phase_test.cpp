@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bonuses_upgrades/bonus_bar.h"
 #include "core/world_object.h"
 #include "data_format/level_format.h"
 #include "interface/arrange_phase.h"
@@ -100,6 +101,12 @@ TEST_F(Arrange_Phase_Test, StartEndsTheArrangePhaseAndTheControllerGoesTheFrameA
     EXPECT_FALSE(game->arrange_phase);
     EXPECT_FLOAT_EQ(game->fire_hold_off, 1.0f);
     EXPECT_TRUE(game->upgrade_phase);
+    // The waves bring the column the timed bonuses stack in, at the right edge under the top bar.
+    const Bonus_Bar* column = game->bonus_bar.Get();
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->tag, "<Game_Panel>");
+    EXPECT_FLOAT_EQ(column->x, 1024 - 40);
+    EXPECT_FLOAT_EQ(column->y, 100);
     ASSERT_TRUE(Has(arrange_alive));
     EXPECT_TRUE(arrange->closing);
     for (const std::unique_ptr<Window>& element : game->elements) {
