@@ -417,7 +417,9 @@ void Level::Update(Engine* engine, float dt, Game* game) {
         }
     }
     if (game->shots > 0.0f) {
-        game->accuracy = game->hits / game->shots * 100.0f;
+        // Piercing and burning shots count a hit per enemy or per frame, so the hits may outnumber
+        // the shots: what the player is shown stays within 0..100 %.
+        game->accuracy = std::clamp(game->hits / game->shots * 100.0f, 0.0f, 100.0f);
     }
     RefillEnergy(dt, game);
 

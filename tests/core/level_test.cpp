@@ -331,6 +331,10 @@ TEST_F(Level_Test, ClockAccuracyAndProgressAdvance) {
     Frames(5);
     EXPECT_FLOAT_EQ(game->level_time, 2.0f);
     EXPECT_FLOAT_EQ(game->accuracy, 25.0f);
+    game->shots = 2.0f;  // a gauss bolt through three enemies: three hits of two shots
+    Frames(1);
+    EXPECT_FLOAT_EQ(game->accuracy, 100.0f);
+    EXPECT_FLOAT_EQ(game->hits, 3.0f) << "the counts stay as they were counted";
     // The progress stops at the total.
     EXPECT_FLOAT_EQ(level().current_wave_elapsed, 1.0f);
     EXPECT_FLOAT_EQ(level().progress_elapsed, 0.6f);
