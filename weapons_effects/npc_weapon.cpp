@@ -17,7 +17,10 @@ constexpr float k_Degrees_Per_Radian = 57.29578f;
 }  // namespace
 
 bool IsAimedAt(float target_angle, float angle, int window) {
-    const int error = static_cast<int>(std::fabs((target_angle - angle) * k_Degrees_Per_Radian));
+    // Headings drift by whole turns as units keep turning the short way: only the part of the gap
+    // within one turn counts, still truncated to whole degrees.
+    const float gap = std::fmod(std::fabs((target_angle - angle) * k_Degrees_Per_Radian), 360.0f);
+    const int error = static_cast<int>(gap);
     return error < window || error > 360 - window;
 }
 

@@ -283,6 +283,11 @@ TEST(Aim, WholeDegreesWithinTheWindowOrAFullTurnAway) {
         {29.9f * k_Degree, 0, 30, true},
         {-4.9f * k_Degree, 0, 5, true},
         {-5.5f * k_Degree, 0, 5, false},
+        // A heading that has drifted whole turns away aims as its part within one turn does.
+        {2.0f * k_Degree, 720.0f * k_Degree, 5, true},
+        {30.0f * k_Degree, 360.0f * k_Degree, 5, false},
+        {30.0f * k_Degree, -720.0f * k_Degree, 5, false},
+        {0, 1079.0f * k_Degree, 5, true},  // three turns less a degree
     };
     for (const Aim_Case& c : cases)
         EXPECT_EQ(IsAimedAt(c.target_angle, c.angle, c.window), c.aimed)
