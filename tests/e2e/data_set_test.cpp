@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/game.h"
+#include "core/game_kinds.h"
 #include "core/level.h"
 #include "engine_toolkit/engine.h"
 #include "tests/support/harness_game_world.h"
@@ -22,9 +23,7 @@ namespace {
 bool Is_Expected(const std::string& line, bool folder_only) {
     if (line.rfind("Renderer:", 0) == 0) return true;
     if (folder_only && line.rfind("Pack 'data.px' not attached", 0) == 0) return true;
-    // The screens and the units are not built yet; the core says so.
-    return line.find("screen is built in; it does not open") != std::string::npos ||
-           line.rfind("Spawn: nothing is registered for", 0) == 0;
+    return false;
 }
 
 enum class Layout { Folder_Only, Pack_Only };
@@ -46,6 +45,7 @@ TEST_P(Data_Set, StartsAndLoadsEveryLevelWithoutAComplaint) {
     options.data.pack = !folder_only;
     ASSERT_TRUE(world_.Start(options)) << world_.Error();
     Engine* engine = world_.engine();
+    RegisterGameKinds();  // as the program does: every screen and every spawned kind is built in
 
     settings_.english_flag = true;
     {
