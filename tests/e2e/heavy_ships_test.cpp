@@ -163,10 +163,7 @@ TEST_F(Heavy_Ships, EachKindDrawsWithItsTurretsStagesAndMines) {
     Place(std::make_unique<Bomber>(1, "<Bomber_Light>", g, engine), 150, 360, 0.5f);
     Place(std::make_unique<Bomber>(2, "<Bomber_Heavy>", g, engine), 350, 360, -0.5f);
     Battleship* guard = Place(std::make_unique<Battleship>(1, "<Battleship_Guard>", g, engine), 600, 380);
-    Battleship* dread =
-        Place(std::make_unique<Battleship>(2, "<Battleship_Dread>", g, engine), 860, 380, 0.4f);
-    guard->PlaceTurrets(guard->angle);
-    dread->PlaceTurrets(dread->angle);
+    Place(std::make_unique<Battleship>(2, "<Battleship_Dread>", g, engine), 860, 380, 0.4f);
     for (float x : {200.0f, 240.0f, 280.0f}) {
         auto mine = std::make_unique<Enemy_Magnet_Mine>(x, 600, g, engine);
         mine->appearing = false;
@@ -183,7 +180,6 @@ TEST_F(Heavy_Ships, EachKindDrawsWithItsTurretsStagesAndMines) {
     wreck->OnHpBelow80(engine, g);
     wreck->OnHpBelow50(engine, g);
     wreck->OnHpBelow30(engine, g);
-    wreck->PlaceTurrets(wreck->angle);
     EXPECT_EQ(guard->turrets.size(), 3u);
     const fs::path file = Snapshot("heavy_ships.png");
     EXPECT_TRUE(fs::exists(file));
