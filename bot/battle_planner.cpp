@@ -1,0 +1,275 @@
+#include "bot/battle_planner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr float k_Frame_Rate = 60.0f;
+constexpr float k_Velocity_Smoothing = 0.3f;  // weight of the newest frame's motion
+constexpr float k_Default_Bolt_Speed = 600.0f;
+constexpr float k_Longest_Lead = 1.5f;  // seconds; further ahead the guess is worth nothing
+constexpr float k_Field_Margin = 4.0f;
+constexpr float k_Aim_Step = 8.0f;
+constexpr int k_Aim_Steps = 40;
+constexpr float k_Sticky_Target = 120.0f;
+constexpr float k_Boss_Weight = 80.0f;
+constexpr float k_Mine_Weight = 150.0f;
+constexpr int k_Base_Repair_Reserve = 2;  // the game keeps one cell back; so does the bot, one more
+constexpr int k_Unit_Repair_Reserve = 3;  // the base may need the last ones
+
+float Distance(float x1, float y1, float x2, float y2) {
+    return std::hypot(x2 - x1, y2 - y1);
+}
+
+bool Is_Own_Target_Of_Enemies(const Seen_Object& object) {
+    return object.kind == Seen_Kind::Own_Unit &&
+           (object.tag == "<Player_Base>" || object.tag == "<Player_Turret>" || object.tag == "<Generator>");
+}
+
+// Nearest distance from the point to the units enemies go for.
+float Distance_To_Units(const Screen_View& view, float x, float y) {
+    float nearest = std::numeric_limits<float>::max();
+    for (const Seen_Object& object : view.objects) {
+        if (Is_Own_Target_Of_Enemies(object) && object.alive) {
+            nearest = std::min(nearest, Distance(object.x, object.y, x, y));
+        }
+    }
+    return nearest;
+}
+
+bool On_Field(const Seen_Object& object, const Screen_View& view) {
+    return object.x > 0 && object.y > 0 && object.x < static_cast<float>(view.screen_width) &&
+           object.y < static_cast<float>(view.screen_height);
+}
+
+// Over these the game takes the pointer for something other than aiming.
+bool Blocks_Fire(const Screen_View& view, float x, float y) {
+    for (const Seen_Box& box : view.interface_boxes) {
+        if (box.Contains(x, y)) return true;
+    }
+    for (const Seen_Object& object : view.objects) {
+        const bool own_block = object.kind == Seen_Kind::Own_Unit &&
+                               (object.tag == "<Player_Base>" || object.tag == "<Generator>");
+        if ((own_block || object.hackable) && object.box.Contains(x, y)) return true;
+    }
+    return false;
+}
+
+Hand_Intent Point_At(const Seen_Box& box, Hand_Intent::Left left) {
+    Hand_Intent intent;
+    intent.x = box.Centre_X();
+    intent.y = box.Centre_Y();
+    intent.left = left;
+    return intent;
+}
+
+}  // namespace
+
+void Battle_Planner::Follow(const Screen_View& view, int frame) {
+    std::map<uint64_t, Track> next;
+    for (const Seen_Object& object : view.objects) {
+        if (object.kind != Seen_Kind::Enemy) continue;
+        Track track{object.x, object.y, 0, 0, frame};
+        if (auto old = tracks_.find(object.id); old != tracks_.end()) {
+            const Track& was = old->second;
+            const float frames = static_cast<float>(std::max(frame - was.frame, 1));
+            const float vx = (object.x - was.x) / frames * k_Frame_Rate;
+            const float vy = (object.y - was.y) / frames * k_Frame_Rate;
+            track.vx = was.vx + (vx - was.vx) * k_Velocity_Smoothing;
+            track.vy = was.vy + (vy - was.vy) * k_Velocity_Smoothing;
+        }
+        next[object.id] = track;
+    }
+    tracks_ = std::move(next);
+}
+
+bool Battle_Planner::Under_Threat(const Screen_View& view) const {
+    for (const Seen_Object& object : view.objects) {
+        if (object.kind == Seen_Kind::Enemy && object.alive && On_Field(object, view) &&
+            Distance_To_Units(view, object.x, object.y) < k_Threat_Distance) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Battle_Planner::Build(const Screen_View& view, int frame, Hand_Intent* intent) {
+    if (!view.placement_mode && (view.unit_buttons.empty() || Under_Threat(view))) return false;
+    if (frame - last_click_ < k_Build_Click_Gap) {
+        // While placing the turrets hold fire anyway: wait for the click to take.
+        return view.placement_mode;
+    }
+    if (view.placement_mode) {
+        const Seen_Cell* cell = arrange_.Pick_Cell(view.placing_unit_tag, view);
+        if (cell == nullptr) return false;
+        *intent = Point_At(cell->box, Hand_Intent::Left::Press);
+        intent->x = cell->x;
+        intent->y = cell->y;
+    } else {
+        *intent = Point_At(view.unit_buttons.front().box, Hand_Intent::Left::Press);
+    }
+    last_click_ = frame;
+    return true;
+}
+
+bool Battle_Planner::Hack(const Screen_View& view, int frame, Hand_Intent* intent) {
+    const Seen_Object* pick = nullptr;
+    float pick_distance = std::numeric_limits<float>::max();
+    for (const Seen_Object& object : view.objects) {
+        if (!object.hackable || !object.alive || !On_Field(object, view) || object.box.Empty()) continue;
+        const float d = Distance_To_Units(view, object.x, object.y);
+        if (d < pick_distance) {
+            pick = &object;
+            pick_distance = d;
+        }
+    }
+    if (pick == nullptr) return false;
+    const bool click = frame - last_click_ >= k_Hack_Click_Gap;
+    *intent = Point_At(pick->box, click ? Hand_Intent::Left::Press : Hand_Intent::Left::Up);
+    if (click) last_click_ = frame;
+    return true;
+}
+
+bool Battle_Planner::Repair(const Screen_View& view, int frame, Hand_Intent* intent) {
+    if (frame - last_click_ < k_Repair_Click_Gap) return false;
+    const Seen_Object* pick = nullptr;
+    float pick_share = 2.0f;
+    for (const Seen_Object& object : view.objects) {
+        if (!Is_Own_Target_Of_Enemies(object) || !object.alive || object.disabled || object.box.Empty() ||
+            object.max_hit_points <= 0 || object.hit_points >= object.max_hit_points) {
+            continue;
+        }
+        const bool base = object.tag == "<Player_Base>";
+        if (view.energy_cells < (base ? k_Base_Repair_Reserve : k_Unit_Repair_Reserve)) continue;
+        // The base comes first: losing it loses the level.
+        const float share = object.hit_points / object.max_hit_points - (base ? 1.0f : 0.0f);
+        if (share < pick_share) {
+            pick = &object;
+            pick_share = share;
+        }
+    }
+    if (pick == nullptr) return false;
+    *intent = Point_At(pick->box, Hand_Intent::Left::Press);
+    intent->x = pick->x;
+    intent->y = pick->y;
+    if (!pick->box.Contains(intent->x, intent->y)) {
+        intent->x = pick->box.Centre_X();
+        intent->y = pick->box.Centre_Y();
+    }
+    last_click_ = frame;
+    return true;
+}
+
+void Battle_Planner::Aim_At(const Seen_Object& object, const Screen_View& view, Hand_Intent* intent) const {
+    // The bolts leave from the turrets; their middle stands for all of them.
+    float from_x = 0, from_y = 0;
+    int shooters = 0;
+    for (const Seen_Object& own : view.objects) {
+        if (own.kind == Seen_Kind::Own_Unit && own.tag == "<Player_Turret>" && own.alive) {
+            from_x += own.x;
+            from_y += own.y;
+            ++shooters;
+        }
+    }
+    if (shooters == 0) {
+        from_x = static_cast<float>(view.screen_width / 2);
+        from_y = static_cast<float>(view.screen_height / 2);
+    } else {
+        from_x /= static_cast<float>(shooters);
+        from_y /= static_cast<float>(shooters);
+    }
+    float vx = 0, vy = 0;
+    if (auto track = tracks_.find(object.id); track != tracks_.end()) {
+        vx = track->second.vx;
+        vy = track->second.vy;
+    }
+    const float speed = view.laser_speed > 0 ? view.laser_speed : k_Default_Bolt_Speed;
+    float x = object.x, y = object.y;
+    for (int pass = 0; pass < 3; ++pass) {
+        const float t = std::min(Distance(from_x, from_y, x, y) / speed, k_Longest_Lead);
+        x = object.x + vx * t;
+        y = object.y + vy * t;
+    }
+    const float w = static_cast<float>(view.screen_width), h = static_cast<float>(view.screen_height);
+    x = std::clamp(x, k_Field_Margin, w - k_Field_Margin);
+    y = std::clamp(y, k_Field_Margin, h - k_Field_Margin);
+    // The bolts stop at the pointer, so a point further along the same line still hits.
+    const float length = std::max(Distance(from_x, from_y, x, y), 1.0f);
+    const float step_x = (x - from_x) / length * k_Aim_Step, step_y = (y - from_y) / length * k_Aim_Step;
+    float aim_x = x, aim_y = y;
+    for (int step = 0; step < k_Aim_Steps && Blocks_Fire(view, aim_x, aim_y); ++step) {
+        aim_x += step_x;
+        aim_y += step_y;
+    }
+    if (Blocks_Fire(view, aim_x, aim_y) || aim_x < 0 || aim_y < 0 || aim_x > w || aim_y > h) {
+        aim_x = x;
+        aim_y = y;
+    }
+    intent->x = aim_x;
+    intent->y = aim_y;
+    intent->left = Hand_Intent::Left::Hold;
+}
+
+bool Battle_Planner::Fire(const Screen_View& view, Hand_Intent* intent) {
+    const Seen_Object* pick = nullptr;
+    float pick_score = std::numeric_limits<float>::max();
+    for (const Seen_Object& object : view.objects) {
+        if (object.kind != Seen_Kind::Enemy || !object.alive || !On_Field(object, view)) continue;
+        float score = Distance_To_Units(view, object.x, object.y);
+        if (object.tag == "<Boss>") score -= k_Boss_Weight;
+        if (object.tag == "<Enemy_Magnet_Mine>") score -= k_Mine_Weight;
+        if (object.id == target_) score -= k_Sticky_Target;
+        if (object.max_hit_points > 0) score -= (1.0f - object.hit_points / object.max_hit_points) * 40.0f;
+        if (score < pick_score) {
+            pick = &object;
+            pick_score = score;
+        }
+    }
+    if (pick == nullptr) return false;
+    target_ = pick->id;
+    Aim_At(*pick, view, intent);
+    return true;
+}
+
+bool Battle_Planner::Collect(const Screen_View& view, Hand_Intent* intent) {
+    const Seen_Object* pick = nullptr;
+    float pick_distance = std::numeric_limits<float>::max();
+    for (const Seen_Object& object : view.objects) {
+        if (object.kind != Seen_Kind::Bonus || !object.alive || !On_Field(object, view)) continue;
+        const float d = Distance(object.x, object.y, static_cast<float>(view.screen_width / 2),
+                                 static_cast<float>(view.screen_height / 2));
+        if (d < pick_distance) {
+            pick = &object;
+            pick_distance = d;
+        }
+    }
+    if (pick == nullptr) return false;
+    target_ = pick->id;
+    Aim_At(*pick, view, intent);
+    return true;
+}
+
+Hand_Intent Battle_Planner::Decide(const Screen_View& view, int frame) {
+    Follow(view, frame);
+    Hand_Intent intent;
+    intent.x = view.screen_width / 2.0f;
+    intent.y = view.screen_height - 10.0f;
+    if (Build(view, frame, &intent)) {
+        last_action_ = Action::Build;
+    } else if (Hack(view, frame, &intent)) {
+        last_action_ = Action::Hack;
+    } else if (Repair(view, frame, &intent)) {
+        last_action_ = Action::Repair;
+    } else if (Under_Threat(view) && Fire(view, &intent)) {
+        last_action_ = Action::Fire;
+    } else if (Collect(view, &intent)) {
+        last_action_ = Action::Collect;
+    } else if (Fire(view, &intent)) {
+        last_action_ = Action::Fire;
+    } else {
+        last_action_ = Action::Idle;
+    }
+    return intent;
+}

@@ -1,0 +1,207 @@
+#include "bot/bot_run.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+#include <system_error>
+
+#include "core/game.h"
+#include "core/settings.h"
+#include "platform/sdl_engine.h"
+#include "tests/support/harness_game.h"
+
+namespace {
+
+constexpr int k_Screen_Width = 1024;
+constexpr int k_Screen_Height = 768;
+constexpr float k_Battle_Shot_Time = 30.0f;  // seconds into the waves before a battle picture
+constexpr int k_Battle_Shot_Enemies = 3;
+constexpr float k_Late_Battle_Shot_Time = 60.0f;
+
+Bot_Plan Plan_Of(const Bot_Options& options) {
+    Bot_Plan plan;
+    plan.first_level = options.first_level;
+    plan.last_level = options.last_level;
+    plan.survival = options.survival;
+    plan.tries = options.tries;
+    return plan;
+}
+
+// A first start: the logo, then the language choice.
+Settings First_Start(const Bot_Options& options) {
+    Settings settings = Default_Settings();
+    settings.screen_width = k_Screen_Width;
+    settings.screen_height = k_Screen_Height;
+    settings.windowed = true;
+    settings.english_flag = false;
+    // Whether a hit sound starts depends on whether the last one has finished playing, which the
+    // mixer decides in real time; so does the random number drawn for it. Silent, the game repeats.
+    settings.sound_on = false;
+    settings.music_on = false;
+    if (options.survival) {
+        settings.campaign_completed = true;
+    } else {
+        settings.current_level = options.first_level;
+    }
+    return settings;
+}
+
+int Enemies_On_Field(const Screen_View& view) {
+    int count = 0;
+    for (const Seen_Object& object : view.objects) {
+        count += object.kind == Seen_Kind::Enemy && object.alive && object.x > 0 && object.y > 0 &&
+                 object.x < static_cast<float>(view.screen_width) &&
+                 object.y < static_cast<float>(view.screen_height);
+    }
+    return count;
+}
+
+std::string Level_Name(int level) {
+    if (level == 1000) return "survival";
+    char name[16];
+    std::snprintf(name, sizeof name, "level_%02d", level);
+    return name;
+}
+
+void Add_To_Script(Harness_Game& run, const Harness_Input& input) {
+    switch (input.kind) {
+        case Harness_Input::Kind::Pointer:
+            run.Pointer(input.frame, input.x, input.y);
+            break;
+        case Harness_Input::Kind::Key_Down:
+            run.Key_Down(input.frame, input.key);
+            break;
+        case Harness_Input::Kind::Key_Up:
+            run.Key_Up(input.frame, input.key);
+            break;
+        case Harness_Input::Kind::Close_Window:
+            run.Close_Window(input.frame);
+            break;
+    }
+}
+
+}  // namespace
+
+Bot_Run::Bot_Run(const Bot_Options& options) : options_(options), player_(Plan_Of(options)) {
+    // The game runs in a working directory of its own: the pictures' folder is taken from here.
+    if (!options_.shots_dir.empty()) {
+        std::error_code code;
+        const std::filesystem::path absolute = std::filesystem::absolute(options_.shots_dir, code);
+        if (!code) options_.shots_dir = absolute.string();
+    }
+}
+
+std::string Bot_Run::Picture(const std::string& name) const {
+    return (std::filesystem::path(options_.shots_dir) / name).string();
+}
+
+void Bot_Run::Take_Pictures(Harness_Game& run, const Screen_View& view, int draw_every) {
+    if (options_.shots_dir.empty()) return;
+    // Only frames that are drawn anyway: some drawing draws random numbers, so an extra frame drawn
+    // for a picture would change the game that follows. The run's last frame is drawn in any case.
+    if (run.Frame() % draw_every != 0 && !player_.Done()) return;
+    if (view.level_running && view.level_id != pictured_level_) {
+        pictured_level_ = view.level_id;
+        arranged_shot_ = battle_shot_ = result_shot_ = false;
+    }
+    const std::string level = Level_Name(pictured_level_);
+    if (view.arrange_phase && player_.Arranged() && !arranged_shot_) {
+        run.Save_Frame(Picture(level + "_arranged.png"));
+        arranged_shot_ = true;
+    } else if (view.waves_running && !battle_shot_) {
+        const int enemies = Enemies_On_Field(view);
+        if ((view.level_time >= k_Battle_Shot_Time && enemies >= k_Battle_Shot_Enemies) ||
+            (view.level_time >= k_Late_Battle_Shot_Time && enemies > 0)) {
+            run.Save_Frame(Picture(level + "_battle.png"));
+            battle_shot_ = true;
+        }
+    } else if ((view.complete_screen || view.fail_screen) && !result_shot_ && !player_.Records().empty() &&
+               (view.Button("next Level") || view.Button("next") || view.Button("Try AgAin") ||
+                view.Button("MAin Menu") || view.Button("main Menu"))) {
+        run.Save_Frame(Picture(level + (view.complete_screen ? "_won.png" : "_lost.png")));
+        result_shot_ = true;
+    } else if (view.game_complete_screen && view.Button("mAin menu") && !end_shot_) {
+        run.Save_Frame(Picture("game_complete.png"));
+        end_shot_ = true;
+    }
+}
+
+bool Bot_Run::Watch(Harness_Game& run, int chunk_start) {
+    const int frame = chunk_start + run.Frame();
+    const Screen_View view = Read_Screen(*run.game());
+    const Hand_Intent intent = player_.Step(view, frame);
+    int draw_every = k_Screens_Draw_Every;
+    switch (player_.Current_Phase()) {
+        case Bot_Player::Phase::Screens:
+            draw_every = k_Screens_Draw_Every;
+            break;
+        case Bot_Player::Phase::Arrange:
+            draw_every = 1;
+            break;
+        case Bot_Player::Phase::Waves:
+            draw_every = k_Waves_Draw_Every;
+            break;
+    }
+    run.Draw_Every(draw_every);
+    Take_Pictures(run, view, draw_every);
+    const int next = run.Frame() + 1;
+    for (Harness_Input& input : hand_.Apply(intent, next)) {
+        if (next >= k_Chunk_Frames) {
+            input.frame = 0;
+            carried_.push_back(input);
+        } else {
+            Sdl_Engine::Harness_Add_Input(input);
+        }
+    }
+    for (; printed_ < player_.Records().size(); ++printed_) {
+        *out_ << Format_Level_Record(player_.Records()[printed_]) << std::endl;
+    }
+    return player_.Done();
+}
+
+int Bot_Run::Play(std::ostream& out, std::ostream& err) {
+    out_ = &out;
+    if (!options_.shots_dir.empty()) {
+        std::error_code code;
+        std::filesystem::create_directories(options_.shots_dir, code);
+        if (code) {
+            err << "starvault_bot: cannot make " << options_.shots_dir << ": " << code.message() << "\n";
+            return 2;
+        }
+    }
+    Harness_Game run;
+    if (!run.Start(First_Start(options_), options_.seed)) {
+        err << "starvault_bot: the game did not start: " << run.Error() << "\n";
+        return 2;
+    }
+    const int levels = options_.survival ? 1 : options_.last_level - options_.first_level + 1;
+    const long long frame_limit = static_cast<long long>(k_Frames_Per_Level) * levels * options_.tries;
+    long long played = 0;
+    bool stuck = false;
+    while (!player_.Done()) {
+        for (const Harness_Input& input : hand_.Restart(0)) Add_To_Script(run, input);
+        for (const Harness_Input& input : carried_) Add_To_Script(run, input);
+        carried_.clear();
+        const int chunk_start = static_cast<int>(played);
+        played +=
+            run.Run(k_Chunk_Frames, [this, chunk_start](Harness_Game& h) { return Watch(h, chunk_start); });
+        if (run.Game_Ended()) {
+            err << "starvault_bot: the game ended on its own\n";
+            stuck = true;
+            break;
+        }
+        if (played > frame_limit) {
+            err << "starvault_bot: no end after " << played / 60 << " s of game time\n";
+            stuck = true;
+            break;
+        }
+    }
+    run.Stop();
+    bool lost = stuck;
+    for (const Level_Record& record : player_.Records()) lost |= !record.won;
+    if (!stuck && !options_.survival && !player_.Records().empty() &&
+        player_.Records().back().level < options_.last_level) {
+        lost = true;  // the range was not played to its end
+    }
+    return lost ? 1 : 0;
+}

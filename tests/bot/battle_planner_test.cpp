@@ -1,0 +1,175 @@
+// The battle decisions on scripted screens: which enemy the pointer goes to, how far ahead of a
+// moving one, that it never rests over the base (where the turrets hold fire), and when a click
+// goes to a repair, a hack, a bonus or a unit to build instead.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "bot/battle_planner.h"
+#include "tests/bot/view_fixture.h"
+
+namespace {
+
+using Action = Battle_Planner::Action;
+using Left = Hand_Intent::Left;
+
+TEST(Battle_Planner, AimsAtTheEnemyNearestTheUnitsAndHoldsFire) {
+    Screen_View view = Battle_View();
+    Add_Object(&view, 10, Seen_Kind::Enemy, "<Absorber>", 900, 100);
+    Add_Object(&view, 11, Seen_Kind::Enemy, "<Fighter>", 300, 250);  // close to the left turret
+    Battle_Planner planner;
+    const Hand_Intent intent = planner.Decide(view, 0);
+    EXPECT_EQ(planner.Last_Action(), Action::Fire);
+    EXPECT_EQ(planner.Target(), 11u);
+    EXPECT_EQ(intent.left, Left::Hold);
+    EXPECT_FLOAT_EQ(intent.x, 300);  // nothing known of its motion yet
+    EXPECT_FLOAT_EQ(intent.y, 250);
+}
+
+TEST(Battle_Planner, LeadsAMovingEnemyByTheBoltsFlightTime) {
+    Screen_View view = Battle_View();
+    Seen_Object& enemy = Add_Object(&view, 10, Seen_Kind::Enemy, "<Fighter>", 200, 150);
+    Battle_Planner planner;
+    Hand_Intent intent;
+    // Four pixels a frame to the right: 240 px/s.
+    for (int frame = 0; frame < 60; ++frame) {
+        enemy.x = 200.0f + 4.0f * static_cast<float>(frame);
+        intent = planner.Decide(view, frame);
+    }
+    EXPECT_EQ(intent.left, Left::Hold);
+    EXPECT_GT(intent.x, enemy.x + 20) << "ahead of it";
+    EXPECT_NEAR(intent.y, enemy.y, 2.0f) << "it keeps its height";
+    // The turrets' middle is about 340 px away: over half a second of flight at 600 px/s.
+    EXPECT_NEAR(intent.x - enemy.x, 240.0f * 0.55f, 40.0f);
+}
+
+TEST(Battle_Planner, NeverRestsThePointerOnTheBaseOrThePanels) {
+    Screen_View view = Battle_View();
+    Add_Object(&view, 10, Seen_Kind::Enemy, "<Bomber>", 540, 370);  // right over the base
+    view.interface_boxes.push_back(Seen_Box{0, 0, 1024, 70});
+    Add_Object(&view, 11, Seen_Kind::Enemy, "<Fighter>", 200, 700);
+    const Seen_Object& base = view.objects[0];
+    Battle_Planner planner;
+    const Hand_Intent intent = planner.Decide(view, 0);
+    EXPECT_EQ(planner.Target(), 10u);
+    EXPECT_FALSE(base.box.Contains(intent.x, intent.y)) << intent.x << "," << intent.y;
+    EXPECT_EQ(intent.left, Left::Hold);
+
+    // An enemy under the top bar: the point beyond it would be under the bar too; the bot keeps
+    // to the enemy, whose line the bolts still cross.
+    Screen_View top = Battle_View();
+    top.interface_boxes.push_back(Seen_Box{0, 0, 1024, 70});
+    Add_Object(&top, 12, Seen_Kind::Enemy, "<Fighter>", 700, 40);
+    const Hand_Intent up = Battle_Planner().Decide(top, 0);
+    EXPECT_FLOAT_EQ(up.x, 700);
+    EXPECT_FLOAT_EQ(up.y, 40);
+}
+
+TEST(Battle_Planner, SpendsSpareCellsOnTheBaseFirstAndKeepsAReserve) {
+    struct Case {
+        const char* name;
+        int energy;
+        float base_hp, turret_hp;
+        Action expected;
+        uint64_t clicked;  // the unit clicked, 0 for none
+    };
+    const Case cases[] = {
+        {"base damaged", 5, 6, 10, Action::Repair, 1},
+        {"base before a turret", 5, 8, 2, Action::Repair, 1},
+        {"a turret when the base is whole", 5, 10, 4, Action::Repair, 2},
+        {"a turret needs a cell more to spare", 2, 10, 4, Action::Fire, 0},
+        {"the last cells are kept", 1, 6, 10, Action::Fire, 0},
+    };
+    for (const Case& c : cases) {
+        Screen_View view = Battle_View();
+        view.energy_cells = c.energy;
+        view.objects[0].hit_points = c.base_hp;
+        view.objects[1].hit_points = c.turret_hp;
+        Add_Object(&view, 10, Seen_Kind::Enemy, "<Fighter>", 200, 150);
+        Battle_Planner planner;
+        const Hand_Intent intent = planner.Decide(view, 100);
+        EXPECT_EQ(planner.Last_Action(), c.expected) << c.name;
+        if (c.clicked != 0) {
+            const Seen_Object* unit = view.Find(c.clicked);
+            EXPECT_EQ(intent.left, Left::Press) << c.name;
+            EXPECT_TRUE(unit->box.Contains(intent.x, intent.y)) << c.name;
+            // The next frame goes back to the fight; the next repair waits its turn.
+            planner.Decide(view, 101);
+            EXPECT_EQ(planner.Last_Action(), Action::Fire) << c.name;
+        }
+    }
+}
+
+TEST(Battle_Planner, HacksATurretByRapidClicksAtAHumanPace) {
+    Screen_View view = Battle_View();
+    view.hacking_device = true;
+    Seen_Object& turret = Add_Object(&view, 10, Seen_Kind::Enemy, "<Enemy_Turret>", 800, 600);
+    turret.hackable = true;
+    Add_Object(&view, 11, Seen_Kind::Enemy, "<Fighter>", 200, 150);
+    Battle_Planner planner;
+    int presses = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        const Hand_Intent intent = planner.Decide(view, frame);
+        EXPECT_EQ(planner.Last_Action(), Action::Hack);
+        EXPECT_TRUE(turret.box.Contains(intent.x, intent.y));
+        presses += intent.left == Left::Press;
+        EXPECT_NE(intent.left, Left::Hold) << "between clicks the button is up";
+    }
+    EXPECT_EQ(presses, 60 / Battle_Planner::k_Hack_Click_Gap);
+}
+
+TEST(Battle_Planner, CollectsBonusesWhenNoEnemyIsNear) {
+    Screen_View view = Battle_View();
+    Add_Object(&view, 20, Seen_Kind::Bonus, "<Bonus>", 800, 200);
+    Add_Object(&view, 10, Seen_Kind::Enemy, "<Fighter>", 60, 700);  // far from every unit
+    Battle_Planner planner;
+    Hand_Intent intent = planner.Decide(view, 0);
+    EXPECT_EQ(planner.Last_Action(), Action::Collect);
+    EXPECT_FLOAT_EQ(intent.x, 800);
+    EXPECT_FLOAT_EQ(intent.y, 200);
+    EXPECT_EQ(intent.left, Left::Hold);
+
+    // An enemy close to a turret comes first.
+    view.objects.back().x = 330;
+    view.objects.back().y = 330;
+    intent = planner.Decide(view, 1);
+    EXPECT_EQ(planner.Last_Action(), Action::Fire);
+    EXPECT_EQ(planner.Target(), 10u);
+}
+
+TEST(Battle_Planner, BuildsAUnitThatArrivesOnTheBarWhileTheFieldIsQuiet) {
+    Screen_View view = Battle_View();
+    view.unit_buttons.push_back(Seen_Unit_Button{"<Player_Turret>", Box_Around(100, 33, 25)});
+    Battle_Planner planner;
+    Hand_Intent intent = planner.Decide(view, 0);
+    EXPECT_EQ(planner.Last_Action(), Action::Build);
+    EXPECT_EQ(intent.left, Left::Press);
+    EXPECT_FLOAT_EQ(intent.x, 100);
+    EXPECT_FLOAT_EQ(intent.y, 33);
+
+    // Placing: the click goes to a free cell of the turret ring.
+    view.unit_buttons.clear();
+    view.placement_mode = true;
+    view.placing_unit_tag = "<Player_Turret>";
+    Add_Free_Cells(&view);
+    intent = planner.Decide(view, 5);
+    EXPECT_EQ(planner.Last_Action(), Action::Build);
+    EXPECT_NE(intent.left, Left::Press) << "the last click is too recent";
+    intent = planner.Decide(view, 5 + Battle_Planner::k_Build_Click_Gap);
+    EXPECT_EQ(intent.left, Left::Press);
+    const float d = std::hypot(intent.x - 512, intent.y - 384);
+    EXPECT_GE(d, Arrange_Planner::k_Turret_Ring_Min);
+    EXPECT_LE(d, Arrange_Planner::k_Turret_Ring_Max);
+}
+
+TEST(Battle_Planner, IdlesWithTheButtonUpWhenTheFieldIsEmpty) {
+    Screen_View view = Battle_View();
+    Add_Object(&view, 10, Seen_Kind::Enemy, "<Fighter>", -50, 300);  // still off the screen
+    Battle_Planner planner;
+    const Hand_Intent intent = planner.Decide(view, 0);
+    EXPECT_EQ(planner.Last_Action(), Action::Idle);
+    EXPECT_EQ(intent.left, Left::Up);
+}
+
+}  // namespace
