@@ -13,9 +13,18 @@ constexpr float k_Longest_Lead = 1.5f;  // seconds; further ahead the guess is w
 constexpr float k_Field_Margin = 4.0f;
 constexpr float k_Aim_Step = 8.0f;
 constexpr int k_Aim_Steps = 40;
-constexpr float k_Sticky_Target = 120.0f;
-constexpr float k_Boss_Weight = 80.0f;
+constexpr float k_Box_Margin = 6.0f;  // boxes move with their units; the pointer keeps clear
+constexpr float k_Sticky_Target = 60.0f;
 constexpr float k_Mine_Weight = 150.0f;
+// Pixels of distance one hit point is worth, up to a cap: a quick kill near the units beats a long
+// one further off, yet a boss that comes close is not left alone for its size.
+constexpr float k_Hit_Point_Weight = 0.4f;
+constexpr float k_Hit_Point_Cap = 120.0f;
+constexpr float k_Shielded = 5000.0f;  // bolts on a shield are wasted
+constexpr float k_Bonus_Score = 50.0f;
+// A repair click first tops up a drained last cell; spent on a cell that has lost little, it
+// buys little.
+constexpr float k_Top_Up_Below = 0.5f;
 constexpr int k_Base_Repair_Reserve = 2;  // the game keeps one cell back; so does the bot, one more
 constexpr int k_Unit_Repair_Reserve = 3;  // the base may need the last ones
 
@@ -39,9 +48,26 @@ float Distance_To_Units(const Screen_View& view, float x, float y) {
     return nearest;
 }
 
+// The same from the edge of an enemy's box: a boss's guns sit far from its middle.
+float Reach_To_Units(const Screen_View& view, const Seen_Object& enemy) {
+    if (enemy.box.Empty()) return Distance_To_Units(view, enemy.x, enemy.y);
+    float nearest = std::numeric_limits<float>::max();
+    for (const Seen_Object& object : view.objects) {
+        if (!Is_Own_Target_Of_Enemies(object) || !object.alive) continue;
+        const float dx = std::max({enemy.box.x1 - object.x, 0.0f, object.x - enemy.box.x2});
+        const float dy = std::max({enemy.box.y1 - object.y, 0.0f, object.y - enemy.box.y2});
+        nearest = std::min(nearest, std::hypot(dx, dy));
+    }
+    return nearest;
+}
+
 bool On_Field(const Seen_Object& object, const Screen_View& view) {
     return object.x > 0 && object.y > 0 && object.x < static_cast<float>(view.screen_width) &&
            object.y < static_cast<float>(view.screen_height);
+}
+
+Seen_Box Grown(const Seen_Box& box, float margin) {
+    return Seen_Box{box.x1 - margin, box.y1 - margin, box.x2 + margin, box.y2 + margin};
 }
 
 // Over these the game takes the pointer for something other than aiming.
@@ -52,7 +78,15 @@ bool Blocks_Fire(const Screen_View& view, float x, float y) {
     for (const Seen_Object& object : view.objects) {
         const bool own_block = object.kind == Seen_Kind::Own_Unit &&
                                (object.tag == "<Player_Base>" || object.tag == "<Generator>");
-        if ((own_block || object.hackable) && object.box.Contains(x, y)) return true;
+        if ((own_block || object.hackable) && Grown(object.box, k_Box_Margin).Contains(x, y)) return true;
+    }
+    return false;
+}
+
+// Bolts stop at the first enemy box they cross: one inside a shielded hull cannot be reached.
+bool Behind_Shield(const Screen_View& view, const Seen_Object& target) {
+    for (const Seen_Object& object : view.objects) {
+        if (object.shielded && object.id != target.id && object.box.Contains(target.x, target.y)) return true;
     }
     return false;
 }
@@ -88,7 +122,7 @@ void Battle_Planner::Follow(const Screen_View& view, int frame) {
 bool Battle_Planner::Under_Threat(const Screen_View& view) const {
     for (const Seen_Object& object : view.objects) {
         if (object.kind == Seen_Kind::Enemy && object.alive && On_Field(object, view) &&
-            Distance_To_Units(view, object.x, object.y) < k_Threat_Distance) {
+            Reach_To_Units(view, object) < k_Threat_Distance) {
             return true;
         }
     }
@@ -138,7 +172,8 @@ bool Battle_Planner::Repair(const Screen_View& view, int frame, Hand_Intent* int
     float pick_share = 2.0f;
     for (const Seen_Object& object : view.objects) {
         if (!Is_Own_Target_Of_Enemies(object) || !object.alive || object.disabled || object.box.Empty() ||
-            object.max_hit_points <= 0 || object.hit_points >= object.max_hit_points) {
+            object.max_hit_points <= 0 || object.hit_points >= object.max_hit_points ||
+            (object.last_cell_charge < 1 && object.last_cell_charge > k_Top_Up_Below)) {
             continue;
         }
         const bool base = object.tag == "<Player_Base>";
@@ -212,16 +247,29 @@ void Battle_Planner::Aim_At(const Seen_Object& object, const Screen_View& view, 
     intent->left = Hand_Intent::Left::Hold;
 }
 
-bool Battle_Planner::Fire(const Screen_View& view, Hand_Intent* intent) {
+float Battle_Planner::Score(const Seen_Object& object, const Screen_View& view) const {
+    float score = 0;
+    if (object.kind == Seen_Kind::Bonus) {
+        // Two bolts collect one, and its effect outlasts the few frames: only an enemy right on
+        // the units comes first.
+        score = k_Bonus_Score;
+    } else {
+        score = Reach_To_Units(view, object) +
+                std::clamp(object.hit_points, 0.0f, k_Hit_Point_Cap) * k_Hit_Point_Weight;
+        if (object.tag == "<Enemy_Magnet_Mine>") score -= k_Mine_Weight;
+        if (object.shielded || Behind_Shield(view, object)) score += k_Shielded;
+        if (object.id == target_) score -= k_Sticky_Target;
+    }
+    return score;
+}
+
+bool Battle_Planner::Shoot(const Screen_View& view, Hand_Intent* intent) {
     const Seen_Object* pick = nullptr;
     float pick_score = std::numeric_limits<float>::max();
     for (const Seen_Object& object : view.objects) {
-        if (object.kind != Seen_Kind::Enemy || !object.alive || !On_Field(object, view)) continue;
-        float score = Distance_To_Units(view, object.x, object.y);
-        if (object.tag == "<Boss>") score -= k_Boss_Weight;
-        if (object.tag == "<Enemy_Magnet_Mine>") score -= k_Mine_Weight;
-        if (object.id == target_) score -= k_Sticky_Target;
-        if (object.max_hit_points > 0) score -= (1.0f - object.hit_points / object.max_hit_points) * 40.0f;
+        const bool wanted = object.kind == Seen_Kind::Enemy || object.kind == Seen_Kind::Bonus;
+        if (!wanted || !object.alive || !On_Field(object, view)) continue;
+        const float score = Score(object, view);
         if (score < pick_score) {
             pick = &object;
             pick_score = score;
@@ -229,24 +277,7 @@ bool Battle_Planner::Fire(const Screen_View& view, Hand_Intent* intent) {
     }
     if (pick == nullptr) return false;
     target_ = pick->id;
-    Aim_At(*pick, view, intent);
-    return true;
-}
-
-bool Battle_Planner::Collect(const Screen_View& view, Hand_Intent* intent) {
-    const Seen_Object* pick = nullptr;
-    float pick_distance = std::numeric_limits<float>::max();
-    for (const Seen_Object& object : view.objects) {
-        if (object.kind != Seen_Kind::Bonus || !object.alive || !On_Field(object, view)) continue;
-        const float d = Distance(object.x, object.y, static_cast<float>(view.screen_width / 2),
-                                 static_cast<float>(view.screen_height / 2));
-        if (d < pick_distance) {
-            pick = &object;
-            pick_distance = d;
-        }
-    }
-    if (pick == nullptr) return false;
-    target_ = pick->id;
+    last_action_ = pick->kind == Seen_Kind::Bonus ? Action::Collect : Action::Fire;
     Aim_At(*pick, view, intent);
     return true;
 }
@@ -262,13 +293,7 @@ Hand_Intent Battle_Planner::Decide(const Screen_View& view, int frame) {
         last_action_ = Action::Hack;
     } else if (Repair(view, frame, &intent)) {
         last_action_ = Action::Repair;
-    } else if (Under_Threat(view) && Fire(view, &intent)) {
-        last_action_ = Action::Fire;
-    } else if (Collect(view, &intent)) {
-        last_action_ = Action::Collect;
-    } else if (Fire(view, &intent)) {
-        last_action_ = Action::Fire;
-    } else {
+    } else if (!Shoot(view, &intent)) {
         last_action_ = Action::Idle;
     }
     return intent;

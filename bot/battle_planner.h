@@ -2,8 +2,8 @@
 // What the bot does with the mouse while the waves run, one frame at a time: it builds the units
 // that arrive on the bar, hacks enemy turrets by rapid clicks while the hacking device runs,
 // spends spare energy cells on its damaged units, and otherwise points at the most dangerous enemy
-// (ahead of it by the bolts' flight time) and holds the left button; with no enemy near it shoots
-// the bonuses on the field to collect them.
+// (ahead of it by the bolts' flight time) and holds the left button; a bonus on the field is shot
+// to collect it unless an enemy is right on the units.
 
 #include <cstdint>
 #include <map>
@@ -41,8 +41,9 @@ private:
     bool Build(const Screen_View& view, int frame, Hand_Intent* intent);
     bool Hack(const Screen_View& view, int frame, Hand_Intent* intent);
     bool Repair(const Screen_View& view, int frame, Hand_Intent* intent);
-    bool Fire(const Screen_View& view, Hand_Intent* intent);
-    bool Collect(const Screen_View& view, Hand_Intent* intent);
+    // The enemy or bonus to shoot: the lowest score goes first.
+    float Score(const Seen_Object& object, const Screen_View& view) const;
+    bool Shoot(const Screen_View& view, Hand_Intent* intent);
     // True when an enemy on the field is within the threat distance of an own unit.
     bool Under_Threat(const Screen_View& view) const;
     // Where to point so that the bolts meet the object; kept off the base, the generator and the

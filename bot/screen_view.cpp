@@ -8,6 +8,7 @@
 #include "core/level.h"
 #include "core/upgrade_item.h"
 #include "core/world_object.h"
+#include "enemies/boss_krollmox2.h"
 #include "enemies/enemy_turret.h"
 #include "interface/briefing.h"
 #include "interface/energy_cell.h"
@@ -150,8 +151,12 @@ void Read_World(const Game& game, Screen_View* view) {
         seen.alive = !object->IsDead();
         seen.disabled = object->disabled;
         seen.hackable = level->hacking_device && dynamic_cast<const Enemy_Turret*>(object.get()) != nullptr;
-        if (const Energy_Cell* last = object->last_cell) {
-            seen.damaged_cell = last->energy < game.stats.full_cell_charge;
+        if (const auto* boss = dynamic_cast<const Boss_Krollmox2*>(object.get())) {
+            seen.shielded = boss->shield_up;
+        }
+        if (const Energy_Cell* last = object->last_cell; last != nullptr && game.stats.full_cell_charge > 0) {
+            seen.last_cell_charge =
+                static_cast<float>(last->energy) / static_cast<float>(game.stats.full_cell_charge);
         }
         if (kind == Seen_Kind::Own_Unit) {
             if (const auto* upgrades =

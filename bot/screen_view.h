@@ -48,11 +48,12 @@ struct Seen_Object {
     float x = 0, y = 0;
     float hit_points = 0, max_hit_points = 0;
     Seen_Box box;
-    bool alive = true;          // neither dead, dying, appearing nor leaving
-    bool hackable = false;      // an enemy turret while the hacking device runs
-    bool disabled = false;      // an own turret stunned by an EMP
-    bool damaged_cell = false;  // an own unit whose last cell is drained
-    int upgrades = 0;           // installed upgrades (own base, turrets, generator)
+    bool alive = true;           // neither dead, dying, appearing nor leaving
+    bool hackable = false;       // an enemy turret while the hacking device runs
+    bool disabled = false;       // an own turret stunned by an EMP
+    bool shielded = false;       // a boss behind its shield bubble: bolts do it no harm
+    float last_cell_charge = 1;  // an own unit's last energy cell: 1 full, 0 drained
+    int upgrades = 0;            // installed upgrades (own base, turrets, generator)
     int upgrade_slots = 0;
 };
 

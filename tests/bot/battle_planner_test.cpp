@@ -27,6 +27,35 @@ TEST(Battle_Planner, AimsAtTheEnemyNearestTheUnitsAndHoldsFire) {
     EXPECT_FLOAT_EQ(intent.y, 250);
 }
 
+TEST(Battle_Planner, TakesTheQuickKillNearTheUnitsBeforeABigHullAndNeverAShield) {
+    struct Case {
+        const char* name;
+        bool shield_up;
+        float turret_x, turret_y;  // an enemy turret near the base
+        uint64_t expected;
+    };
+    const Case cases[] = {
+        {"a gun platform by the base before the boss", false, 620, 300, 11},
+        {"the boss when nothing small is near", false, 950, 700, 10},
+        {"never the shield", true, 950, 700, 11},
+        {"nor what sits inside the shield", true, 300, 560, 12},
+    };
+    for (const Case& c : cases) {
+        Screen_View view = Battle_View();
+        Seen_Object& boss = Add_Object(&view, 10, Seen_Kind::Enemy, "<Boss>", 250, 600, 150);
+        boss.hit_points = boss.max_hit_points = 2000;
+        boss.shielded = c.shield_up;
+        Add_Object(&view, 11, Seen_Kind::Enemy, "<Enemy_Turret>", c.turret_x, c.turret_y, 32).hit_points = 35;
+        if (c.expected == 12) {
+            // Two platforms: the near one under the boss's shield, one further off in the open.
+            Add_Object(&view, 12, Seen_Kind::Enemy, "<Enemy_Turret>", 900, 100, 32).hit_points = 35;
+        }
+        Battle_Planner planner;
+        planner.Decide(view, 0);
+        EXPECT_EQ(planner.Target(), c.expected) << c.name;
+    }
+}
+
 TEST(Battle_Planner, LeadsAMovingEnemyByTheBoltsFlightTime) {
     Screen_View view = Battle_View();
     Seen_Object& enemy = Add_Object(&view, 10, Seen_Kind::Enemy, "<Fighter>", 200, 150);
@@ -119,7 +148,7 @@ TEST(Battle_Planner, HacksATurretByRapidClicksAtAHumanPace) {
     EXPECT_EQ(presses, 60 / Battle_Planner::k_Hack_Click_Gap);
 }
 
-TEST(Battle_Planner, CollectsBonusesWhenNoEnemyIsNear) {
+TEST(Battle_Planner, CollectsBonusesUnlessAnEnemyIsOnTheUnits) {
     Screen_View view = Battle_View();
     Add_Object(&view, 20, Seen_Kind::Bonus, "<Bonus>", 800, 200);
     Add_Object(&view, 10, Seen_Kind::Enemy, "<Fighter>", 60, 700);  // far from every unit
@@ -130,9 +159,10 @@ TEST(Battle_Planner, CollectsBonusesWhenNoEnemyIsNear) {
     EXPECT_FLOAT_EQ(intent.y, 200);
     EXPECT_EQ(intent.left, Left::Hold);
 
-    // An enemy close to a turret comes first.
+    // An enemy right on a turret comes first.
     view.objects.back().x = 330;
     view.objects.back().y = 330;
+    view.objects.back().box = Box_Around(330, 330, 20);
     intent = planner.Decide(view, 1);
     EXPECT_EQ(planner.Last_Action(), Action::Fire);
     EXPECT_EQ(planner.Target(), 10u);
