@@ -7,6 +7,7 @@
 
 #include "core/game.h"
 #include "core/settings.h"
+#include "engine_toolkit/engine.h"
 #include "platform/sdl_engine.h"
 #include "tests/support/harness_game.h"
 
@@ -136,16 +137,21 @@ bool Bot_Run::Watch(Harness_Game& run, int chunk_start) {
             draw_every = k_Screens_Draw_Every;
             break;
         case Bot_Player::Phase::Arrange:
-            draw_every = 1;
+            draw_every = k_Arrange_Draw_Every;
             break;
         case Bot_Player::Phase::Waves:
             draw_every = k_Waves_Draw_Every;
             break;
     }
     run.Draw_Every(draw_every);
+    if (pressed_ && player_.Current_Phase() == Bot_Player::Phase::Arrange) {
+        run.Draw_Frame();
+    }
     Take_Pictures(run, view, draw_every);
     const int next = run.Frame() + 1;
+    pressed_ = false;
     for (Harness_Input& input : hand_.Apply(intent, next)) {
+        pressed_ |= input.kind == Harness_Input::Kind::Key_Down && input.key == KEY_LBUTTON;
         if (next >= k_Chunk_Frames) {
             input.frame = 0;
             carried_.push_back(input);
@@ -174,7 +180,8 @@ int Bot_Run::Play(std::ostream& out, std::ostream& err) {
         err << "starvault_bot: the game did not start: " << run.Error() << "\n";
         return 2;
     }
-    const int levels = options_.survival ? 1 : options_.last_level - options_.first_level + 1;
+    // Survival's twenty waves take as long as three campaign levels.
+    const int levels = options_.survival ? 3 : options_.last_level - options_.first_level + 1;
     const long long frame_limit = static_cast<long long>(k_Frames_Per_Level) * levels * options_.tries;
     long long played = 0;
     bool stuck = false;

@@ -16,9 +16,10 @@ class Bot_Run {
 public:
     // Frames the engine plays per run of the harness; its input script starts afresh with each.
     static constexpr int k_Chunk_Frames = 3600;
-    // How often a frame is drawn, by phase. The arrange phase draws every frame: the units open
-    // their upgrade panels while they are drawn.
-    static constexpr int k_Screens_Draw_Every = 4;
+    // How often a frame is drawn, by phase. Every frame with a fresh press is drawn as well: the
+    // units open their upgrade panels while they are drawn.
+    static constexpr int k_Screens_Draw_Every = 30;
+    static constexpr int k_Arrange_Draw_Every = 30;
     static constexpr int k_Waves_Draw_Every = 120;
     // A run that takes longer than this many frames has stuck somewhere.
     static constexpr int k_Frames_Per_Level = 60 * 60 * 20;
@@ -38,6 +39,7 @@ private:
     Bot_Player player_;
     Bot_Hand hand_;
     std::vector<Harness_Input> carried_;  // events for the first frame of the next chunk
+    bool pressed_ = false;                // the frame being played has a fresh press
     size_t printed_ = 0;
     std::ostream* out_ = nullptr;
     // The pictures of the level being played.
