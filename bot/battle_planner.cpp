@@ -13,7 +13,10 @@ constexpr float k_Longest_Lead = 1.5f;  // seconds; further ahead the guess is w
 constexpr float k_Field_Margin = 4.0f;
 constexpr float k_Aim_Step = 8.0f;
 constexpr int k_Aim_Steps = 40;
-constexpr float k_Box_Margin = 6.0f;  // boxes move with their units; the pointer keeps clear
+constexpr float k_Box_Margin = 6.0f;
+constexpr int k_Box_Samples = 4;  // points either way across a target's box
+constexpr float k_Box_Reach =
+    0.8f;  // of the half size, to stay inside it  // boxes move with their units; the pointer keeps clear
 constexpr float k_Sticky_Target = 60.0f;
 constexpr float k_Mine_Weight = 150.0f;
 // Pixels of distance one hit point is worth, up to a cap: a quick kill near the units beats a long
@@ -26,7 +29,7 @@ constexpr float k_Bonus_Score = 50.0f;
 // buys little.
 constexpr float k_Top_Up_Below = 0.5f;
 constexpr int k_Base_Repair_Reserve = 2;  // the game keeps one cell back; so does the bot, one more
-constexpr int k_Unit_Repair_Reserve = 3;  // the base may need the last ones
+constexpr int k_Unit_Repair_Reserve = 4;  // the base may need the last ones
 
 float Distance(float x1, float y1, float x2, float y2) {
     return std::hypot(x2 - x1, y2 - y1);
@@ -70,14 +73,14 @@ Seen_Box Grown(const Seen_Box& box, float margin) {
     return Seen_Box{box.x1 - margin, box.y1 - margin, box.x2 + margin, box.y2 + margin};
 }
 
-// Over these the game takes the pointer for something other than aiming.
+// Over these the game takes the pointer for something other than aiming: the panels, the units
+// the cursor offers for repair (the turrets hold fire over any of them) and hackable turrets.
 bool Blocks_Fire(const Screen_View& view, float x, float y) {
     for (const Seen_Box& box : view.interface_boxes) {
         if (box.Contains(x, y)) return true;
     }
     for (const Seen_Object& object : view.objects) {
-        const bool own_block = object.kind == Seen_Kind::Own_Unit &&
-                               (object.tag == "<Player_Base>" || object.tag == "<Generator>");
+        const bool own_block = object.kind == Seen_Kind::Own_Unit && Is_Own_Target_Of_Enemies(object);
         if ((own_block || object.hackable) && Grown(object.box, k_Box_Margin).Contains(x, y)) return true;
     }
     return false;
@@ -171,9 +174,11 @@ bool Battle_Planner::Repair(const Screen_View& view, int frame, Hand_Intent* int
     const Seen_Object* pick = nullptr;
     float pick_share = 2.0f;
     for (const Seen_Object& object : view.objects) {
+        // A full stock refills no more, so its cells are best spent at once.
+        const bool spare = view.energy_cells >= view.max_energy_cells;
         if (!Is_Own_Target_Of_Enemies(object) || !object.alive || object.disabled || object.box.Empty() ||
             object.max_hit_points <= 0 || object.hit_points >= object.max_hit_points ||
-            (object.last_cell_charge < 1 && object.last_cell_charge > k_Top_Up_Below)) {
+            (!spare && object.last_cell_charge < 1 && object.last_cell_charge > k_Top_Up_Below)) {
             continue;
         }
         const bool base = object.tag == "<Player_Base>";
@@ -230,17 +235,38 @@ void Battle_Planner::Aim_At(const Seen_Object& object, const Screen_View& view, 
     const float w = static_cast<float>(view.screen_width), h = static_cast<float>(view.screen_height);
     x = std::clamp(x, k_Field_Margin, w - k_Field_Margin);
     y = std::clamp(y, k_Field_Margin, h - k_Field_Margin);
-    // The bolts stop at the pointer, so a point further along the same line still hits.
-    const float length = std::max(Distance(from_x, from_y, x, y), 1.0f);
-    const float step_x = (x - from_x) / length * k_Aim_Step, step_y = (y - from_y) / length * k_Aim_Step;
     float aim_x = x, aim_y = y;
-    for (int step = 0; step < k_Aim_Steps && Blocks_Fire(view, aim_x, aim_y); ++step) {
-        aim_x += step_x;
-        aim_y += step_y;
+    if (Blocks_Fire(view, x, y)) {
+        // First another point of the target's own box: every bolt that stops there crosses it.
+        float best = std::numeric_limits<float>::max();
+        const float half_w = (object.box.x2 - object.box.x1) / 2,
+                    half_h = (object.box.y2 - object.box.y1) / 2;
+        for (int i = -k_Box_Samples; i <= k_Box_Samples; ++i) {
+            for (int j = -k_Box_Samples; j <= k_Box_Samples; ++j) {
+                const float px = x + half_w * k_Box_Reach * static_cast<float>(i) / k_Box_Samples;
+                const float py = y + half_h * k_Box_Reach * static_cast<float>(j) / k_Box_Samples;
+                const float off = std::hypot(px - x, py - y);
+                if (off < best && !Blocks_Fire(view, px, py)) {
+                    best = off;
+                    aim_x = px;
+                    aim_y = py;
+                }
+            }
+        }
     }
-    if (Blocks_Fire(view, aim_x, aim_y) || aim_x < 0 || aim_y < 0 || aim_x > w || aim_y > h) {
-        aim_x = x;
-        aim_y = y;
+    if (Blocks_Fire(view, aim_x, aim_y)) {
+        // Else further along the line from the turrets: the bolts stop at the pointer, after the
+        // target.
+        const float length = std::max(Distance(from_x, from_y, x, y), 1.0f);
+        const float step_x = (x - from_x) / length * k_Aim_Step, step_y = (y - from_y) / length * k_Aim_Step;
+        for (int step = 0; step < k_Aim_Steps && Blocks_Fire(view, aim_x, aim_y); ++step) {
+            aim_x += step_x;
+            aim_y += step_y;
+        }
+        if (Blocks_Fire(view, aim_x, aim_y) || aim_x < 0 || aim_y < 0 || aim_x > w || aim_y > h) {
+            aim_x = x;
+            aim_y = y;
+        }
     }
     intent->x = aim_x;
     intent->y = aim_y;

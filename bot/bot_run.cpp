@@ -127,10 +127,10 @@ void Bot_Run::Take_Pictures(Harness_Game& run, const Screen_View& view, int draw
     }
 }
 
-bool Bot_Run::Watch(Harness_Game& run, int chunk_start) {
-    const int frame = chunk_start + run.Frame();
+bool Bot_Run::Watch(Harness_Game& run, long long chunk_start) {
+    const long long frame = chunk_start + run.Frame();
     const Screen_View view = Read_Screen(*run.game());
-    const Hand_Intent intent = player_.Step(view, frame);
+    const Hand_Intent intent = player_.Step(view, static_cast<int>(frame));
     int draw_every = k_Screens_Draw_Every;
     switch (player_.Current_Phase()) {
         case Bot_Player::Phase::Screens:
@@ -161,6 +161,14 @@ bool Bot_Run::Watch(Harness_Game& run, int chunk_start) {
     }
     for (; printed_ < player_.Records().size(); ++printed_) {
         *out_ << Format_Level_Record(player_.Records()[printed_]) << std::endl;
+        last_progress_ = frame;
+    }
+    // Survival's twenty waves take as long as three campaign levels.
+    const long long patience = static_cast<long long>(k_Frames_Per_Level) * (options_.survival ? 3 : 1);
+    if (frame - last_progress_ > patience) {
+        stuck_ = true;
+        if (!options_.shots_dir.empty()) run.Save_Frame(Picture("stuck.png"));
+        return true;
     }
     return player_.Done();
 }
@@ -180,16 +188,13 @@ int Bot_Run::Play(std::ostream& out, std::ostream& err) {
         err << "starvault_bot: the game did not start: " << run.Error() << "\n";
         return 2;
     }
-    // Survival's twenty waves take as long as three campaign levels.
-    const int levels = options_.survival ? 3 : options_.last_level - options_.first_level + 1;
-    const long long frame_limit = static_cast<long long>(k_Frames_Per_Level) * levels * options_.tries;
     long long played = 0;
     bool stuck = false;
-    while (!player_.Done()) {
+    while (!player_.Done() && !stuck_) {
         for (const Harness_Input& input : hand_.Restart(0)) Add_To_Script(run, input);
         for (const Harness_Input& input : carried_) Add_To_Script(run, input);
         carried_.clear();
-        const int chunk_start = static_cast<int>(played);
+        const long long chunk_start = played;
         played +=
             run.Run(k_Chunk_Frames, [this, chunk_start](Harness_Game& h) { return Watch(h, chunk_start); });
         if (run.Game_Ended()) {
@@ -197,11 +202,11 @@ int Bot_Run::Play(std::ostream& out, std::ostream& err) {
             stuck = true;
             break;
         }
-        if (played > frame_limit) {
-            err << "starvault_bot: no end after " << played / 60 << " s of game time\n";
-            stuck = true;
-            break;
-        }
+    }
+    if (stuck_) {
+        err << "starvault_bot: stuck: nothing ended for " << (played - last_progress_) / 60
+            << " s of game time" << (options_.shots_dir.empty() ? "" : " (see stuck.png)") << "\n";
+        stuck = true;
     }
     run.Stop();
     bool lost = stuck;

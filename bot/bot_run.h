@@ -21,7 +21,7 @@ public:
     static constexpr int k_Screens_Draw_Every = 30;
     static constexpr int k_Arrange_Draw_Every = 30;
     static constexpr int k_Waves_Draw_Every = 120;
-    // A run that takes longer than this many frames has stuck somewhere.
+    // A run in which no level ends for this many frames has stuck somewhere.
     static constexpr int k_Frames_Per_Level = 60 * 60 * 20;
 
     explicit Bot_Run(const Bot_Options& options);
@@ -31,7 +31,7 @@ public:
     int Play(std::ostream& out, std::ostream& err);
 
 private:
-    bool Watch(Harness_Game& run, int chunk_start);
+    bool Watch(Harness_Game& run, long long chunk_start);
     void Take_Pictures(Harness_Game& run, const Screen_View& view, int frame);
     std::string Picture(const std::string& name) const;
 
@@ -41,6 +41,8 @@ private:
     std::vector<Harness_Input> carried_;  // events for the first frame of the next chunk
     bool pressed_ = false;                // the frame being played has a fresh press
     size_t printed_ = 0;
+    long long last_progress_ = 0;  // the frame the last level ended in
+    bool stuck_ = false;
     std::ostream* out_ = nullptr;
     // The pictures of the level being played.
     int pictured_level_ = -1;

@@ -12,6 +12,10 @@
 namespace {
 
 using Action = Battle_Planner::Action;
+
+Seen_Box Grow(const Seen_Box& box, float by) {
+    return Seen_Box{box.x1 - by, box.y1 - by, box.x2 + by, box.y2 + by};
+}
 using Left = Hand_Intent::Left;
 
 TEST(Battle_Planner, AimsAtTheEnemyNearestTheUnitsAndHoldsFire) {
@@ -73,7 +77,7 @@ TEST(Battle_Planner, LeadsAMovingEnemyByTheBoltsFlightTime) {
     EXPECT_NEAR(intent.x - enemy.x, 240.0f * 0.55f, 40.0f);
 }
 
-TEST(Battle_Planner, NeverRestsThePointerOnTheBaseOrThePanels) {
+TEST(Battle_Planner, NeverRestsThePointerOnOwnUnitsOrThePanels) {
     Screen_View view = Battle_View();
     Add_Object(&view, 10, Seen_Kind::Enemy, "<Bomber>", 540, 370);  // right over the base
     view.interface_boxes.push_back(Seen_Box{0, 0, 1024, 70});
@@ -84,6 +88,15 @@ TEST(Battle_Planner, NeverRestsThePointerOnTheBaseOrThePanels) {
     EXPECT_EQ(planner.Target(), 10u);
     EXPECT_FALSE(base.box.Contains(intent.x, intent.y)) << intent.x << "," << intent.y;
     EXPECT_EQ(intent.left, Left::Hold);
+
+    // A gun platform parked on a turret: the cursor over an own turret holds every turret's fire,
+    // so the pointer goes to a part of the platform clear of the turret.
+    Screen_View parked = Battle_View();
+    const Seen_Object platform = Add_Object(&parked, 13, Seen_Kind::Enemy, "<Enemy_Turret>", 372, 370, 32);
+    const Seen_Object& turret = parked.objects[1];  // (352, 384), 20 px either side
+    const Hand_Intent clear = Battle_Planner().Decide(parked, 0);
+    EXPECT_FALSE(Grow(turret.box, 6).Contains(clear.x, clear.y)) << clear.x << "," << clear.y;
+    EXPECT_TRUE(platform.box.Contains(clear.x, clear.y)) << clear.x << "," << clear.y;
 
     // An enemy under the top bar: the point beyond it would be under the bar too; the bot keeps
     // to the enemy, whose line the bolts still cross.
@@ -100,20 +113,25 @@ TEST(Battle_Planner, SpendsSpareCellsOnTheBaseFirstAndKeepsAReserve) {
         const char* name;
         int energy;
         float base_hp, turret_hp;
+        float base_last_cell;  // the charge left in the base's last cell
         Action expected;
         uint64_t clicked;  // the unit clicked, 0 for none
     };
     const Case cases[] = {
-        {"base damaged", 5, 6, 10, Action::Repair, 1},
-        {"base before a turret", 5, 8, 2, Action::Repair, 1},
-        {"a turret when the base is whole", 5, 10, 4, Action::Repair, 2},
-        {"a turret needs a cell more to spare", 2, 10, 4, Action::Fire, 0},
-        {"the last cells are kept", 1, 6, 10, Action::Fire, 0},
+        {"base damaged", 5, 6, 10, 1, Action::Repair, 1},
+        {"base before a turret", 5, 8, 2, 1, Action::Repair, 1},
+        {"a turret when the base is whole", 5, 10, 4, 1, Action::Repair, 2},
+        {"a turret needs a cell more to spare", 3, 10, 4, 1, Action::Fire, 0},
+        {"the last cells are kept", 1, 6, 10, 1, Action::Fire, 0},
+        {"a last cell that lost little waits", 5, 9, 10, 0.8f, Action::Fire, 0},
+        {"a drained last cell is topped up", 5, 9, 10, 0.3f, Action::Repair, 1},
+        {"a full stock tops up whatever it can", 10, 9, 10, 0.8f, Action::Repair, 1},
     };
     for (const Case& c : cases) {
         Screen_View view = Battle_View();
         view.energy_cells = c.energy;
         view.objects[0].hit_points = c.base_hp;
+        view.objects[0].last_cell_charge = c.base_last_cell;
         view.objects[1].hit_points = c.turret_hp;
         Add_Object(&view, 10, Seen_Kind::Enemy, "<Fighter>", 200, 150);
         Battle_Planner planner;
@@ -133,9 +151,9 @@ TEST(Battle_Planner, SpendsSpareCellsOnTheBaseFirstAndKeepsAReserve) {
 TEST(Battle_Planner, HacksATurretByRapidClicksAtAHumanPace) {
     Screen_View view = Battle_View();
     view.hacking_device = true;
+    Add_Object(&view, 11, Seen_Kind::Enemy, "<Fighter>", 200, 150);
     Seen_Object& turret = Add_Object(&view, 10, Seen_Kind::Enemy, "<Enemy_Turret>", 800, 600);
     turret.hackable = true;
-    Add_Object(&view, 11, Seen_Kind::Enemy, "<Fighter>", 200, 150);
     Battle_Planner planner;
     int presses = 0;
     for (int frame = 0; frame < 60; ++frame) {
