@@ -96,35 +96,41 @@ std::string Bot_Run::Picture(const std::string& name) const {
     return (std::filesystem::path(options_.shots_dir) / name).string();
 }
 
-void Bot_Run::Take_Pictures(Harness_Game& run, const Screen_View& view, int draw_every) {
-    if (options_.shots_dir.empty()) return;
-    // Only frames that are drawn anyway: some drawing draws random numbers, so an extra frame drawn
-    // for a picture would change the game that follows. The run's last frame is drawn in any case.
-    if (run.Frame() % draw_every != 0 && !player_.Done()) return;
+void Bot_Run::Picture_Moments(Harness_Game& run, const Screen_View& view) {
+    // A few moments of every level are drawn, with or without pictures: some drawing draws random
+    // numbers, so a frame drawn only for a picture would change the game that follows.
     if (view.level_running && view.level_id != pictured_level_) {
         pictured_level_ = view.level_id;
         arranged_shot_ = battle_shot_ = result_shot_ = false;
     }
-    const std::string level = Level_Name(pictured_level_);
-    if (view.arrange_phase && player_.Arranged() && !arranged_shot_) {
-        run.Save_Frame(Picture(level + "_arranged.png"));
-        arranged_shot_ = true;
+    std::string name = Level_Name(pictured_level_);
+    bool moment = false;
+    if (view.arrange_phase && pressed_ && player_.Arranged() && !arranged_shot_) {
+        // The press on "stArt gAme", drawn as every press of the arrange phase is.
+        name += "_arranged.png";
+        arranged_shot_ = moment = true;
     } else if (view.waves_running && !battle_shot_) {
         const int enemies = Enemies_On_Field(view);
         if ((view.level_time >= k_Battle_Shot_Time && enemies >= k_Battle_Shot_Enemies) ||
             (view.level_time >= k_Late_Battle_Shot_Time && enemies > 0)) {
-            run.Save_Frame(Picture(level + "_battle.png"));
-            battle_shot_ = true;
+            name += "_battle.png";
+            battle_shot_ = moment = true;
         }
     } else if ((view.complete_screen || view.fail_screen) && !result_shot_ && !player_.Records().empty() &&
                (view.Button("next Level") || view.Button("next") || view.Button("Try AgAin") ||
                 view.Button("MAin Menu") || view.Button("main Menu"))) {
-        run.Save_Frame(Picture(level + (view.complete_screen ? "_won.png" : "_lost.png")));
-        result_shot_ = true;
+        const int attempt = player_.Records().back().attempt;
+        name += view.complete_screen ? "_won" : "_lost";
+        if (attempt > 1) name += "_try" + std::to_string(attempt);
+        name += ".png";
+        result_shot_ = moment = true;
     } else if (view.game_complete_screen && view.Button("mAin menu") && !end_shot_) {
-        run.Save_Frame(Picture("game_complete.png"));
-        end_shot_ = true;
+        name = "game_complete.png";
+        end_shot_ = moment = true;
     }
+    if (!moment) return;
+    run.Draw_Frame();
+    if (!options_.shots_dir.empty()) run.Save_Frame(Picture(name));
 }
 
 bool Bot_Run::Watch(Harness_Game& run, long long chunk_start) {
@@ -147,7 +153,7 @@ bool Bot_Run::Watch(Harness_Game& run, long long chunk_start) {
     if (pressed_ && player_.Current_Phase() == Bot_Player::Phase::Arrange) {
         run.Draw_Frame();
     }
-    Take_Pictures(run, view, draw_every);
+    Picture_Moments(run, view);
     const int next = run.Frame() + 1;
     pressed_ = false;
     for (Harness_Input& input : hand_.Apply(intent, next)) {

@@ -32,7 +32,9 @@ public:
 
 private:
     bool Watch(Harness_Game& run, long long chunk_start);
-    void Take_Pictures(Harness_Game& run, const Screen_View& view, int frame);
+    // Draws the moments worth a picture (the units placed, a battle, the result screen, the
+    // campaign's end) and saves them when pictures are wanted.
+    void Picture_Moments(Harness_Game& run, const Screen_View& view);
     std::string Picture(const std::string& name) const;
 
     Bot_Options options_;
