@@ -19,18 +19,18 @@ Hand_Intent Arrange_Pilot::Rest(const Screen_View& view) const {
 
 Hand_Intent Arrange_Pilot::Place(const Screen_View& view, int frame) {
     if (view.placement_mode) {
-        if (const Seen_Cell* cell = planner_.Pick_Cell(view.placing_unit_tag, view)) {
+        if (const Seen_Cell* cell = planner_.PickCell(view.placing_unit_tag, view)) {
             return Click(cell->x, cell->y, frame);
         }
         return Rest(view);
     }
     if (!view.unit_buttons.empty()) {
         const Seen_Box& box = view.unit_buttons.front().box;
-        return Click(box.Centre_X(), box.Centre_Y(), frame);
+        return Click(box.CentreX(), box.CentreY(), frame);
     }
     if (view.unit_buttons_left == 0) {
         step_ = Step::Upgrading;
-        to_visit_ = planner_.Units_To_Upgrade(view);
+        to_visit_ = planner_.UnitsToUpgrade(view);
         visiting_ = 0;
         panel_asked_ = -1;
     }
@@ -39,8 +39,8 @@ Hand_Intent Arrange_Pilot::Place(const Screen_View& view, int frame) {
 
 Hand_Intent Arrange_Pilot::Upgrade(const Screen_View& view, int frame) {
     if (view.upgrade_panel_open) {
-        if (const Seen_Upgrade_Box* box = planner_.Pick_Upgrade(view)) {
-            return Click(box->box.Centre_X(), box->box.Centre_Y(), frame);
+        if (const Seen_Upgrade_Box* box = planner_.PickUpgrade(view)) {
+            return Click(box->box.CentreX(), box->box.CentreY(), frame);
         }
         // Nothing more worth buying here: close the panel and go on to the next unit.
         const Hand_Intent rest = Rest(view);
@@ -77,7 +77,7 @@ Hand_Intent Arrange_Pilot::Decide(const Screen_View& view, int frame) {
     if (view.modal_open) {
         // The new-item pages, one "next" each.
         if (const Seen_Button* next = view.Button("next")) {
-            return Click(next->box.Centre_X(), next->box.Centre_Y(), frame);
+            return Click(next->box.CentreX(), next->box.CentreY(), frame);
         }
         return Rest(view);
     }
@@ -89,7 +89,7 @@ Hand_Intent Arrange_Pilot::Decide(const Screen_View& view, int frame) {
         case Step::Starting:
             if (const Seen_Button* start = view.Button("stArt gAme")) {
                 step_ = Step::Started;
-                return Click(start->box.Centre_X(), start->box.Centre_Y(), frame);
+                return Click(start->box.CentreX(), start->box.CentreY(), frame);
             }
             // The bar may have grown again (a unit bonus): place what it offers first.
             if (!view.unit_buttons.empty() || view.placement_mode) {

@@ -22,7 +22,7 @@ public:
 
     // The intent for the next frame.
     Hand_Intent Decide(const Screen_View& view, int frame);
-    Step Current_Step() const { return step_; }
+    Step CurrentStep() const { return step_; }
 
 private:
     bool Ready(int frame) const { return frame - last_click_ >= k_Click_Gap; }

@@ -13,32 +13,32 @@ constexpr float k_Wall_Ring = 235.0f;
 constexpr float k_Mine_Ring = 300.0f;
 constexpr float k_Top_Band = 90.0f;  // the head-up bar covers the top of the field
 
-float Centre_X(const Screen_View& view) {
+float CentreX(const Screen_View& view) {
     return static_cast<float>(view.screen_width / 2);
 }
-float Centre_Y(const Screen_View& view) {
+float CentreY(const Screen_View& view) {
     return static_cast<float>(view.screen_height / 2);
 }
-float From_Centre(const Seen_Cell& cell, const Screen_View& view) {
-    return std::hypot(cell.x - Centre_X(view), cell.y - Centre_Y(view));
+float FromCentre(const Seen_Cell& cell, const Screen_View& view) {
+    return std::hypot(cell.x - CentreX(view), cell.y - CentreY(view));
 }
-float Angle_Of(float x, float y, const Screen_View& view) {
-    return std::atan2(y - Centre_Y(view), x - Centre_X(view));
+float AngleOf(float x, float y, const Screen_View& view) {
+    return std::atan2(y - CentreY(view), x - CentreX(view));
 }
 // The smaller angle between two directions, 0 to pi.
-float Angle_Gap(float a, float b) {
+float AngleGap(float a, float b) {
     float gap = std::fabs(a - b);
     while (gap > 2 * k_Pi) gap -= 2 * k_Pi;
     return gap > k_Pi ? 2 * k_Pi - gap : gap;
 }
 
-bool Is_Turret(const Seen_Object& object) {
+bool IsTurret(const Seen_Object& object) {
     return object.kind == Seen_Kind::Own_Unit &&
            (object.tag == "<Player_Turret>" || object.tag == "<Extra_Turret>");
 }
 
 // Of the own units of those tags, how close the nearest comes to the point.
-float Nearest_Own(const Screen_View& view, float x, float y, std::initializer_list<const char*> tags) {
+float NearestOwn(const Screen_View& view, float x, float y, std::initializer_list<const char*> tags) {
     float nearest = std::numeric_limits<float>::max();
     for (const Seen_Object& object : view.objects) {
         if (object.kind != Seen_Kind::Own_Unit && object.tag != "<Asteroid>") continue;
@@ -50,45 +50,45 @@ float Nearest_Own(const Screen_View& view, float x, float y, std::initializer_li
 }
 
 // The widest gap the turrets leave around the base, seen from the cell.
-float Turret_Spread(const Seen_Cell& cell, const Screen_View& view) {
-    const float angle = Angle_Of(cell.x, cell.y, view);
+float TurretSpread(const Seen_Cell& cell, const Screen_View& view) {
+    const float angle = AngleOf(cell.x, cell.y, view);
     float gap = k_Pi;
     for (const Seen_Object& object : view.objects) {
-        if (Is_Turret(object)) gap = std::min(gap, Angle_Gap(angle, Angle_Of(object.x, object.y, view)));
+        if (IsTurret(object)) gap = std::min(gap, AngleGap(angle, AngleOf(object.x, object.y, view)));
     }
     return gap;
 }
 
-float Turret_Score(const Seen_Cell& cell, const Screen_View& view) {
-    const float d = From_Centre(cell, view);
-    float score = Turret_Spread(cell, view) * 100.0f - std::fabs(d - Arrange_Planner::k_Turret_Ring);
+float TurretScore(const Seen_Cell& cell, const Screen_View& view) {
+    const float d = FromCentre(cell, view);
+    float score = TurretSpread(cell, view) * 100.0f - std::fabs(d - Arrange_Planner::k_Turret_Ring);
     if (d < Arrange_Planner::k_Turret_Ring_Min || d > Arrange_Planner::k_Turret_Ring_Max) score -= 1000.0f;
     if (cell.y < k_Top_Band) score -= 1000.0f;
     // A neighbour in the next cell would share every shot aimed at either.
-    if (Nearest_Own(view, cell.x, cell.y, {"<Player_Turret>", "<Extra_Turret>", "<Generator>"}) < 70.0f) {
+    if (NearestOwn(view, cell.x, cell.y, {"<Player_Turret>", "<Extra_Turret>", "<Generator>"}) < 70.0f) {
         score -= 200.0f;
     }
     return score;
 }
 
 // Close to the base, in the widest gap between the turrets, so it draws no fire of its own.
-float Generator_Score(const Seen_Cell& cell, const Screen_View& view) {
-    const float d = From_Centre(cell, view);
+float GeneratorScore(const Seen_Cell& cell, const Screen_View& view) {
+    const float d = FromCentre(cell, view);
     if (d > k_Generator_Reach) return k_Unfit;
-    return Turret_Spread(cell, view) * 60.0f - d;
+    return TurretSpread(cell, view) * 60.0f - d;
 }
 
 // Just outside a turret, on the line from the base through it.
-float Wall_Score(const Seen_Cell& cell, const Screen_View& view) {
-    const float d = From_Centre(cell, view);
-    const float angle = Angle_Of(cell.x, cell.y, view);
+float WallScore(const Seen_Cell& cell, const Screen_View& view) {
+    const float d = FromCentre(cell, view);
+    const float angle = AngleOf(cell.x, cell.y, view);
     float best_turret = k_Pi;
     for (const Seen_Object& object : view.objects) {
-        if (Is_Turret(object) || object.tag == "<Generator>") {
-            best_turret = std::min(best_turret, Angle_Gap(angle, Angle_Of(object.x, object.y, view)));
+        if (IsTurret(object) || object.tag == "<Generator>") {
+            best_turret = std::min(best_turret, AngleGap(angle, AngleOf(object.x, object.y, view)));
         }
     }
-    const float walls = Nearest_Own(view, cell.x, cell.y, {"<Wall_A>", "<Wall_B>"});
+    const float walls = NearestOwn(view, cell.x, cell.y, {"<Wall_A>", "<Wall_B>"});
     float score = -std::fabs(d - k_Wall_Ring) - best_turret * 150.0f;
     if (walls < 100.0f) score -= 300.0f;  // one wall per turret
     if (cell.y < k_Top_Band) score -= 1000.0f;
@@ -96,21 +96,21 @@ float Wall_Score(const Seen_Cell& cell, const Screen_View& view) {
 }
 
 // Out on the field where ships pass on their way in, spread apart.
-float Mine_Score(const Seen_Cell& cell, const Screen_View& view) {
-    const float d = From_Centre(cell, view);
-    const float others = Nearest_Own(view, cell.x, cell.y, {"<Player_Mine>"});
+float MineScore(const Seen_Cell& cell, const Screen_View& view) {
+    const float d = FromCentre(cell, view);
+    const float others = NearestOwn(view, cell.x, cell.y, {"<Player_Mine>"});
     return -std::fabs(d - k_Mine_Ring) + std::min(others, 300.0f) * 0.5f;
 }
 
 // Far from the base in a corner, where it blocks none of the turrets' bolts.
-float Far_Score(const Seen_Cell& cell, const Screen_View& view) {
-    const float others = Nearest_Own(view, cell.x, cell.y, {});
-    return From_Centre(cell, view) + std::min(others, 200.0f) * 0.5f;
+float FarScore(const Seen_Cell& cell, const Screen_View& view) {
+    const float others = NearestOwn(view, cell.x, cell.y, {});
+    return FromCentre(cell, view) + std::min(others, 200.0f) * 0.5f;
 }
 
 // Ships leave their cell at once: any cell near the base will do.
-float Near_Score(const Seen_Cell& cell, const Screen_View& view) {
-    return -From_Centre(cell, view);
+float NearScore(const Seen_Cell& cell, const Screen_View& view) {
+    return -FromCentre(cell, view);
 }
 
 struct Upgrade_Rank {
@@ -128,14 +128,14 @@ const char* const k_Base_Weapons[] = {"<Plasma_Turret_Upgrade>", "<Gauss_Turret_
                                       "<Beam_Turret_Upgrade>",   "<Missile_Turret_Upgrade>",
                                       "<Laser_Turret_Upgrade>",  "<Base_Jammer_Beam_Upgrade>"};
 
-int Rank_Of(const std::string& item_tag) {
+int RankOf(const std::string& item_tag) {
     for (const Upgrade_Rank& rank : k_Upgrade_Ranks) {
         if (item_tag == rank.item_tag) return rank.rank;
     }
     return 0;  // not worth buying
 }
 
-bool Is_Base_Weapon(const std::string& item_tag) {
+bool IsBaseWeapon(const std::string& item_tag) {
     for (const char* weapon : k_Base_Weapons) {
         if (item_tag == weapon) return true;
     }
@@ -158,32 +158,32 @@ const Seen_Cell* Arrange_Planner::Best(const Screen_View& view,
     return best;
 }
 
-const Seen_Cell* Arrange_Planner::Pick_Cell(const std::string& unit_tag, const Screen_View& view) const {
-    if (unit_tag == "<Player_Turret>" || unit_tag == "<Extra_Turret>") return Best(view, Turret_Score);
-    if (unit_tag == "<Generator>") return Best(view, Generator_Score);
-    if (unit_tag == "<Wall_A>" || unit_tag == "<Wall_B>") return Best(view, Wall_Score);
-    if (unit_tag == "<Player_Mine>") return Best(view, Mine_Score);
-    if (unit_tag == "<Asteroid>") return Best(view, Far_Score);
-    return Best(view, Near_Score);
+const Seen_Cell* Arrange_Planner::PickCell(const std::string& unit_tag, const Screen_View& view) const {
+    if (unit_tag == "<Player_Turret>" || unit_tag == "<Extra_Turret>") return Best(view, TurretScore);
+    if (unit_tag == "<Generator>") return Best(view, GeneratorScore);
+    if (unit_tag == "<Wall_A>" || unit_tag == "<Wall_B>") return Best(view, WallScore);
+    if (unit_tag == "<Player_Mine>") return Best(view, MineScore);
+    if (unit_tag == "<Asteroid>") return Best(view, FarScore);
+    return Best(view, NearScore);
 }
 
-const Seen_Upgrade_Box* Arrange_Planner::Pick_Upgrade(const Screen_View& view) const {
+const Seen_Upgrade_Box* Arrange_Planner::PickUpgrade(const Screen_View& view) const {
     bool weapon_installed = false;
     for (const Seen_Upgrade_Box& box : view.upgrade_boxes) {
-        weapon_installed |= box.installed && Is_Base_Weapon(box.item_tag);
+        weapon_installed |= box.installed && IsBaseWeapon(box.item_tag);
     }
     const Seen_Upgrade_Box* best = nullptr;
     for (const Seen_Upgrade_Box& box : view.upgrade_boxes) {
-        const int rank = Rank_Of(box.item_tag);
+        const int rank = RankOf(box.item_tag);
         // An installed box would sell the upgrade back.
         if (rank == 0 || box.installed || box.locked || !box.available) continue;
-        if (weapon_installed && Is_Base_Weapon(box.item_tag)) continue;
-        if (best == nullptr || rank < Rank_Of(best->item_tag)) best = &box;
+        if (weapon_installed && IsBaseWeapon(box.item_tag)) continue;
+        if (best == nullptr || rank < RankOf(best->item_tag)) best = &box;
     }
     return best;
 }
 
-std::vector<uint64_t> Arrange_Planner::Units_To_Upgrade(const Screen_View& view) const {
+std::vector<uint64_t> Arrange_Planner::UnitsToUpgrade(const Screen_View& view) const {
     std::vector<uint64_t> order;
     for (const char* tag : {"<Player_Base>", "<Player_Turret>", "<Generator>"}) {
         for (const Seen_Object& object : view.objects) {

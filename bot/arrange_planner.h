@@ -18,13 +18,13 @@ public:
     static constexpr float k_Turret_Ring_Max = 230.0f;
 
     // The free cell for the unit, among those the view offers; null when none is left.
-    const Seen_Cell* Pick_Cell(const std::string& unit_tag, const Screen_View& view) const;
+    const Seen_Cell* PickCell(const std::string& unit_tag, const Screen_View& view) const;
 
     // The box to press next in the open upgrade panel; null when nothing more is worth it there.
-    const Seen_Upgrade_Box* Pick_Upgrade(const Screen_View& view) const;
+    const Seen_Upgrade_Box* PickUpgrade(const Screen_View& view) const;
 
     // The own units whose upgrade panels are worth a visit, in the order to visit them.
-    std::vector<uint64_t> Units_To_Upgrade(const Screen_View& view) const;
+    std::vector<uint64_t> UnitsToUpgrade(const Screen_View& view) const;
 
 private:
     const Seen_Cell* Best(const Screen_View& view,

@@ -35,16 +35,16 @@ float Distance(float x1, float y1, float x2, float y2) {
     return std::hypot(x2 - x1, y2 - y1);
 }
 
-bool Is_Own_Target_Of_Enemies(const Seen_Object& object) {
+bool IsOwnTargetOfEnemies(const Seen_Object& object) {
     return object.kind == Seen_Kind::Own_Unit &&
            (object.tag == "<Player_Base>" || object.tag == "<Player_Turret>" || object.tag == "<Generator>");
 }
 
 // Nearest distance from the point to the units enemies go for.
-float Distance_To_Units(const Screen_View& view, float x, float y) {
+float DistanceToUnits(const Screen_View& view, float x, float y) {
     float nearest = std::numeric_limits<float>::max();
     for (const Seen_Object& object : view.objects) {
-        if (Is_Own_Target_Of_Enemies(object) && object.alive) {
+        if (IsOwnTargetOfEnemies(object) && object.alive) {
             nearest = std::min(nearest, Distance(object.x, object.y, x, y));
         }
     }
@@ -52,11 +52,11 @@ float Distance_To_Units(const Screen_View& view, float x, float y) {
 }
 
 // The same from the edge of an enemy's box: a boss's guns sit far from its middle.
-float Reach_To_Units(const Screen_View& view, const Seen_Object& enemy) {
-    if (enemy.box.Empty()) return Distance_To_Units(view, enemy.x, enemy.y);
+float ReachToUnits(const Screen_View& view, const Seen_Object& enemy) {
+    if (enemy.box.Empty()) return DistanceToUnits(view, enemy.x, enemy.y);
     float nearest = std::numeric_limits<float>::max();
     for (const Seen_Object& object : view.objects) {
-        if (!Is_Own_Target_Of_Enemies(object) || !object.alive) continue;
+        if (!IsOwnTargetOfEnemies(object) || !object.alive) continue;
         const float dx = std::max({enemy.box.x1 - object.x, 0.0f, object.x - enemy.box.x2});
         const float dy = std::max({enemy.box.y1 - object.y, 0.0f, object.y - enemy.box.y2});
         nearest = std::min(nearest, std::hypot(dx, dy));
@@ -64,7 +64,7 @@ float Reach_To_Units(const Screen_View& view, const Seen_Object& enemy) {
     return nearest;
 }
 
-bool On_Field(const Seen_Object& object, const Screen_View& view) {
+bool OnField(const Seen_Object& object, const Screen_View& view) {
     return object.x > 0 && object.y > 0 && object.x < static_cast<float>(view.screen_width) &&
            object.y < static_cast<float>(view.screen_height);
 }
@@ -75,29 +75,29 @@ Seen_Box Grown(const Seen_Box& box, float margin) {
 
 // Over these the game takes the pointer for something other than aiming: the panels, the units
 // the cursor offers for repair (the turrets hold fire over any of them) and hackable turrets.
-bool Blocks_Fire(const Screen_View& view, float x, float y) {
+bool BlocksFire(const Screen_View& view, float x, float y) {
     for (const Seen_Box& box : view.interface_boxes) {
         if (box.Contains(x, y)) return true;
     }
     for (const Seen_Object& object : view.objects) {
-        const bool own_block = object.kind == Seen_Kind::Own_Unit && Is_Own_Target_Of_Enemies(object);
+        const bool own_block = object.kind == Seen_Kind::Own_Unit && IsOwnTargetOfEnemies(object);
         if ((own_block || object.hackable) && Grown(object.box, k_Box_Margin).Contains(x, y)) return true;
     }
     return false;
 }
 
 // Bolts stop at the first enemy box they cross: one inside a shielded hull cannot be reached.
-bool Behind_Shield(const Screen_View& view, const Seen_Object& target) {
+bool BehindShield(const Screen_View& view, const Seen_Object& target) {
     for (const Seen_Object& object : view.objects) {
         if (object.shielded && object.id != target.id && object.box.Contains(target.x, target.y)) return true;
     }
     return false;
 }
 
-Hand_Intent Point_At(const Seen_Box& box, Hand_Intent::Left left) {
+Hand_Intent PointAt(const Seen_Box& box, Hand_Intent::Left left) {
     Hand_Intent intent;
-    intent.x = box.Centre_X();
-    intent.y = box.Centre_Y();
+    intent.x = box.CentreX();
+    intent.y = box.CentreY();
     intent.left = left;
     return intent;
 }
@@ -122,10 +122,10 @@ void Battle_Planner::Follow(const Screen_View& view, int frame) {
     tracks_ = std::move(next);
 }
 
-bool Battle_Planner::Under_Threat(const Screen_View& view) const {
+bool Battle_Planner::UnderThreat(const Screen_View& view) const {
     for (const Seen_Object& object : view.objects) {
-        if (object.kind == Seen_Kind::Enemy && object.alive && On_Field(object, view) &&
-            Reach_To_Units(view, object) < k_Threat_Distance) {
+        if (object.kind == Seen_Kind::Enemy && object.alive && OnField(object, view) &&
+            ReachToUnits(view, object) < k_Threat_Distance) {
             return true;
         }
     }
@@ -133,19 +133,19 @@ bool Battle_Planner::Under_Threat(const Screen_View& view) const {
 }
 
 bool Battle_Planner::Build(const Screen_View& view, int frame, Hand_Intent* intent) {
-    if (!view.placement_mode && (view.unit_buttons.empty() || Under_Threat(view))) return false;
+    if (!view.placement_mode && (view.unit_buttons.empty() || UnderThreat(view))) return false;
     if (frame - last_click_ < k_Build_Click_Gap) {
         // While placing the turrets hold fire anyway: wait for the click to take.
         return view.placement_mode;
     }
     if (view.placement_mode) {
-        const Seen_Cell* cell = arrange_.Pick_Cell(view.placing_unit_tag, view);
+        const Seen_Cell* cell = arrange_.PickCell(view.placing_unit_tag, view);
         if (cell == nullptr) return false;
-        *intent = Point_At(cell->box, Hand_Intent::Left::Press);
+        *intent = PointAt(cell->box, Hand_Intent::Left::Press);
         intent->x = cell->x;
         intent->y = cell->y;
     } else {
-        *intent = Point_At(view.unit_buttons.front().box, Hand_Intent::Left::Press);
+        *intent = PointAt(view.unit_buttons.front().box, Hand_Intent::Left::Press);
     }
     last_click_ = frame;
     return true;
@@ -155,8 +155,8 @@ bool Battle_Planner::Hack(const Screen_View& view, int frame, Hand_Intent* inten
     const Seen_Object* pick = nullptr;
     float pick_distance = std::numeric_limits<float>::max();
     for (const Seen_Object& object : view.objects) {
-        if (!object.hackable || !object.alive || !On_Field(object, view) || object.box.Empty()) continue;
-        const float d = Distance_To_Units(view, object.x, object.y);
+        if (!object.hackable || !object.alive || !OnField(object, view) || object.box.Empty()) continue;
+        const float d = DistanceToUnits(view, object.x, object.y);
         if (d < pick_distance) {
             pick = &object;
             pick_distance = d;
@@ -164,7 +164,7 @@ bool Battle_Planner::Hack(const Screen_View& view, int frame, Hand_Intent* inten
     }
     if (pick == nullptr) return false;
     const bool click = frame - last_click_ >= k_Hack_Click_Gap;
-    *intent = Point_At(pick->box, click ? Hand_Intent::Left::Press : Hand_Intent::Left::Up);
+    *intent = PointAt(pick->box, click ? Hand_Intent::Left::Press : Hand_Intent::Left::Up);
     if (click) last_click_ = frame;
     return true;
 }
@@ -176,7 +176,7 @@ bool Battle_Planner::Repair(const Screen_View& view, int frame, Hand_Intent* int
     for (const Seen_Object& object : view.objects) {
         // A full stock refills no more, so its cells are best spent at once.
         const bool spare = view.energy_cells >= view.max_energy_cells;
-        if (!Is_Own_Target_Of_Enemies(object) || !object.alive || object.disabled || object.box.Empty() ||
+        if (!IsOwnTargetOfEnemies(object) || !object.alive || object.disabled || object.box.Empty() ||
             object.max_hit_points <= 0 || object.hit_points >= object.max_hit_points ||
             (!spare && object.last_cell_charge < 1 && object.last_cell_charge > k_Top_Up_Below)) {
             continue;
@@ -191,18 +191,18 @@ bool Battle_Planner::Repair(const Screen_View& view, int frame, Hand_Intent* int
         }
     }
     if (pick == nullptr) return false;
-    *intent = Point_At(pick->box, Hand_Intent::Left::Press);
+    *intent = PointAt(pick->box, Hand_Intent::Left::Press);
     intent->x = pick->x;
     intent->y = pick->y;
     if (!pick->box.Contains(intent->x, intent->y)) {
-        intent->x = pick->box.Centre_X();
-        intent->y = pick->box.Centre_Y();
+        intent->x = pick->box.CentreX();
+        intent->y = pick->box.CentreY();
     }
     last_click_ = frame;
     return true;
 }
 
-void Battle_Planner::Aim_At(const Seen_Object& object, const Screen_View& view, Hand_Intent* intent) const {
+void Battle_Planner::AimAt(const Seen_Object& object, const Screen_View& view, Hand_Intent* intent) const {
     // The bolts leave from the turrets; their middle stands for all of them.
     float from_x = 0, from_y = 0;
     int shooters = 0;
@@ -236,7 +236,7 @@ void Battle_Planner::Aim_At(const Seen_Object& object, const Screen_View& view, 
     x = std::clamp(x, k_Field_Margin, w - k_Field_Margin);
     y = std::clamp(y, k_Field_Margin, h - k_Field_Margin);
     float aim_x = x, aim_y = y;
-    if (Blocks_Fire(view, x, y)) {
+    if (BlocksFire(view, x, y)) {
         // First another point of the target's own box: every bolt that stops there crosses it.
         float best = std::numeric_limits<float>::max();
         const float half_w = (object.box.x2 - object.box.x1) / 2,
@@ -246,7 +246,7 @@ void Battle_Planner::Aim_At(const Seen_Object& object, const Screen_View& view, 
                 const float px = x + half_w * k_Box_Reach * static_cast<float>(i) / k_Box_Samples;
                 const float py = y + half_h * k_Box_Reach * static_cast<float>(j) / k_Box_Samples;
                 const float off = std::hypot(px - x, py - y);
-                if (off < best && !Blocks_Fire(view, px, py)) {
+                if (off < best && !BlocksFire(view, px, py)) {
                     best = off;
                     aim_x = px;
                     aim_y = py;
@@ -254,16 +254,16 @@ void Battle_Planner::Aim_At(const Seen_Object& object, const Screen_View& view, 
             }
         }
     }
-    if (Blocks_Fire(view, aim_x, aim_y)) {
+    if (BlocksFire(view, aim_x, aim_y)) {
         // Else further along the line from the turrets: the bolts stop at the pointer, after the
         // target.
         const float length = std::max(Distance(from_x, from_y, x, y), 1.0f);
         const float step_x = (x - from_x) / length * k_Aim_Step, step_y = (y - from_y) / length * k_Aim_Step;
-        for (int step = 0; step < k_Aim_Steps && Blocks_Fire(view, aim_x, aim_y); ++step) {
+        for (int step = 0; step < k_Aim_Steps && BlocksFire(view, aim_x, aim_y); ++step) {
             aim_x += step_x;
             aim_y += step_y;
         }
-        if (Blocks_Fire(view, aim_x, aim_y) || aim_x < 0 || aim_y < 0 || aim_x > w || aim_y > h) {
+        if (BlocksFire(view, aim_x, aim_y) || aim_x < 0 || aim_y < 0 || aim_x > w || aim_y > h) {
             aim_x = x;
             aim_y = y;
         }
@@ -280,10 +280,10 @@ float Battle_Planner::Score(const Seen_Object& object, const Screen_View& view) 
         // the units comes first.
         score = k_Bonus_Score;
     } else {
-        score = Reach_To_Units(view, object) +
+        score = ReachToUnits(view, object) +
                 std::clamp(object.hit_points, 0.0f, k_Hit_Point_Cap) * k_Hit_Point_Weight;
         if (object.tag == "<Enemy_Magnet_Mine>") score -= k_Mine_Weight;
-        if (object.shielded || Behind_Shield(view, object)) score += k_Shielded;
+        if (object.shielded || BehindShield(view, object)) score += k_Shielded;
         if (object.id == target_) score -= k_Sticky_Target;
     }
     return score;
@@ -294,7 +294,7 @@ bool Battle_Planner::Shoot(const Screen_View& view, Hand_Intent* intent) {
     float pick_score = std::numeric_limits<float>::max();
     for (const Seen_Object& object : view.objects) {
         const bool wanted = object.kind == Seen_Kind::Enemy || object.kind == Seen_Kind::Bonus;
-        if (!wanted || !object.alive || !On_Field(object, view)) continue;
+        if (!wanted || !object.alive || !OnField(object, view)) continue;
         const float score = Score(object, view);
         if (score < pick_score) {
             pick = &object;
@@ -304,7 +304,7 @@ bool Battle_Planner::Shoot(const Screen_View& view, Hand_Intent* intent) {
     if (pick == nullptr) return false;
     target_ = pick->id;
     last_action_ = pick->kind == Seen_Kind::Bonus ? Action::Collect : Action::Fire;
-    Aim_At(*pick, view, intent);
+    AimAt(*pick, view, intent);
     return true;
 }
 

@@ -27,7 +27,7 @@ public:
 
     // What the last Decide chose, for the tests and the log.
     enum class Action { Idle, Build, Hack, Repair, Fire, Collect };
-    Action Last_Action() const { return last_action_; }
+    Action LastAction() const { return last_action_; }
     uint64_t Target() const { return target_; }
 
 private:
@@ -45,10 +45,10 @@ private:
     float Score(const Seen_Object& object, const Screen_View& view) const;
     bool Shoot(const Screen_View& view, Hand_Intent* intent);
     // True when an enemy on the field is within the threat distance of an own unit.
-    bool Under_Threat(const Screen_View& view) const;
+    bool UnderThreat(const Screen_View& view) const;
     // Where to point so that the bolts meet the object; kept off the base, the generator and the
     // head-up panels, over which the turrets hold fire.
-    void Aim_At(const Seen_Object& object, const Screen_View& view, Hand_Intent* intent) const;
+    void AimAt(const Seen_Object& object, const Screen_View& view, Hand_Intent* intent) const;
 
     Arrange_Planner arrange_;
     std::map<uint64_t, Track> tracks_;

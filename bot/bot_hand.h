@@ -26,7 +26,7 @@ public:
     // desktop: the events that put the pointer back where the hand left it.
     std::vector<Harness_Input> Restart(int frame) const;
 
-    bool Left_Held() const { return left_held_; }
+    bool LeftHeld() const { return left_held_; }
     float X() const { return x_; }
     float Y() const { return y_; }
 

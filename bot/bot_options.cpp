@@ -7,16 +7,16 @@ namespace {
 constexpr int k_Last_Campaign_Level = 25;
 constexpr int k_Most_Tries = 100;
 
-bool Read_Number(const std::string& text, uint64_t* out) {
+bool ReadNumber(const std::string& text, uint64_t* out) {
     if (text.empty()) return false;
     const char* end = text.data() + text.size();
     const auto [stop, code] = std::from_chars(text.data(), end, *out);
     return code == std::errc() && stop == end;
 }
 
-bool Read_Int(const std::string& text, int low, int high, int* out) {
+bool ReadInt(const std::string& text, int low, int high, int* out) {
     uint64_t value = 0;
-    if (!Read_Number(text, &value) || value < static_cast<uint64_t>(low) ||
+    if (!ReadNumber(text, &value) || value < static_cast<uint64_t>(low) ||
         value > static_cast<uint64_t>(high)) {
         return false;
     }
@@ -25,20 +25,20 @@ bool Read_Int(const std::string& text, int low, int high, int* out) {
 }
 
 // "A-B" or a single "A".
-bool Read_Range(const std::string& text, int* first, int* last) {
+bool ReadRange(const std::string& text, int* first, int* last) {
     const size_t dash = text.find('-');
     if (dash == std::string::npos) {
-        if (!Read_Int(text, 1, k_Last_Campaign_Level, first)) return false;
+        if (!ReadInt(text, 1, k_Last_Campaign_Level, first)) return false;
         *last = *first;
         return true;
     }
-    return Read_Int(text.substr(0, dash), 1, k_Last_Campaign_Level, first) &&
-           Read_Int(text.substr(dash + 1), 1, k_Last_Campaign_Level, last) && *first <= *last;
+    return ReadInt(text.substr(0, dash), 1, k_Last_Campaign_Level, first) &&
+           ReadInt(text.substr(dash + 1), 1, k_Last_Campaign_Level, last) && *first <= *last;
 }
 
 }  // namespace
 
-bool Parse_Bot_Options(const std::vector<std::string>& args, Bot_Options* options, std::string* error) {
+bool ParseBotOptions(const std::vector<std::string>& args, Bot_Options* options, std::string* error) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool has_value = i + 1 < args.size();
@@ -54,11 +54,11 @@ bool Parse_Bot_Options(const std::vector<std::string>& args, Bot_Options* option
             const std::string& value = args[++i];
             bool good = true;
             if (arg == "--levels") {
-                good = Read_Range(value, &options->first_level, &options->last_level);
+                good = ReadRange(value, &options->first_level, &options->last_level);
             } else if (arg == "--seed") {
-                good = Read_Number(value, &options->seed);
+                good = ReadNumber(value, &options->seed);
             } else if (arg == "--tries") {
-                good = Read_Int(value, 1, k_Most_Tries, &options->tries);
+                good = ReadInt(value, 1, k_Most_Tries, &options->tries);
             } else {
                 good = !value.empty();
                 options->shots_dir = value;
@@ -75,7 +75,7 @@ bool Parse_Bot_Options(const std::vector<std::string>& args, Bot_Options* option
     return true;
 }
 
-std::string Bot_Usage() {
+std::string BotUsage() {
     return "usage: starvault_bot [--levels A-B] [--survival] [--seed N] [--shots DIR] [--tries N]\n"
            "  --levels A-B  campaign levels to play, 1 to 25 (default 1-5); a range that starts past 1\n"
            "                is reached through \"continue\"\n"

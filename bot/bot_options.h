@@ -16,7 +16,7 @@ struct Bot_Options {
 
 // Reads the arguments after the program's name. False, with the reason in *error, for an unknown
 // option, a missing or malformed value or a range outside 1 to 25.
-bool Parse_Bot_Options(const std::vector<std::string>& args, Bot_Options* options, std::string* error);
+bool ParseBotOptions(const std::vector<std::string>& args, Bot_Options* options, std::string* error);
 
 // The text of --help.
-std::string Bot_Usage();
+std::string BotUsage();

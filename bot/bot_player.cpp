@@ -11,7 +11,7 @@ Screen_Wish Bot_Player::Wish() const {
     return wish;
 }
 
-void Bot_Player::Track_Level(const Screen_View& view) {
+void Bot_Player::TrackLevel(const Screen_View& view) {
     if (!view.level_running) return;
     current_.level = view.level_id;
     current_.attempt = attempt_;
@@ -28,7 +28,7 @@ void Bot_Player::Track_Level(const Screen_View& view) {
     }
 }
 
-void Bot_Player::Finish_Level(const Screen_View& view, bool won) {
+void Bot_Player::FinishLevel(const Screen_View& view, bool won) {
     // The result screen shows the level's final figures; the field is gone by now.
     current_.won = won;
     current_.time = view.level_time;
@@ -55,7 +55,7 @@ void Bot_Player::Finish_Level(const Screen_View& view, bool won) {
     }
 }
 
-Hand_Intent Bot_Player::On_Screens(const Screen_View& view, int frame) {
+Hand_Intent Bot_Player::OnScreens(const Screen_View& view, int frame) {
     Hand_Intent rest;
     rest.x = rest_x_;
     rest.y = rest_y_;
@@ -82,8 +82,8 @@ Hand_Intent Bot_Player::On_Screens(const Screen_View& view, int frame) {
     if (button == nullptr) return rest;
     last_click_ = frame;
     Hand_Intent click;
-    click.x = button->box.Centre_X();
-    click.y = button->box.Centre_Y();
+    click.x = button->box.CentreX();
+    click.y = button->box.CentreY();
     click.left = Hand_Intent::Left::Press;
     rest_x_ = click.x;
     rest_y_ = click.y;
@@ -92,7 +92,7 @@ Hand_Intent Bot_Player::On_Screens(const Screen_View& view, int frame) {
 
 Hand_Intent Bot_Player::Step(const Screen_View& view, int frame) {
     if (level_open_ && (view.complete_screen || view.fail_screen)) {
-        Finish_Level(view, view.complete_screen);
+        FinishLevel(view, view.complete_screen);
     }
     if (view.arrange_phase) {
         if (!arrange_) {
@@ -102,12 +102,12 @@ Hand_Intent Bot_Player::Step(const Screen_View& view, int frame) {
             level_open_ = true;
         }
         phase_ = Phase::Arrange;
-        Track_Level(view);
+        TrackLevel(view);
         return arrange_->Decide(view, frame);
     }
     if (view.level_running && level_open_ && battle_) {
         phase_ = Phase::Waves;
-        Track_Level(view);
+        TrackLevel(view);
         if (!view.waves_running) {
             // Won or lost: the countdown to the result screen runs; the hand lets go.
             Hand_Intent rest;
@@ -118,5 +118,5 @@ Hand_Intent Bot_Player::Step(const Screen_View& view, int frame) {
         return battle_->Decide(view, frame);
     }
     phase_ = Phase::Screens;
-    return On_Screens(view, frame);
+    return OnScreens(view, frame);
 }

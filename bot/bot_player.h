@@ -31,22 +31,22 @@ public:
     // The intent for the frame after the one the view shows; `frame` counts the whole run.
     Hand_Intent Step(const Screen_View& view, int frame);
 
-    Phase Current_Phase() const { return phase_; }
+    Phase CurrentPhase() const { return phase_; }
     // The run is over: the range is played, a level was lost for good, or the campaign's end shown.
     bool Done() const { return done_; }
     // Levels finished so far, in order.
     const std::vector<Level_Record>& Records() const { return records_; }
     // The units stand and the points are spent: the moment for a picture of the layout.
     bool Arranged() const {
-        return arrange_ && (arrange_->Current_Step() == Arrange_Pilot::Step::Starting ||
-                            arrange_->Current_Step() == Arrange_Pilot::Step::Started);
+        return arrange_ && (arrange_->CurrentStep() == Arrange_Pilot::Step::Starting ||
+                            arrange_->CurrentStep() == Arrange_Pilot::Step::Started);
     }
 
 private:
-    void Track_Level(const Screen_View& view);
-    void Finish_Level(const Screen_View& view, bool won);
+    void TrackLevel(const Screen_View& view);
+    void FinishLevel(const Screen_View& view, bool won);
     Screen_Wish Wish() const;
-    Hand_Intent On_Screens(const Screen_View& view, int frame);
+    Hand_Intent OnScreens(const Screen_View& view, int frame);
 
     Bot_Plan plan_;
     Phase phase_ = Phase::Screens;

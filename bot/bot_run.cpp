@@ -19,7 +19,7 @@ constexpr float k_Battle_Shot_Time = 30.0f;  // seconds into the waves before a 
 constexpr int k_Battle_Shot_Enemies = 3;
 constexpr float k_Late_Battle_Shot_Time = 60.0f;
 
-Bot_Plan Plan_Of(const Bot_Options& options) {
+Bot_Plan PlanOf(const Bot_Options& options) {
     Bot_Plan plan;
     plan.first_level = options.first_level;
     plan.last_level = options.last_level;
@@ -29,7 +29,7 @@ Bot_Plan Plan_Of(const Bot_Options& options) {
 }
 
 // A first start: the logo, then the language choice.
-Settings First_Start(const Bot_Options& options) {
+Settings FirstStart(const Bot_Options& options) {
     Settings settings = Default_Settings();
     settings.screen_width = k_Screen_Width;
     settings.screen_height = k_Screen_Height;
@@ -47,7 +47,7 @@ Settings First_Start(const Bot_Options& options) {
     return settings;
 }
 
-int Enemies_On_Field(const Screen_View& view) {
+int EnemiesOnField(const Screen_View& view) {
     int count = 0;
     for (const Seen_Object& object : view.objects) {
         count += object.kind == Seen_Kind::Enemy && object.alive && object.x > 0 && object.y > 0 &&
@@ -57,14 +57,14 @@ int Enemies_On_Field(const Screen_View& view) {
     return count;
 }
 
-std::string Level_Name(int level) {
+std::string LevelName(int level) {
     if (level == 1000) return "survival";
     char name[16];
     std::snprintf(name, sizeof name, "level_%02d", level);
     return name;
 }
 
-void Add_To_Script(Harness_Game& run, const Harness_Input& input) {
+void AddToScript(Harness_Game& run, const Harness_Input& input) {
     switch (input.kind) {
         case Harness_Input::Kind::Pointer:
             run.Pointer(input.frame, input.x, input.y);
@@ -83,7 +83,7 @@ void Add_To_Script(Harness_Game& run, const Harness_Input& input) {
 
 }  // namespace
 
-Bot_Run::Bot_Run(const Bot_Options& options) : options_(options), player_(Plan_Of(options)) {
+Bot_Run::Bot_Run(const Bot_Options& options) : options_(options), player_(PlanOf(options)) {
     // The game runs in a working directory of its own: the pictures' folder is taken from here.
     if (!options_.shots_dir.empty()) {
         std::error_code code;
@@ -96,21 +96,21 @@ std::string Bot_Run::Picture(const std::string& name) const {
     return (std::filesystem::path(options_.shots_dir) / name).string();
 }
 
-void Bot_Run::Picture_Moments(Harness_Game& run, const Screen_View& view) {
+void Bot_Run::PictureMoments(Harness_Game& run, const Screen_View& view) {
     // A few moments of every level are drawn, with or without pictures: some drawing draws random
     // numbers, so a frame drawn only for a picture would change the game that follows.
     if (view.level_running && view.level_id != pictured_level_) {
         pictured_level_ = view.level_id;
         arranged_shot_ = battle_shot_ = result_shot_ = false;
     }
-    std::string name = Level_Name(pictured_level_);
+    std::string name = LevelName(pictured_level_);
     bool moment = false;
     if (view.arrange_phase && pressed_ && player_.Arranged() && !arranged_shot_) {
         // The press on "stArt gAme", drawn as every press of the arrange phase is.
         name += "_arranged.png";
         arranged_shot_ = moment = true;
     } else if (view.waves_running && !battle_shot_) {
-        const int enemies = Enemies_On_Field(view);
+        const int enemies = EnemiesOnField(view);
         if ((view.level_time >= k_Battle_Shot_Time && enemies >= k_Battle_Shot_Enemies) ||
             (view.level_time >= k_Late_Battle_Shot_Time && enemies > 0)) {
             name += "_battle.png";
@@ -135,10 +135,10 @@ void Bot_Run::Picture_Moments(Harness_Game& run, const Screen_View& view) {
 
 bool Bot_Run::Watch(Harness_Game& run, long long chunk_start) {
     const long long frame = chunk_start + run.Frame();
-    const Screen_View view = Read_Screen(*run.game());
+    const Screen_View view = ReadScreen(*run.game());
     const Hand_Intent intent = player_.Step(view, static_cast<int>(frame));
     int draw_every = k_Screens_Draw_Every;
-    switch (player_.Current_Phase()) {
+    switch (player_.CurrentPhase()) {
         case Bot_Player::Phase::Screens:
             draw_every = k_Screens_Draw_Every;
             break;
@@ -150,10 +150,10 @@ bool Bot_Run::Watch(Harness_Game& run, long long chunk_start) {
             break;
     }
     run.Draw_Every(draw_every);
-    if (pressed_ && player_.Current_Phase() == Bot_Player::Phase::Arrange) {
+    if (pressed_ && player_.CurrentPhase() == Bot_Player::Phase::Arrange) {
         run.Draw_Frame();
     }
-    Picture_Moments(run, view);
+    PictureMoments(run, view);
     const int next = run.Frame() + 1;
     pressed_ = false;
     for (Harness_Input& input : hand_.Apply(intent, next)) {
@@ -166,7 +166,7 @@ bool Bot_Run::Watch(Harness_Game& run, long long chunk_start) {
         }
     }
     for (; printed_ < player_.Records().size(); ++printed_) {
-        *out_ << Format_Level_Record(player_.Records()[printed_]) << std::endl;
+        *out_ << FormatLevelRecord(player_.Records()[printed_]) << std::endl;
         last_progress_ = frame;
     }
     // Survival's twenty waves take as long as three campaign levels.
@@ -190,15 +190,15 @@ int Bot_Run::Play(std::ostream& out, std::ostream& err) {
         }
     }
     Harness_Game run;
-    if (!run.Start(First_Start(options_), options_.seed)) {
+    if (!run.Start(FirstStart(options_), options_.seed)) {
         err << "starvault_bot: the game did not start: " << run.Error() << "\n";
         return 2;
     }
     long long played = 0;
     bool stuck = false;
     while (!player_.Done() && !stuck_) {
-        for (const Harness_Input& input : hand_.Restart(0)) Add_To_Script(run, input);
-        for (const Harness_Input& input : carried_) Add_To_Script(run, input);
+        for (const Harness_Input& input : hand_.Restart(0)) AddToScript(run, input);
+        for (const Harness_Input& input : carried_) AddToScript(run, input);
         carried_.clear();
         const long long chunk_start = played;
         played +=

@@ -34,7 +34,7 @@ private:
     bool Watch(Harness_Game& run, long long chunk_start);
     // Draws the moments worth a picture (the units placed, a battle, the result screen, the
     // campaign's end) and saves them when pictures are wanted.
-    void Picture_Moments(Harness_Game& run, const Screen_View& view);
+    void PictureMoments(Harness_Game& run, const Screen_View& view);
     std::string Picture(const std::string& name) const;
 
     Bot_Options options_;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-std::string Format_Level_Record(const Level_Record& record) {
+std::string FormatLevelRecord(const Level_Record& record) {
     char level[16];
     if (record.level == 1000) {
         std::snprintf(level, sizeof level, "survival");

@@ -15,4 +15,4 @@ struct Level_Record {
 };
 
 // "level  3  won   time  2:41  score  4120  kills  37  accuracy 512/1340 38.2%  base 12/20"
-std::string Format_Level_Record(const Level_Record& record);
+std::string FormatLevelRecord(const Level_Record& record);

@@ -11,12 +11,12 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     Bot_Options options;
     std::string error;
-    if (!Parse_Bot_Options(args, &options, &error)) {
-        std::cerr << "starvault_bot: " << error << "\n" << Bot_Usage();
+    if (!ParseBotOptions(args, &options, &error)) {
+        std::cerr << "starvault_bot: " << error << "\n" << BotUsage();
         return 2;
     }
     if (options.help) {
-        std::cout << Bot_Usage();
+        std::cout << BotUsage();
         return 0;
     }
     Bot_Run run(options);

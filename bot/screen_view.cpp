@@ -30,25 +30,25 @@ constexpr const char* k_Unit_Panel_Tags[] = {
     "<Base_Control_Panel>", "<Turret_Control_Panel>", "<Generator_Control_Panel>",
 };
 
-Seen_Box Box_Of(const Rect& rect) {
+Seen_Box BoxOf(const Rect& rect) {
     return Seen_Box{rect.x1, rect.y1, rect.x2, rect.y2};
 }
 
-uint64_t Id_Of(const Tracked_Object& object) {
+uint64_t IdOf(const Tracked_Object& object) {
     const Object_Id id = object.Id();
     return (static_cast<uint64_t>(id.spawn) << 32) | id.slot;
 }
 
-bool Has_Area(const Rect& rect) {
+bool HasArea(const Rect& rect) {
     return rect.x2 > rect.x1 && rect.y2 > rect.y1;
 }
 
 // Idle and shown: what a click lands on.
-bool Takes_Clicks(const Window& element) {
-    return !element.appearing && !element.closing && !element.hidden && Has_Area(element.mouse_rect);
+bool TakesClicks(const Window& element) {
+    return !element.appearing && !element.closing && !element.hidden && HasArea(element.mouse_rect);
 }
 
-Seen_Kind Kind_Of(Object_Kind kind) {
+Seen_Kind KindOf(Object_Kind kind) {
     switch (kind) {
         case Object_Kind::Enemy:
             return Seen_Kind::Enemy;
@@ -61,7 +61,7 @@ Seen_Kind Kind_Of(Object_Kind kind) {
     }
 }
 
-void Read_Elements(const Game& game, Screen_View* view) {
+void ReadElements(const Game& game, Screen_View* view) {
     for (const std::unique_ptr<Window>& element : game.elements) {
         const std::string& tag = element->tag;
         view->complete_screen |= tag == k_Level_Complete_Tag;
@@ -76,13 +76,13 @@ void Read_Elements(const Game& game, Screen_View* view) {
             }
         }
         if (const auto* button = dynamic_cast<const Text_Button*>(element.get())) {
-            if (Takes_Clicks(*button) && !button->caption.empty()) {
-                view->buttons.push_back(Seen_Button{button->caption, Box_Of(button->mouse_rect)});
-                view->interface_boxes.push_back(Box_Of(button->mouse_rect));
+            if (TakesClicks(*button) && !button->caption.empty()) {
+                view->buttons.push_back(Seen_Button{button->caption, BoxOf(button->mouse_rect)});
+                view->interface_boxes.push_back(BoxOf(button->mouse_rect));
             }
         }
-        if (dynamic_cast<const Game_Bar*>(element.get()) != nullptr && Has_Area(element->mouse_rect)) {
-            view->interface_boxes.push_back(Box_Of(element->mouse_rect));
+        if (dynamic_cast<const Game_Bar*>(element.get()) != nullptr && HasArea(element->mouse_rect)) {
+            view->interface_boxes.push_back(BoxOf(element->mouse_rect));
         }
         if (const auto* panel = dynamic_cast<const Upgrade_Panel*>(element.get())) {
             if (panel->closing) {
@@ -91,13 +91,13 @@ void Read_Elements(const Game& game, Screen_View* view) {
             }
             view->upgrade_panel_open = true;
             if (const World_Object* unit = panel->unit.Get()) {
-                view->upgrade_panel_unit = Id_Of(*unit);
+                view->upgrade_panel_unit = IdOf(*unit);
             }
             for (const std::unique_ptr<Upgrade_Item_Box>& box : panel->boxes) {
-                if (box->item == nullptr || !Takes_Clicks(*box)) {
+                if (box->item == nullptr || !TakesClicks(*box)) {
                     continue;
                 }
-                view->upgrade_boxes.push_back(Seen_Upgrade_Box{box->item->tag, Box_Of(box->mouse_rect),
+                view->upgrade_boxes.push_back(Seen_Upgrade_Box{box->item->tag, BoxOf(box->mouse_rect),
                                                                box->item->cost, box->item->locked,
                                                                box->installed, box->IsAvailable(game)});
             }
@@ -108,46 +108,46 @@ void Read_Elements(const Game& game, Screen_View* view) {
             if (!button->closing) {
                 ++view->unit_buttons_left;
             }
-            if (Takes_Clicks(*button)) {
-                view->unit_buttons.push_back(Seen_Unit_Button{button->unit_tag, Box_Of(button->mouse_rect)});
+            if (TakesClicks(*button)) {
+                view->unit_buttons.push_back(Seen_Unit_Button{button->unit_tag, BoxOf(button->mouse_rect)});
             }
-            if (Has_Area(button->mouse_rect)) {
-                view->interface_boxes.push_back(Box_Of(button->mouse_rect));
+            if (HasArea(button->mouse_rect)) {
+                view->interface_boxes.push_back(BoxOf(button->mouse_rect));
             }
         }
     }
 }
 
-void Read_Cells(const Game& game, Screen_View* view) {
+void ReadCells(const Game& game, Screen_View* view) {
     if (!game.placement_mode) {
         return;
     }
     for (const std::unique_ptr<Place_Point>& cell : game.placement_grid) {
-        if (!cell->taken && cell->shown && !cell->appearing && Has_Area(cell->mouse_rect)) {
-            view->free_cells.push_back(Seen_Cell{cell->x, cell->y, Box_Of(cell->mouse_rect)});
+        if (!cell->taken && cell->shown && !cell->appearing && HasArea(cell->mouse_rect)) {
+            view->free_cells.push_back(Seen_Cell{cell->x, cell->y, BoxOf(cell->mouse_rect)});
         }
     }
 }
 
-void Read_World(const Game& game, Screen_View* view) {
+void ReadWorld(const Game& game, Screen_View* view) {
     const Level* level = game.level.get();
     if (level == nullptr || !game.level_running) {
         return;
     }
     for (const std::unique_ptr<World_Object>& object : level->world) {
-        const Seen_Kind kind = Kind_Of(object->kind);
+        const Seen_Kind kind = KindOf(object->kind);
         if (kind == Seen_Kind::Other && object->tag != "<Asteroid>") {
             continue;
         }
         Seen_Object seen;
-        seen.id = Id_Of(*object);
+        seen.id = IdOf(*object);
         seen.kind = kind;
         seen.tag = object->tag;
         seen.x = object->x;
         seen.y = object->y;
         seen.hit_points = object->hit_points;
         seen.max_hit_points = object->max_hit_points;
-        seen.box = Box_Of(object->bounding_box);
+        seen.box = BoxOf(object->bounding_box);
         seen.alive = !object->IsDead();
         seen.disabled = object->disabled;
         seen.hackable = level->hacking_device && dynamic_cast<const Enemy_Turret*>(object.get()) != nullptr;
@@ -202,7 +202,7 @@ const Seen_Object* Screen_View::Find(uint64_t id) const {
     return nullptr;
 }
 
-Screen_View Read_Screen(const Game& game) {
+Screen_View ReadScreen(const Game& game) {
     Screen_View view;
     view.screen_width = game.screen_width;
     view.screen_height = game.screen_height;
@@ -230,8 +230,8 @@ Screen_View Read_Screen(const Game& game) {
     view.level_time = game.level_time;
     view.shots = game.shots;
     view.hits = game.hits;
-    Read_Elements(game, &view);
-    Read_Cells(game, &view);
-    Read_World(game, &view);
+    ReadElements(game, &view);
+    ReadCells(game, &view);
+    ReadWorld(game, &view);
     return view;
 }

@@ -14,8 +14,8 @@ class Game;
 struct Seen_Box {
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 
-    float Centre_X() const { return (x1 + x2) / 2; }
-    float Centre_Y() const { return (y1 + y2) / 2; }
+    float CentreX() const { return (x1 + x2) / 2; }
+    float CentreY() const { return (y1 + y2) / 2; }
     bool Empty() const { return x2 <= x1 || y2 <= y1; }
     bool Contains(float x, float y) const { return x > x1 && x < x2 && y > y1 && y < y2; }
 };
@@ -114,4 +114,4 @@ struct Screen_View {
 };
 
 // The copy of what the game shows right now.
-Screen_View Read_Screen(const Game& game);
+Screen_View ReadScreen(const Game& game);

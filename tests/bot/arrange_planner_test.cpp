@@ -11,28 +11,28 @@ namespace {
 
 constexpr float k_Pi = 3.14159265f;
 
-Screen_View Arrange_View() {
+Screen_View ArrangeView() {
     Screen_View view;
     view.screen_width = 1024;
     view.screen_height = 768;
     view.level_running = true;
     view.arrange_phase = true;
     view.placement_mode = true;
-    Add_Object(&view, 1, Seen_Kind::Own_Unit, "<Player_Base>", 512, 384, 60);
-    Add_Free_Cells(&view);
+    AddObject(&view, 1, Seen_Kind::Own_Unit, "<Player_Base>", 512, 384, 60);
+    AddFreeCells(&view);
     return view;
 }
 
 // Builds the unit where the planner says, as the game would: the cell is taken, the unit stands.
 Seen_Cell Build(Screen_View* view, const std::string& tag, uint64_t id) {
-    const Seen_Cell* cell = Arrange_Planner().Pick_Cell(tag, *view);
+    const Seen_Cell* cell = Arrange_Planner().PickCell(tag, *view);
     if (cell == nullptr) {
         ADD_FAILURE() << "no cell for " << tag;
         return {};
     }
     const Seen_Cell built = *cell;
     view->free_cells.erase(view->free_cells.begin() + (cell - view->free_cells.data()));
-    Add_Object(view, id, Seen_Kind::Own_Unit, tag, built.x, built.y);
+    AddObject(view, id, Seen_Kind::Own_Unit, tag, built.x, built.y);
     return built;
 }
 
@@ -46,7 +46,7 @@ float Gap(float a, float b) {
 }
 
 TEST(Arrange_Planner, TurretsRingTheBaseAndSpreadToEverySide) {
-    Screen_View view = Arrange_View();
+    Screen_View view = ArrangeView();
     std::vector<Seen_Cell> turrets;
     for (uint64_t id = 2; id < 6; ++id) turrets.push_back(Build(&view, "<Player_Turret>", id));
     for (size_t i = 0; i < turrets.size(); ++i) {
@@ -61,7 +61,7 @@ TEST(Arrange_Planner, TurretsRingTheBaseAndSpreadToEverySide) {
 }
 
 TEST(Arrange_Planner, TheGeneratorStaysNearTheBaseAndWallsGuardTheTurrets) {
-    Screen_View view = Arrange_View();
+    Screen_View view = ArrangeView();
     const Seen_Cell turret = Build(&view, "<Player_Turret>", 2);
     const Seen_Cell generator = Build(&view, "<Generator>", 3);
     EXPECT_LT(std::hypot(generator.x - 512, generator.y - 384), 290.0f);
@@ -75,9 +75,9 @@ TEST(Arrange_Planner, TheGeneratorStaysNearTheBaseAndWallsGuardTheTurrets) {
 }
 
 TEST(Arrange_Planner, NoCellNoPlace) {
-    Screen_View view = Arrange_View();
+    Screen_View view = ArrangeView();
     view.free_cells.clear();
-    EXPECT_EQ(Arrange_Planner().Pick_Cell("<Player_Turret>", view), nullptr);
+    EXPECT_EQ(Arrange_Planner().PickCell("<Player_Turret>", view), nullptr);
 }
 
 Seen_Upgrade_Box Box(const char* tag, int cost, bool available, bool installed = false) {
@@ -86,7 +86,7 @@ Seen_Upgrade_Box Box(const char* tag, int cost, bool available, bool installed =
     box.cost = cost;
     box.available = available;
     box.installed = installed;
-    box.box = Box_Around(100, 100, 20);
+    box.box = BoxAround(100, 100, 20);
     return box;
 }
 
@@ -119,10 +119,10 @@ TEST(Arrange_Planner, BuysAWeaponForTheBaseThenPlatingAndNeverSellsBack) {
          nullptr},
     };
     for (const Case& c : cases) {
-        Screen_View view = Arrange_View();
+        Screen_View view = ArrangeView();
         view.upgrade_panel_open = true;
         view.upgrade_boxes = c.boxes;
-        const Seen_Upgrade_Box* pick = Arrange_Planner().Pick_Upgrade(view);
+        const Seen_Upgrade_Box* pick = Arrange_Planner().PickUpgrade(view);
         if (c.expected == nullptr) {
             EXPECT_EQ(pick, nullptr) << c.name;
         } else {
@@ -133,15 +133,15 @@ TEST(Arrange_Planner, BuysAWeaponForTheBaseThenPlatingAndNeverSellsBack) {
 }
 
 TEST(Arrange_Planner, VisitsTheBaseFirstThenUnitsWithFreeSlots) {
-    Screen_View view = Arrange_View();
+    Screen_View view = ArrangeView();
     view.objects[0].upgrade_slots = 2;
-    Add_Object(&view, 7, Seen_Kind::Own_Unit, "<Generator>", 400, 300).upgrade_slots = 1;
-    Seen_Object& full = Add_Object(&view, 5, Seen_Kind::Own_Unit, "<Player_Turret>", 300, 300);
+    AddObject(&view, 7, Seen_Kind::Own_Unit, "<Generator>", 400, 300).upgrade_slots = 1;
+    Seen_Object& full = AddObject(&view, 5, Seen_Kind::Own_Unit, "<Player_Turret>", 300, 300);
     full.upgrade_slots = 1;
     full.upgrades = 1;
-    Add_Object(&view, 6, Seen_Kind::Own_Unit, "<Player_Turret>", 700, 300).upgrade_slots = 1;
-    Add_Object(&view, 8, Seen_Kind::Own_Unit, "<Wall_A>", 800, 300).upgrade_slots = 1;
-    EXPECT_EQ(Arrange_Planner().Units_To_Upgrade(view), (std::vector<uint64_t>{1, 6, 7}));
+    AddObject(&view, 6, Seen_Kind::Own_Unit, "<Player_Turret>", 700, 300).upgrade_slots = 1;
+    AddObject(&view, 8, Seen_Kind::Own_Unit, "<Wall_A>", 800, 300).upgrade_slots = 1;
+    EXPECT_EQ(Arrange_Planner().UnitsToUpgrade(view), (std::vector<uint64_t>{1, 6, 7}));
 }
 
 }  // namespace

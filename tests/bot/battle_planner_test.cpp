@@ -19,12 +19,12 @@ Seen_Box Grow(const Seen_Box& box, float by) {
 using Left = Hand_Intent::Left;
 
 TEST(Battle_Planner, AimsAtTheEnemyNearestTheUnitsAndHoldsFire) {
-    Screen_View view = Battle_View();
-    Add_Object(&view, 10, Seen_Kind::Enemy, "<Absorber>", 900, 100);
-    Add_Object(&view, 11, Seen_Kind::Enemy, "<Fighter>", 300, 250);  // close to the left turret
+    Screen_View view = BattleView();
+    AddObject(&view, 10, Seen_Kind::Enemy, "<Absorber>", 900, 100);
+    AddObject(&view, 11, Seen_Kind::Enemy, "<Fighter>", 300, 250);  // close to the left turret
     Battle_Planner planner;
     const Hand_Intent intent = planner.Decide(view, 0);
-    EXPECT_EQ(planner.Last_Action(), Action::Fire);
+    EXPECT_EQ(planner.LastAction(), Action::Fire);
     EXPECT_EQ(planner.Target(), 11u);
     EXPECT_EQ(intent.left, Left::Hold);
     EXPECT_FLOAT_EQ(intent.x, 300);  // nothing known of its motion yet
@@ -45,14 +45,14 @@ TEST(Battle_Planner, TakesTheQuickKillNearTheUnitsBeforeABigHullAndNeverAShield)
         {"nor what sits inside the shield", true, 300, 560, 12},
     };
     for (const Case& c : cases) {
-        Screen_View view = Battle_View();
-        Seen_Object& boss = Add_Object(&view, 10, Seen_Kind::Enemy, "<Boss>", 250, 600, 150);
+        Screen_View view = BattleView();
+        Seen_Object& boss = AddObject(&view, 10, Seen_Kind::Enemy, "<Boss>", 250, 600, 150);
         boss.hit_points = boss.max_hit_points = 2000;
         boss.shielded = c.shield_up;
-        Add_Object(&view, 11, Seen_Kind::Enemy, "<Enemy_Turret>", c.turret_x, c.turret_y, 32).hit_points = 35;
+        AddObject(&view, 11, Seen_Kind::Enemy, "<Enemy_Turret>", c.turret_x, c.turret_y, 32).hit_points = 35;
         if (c.expected == 12) {
             // Two platforms: the near one under the boss's shield, one further off in the open.
-            Add_Object(&view, 12, Seen_Kind::Enemy, "<Enemy_Turret>", 900, 100, 32).hit_points = 35;
+            AddObject(&view, 12, Seen_Kind::Enemy, "<Enemy_Turret>", 900, 100, 32).hit_points = 35;
         }
         Battle_Planner planner;
         planner.Decide(view, 0);
@@ -61,8 +61,8 @@ TEST(Battle_Planner, TakesTheQuickKillNearTheUnitsBeforeABigHullAndNeverAShield)
 }
 
 TEST(Battle_Planner, LeadsAMovingEnemyByTheBoltsFlightTime) {
-    Screen_View view = Battle_View();
-    Seen_Object& enemy = Add_Object(&view, 10, Seen_Kind::Enemy, "<Fighter>", 200, 150);
+    Screen_View view = BattleView();
+    Seen_Object& enemy = AddObject(&view, 10, Seen_Kind::Enemy, "<Fighter>", 200, 150);
     Battle_Planner planner;
     Hand_Intent intent;
     // Four pixels a frame to the right: 240 px/s.
@@ -78,10 +78,10 @@ TEST(Battle_Planner, LeadsAMovingEnemyByTheBoltsFlightTime) {
 }
 
 TEST(Battle_Planner, NeverRestsThePointerOnOwnUnitsOrThePanels) {
-    Screen_View view = Battle_View();
-    Add_Object(&view, 10, Seen_Kind::Enemy, "<Bomber>", 540, 370);  // right over the base
+    Screen_View view = BattleView();
+    AddObject(&view, 10, Seen_Kind::Enemy, "<Bomber>", 540, 370);  // right over the base
     view.interface_boxes.push_back(Seen_Box{0, 0, 1024, 70});
-    Add_Object(&view, 11, Seen_Kind::Enemy, "<Fighter>", 200, 700);
+    AddObject(&view, 11, Seen_Kind::Enemy, "<Fighter>", 200, 700);
     const Seen_Object& base = view.objects[0];
     Battle_Planner planner;
     const Hand_Intent intent = planner.Decide(view, 0);
@@ -91,8 +91,8 @@ TEST(Battle_Planner, NeverRestsThePointerOnOwnUnitsOrThePanels) {
 
     // A gun platform parked on a turret: the cursor over an own turret holds every turret's fire,
     // so the pointer goes to a part of the platform clear of the turret.
-    Screen_View parked = Battle_View();
-    const Seen_Object platform = Add_Object(&parked, 13, Seen_Kind::Enemy, "<Enemy_Turret>", 372, 370, 32);
+    Screen_View parked = BattleView();
+    const Seen_Object platform = AddObject(&parked, 13, Seen_Kind::Enemy, "<Enemy_Turret>", 372, 370, 32);
     const Seen_Object& turret = parked.objects[1];  // (352, 384), 20 px either side
     const Hand_Intent clear = Battle_Planner().Decide(parked, 0);
     EXPECT_FALSE(Grow(turret.box, 6).Contains(clear.x, clear.y)) << clear.x << "," << clear.y;
@@ -100,9 +100,9 @@ TEST(Battle_Planner, NeverRestsThePointerOnOwnUnitsOrThePanels) {
 
     // An enemy under the top bar: the point beyond it would be under the bar too; the bot keeps
     // to the enemy, whose line the bolts still cross.
-    Screen_View top = Battle_View();
+    Screen_View top = BattleView();
     top.interface_boxes.push_back(Seen_Box{0, 0, 1024, 70});
-    Add_Object(&top, 12, Seen_Kind::Enemy, "<Fighter>", 700, 40);
+    AddObject(&top, 12, Seen_Kind::Enemy, "<Fighter>", 700, 40);
     const Hand_Intent up = Battle_Planner().Decide(top, 0);
     EXPECT_FLOAT_EQ(up.x, 700);
     EXPECT_FLOAT_EQ(up.y, 40);
@@ -128,37 +128,37 @@ TEST(Battle_Planner, SpendsSpareCellsOnTheBaseFirstAndKeepsAReserve) {
         {"a full stock tops up whatever it can", 10, 9, 10, 0.8f, Action::Repair, 1},
     };
     for (const Case& c : cases) {
-        Screen_View view = Battle_View();
+        Screen_View view = BattleView();
         view.energy_cells = c.energy;
         view.objects[0].hit_points = c.base_hp;
         view.objects[0].last_cell_charge = c.base_last_cell;
         view.objects[1].hit_points = c.turret_hp;
-        Add_Object(&view, 10, Seen_Kind::Enemy, "<Fighter>", 200, 150);
+        AddObject(&view, 10, Seen_Kind::Enemy, "<Fighter>", 200, 150);
         Battle_Planner planner;
         const Hand_Intent intent = planner.Decide(view, 100);
-        EXPECT_EQ(planner.Last_Action(), c.expected) << c.name;
+        EXPECT_EQ(planner.LastAction(), c.expected) << c.name;
         if (c.clicked != 0) {
             const Seen_Object* unit = view.Find(c.clicked);
             EXPECT_EQ(intent.left, Left::Press) << c.name;
             EXPECT_TRUE(unit->box.Contains(intent.x, intent.y)) << c.name;
             // The next frame goes back to the fight; the next repair waits its turn.
             planner.Decide(view, 101);
-            EXPECT_EQ(planner.Last_Action(), Action::Fire) << c.name;
+            EXPECT_EQ(planner.LastAction(), Action::Fire) << c.name;
         }
     }
 }
 
 TEST(Battle_Planner, HacksATurretByRapidClicksAtAHumanPace) {
-    Screen_View view = Battle_View();
+    Screen_View view = BattleView();
     view.hacking_device = true;
-    Add_Object(&view, 11, Seen_Kind::Enemy, "<Fighter>", 200, 150);
-    Seen_Object& turret = Add_Object(&view, 10, Seen_Kind::Enemy, "<Enemy_Turret>", 800, 600);
+    AddObject(&view, 11, Seen_Kind::Enemy, "<Fighter>", 200, 150);
+    Seen_Object& turret = AddObject(&view, 10, Seen_Kind::Enemy, "<Enemy_Turret>", 800, 600);
     turret.hackable = true;
     Battle_Planner planner;
     int presses = 0;
     for (int frame = 0; frame < 60; ++frame) {
         const Hand_Intent intent = planner.Decide(view, frame);
-        EXPECT_EQ(planner.Last_Action(), Action::Hack);
+        EXPECT_EQ(planner.LastAction(), Action::Hack);
         EXPECT_TRUE(turret.box.Contains(intent.x, intent.y));
         presses += intent.left == Left::Press;
         EXPECT_NE(intent.left, Left::Hold) << "between clicks the button is up";
@@ -167,12 +167,12 @@ TEST(Battle_Planner, HacksATurretByRapidClicksAtAHumanPace) {
 }
 
 TEST(Battle_Planner, CollectsBonusesUnlessAnEnemyIsOnTheUnits) {
-    Screen_View view = Battle_View();
-    Add_Object(&view, 20, Seen_Kind::Bonus, "<Bonus>", 800, 200);
-    Add_Object(&view, 10, Seen_Kind::Enemy, "<Fighter>", 60, 700);  // far from every unit
+    Screen_View view = BattleView();
+    AddObject(&view, 20, Seen_Kind::Bonus, "<Bonus>", 800, 200);
+    AddObject(&view, 10, Seen_Kind::Enemy, "<Fighter>", 60, 700);  // far from every unit
     Battle_Planner planner;
     Hand_Intent intent = planner.Decide(view, 0);
-    EXPECT_EQ(planner.Last_Action(), Action::Collect);
+    EXPECT_EQ(planner.LastAction(), Action::Collect);
     EXPECT_FLOAT_EQ(intent.x, 800);
     EXPECT_FLOAT_EQ(intent.y, 200);
     EXPECT_EQ(intent.left, Left::Hold);
@@ -180,18 +180,18 @@ TEST(Battle_Planner, CollectsBonusesUnlessAnEnemyIsOnTheUnits) {
     // An enemy right on a turret comes first.
     view.objects.back().x = 330;
     view.objects.back().y = 330;
-    view.objects.back().box = Box_Around(330, 330, 20);
+    view.objects.back().box = BoxAround(330, 330, 20);
     intent = planner.Decide(view, 1);
-    EXPECT_EQ(planner.Last_Action(), Action::Fire);
+    EXPECT_EQ(planner.LastAction(), Action::Fire);
     EXPECT_EQ(planner.Target(), 10u);
 }
 
 TEST(Battle_Planner, BuildsAUnitThatArrivesOnTheBarWhileTheFieldIsQuiet) {
-    Screen_View view = Battle_View();
-    view.unit_buttons.push_back(Seen_Unit_Button{"<Player_Turret>", Box_Around(100, 33, 25)});
+    Screen_View view = BattleView();
+    view.unit_buttons.push_back(Seen_Unit_Button{"<Player_Turret>", BoxAround(100, 33, 25)});
     Battle_Planner planner;
     Hand_Intent intent = planner.Decide(view, 0);
-    EXPECT_EQ(planner.Last_Action(), Action::Build);
+    EXPECT_EQ(planner.LastAction(), Action::Build);
     EXPECT_EQ(intent.left, Left::Press);
     EXPECT_FLOAT_EQ(intent.x, 100);
     EXPECT_FLOAT_EQ(intent.y, 33);
@@ -200,9 +200,9 @@ TEST(Battle_Planner, BuildsAUnitThatArrivesOnTheBarWhileTheFieldIsQuiet) {
     view.unit_buttons.clear();
     view.placement_mode = true;
     view.placing_unit_tag = "<Player_Turret>";
-    Add_Free_Cells(&view);
+    AddFreeCells(&view);
     intent = planner.Decide(view, 5);
-    EXPECT_EQ(planner.Last_Action(), Action::Build);
+    EXPECT_EQ(planner.LastAction(), Action::Build);
     EXPECT_NE(intent.left, Left::Press) << "the last click is too recent";
     intent = planner.Decide(view, 5 + Battle_Planner::k_Build_Click_Gap);
     EXPECT_EQ(intent.left, Left::Press);
@@ -212,11 +212,11 @@ TEST(Battle_Planner, BuildsAUnitThatArrivesOnTheBarWhileTheFieldIsQuiet) {
 }
 
 TEST(Battle_Planner, IdlesWithTheButtonUpWhenTheFieldIsEmpty) {
-    Screen_View view = Battle_View();
-    Add_Object(&view, 10, Seen_Kind::Enemy, "<Fighter>", -50, 300);  // still off the screen
+    Screen_View view = BattleView();
+    AddObject(&view, 10, Seen_Kind::Enemy, "<Fighter>", -50, 300);  // still off the screen
     Battle_Planner planner;
     const Hand_Intent intent = planner.Decide(view, 0);
-    EXPECT_EQ(planner.Last_Action(), Action::Idle);
+    EXPECT_EQ(planner.LastAction(), Action::Idle);
     EXPECT_EQ(intent.left, Left::Up);
 }
 

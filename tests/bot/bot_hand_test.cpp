@@ -63,7 +63,7 @@ TEST(Bot_Hand, SendsOnlyWhatChanges) {
                   steps[i].expected)
             << "step " << i;
     }
-    EXPECT_FALSE(hand.Left_Held());
+    EXPECT_FALSE(hand.LeftHeld());
 }
 
 TEST(Bot_Hand, ARestartPutsThePointerBack) {
@@ -76,7 +76,7 @@ TEST(Bot_Hand, ARestartPutsThePointerBack) {
     EXPECT_EQ(back[0].frame, 0);
     EXPECT_FLOAT_EQ(back[0].x, 300);
     EXPECT_FLOAT_EQ(back[0].y, 200);
-    EXPECT_TRUE(hand.Left_Held()) << "the engine keeps the button's state across runs";
+    EXPECT_TRUE(hand.LeftHeld()) << "the engine keeps the button's state across runs";
 }
 
 }  // namespace

@@ -13,8 +13,8 @@ namespace {
 TEST(Bot_Options, ReadsTheRangeSeedPicturesAndTries) {
     Bot_Options options;
     std::string error;
-    ASSERT_TRUE(Parse_Bot_Options({"--levels", "3-7", "--seed", "42", "--shots", "out", "--tries", "2"},
-                                  &options, &error))
+    ASSERT_TRUE(ParseBotOptions({"--levels", "3-7", "--seed", "42", "--shots", "out", "--tries", "2"},
+                                &options, &error))
         << error;
     EXPECT_EQ(options.first_level, 3);
     EXPECT_EQ(options.last_level, 7);
@@ -24,12 +24,12 @@ TEST(Bot_Options, ReadsTheRangeSeedPicturesAndTries) {
     EXPECT_FALSE(options.survival);
 
     Bot_Options defaults;
-    ASSERT_TRUE(Parse_Bot_Options({}, &defaults, &error));
+    ASSERT_TRUE(ParseBotOptions({}, &defaults, &error));
     EXPECT_EQ(defaults.first_level, 1);
     EXPECT_EQ(defaults.last_level, 5);
 
     Bot_Options single;
-    ASSERT_TRUE(Parse_Bot_Options({"--levels", "25", "--survival"}, &single, &error));
+    ASSERT_TRUE(ParseBotOptions({"--levels", "25", "--survival"}, &single, &error));
     EXPECT_EQ(single.first_level, 25);
     EXPECT_EQ(single.last_level, 25);
     EXPECT_TRUE(single.survival);
@@ -44,7 +44,7 @@ TEST(Bot_Options, RefusesWhatItCannotPlay) {
     for (const std::vector<std::string>& args : bad) {
         Bot_Options options;
         std::string error;
-        EXPECT_FALSE(Parse_Bot_Options(args, &options, &error)) << args[0];
+        EXPECT_FALSE(ParseBotOptions(args, &options, &error)) << args[0];
         EXPECT_FALSE(error.empty()) << args[0];
     }
 }
@@ -60,7 +60,7 @@ TEST(Level_Record, OneLineWithEveryFigure) {
     record.hits = 512;
     record.base_hit_points = 11.4f;
     record.base_max_hit_points = 20;
-    EXPECT_EQ(Format_Level_Record(record),
+    EXPECT_EQ(FormatLevelRecord(record),
               "level  3  won   time  2:41  score   4120  kills   37  accuracy 512/1340 38.2%  base 12/20");
     record.won = false;
     record.attempt = 2;
@@ -68,7 +68,7 @@ TEST(Level_Record, OneLineWithEveryFigure) {
     record.hits = 0;
     record.base_hit_points = -3;
     record.level = 1000;
-    EXPECT_EQ(Format_Level_Record(record),
+    EXPECT_EQ(FormatLevelRecord(record),
               "survival (try 2)  lost  time  2:41  score   4120  kills   37  accuracy 0/0 0.0%  base 0/20");
 }
 

@@ -10,13 +10,13 @@
 
 namespace {
 
-Screen_View Screen_With(std::vector<std::string> captions) {
+Screen_View ScreenWith(std::vector<std::string> captions) {
     Screen_View view;
     view.screen_width = 1024;
     view.screen_height = 768;
     float y = 400;
     for (const std::string& caption : captions) {
-        view.buttons.push_back(Seen_Button{caption, Box_Around(900, y, 15)});
+        view.buttons.push_back(Seen_Button{caption, BoxAround(900, y, 15)});
         y += 50;
     }
     return view;
@@ -30,24 +30,24 @@ TEST(Screen_Pilot, PressesTheWayOnThatTheRunWants) {
         Screen_Wish wish;
         std::string expected;
     };
-    Screen_View main_menu = Screen_With(menu);
+    Screen_View main_menu = ScreenWith(menu);
     main_menu.main_menu = true;
-    Screen_View fading_menu = Screen_With({"new gAme", "continue"});
+    Screen_View fading_menu = ScreenWith({"new gAme", "continue"});
     fading_menu.main_menu = true;
-    Screen_View question = Screen_With(menu);
+    Screen_View question = ScreenWith(menu);
     question.main_menu = true;
     question.modal_open = true;
-    question.buttons.push_back(Seen_Button{"Yes", Box_Around(500, 400, 20)});
-    Screen_View briefing = Screen_With({"mAin Menu", "next"});
+    question.buttons.push_back(Seen_Button{"Yes", BoxAround(500, 400, 20)});
+    Screen_View briefing = ScreenWith({"mAin Menu", "next"});
     briefing.briefing = true;
-    Screen_View pages = Screen_With({"next"});
+    Screen_View pages = ScreenWith({"next"});
     pages.modal_open = true;
     pages.new_item_pages = true;
-    Screen_View won = Screen_With({"mAin Menu", "next Level"});
+    Screen_View won = ScreenWith({"mAin Menu", "next Level"});
     won.complete_screen = true;
-    Screen_View campaign_end = Screen_With({"main Menu", "next"});
+    Screen_View campaign_end = ScreenWith({"main Menu", "next"});
     campaign_end.complete_screen = true;
-    Screen_View lost = Screen_With({"MAin Menu", "Try AgAin"});
+    Screen_View lost = ScreenWith({"MAin Menu", "Try AgAin"});
     lost.fail_screen = true;
 
     Screen_Wish plain;
@@ -61,7 +61,7 @@ TEST(Screen_Pilot, PressesTheWayOnThatTheRunWants) {
     retry.retry = true;
 
     const std::vector<Case> cases = {
-        {"the language", Screen_With({"English", "German", "French", "Spanish"}), plain, "English"},
+        {"the language", ScreenWith({"English", "German", "French", "Spanish"}), plain, "English"},
         {"a new campaign", main_menu, plain, "new gAme"},
         {"a later start", main_menu, later, "continue"},
         {"survival", main_menu, survival, "survivAl"},
