@@ -54,6 +54,5 @@ private:
     std::map<uint64_t, Track> tracks_;
     uint64_t target_ = 0;
     int last_click_ = -1000;
-    bool pressed_last_ = false;  // a click went out in the previous frame
     Action last_action_ = Action::Idle;
 };
