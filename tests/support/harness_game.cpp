@@ -163,6 +163,7 @@ int Harness_Game::Run(int max_frames, const Watch& watch) {
         shot_frames_.insert(shot.frame);
     }
     save_pending_ = false;
+    draw_pending_ = false;
     // The seed was set at the start and runs on; seeding again would replay the same numbers.
     options.use_seed = false;
     Sdl_Engine::Harness_Install(options);
@@ -198,9 +199,10 @@ bool Harness_Game::On_Frame() {
 // As the program draws a frame.
 bool Harness_Game::On_Render() {
     const int frame = Frame();
-    const bool draw = draw_every_ <= 1 || frame % draw_every_ == 0 || save_pending_ || stop_after_render_ ||
-                      shot_frames_.count(frame) != 0;
+    const bool draw = draw_every_ <= 1 || frame % draw_every_ == 0 || save_pending_ || draw_pending_ ||
+                      stop_after_render_ || shot_frames_.count(frame) != 0;
     save_pending_ = false;
+    draw_pending_ = false;
     if (!draw) {
         return false;
     }

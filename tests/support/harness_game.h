@@ -74,6 +74,9 @@ public:
     void Click_Element(const Window& element);
     // Saves the frame being played once it is drawn.
     void Save_Frame(const std::string& path);
+    // Draws the frame being played, whatever Draw_Every says: for a frame whose drawing matters
+    // to the game (the units open their upgrade panels while they are drawn).
+    void Draw_Frame() { draw_pending_ = true; }
 
     // "<build>/shots/<name>", the folder made when needed.
     static std::string Shot_Path(const std::string& name);
@@ -97,5 +100,6 @@ private:
     int draw_every_ = 4;
     std::set<int> shot_frames_;  // the frames of this run's snapshots
     bool save_pending_ = false;  // a watcher asked for the frame being played
+    bool draw_pending_ = false;  // drawn without being saved
     bool game_ended_ = false;
 };

@@ -1,0 +1,22 @@
+#pragma once
+// The bot program's command line.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Bot_Options {
+    int first_level = 1, last_level = 5;
+    bool survival = false;
+    uint64_t seed = 1;
+    std::string shots_dir;  // empty: no pictures
+    int tries = 1;          // plays of a level before a loss ends the run
+    bool help = false;
+};
+
+// Reads the arguments after the program's name. False, with the reason in *error, for an unknown
+// option, a missing or malformed value or a range outside 1 to 25.
+bool ParseBotOptions(const std::vector<std::string>& args, Bot_Options* options, std::string* error);
+
+// The text of --help.
+std::string BotUsage();

@@ -1,0 +1,65 @@
+#pragma once
+// The whole bot, one frame at a time: it reads the phase off the screen, hands the frame to the
+// screen pilot, the arrange pilot or the battle planner, keeps the record of each level as the
+// result screen shows it, and knows when the run is over.
+
+#include <memory>
+#include <vector>
+
+#include "bot/arrange_pilot.h"
+#include "bot/battle_planner.h"
+#include "bot/bot_hand.h"
+#include "bot/level_record.h"
+#include "bot/screen_pilot.h"
+#include "bot/screen_view.h"
+
+struct Bot_Plan {
+    int first_level = 1, last_level = 5;
+    bool survival = false;
+    int tries = 1;
+};
+
+class Bot_Player {
+public:
+    // Frames between two clicks on the screens.
+    static constexpr int k_Screen_Click_Gap = 20;
+
+    enum class Phase { Screens, Arrange, Waves };
+
+    explicit Bot_Player(const Bot_Plan& plan);
+
+    // The intent for the frame after the one the view shows; `frame` counts the whole run.
+    Hand_Intent Step(const Screen_View& view, int frame);
+
+    Phase CurrentPhase() const { return phase_; }
+    // The run is over: the range is played, a level was lost for good, or the campaign's end shown.
+    bool Done() const { return done_; }
+    // Levels finished so far, in order.
+    const std::vector<Level_Record>& Records() const { return records_; }
+    // The units stand and the points are spent: the moment for a picture of the layout.
+    bool Arranged() const {
+        return arrange_ && (arrange_->CurrentStep() == Arrange_Pilot::Step::Starting ||
+                            arrange_->CurrentStep() == Arrange_Pilot::Step::Started);
+    }
+
+private:
+    void TrackLevel(const Screen_View& view);
+    void FinishLevel(const Screen_View& view, bool won);
+    Screen_Wish Wish() const;
+    Hand_Intent OnScreens(const Screen_View& view, int frame);
+
+    Bot_Plan plan_;
+    Phase phase_ = Phase::Screens;
+    Screen_Pilot screens_;
+    std::unique_ptr<Arrange_Pilot> arrange_;  // one per arrange phase
+    std::unique_ptr<Battle_Planner> battle_;  // one per level
+    std::vector<Level_Record> records_;
+    Level_Record current_;
+    bool level_open_ = false;  // a level has been arranged and has no record yet
+    int attempt_ = 1;
+    int last_click_ = -1000;
+    bool done_ = false;
+    bool ending_ = false;   // the last level is over: done once its result screen is up
+    bool leaving_ = false;  // the campaign's last level is won: on to its end screen
+    float rest_x_ = 0, rest_y_ = 0;
+};

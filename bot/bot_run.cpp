@@ -1,0 +1,225 @@
+#include "bot/bot_run.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+#include <system_error>
+
+#include "core/game.h"
+#include "core/settings.h"
+#include "engine_toolkit/engine.h"
+#include "platform/sdl_engine.h"
+#include "tests/support/harness_game.h"
+
+namespace {
+
+constexpr int k_Screen_Width = 1024;
+constexpr int k_Screen_Height = 768;
+constexpr float k_Battle_Shot_Time = 30.0f;  // seconds into the waves before a battle picture
+constexpr int k_Battle_Shot_Enemies = 3;
+constexpr float k_Late_Battle_Shot_Time = 60.0f;
+
+Bot_Plan PlanOf(const Bot_Options& options) {
+    Bot_Plan plan;
+    plan.first_level = options.first_level;
+    plan.last_level = options.last_level;
+    plan.survival = options.survival;
+    plan.tries = options.tries;
+    return plan;
+}
+
+// A first start: the logo, then the language choice.
+Settings FirstStart(const Bot_Options& options) {
+    Settings settings = Default_Settings();
+    settings.screen_width = k_Screen_Width;
+    settings.screen_height = k_Screen_Height;
+    settings.windowed = true;
+    settings.english_flag = false;
+    // Whether a hit sound starts depends on whether the last one has finished playing, which the
+    // mixer decides in real time; so does the random number drawn for it. Silent, the game repeats.
+    settings.sound_on = false;
+    settings.music_on = false;
+    if (options.survival) {
+        settings.campaign_completed = true;
+    } else {
+        settings.current_level = options.first_level;
+    }
+    return settings;
+}
+
+int EnemiesOnField(const Screen_View& view) {
+    int count = 0;
+    for (const Seen_Object& object : view.objects) {
+        count += object.kind == Seen_Kind::Enemy && object.alive && object.x > 0 && object.y > 0 &&
+                 object.x < static_cast<float>(view.screen_width) &&
+                 object.y < static_cast<float>(view.screen_height);
+    }
+    return count;
+}
+
+std::string LevelName(int level) {
+    if (level == 1000) return "survival";
+    char name[16];
+    std::snprintf(name, sizeof name, "level_%02d", level);
+    return name;
+}
+
+void AddToScript(Harness_Game& run, const Harness_Input& input) {
+    switch (input.kind) {
+        case Harness_Input::Kind::Pointer:
+            run.Pointer(input.frame, input.x, input.y);
+            break;
+        case Harness_Input::Kind::Key_Down:
+            run.Key_Down(input.frame, input.key);
+            break;
+        case Harness_Input::Kind::Key_Up:
+            run.Key_Up(input.frame, input.key);
+            break;
+        case Harness_Input::Kind::Close_Window:
+            run.Close_Window(input.frame);
+            break;
+    }
+}
+
+}  // namespace
+
+Bot_Run::Bot_Run(const Bot_Options& options) : options_(options), player_(PlanOf(options)) {
+    // The game runs in a working directory of its own: the pictures' folder is taken from here.
+    if (!options_.shots_dir.empty()) {
+        std::error_code code;
+        const std::filesystem::path absolute = std::filesystem::absolute(options_.shots_dir, code);
+        if (!code) options_.shots_dir = absolute.string();
+    }
+}
+
+std::string Bot_Run::Picture(const std::string& name) const {
+    return (std::filesystem::path(options_.shots_dir) / name).string();
+}
+
+void Bot_Run::PictureMoments(Harness_Game& run, const Screen_View& view) {
+    // A few moments of every level are drawn, with or without pictures: some drawing draws random
+    // numbers, so a frame drawn only for a picture would change the game that follows.
+    if (view.level_running && view.level_id != pictured_level_) {
+        pictured_level_ = view.level_id;
+        arranged_shot_ = battle_shot_ = result_shot_ = false;
+    }
+    std::string name = LevelName(pictured_level_);
+    bool moment = false;
+    if (view.arrange_phase && pressed_ && player_.Arranged() && !arranged_shot_) {
+        // The press on "stArt gAme", drawn as every press of the arrange phase is.
+        name += "_arranged.png";
+        arranged_shot_ = moment = true;
+    } else if (view.waves_running && !battle_shot_) {
+        const int enemies = EnemiesOnField(view);
+        if ((view.level_time >= k_Battle_Shot_Time && enemies >= k_Battle_Shot_Enemies) ||
+            (view.level_time >= k_Late_Battle_Shot_Time && enemies > 0)) {
+            name += "_battle.png";
+            battle_shot_ = moment = true;
+        }
+    } else if ((view.complete_screen || view.fail_screen) && !result_shot_ && !player_.Records().empty() &&
+               (view.Button("next Level") || view.Button("next") || view.Button("Try AgAin") ||
+                view.Button("MAin Menu") || view.Button("main Menu"))) {
+        const int attempt = player_.Records().back().attempt;
+        name += view.complete_screen ? "_won" : "_lost";
+        if (attempt > 1) name += "_try" + std::to_string(attempt);
+        name += ".png";
+        result_shot_ = moment = true;
+    } else if (view.game_complete_screen && view.Button("mAin menu") && !end_shot_) {
+        name = "game_complete.png";
+        end_shot_ = moment = true;
+    }
+    if (!moment) return;
+    run.Draw_Frame();
+    if (!options_.shots_dir.empty()) run.Save_Frame(Picture(name));
+}
+
+bool Bot_Run::Watch(Harness_Game& run, long long chunk_start) {
+    const long long frame = chunk_start + run.Frame();
+    const Screen_View view = ReadScreen(*run.game());
+    const Hand_Intent intent = player_.Step(view, static_cast<int>(frame));
+    int draw_every = k_Screens_Draw_Every;
+    switch (player_.CurrentPhase()) {
+        case Bot_Player::Phase::Screens:
+            draw_every = k_Screens_Draw_Every;
+            break;
+        case Bot_Player::Phase::Arrange:
+            draw_every = k_Arrange_Draw_Every;
+            break;
+        case Bot_Player::Phase::Waves:
+            draw_every = k_Waves_Draw_Every;
+            break;
+    }
+    run.Draw_Every(draw_every);
+    if (pressed_ && player_.CurrentPhase() == Bot_Player::Phase::Arrange) {
+        run.Draw_Frame();
+    }
+    PictureMoments(run, view);
+    const int next = run.Frame() + 1;
+    pressed_ = false;
+    for (Harness_Input& input : hand_.Apply(intent, next)) {
+        pressed_ |= input.kind == Harness_Input::Kind::Key_Down && input.key == KEY_LBUTTON;
+        if (next >= k_Chunk_Frames) {
+            input.frame = 0;
+            carried_.push_back(input);
+        } else {
+            Sdl_Engine::Harness_Add_Input(input);
+        }
+    }
+    for (; printed_ < player_.Records().size(); ++printed_) {
+        *out_ << FormatLevelRecord(player_.Records()[printed_]) << std::endl;
+        last_progress_ = frame;
+    }
+    // Survival's twenty waves take as long as three campaign levels.
+    const long long patience = static_cast<long long>(k_Frames_Per_Level) * (options_.survival ? 3 : 1);
+    if (frame - last_progress_ > patience) {
+        stuck_ = true;
+        if (!options_.shots_dir.empty()) run.Save_Frame(Picture("stuck.png"));
+        return true;
+    }
+    return player_.Done();
+}
+
+int Bot_Run::Play(std::ostream& out, std::ostream& err) {
+    out_ = &out;
+    if (!options_.shots_dir.empty()) {
+        std::error_code code;
+        std::filesystem::create_directories(options_.shots_dir, code);
+        if (code) {
+            err << "starvault_bot: cannot make " << options_.shots_dir << ": " << code.message() << "\n";
+            return 2;
+        }
+    }
+    Harness_Game run;
+    if (!run.Start(FirstStart(options_), options_.seed)) {
+        err << "starvault_bot: the game did not start: " << run.Error() << "\n";
+        return 2;
+    }
+    long long played = 0;
+    bool stuck = false;
+    while (!player_.Done() && !stuck_) {
+        for (const Harness_Input& input : hand_.Restart(0)) AddToScript(run, input);
+        for (const Harness_Input& input : carried_) AddToScript(run, input);
+        carried_.clear();
+        const long long chunk_start = played;
+        played +=
+            run.Run(k_Chunk_Frames, [this, chunk_start](Harness_Game& h) { return Watch(h, chunk_start); });
+        if (run.Game_Ended()) {
+            err << "starvault_bot: the game ended on its own\n";
+            stuck = true;
+            break;
+        }
+    }
+    if (stuck_) {
+        err << "starvault_bot: stuck: nothing ended for " << (played - last_progress_) / 60
+            << " s of game time" << (options_.shots_dir.empty() ? "" : " (see stuck.png)") << "\n";
+        stuck = true;
+    }
+    run.Stop();
+    bool lost = stuck;
+    for (const Level_Record& record : player_.Records()) lost |= !record.won;
+    if (!stuck && !options_.survival && !player_.Records().empty() &&
+        player_.Records().back().level < options_.last_level) {
+        lost = true;  // the range was not played to its end
+    }
+    return lost ? 1 : 0;
+}

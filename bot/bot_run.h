@@ -1,0 +1,52 @@
+#pragma once
+// One run of the bot on the real game, headless: the game started on fresh settings in a working
+// directory of its own, played frame by frame through the harness's input script, drawn only now
+// and then (drawing is most of a frame's cost; every frame still updates at 1/60 s), with a line
+// printed for every level as it ends and a few frames saved as pictures.
+
+#include <iosfwd>
+#include <string>
+
+#include "bot/bot_options.h"
+#include "bot/bot_player.h"
+
+class Harness_Game;
+
+class Bot_Run {
+public:
+    // Frames the engine plays per run of the harness; its input script starts afresh with each.
+    static constexpr int k_Chunk_Frames = 3600;
+    // How often a frame is drawn, by phase. Every frame with a fresh press is drawn as well: the
+    // units open their upgrade panels while they are drawn.
+    static constexpr int k_Screens_Draw_Every = 30;
+    static constexpr int k_Arrange_Draw_Every = 30;
+    static constexpr int k_Waves_Draw_Every = 120;
+    // A run in which no level ends for this many frames has stuck somewhere.
+    static constexpr int k_Frames_Per_Level = 60 * 60 * 20;
+
+    explicit Bot_Run(const Bot_Options& options);
+
+    // Plays the run, printing a line per level to `out` and complaints to `err`. The exit status:
+    // 0 every level won, 1 a level lost or the run stuck, 2 the game would not start.
+    int Play(std::ostream& out, std::ostream& err);
+
+private:
+    bool Watch(Harness_Game& run, long long chunk_start);
+    // Draws the moments worth a picture (the units placed, a battle, the result screen, the
+    // campaign's end) and saves them when pictures are wanted.
+    void PictureMoments(Harness_Game& run, const Screen_View& view);
+    std::string Picture(const std::string& name) const;
+
+    Bot_Options options_;
+    Bot_Player player_;
+    Bot_Hand hand_;
+    std::vector<Harness_Input> carried_;  // events for the first frame of the next chunk
+    bool pressed_ = false;                // the frame being played has a fresh press
+    size_t printed_ = 0;
+    long long last_progress_ = 0;  // the frame the last level ended in
+    bool stuck_ = false;
+    std::ostream* out_ = nullptr;
+    // The pictures of the level being played.
+    int pictured_level_ = -1;
+    bool arranged_shot_ = false, battle_shot_ = false, result_shot_ = false, end_shot_ = false;
+};

@@ -1,0 +1,127 @@
+// The bot's run on scripted screens: a level's record is taken from the result screen (with the
+// base's hit points from the field before it), a loss is tried again while tries are left, and the
+// run is over once the last result screen is up.
+
+#include <gtest/gtest.h>
+
+#include "bot/bot_player.h"
+#include "tests/bot/view_fixture.h"
+
+namespace {
+
+Screen_View Arranging(int level) {
+    Screen_View view = BattleView();
+    view.waves_running = false;
+    view.arrange_phase = true;
+    view.level_id = level;
+    return view;
+}
+
+Screen_View Fighting(int level, float base_hp, float time) {
+    Screen_View view = BattleView();
+    view.level_id = level;
+    view.objects[0].hit_points = base_hp;
+    view.level_time = time;
+    return view;
+}
+
+// The field is gone; the statistics stay for the screen, its buttons as given.
+Screen_View Result(bool won, std::vector<std::string> captions, float time) {
+    Screen_View view;
+    view.screen_width = 1024;
+    view.screen_height = 768;
+    view.complete_screen = won;
+    view.fail_screen = !won;
+    view.level_time = time;
+    view.score = 1200;
+    view.kills = 20;
+    view.shots = 400;
+    view.hits = 100;
+    float y = 650;
+    for (const std::string& caption : captions) {
+        view.buttons.push_back(Seen_Button{caption, BoxAround(900, y, 15)});
+        y += 50;
+    }
+    return view;
+}
+
+TEST(Bot_Player, RecordsTheLevelFromItsResultScreenAndEndsWithTheRange) {
+    Bot_Plan plan;
+    plan.first_level = 1;
+    plan.last_level = 1;
+    Bot_Player player(plan);
+    player.Step(Arranging(1), 0);
+    EXPECT_EQ(player.CurrentPhase(), Bot_Player::Phase::Arrange);
+    player.Step(Fighting(1, 7, 100), 100);
+    EXPECT_EQ(player.CurrentPhase(), Bot_Player::Phase::Waves);
+    player.Step(Result(true, {}, 118.5f), 200);
+    ASSERT_EQ(player.Records().size(), 1u);
+    const Level_Record& record = player.Records()[0];
+    EXPECT_EQ(record.level, 1);
+    EXPECT_TRUE(record.won);
+    EXPECT_FLOAT_EQ(record.time, 118.5f);
+    EXPECT_EQ(record.score, 1200);
+    EXPECT_EQ(record.kills, 20);
+    EXPECT_FLOAT_EQ(record.hits, 100);
+    EXPECT_FLOAT_EQ(record.shots, 400);
+    EXPECT_FLOAT_EQ(record.base_hit_points, 7);
+    EXPECT_FLOAT_EQ(record.base_max_hit_points, 10);
+    EXPECT_FALSE(player.Done()) << "the screen's buttons are not up yet";
+    const Hand_Intent rest = player.Step(Result(true, {"mAin Menu", "next Level"}, 118.5f), 300);
+    EXPECT_TRUE(player.Done());
+    EXPECT_NE(rest.left, Hand_Intent::Left::Press) << "the range is over: nothing more is pressed";
+    EXPECT_EQ(player.Records().size(), 1u);
+}
+
+TEST(Bot_Player, TriesALostLevelAgainWhileTriesAreLeft) {
+    Bot_Plan plan;
+    plan.first_level = 3;
+    plan.last_level = 4;
+    plan.tries = 2;
+    Bot_Player player(plan);
+    player.Step(Arranging(3), 0);
+    player.Step(Fighting(3, 2, 50), 10);
+    player.Step(Result(false, {"MAin Menu", "Try AgAin"}, 61), 100);
+    ASSERT_EQ(player.Records().size(), 1u);
+    EXPECT_FALSE(player.Records()[0].won);
+    EXPECT_FLOAT_EQ(player.Records()[0].base_hit_points, 0);
+    Hand_Intent retry = player.Step(Result(false, {"MAin Menu", "Try AgAin"}, 61), 200);
+    EXPECT_EQ(retry.left, Hand_Intent::Left::Press);
+    EXPECT_FLOAT_EQ(retry.y, 700) << "on \"Try AgAin\"";
+    EXPECT_FALSE(player.Done());
+
+    // The second try is lost as well: no third.
+    player.Step(Arranging(3), 300);
+    player.Step(Fighting(3, 1, 40), 310);
+    player.Step(Result(false, {"MAin Menu", "Try AgAin"}, 45), 400);
+    ASSERT_EQ(player.Records().size(), 2u);
+    EXPECT_EQ(player.Records()[1].attempt, 2);
+    const Hand_Intent last = player.Step(Result(false, {"MAin Menu", "Try AgAin"}, 45), 500);
+    EXPECT_TRUE(player.Done());
+    EXPECT_NE(last.left, Hand_Intent::Left::Press);
+}
+
+TEST(Bot_Player, GoesOnToTheCampaignsEndAfterItsLastLevel) {
+    Bot_Plan plan;
+    plan.first_level = 25;
+    plan.last_level = 25;
+    Bot_Player player(plan);
+    player.Step(Arranging(25), 0);
+    player.Step(Fighting(25, 10, 500), 10);
+    player.Step(Result(true, {"main Menu", "next"}, 603), 100);
+    const Hand_Intent next = player.Step(Result(true, {"main Menu", "next"}, 603), 200);
+    EXPECT_EQ(next.left, Hand_Intent::Left::Press);
+    EXPECT_FLOAT_EQ(next.y, 700) << "on \"next\"";
+    EXPECT_FALSE(player.Done());
+    Screen_View end;
+    end.screen_width = 1024;
+    end.screen_height = 768;
+    end.game_complete_screen = true;
+    player.Step(end, 300);
+    EXPECT_FALSE(player.Done()) << "its menu is still fading in";
+    end.buttons.push_back(Seen_Button{"mAin menu", BoxAround(900, 700, 15)});
+    player.Step(end, 400);
+    EXPECT_TRUE(player.Done());
+}
+
+}  // namespace
