@@ -573,16 +573,24 @@ void Sdl_Engine::Target_Free(HTARGET target) {
 
 HEFFECT Sdl_Engine::Effect_Load(const char* name, uint32_t /*size*/) {
     if (!mixer_.Is_Open()) return 0;
-    uint32_t size = 0;
-    const Bytes bytes = Load_Bytes(name, "Effect_Load", &size);
-    if (!bytes) return 0;
-    std::string error;
-    const HEFFECT effect = mixer_.Load(Sound_Mixer::Kind::Effect, bytes.get(), size, &error);
-    if (!effect) Log_Line(std::string("Effect_Load: can't decode '") + name + "': " + error);
-    return effect;
+    // Only found here; read and decoded when first played, so the effects a level never plays cost
+    // neither start time nor memory. Decoding one takes well under a millisecond of that frame.
+    if (!files_.Contains(name)) {
+        Log_Line(std::string("Effect_Load: can't find '") + (name ? name : "") + "'");
+        return 0;
+    }
+    return mixer_.Add_Deferred_Effect(name);
 }
 
 HCHANNEL Sdl_Engine::Effect_PlayEx(HEFFECT effect, int volume, int /*pan*/, float /*pitch*/, bool loop) {
+    if (const std::string* name = mixer_.Deferred_Name(effect)) {
+        const std::string file = *name;
+        uint32_t size = 0;
+        const Bytes bytes(files_.Load(file.c_str(), &size));
+        std::string error;
+        if (!mixer_.Decode_Deferred(effect, bytes.get(), size, &error))
+            Log_Line("Effect_PlayEx: can't decode '" + file + "': " + error + "; it stays silent");
+    }
     // The game always plays effects centred at their own pitch.
     return mixer_.Play(Sound_Mixer::Kind::Effect, effect, volume, loop);
 }
