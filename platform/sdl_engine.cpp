@@ -1,6 +1,7 @@
 #include "platform/sdl_engine.h"
 
 #include "platform/png_size.h"
+#include "platform/png_texture.h"
 
 #include <SDL2/SDL_image.h>
 #include <dlfcn.h>
@@ -466,6 +467,9 @@ HTEXTURE Sdl_Engine::Texture_Load(const char* name, uint32_t /*size*/, bool /*mi
 }
 
 SDL_Texture* Sdl_Engine::Decode_Texture(const std::string& name, const void* bytes, uint32_t size) {
+    // Our PNGs go straight into the texture; SDL_image takes whatever that does not.
+    std::string reason;
+    if (SDL_Texture* texture = Png_Texture_Load(renderer_, bytes, size, &reason)) return texture;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
     SDL_Texture* texture = rw ? IMG_LoadTexture_RW(renderer_, rw, 1) : nullptr;
     if (!texture) Log_Line("Texture_Load: can't decode '" + name + "': " + IMG_GetError());
