@@ -2,9 +2,9 @@
 // 1024 x 768 from the run folder with the pack, as a player gets there: the main menu, "continue"
 // (or "survival"), the briefing, the arrange phase with the units placed, the start, then the waves
 // for some seconds with the pointer sweeping round the base and the fire button held: waves spawn,
-// ships fly and fire, the music and the sounds play. Last, still in play, every sprite and animation
-// sheet the level may show is drawn once (boss art on boss levels only), so a boss or an effect the
-// first seconds did not bring counts too.
+// ships fly and fire, the music and the sounds play. Last, still in play, every boss of the level's
+// waves is brought in at once and every other sprite and animation sheet the level may show is drawn
+// once, so a boss or an effect the first seconds did not bring counts too.
 //
 // The peak resident memory (VmHWM) is reset when the waves start, so the figures are the level's
 // own: the peak during the waves, and the peak once everything was shown, the level's figure. The
@@ -30,6 +30,10 @@
 #include "core/game.h"
 #include "core/level.h"
 #include "core/place_point.h"
+#include "core/spawn_table.h"
+#include "core/wave.h"
+#include "core/world_object.h"
+#include "data_format/data_words.h"
 #include "engine_toolkit/engine.h"
 #include "engine_toolkit/sprite.h"
 #include "interface/new_item_info.h"
@@ -64,26 +68,41 @@ void Reset_Peak() {
     clear << "5";
 }
 
-bool Is_Boss_Level(const std::string& section) {
-    std::ifstream in(std::string(STARVAULT_RUN_DIR) + "/TResources/Levels/" + section + ".txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str().find("Boss (") != std::string::npos;
-}
-
+// The bosses' hulls and turrets, and the boss shield: they come with the level's own bosses, which
+// the bench brings in, so the sheet of a boss the level never has is not counted.
 bool Is_Boss_Art(const std::string& name) {
+    for (const char* boss : {"karanwar", "krollmox", "faidarin"})
+        if (name.find(boss) != std::string::npos) return true;
     return name.rfind("boss", 0) == 0;
 }
 
-// One scene that shows everything the level may show, each once, so the engine decodes it.
-void Show_Everything(Engine* engine, const Level_Sprites& sprites, bool boss_level) {
+// Every boss the level's waves bring, at once, as its wave would spawn it.
+int Bring_Bosses(Game* game, Engine* engine) {
+    int brought = 0;
+    for (const std::unique_ptr<Wave>& wave : game->level->waves) {
+        for (const std::unique_ptr<Spawn_Group_Entry>& line : wave->spawn_lines) {
+            if (line->type_name != "Boss" && line->type_name != "Boss_Last") continue;
+            Spawn_Request request;
+            request.name = line->type_name == "Boss" ? line->key : data_words::k_Final_Boss_Key;
+            request.key = request.name;
+            if (std::unique_ptr<World_Object> boss = Spawn_Kinds().Spawn(request, game, engine)) {
+                game->level->AddObject(std::move(boss));
+                ++brought;
+            }
+        }
+    }
+    return brought;
+}
+
+// One scene that shows everything else the level may show, each once, so the engine decodes it.
+void Show_Everything(Engine* engine, const Level_Sprites& sprites) {
     engine->Gfx_BeginScene();
     engine->Gfx_Clear(0xFF000000);
     for (size_t i = 0; i < Level_Sprites::k_Sprite_Count; ++i)
-        if (sprites.sprites[i] && (boss_level || !Is_Boss_Art(Level_Sprites::k_Sprite_Names[i])))
+        if (sprites.sprites[i] && !Is_Boss_Art(Level_Sprites::k_Sprite_Names[i]))
             sprites.sprites[i]->RenderTransformed(100, 100, 0, 1);
     for (size_t i = 0; i < Level_Sprites::k_Texture_Count; ++i) {
-        if (!sprites.textures[i] || (!boss_level && Is_Boss_Art(Level_Sprites::k_Texture_Names[i]))) continue;
+        if (!sprites.textures[i] || Is_Boss_Art(Level_Sprites::k_Texture_Names[i])) continue;
         Sprite frame(sprites.textures[i], 0, 0, 64, 64);
         frame.RenderTransformed(200, 200, 0, 1);
     }
@@ -126,7 +145,8 @@ public:
                 Sweep_Pointer();
                 if (++wave_frame_ >= wave_frames_) {
                     in_waves_mib = Status_Mib("VmHWM");
-                    Show_Everything(run_->engine(), game->level->level_sprites, Is_Boss_Level(section));
+                    bosses = Bring_Bosses(game, run_->engine());
+                    Show_Everything(run_->engine(), game->level->level_sprites);
                     step = Step::Shown;
                 }
                 break;
@@ -143,7 +163,7 @@ public:
     Step step = Step::Menu;
     std::string section;
     double at_start_mib = 0, in_waves_mib = 0;
-    int most_objects = 0;
+    int most_objects = 0, bosses = 0;
 
 private:
     bool Busy() const { return run_->Frame() < next_click_; }
@@ -215,7 +235,7 @@ private:
 struct Figure {
     bool played = false;
     double at_start = 0, in_waves = 0, peak = 0;
-    int most_objects = 0, wave = 0;
+    int most_objects = 0, bosses = 0;
 };
 
 Figure Play_Level(const std::string& section, double seconds) {
@@ -246,7 +266,7 @@ Figure Play_Level(const std::string& section, double seconds) {
     figure.at_start = player.at_start_mib;
     figure.in_waves = player.in_waves_mib;
     figure.most_objects = player.most_objects;
-    figure.wave = level->current_wave;
+    figure.bosses = player.bosses;
     figure.peak = Status_Mib("VmHWM");
     return figure;
 }
@@ -326,10 +346,10 @@ int main(int argc, char** argv) {
             continue;
         }
         std::printf(
-            "%-10s%s %6.1f MiB at the first wave, peak %6.1f MiB in %.0f s of waves (up to %d objects, "
-            "wave %d), peak %6.1f MiB with every sheet of the level shown\n",
-            section.c_str(), Is_Boss_Level(section) ? " (boss)" : "       ", figure.at_start, figure.in_waves,
-            seconds, figure.most_objects, figure.wave, figure.peak);
+            "%-10s%s %6.1f MiB at the first wave, peak %6.1f MiB in %.0f s of waves (up to %d objects), "
+            "peak %6.1f MiB with its bosses in and every sheet of the level shown\n",
+            section.c_str(), figure.bosses > 0 ? " (boss)" : "       ", figure.at_start, figure.in_waves,
+            seconds, figure.most_objects, figure.peak);
         std::fflush(stdout);
         if (figure.peak > largest_mib) {
             largest_mib = figure.peak;
