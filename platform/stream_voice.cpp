@@ -18,6 +18,7 @@ size_t Stream_Voice::Read(void* to, size_t size, size_t count, void* source) {
     if (size == 0) return 0;
     const size_t left = reader->bytes->size() - reader->at;
     const size_t items = std::min(count, left / size);
+    if (items == 0) return 0;  // an empty file has no data pointer to copy from
     std::memcpy(to, reader->bytes->data() + reader->at, items * size);
     reader->at += items * size;
     return items;
