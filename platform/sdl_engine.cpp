@@ -255,13 +255,6 @@ bool Sdl_Engine::System_Initiate() {
         Log_Line(std::string("Renderer: ") + info.name);
         if (std::strncmp(info.name, "opengl", 6) == 0) {
             gl_finish_ = reinterpret_cast<Gl_Finish>(SDL_GL_GetProcAddress("glFinish"));
-            if (SDL_GL_ExtensionSupported("GL_ARB_sync")) {
-                gl_fence_sync_ = reinterpret_cast<Gl_Fence_Sync>(SDL_GL_GetProcAddress("glFenceSync"));
-                gl_client_wait_sync_ =
-                    reinterpret_cast<Gl_Client_Wait_Sync>(SDL_GL_GetProcAddress("glClientWaitSync"));
-                gl_delete_sync_ = reinterpret_cast<Gl_Delete_Sync>(SDL_GL_GetProcAddress("glDeleteSync"));
-                if (!gl_fence_sync_ || !gl_client_wait_sync_ || !gl_delete_sync_) gl_fence_sync_ = nullptr;
-            }
         }
     }
     SDL_RenderSetLogicalSize(renderer_, width_, height_);
@@ -288,11 +281,9 @@ void Sdl_Engine::System_Shutdown() {
     in_scene_ = false;
     pending_snapshots_.clear();
     mixer_.Close();
-    Drop_Frame_Fence();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
     gl_finish_ = nullptr;
-    gl_fence_sync_ = nullptr;
     renderer_busy_ = false;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
@@ -670,21 +661,11 @@ void Sdl_Engine::Gfx_EndScene() {
 }
 
 void Sdl_Engine::Pace_Frames() {
-    // A window's swap waits for the frames before it; an offscreen surface does not, and Mesa's
+    // A window's swap waits until the frame is drawn; an offscreen surface does not, and Mesa's
     // software rasteriser then queues frame after frame, each holding its binned geometry: hundreds
-    // of megabytes within a minute of a busy level. At most two frames are in flight, as in a window.
-    if (!gl_fence_sync_) return;
-    constexpr unsigned k_Sync_Gpu_Commands_Complete = 0x9117;  // GL_SYNC_GPU_COMMANDS_COMPLETE
-    constexpr unsigned k_Sync_Flush_Commands_Bit = 0x1;        // GL_SYNC_FLUSH_COMMANDS_BIT
-    constexpr uint64_t k_Longest_Wait_Ns = 1000000000;         // then go on: never hang on a driver
-    if (frame_fence_) gl_client_wait_sync_(frame_fence_, k_Sync_Flush_Commands_Bit, k_Longest_Wait_Ns);
-    Drop_Frame_Fence();
-    frame_fence_ = gl_fence_sync_(k_Sync_Gpu_Commands_Complete, 0);
-}
-
-void Sdl_Engine::Drop_Frame_Fence() {
-    if (frame_fence_ && gl_delete_sync_) gl_delete_sync_(frame_fence_);
-    frame_fence_ = nullptr;
+    // of megabytes within a minute of a busy level. So the present waits here, as a window's does.
+    if (gl_finish_) gl_finish_();
+    renderer_busy_ = false;
 }
 
 void Sdl_Engine::Gfx_Clear(uint32_t color) {

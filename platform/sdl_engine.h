@@ -185,9 +185,8 @@ private:
     SDL_Texture* Find_Texture(HTEXTURE tex);
     // Draws what is pending and waits for the renderer, so a texture destroyed next is given back.
     void Finish_Rendering();
-    // After a present: waits until the frame before it is drawn, then marks this one.
+    // After a present: waits until that frame is drawn.
     void Pace_Frames();
-    void Drop_Frame_Fence();
     // Gives the memory of freed textures back to the system; done once, after the next frame is
     // shown, for a whole batch of frees.
     void Trim_Heap();
@@ -220,16 +219,7 @@ private:
     bool renderer_busy_ = false;  // a scene was begun since the renderer was last waited for
     using Gl_Finish = void (*)();
     Gl_Finish gl_finish_ = nullptr;  // glFinish of the GL renderers, null for the others
-    // Fences, where the GL renderer has them: the frame before last is waited for at every present.
-    struct Gl_Sync;
-    using Gl_Fence_Sync = Gl_Sync* (*)(unsigned condition, unsigned flags);
-    using Gl_Client_Wait_Sync = unsigned (*)(Gl_Sync* sync, unsigned flags, uint64_t timeout);
-    using Gl_Delete_Sync = void (*)(Gl_Sync* sync);
-    Gl_Fence_Sync gl_fence_sync_ = nullptr;
-    Gl_Client_Wait_Sync gl_client_wait_sync_ = nullptr;
-    Gl_Delete_Sync gl_delete_sync_ = nullptr;
-    Gl_Sync* frame_fence_ = nullptr;  // set at the last present
-    bool trim_pending_ = false;       // texture pixels were freed since the heap was last trimmed
+    bool trim_pending_ = false;      // texture pixels were freed since the heap was last trimmed
     SDL_Texture* scene_target_ = nullptr;
     std::vector<std::string> pending_snapshots_;
 
