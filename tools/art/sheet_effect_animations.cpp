@@ -7,8 +7,9 @@
 // The explosions are soft fire, shown enlarged, and the bonus glow is shown at under 0.6: their
 // sheets are stored at half density (1024 x 1024 pixels for the same 2048 x 2048 of frames), a
 // quarter of the memory. The shield bubbles are shown at full size or larger, with fine hexagon
-// lines, and turn as they are drawn, which softens them anyway: they are stored at three quarters
-// (1536 x 1536, 9 MB instead of 16), where the lines stay sharp; at half they went dim.
+// lines, and turn as they are drawn, which softens them anyway: the base shields are stored at five
+// eighths (1280 x 1280, 6 MB instead of 16), the boss shield, shown at 1.2, at three quarters (9 MB);
+// there the lines stay clear, where at half they went dim.
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +25,10 @@ namespace {
 constexpr double k_Pi = 3.14159265358979323846;
 constexpr int k_Sheet = 2048;
 constexpr double k_Soft_Density = 0.5;
-constexpr double k_Shield_Density = 0.75;  // 192 pixels to a frame: frames stay on whole pixels
+// Frames stay on whole pixels: 160 of the base shields' 256, 384 of the boss shield's 512, which is
+// drawn enlarged and keeps more.
+constexpr double k_Shield_Density = 0.625;
+constexpr double k_Boss_Shield_Density = 0.75;
 
 using Frame_Function = std::function<void(cairo_t* cr, double size, int frame, double t)>;
 
@@ -410,7 +414,7 @@ void Build_Effect_Animations_Sheet(Art_Book& book) {
                              Draw_Bubble(cr, {size / 2, size / 2}, boss, phase);
                          }),
                    "16 frames of 512 x 512 from (0, 0), four to a row; the code builds the animation. Loops.",
-                   k_Shield_Density);
+                   k_Boss_Shield_Density);
 
     // Declared for the level's load list; the bubbles themselves are the animations above.
     book.Add_Line(Frame_Sprite("shield_sprite", "base_shield_ani_texture", 256));
