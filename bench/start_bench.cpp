@@ -10,11 +10,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/entry_point.h"
 #include "platform/sdl_engine.h"
@@ -28,7 +30,12 @@ namespace fs = std::filesystem;
 std::string g_run_dir = STARVAULT_RUN_DIR;
 std::string g_copy;
 int g_report = -1;  // the child's end of the pipe
+std::vector<double> g_times;
 std::chrono::steady_clock::time_point g_start;
+
+// The run folder's settings file; a run folder linked to a prebuilt data set has none, and then the
+// one the data set delivers.
+fs::path g_settings;
 
 bool Copy_Run_Folder() {
     char dir[] = "/tmp/starvault-start-XXXXXX";
@@ -40,6 +47,8 @@ bool Copy_Run_Folder() {
         std::fprintf(stderr, "start_bench: %s holds no data.px or can't be copied\n", g_run_dir.c_str());
         return false;
     }
+    g_settings = fs::path(g_run_dir) / "setup.px";
+    if (!fs::exists(g_settings)) g_settings = STARVAULT_DELIVERED_SETTINGS;
     return true;
 }
 
@@ -59,8 +68,12 @@ bool Copy_Run_Folder() {
 void BM_StartToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         // The settings file as delivered, every run: a run may leave its own behind.
-        fs::copy_file(fs::path(g_run_dir) / "setup.px", fs::path(g_copy) / "setup.px",
-                      fs::copy_options::overwrite_existing);
+        std::error_code error;
+        fs::copy_file(g_settings, fs::path(g_copy) / "setup.px", fs::copy_options::overwrite_existing, error);
+        if (error) {
+            state.SkipWithError("the settings file can't be copied");
+            return;
+        }
         int pipe_ends[2];
         if (pipe(pipe_ends) != 0) {
             state.SkipWithError("no pipe");
@@ -83,6 +96,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
             return;
         }
         state.SetIterationTime(seconds);
+        g_times.push_back(seconds);
     }
 }
 BENCHMARK(BM_StartToFirstFrame)
@@ -112,9 +126,21 @@ int main(int argc, char** argv) {
     if (argc > 1) g_run_dir = argv[1];
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (!Copy_Run_Folder()) return 1;
+    if (!Copy_Run_Folder()) {
+        if (!g_copy.empty()) fs::remove_all(g_copy);
+        return 1;
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (!g_times.empty()) {
+        std::sort(g_times.begin(), g_times.end());
+        const size_t middle = g_times.size() / 2;
+        const double median =
+            g_times.size() % 2 ? g_times[middle] : (g_times[middle - 1] + g_times[middle]) / 2;
+        std::printf(
+            "start to the first drawn frame: median %.0f ms of %zu starts (fastest %.0f, slowest %.0f)\n",
+            median * 1000, g_times.size(), g_times.front() * 1000, g_times.back() * 1000);
+    }
     fs::remove_all(g_copy);
     return 0;
 }

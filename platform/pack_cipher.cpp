@@ -144,12 +144,25 @@ std::vector<uint8_t> Pack_Cipher::Seal_Plain(const std::string& name,
     return sealed;
 }
 
+bool Pack_Cipher::Is_Compressed_Already(const uint8_t* data, size_t size) {
+    static const uint8_t k_Png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    static const uint8_t k_Ogg[] = {'O', 'g', 'g', 'S'};
+    const auto starts_with = [&](const uint8_t* signature, size_t length) {
+        return size >= length && std::memcmp(data, signature, length) == 0;
+    };
+    return starts_with(k_Png, sizeof k_Png) || starts_with(k_Ogg, sizeof k_Ogg);
+}
+
 bool Pack_Cipher::Seal_File(const std::string& name, const uint8_t* data, size_t size,
                             std::vector<uint8_t>* sealed) const {
     if (size > UINT32_MAX) return false;
-    uLongf packed = compressBound(static_cast<uLong>(size));
+    // Deflate on top of a PNG's or an Ogg's own compression saves under 5 % of their bytes and
+    // costs an inflate of every picture and track the game reads.
+    const bool try_zlib = !Is_Compressed_Already(data, size);
+    uLongf packed = try_zlib ? compressBound(static_cast<uLong>(size)) : 0;
     std::vector<uint8_t> plain(k_Plain_Header_Size + packed);
-    const bool zlib = compress2(plain.data() + k_Plain_Header_Size, &packed, data, static_cast<uLong>(size),
+    const bool zlib = try_zlib &&
+                      compress2(plain.data() + k_Plain_Header_Size, &packed, data, static_cast<uLong>(size),
                                 Z_DEFAULT_COMPRESSION) == Z_OK &&
                       packed < size;
     if (zlib) {

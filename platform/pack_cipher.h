@@ -40,7 +40,8 @@ public:
 
     // Sealed bytes of `plain` (method byte, size, payload as laid out above) for the entry `name`.
     std::vector<uint8_t> Seal_Plain(const std::string& name, const std::vector<uint8_t>& plain) const;
-    // A whole file sealed for the entry `name`, compressed when that makes it smaller.
+    // A whole file sealed for the entry `name`, compressed when that makes it smaller. PNG and Ogg
+    // files are compressed already: they are stored as they are, so reading them inflates nothing.
     bool Seal_File(const std::string& name, const uint8_t* data, size_t size,
                    std::vector<uint8_t>* sealed) const;
     // The file in `sealed` (decrypted in place): a malloc'd buffer of *size + 1 bytes whose last
@@ -51,6 +52,9 @@ public:
     // Adds `data` to `zip` as the sealed, stored entry `name`, and sets the pack's comment.
     bool Add_Entry(zip_t* zip, const std::string& name, const uint8_t* data, size_t size) const;
     bool Set_Comment(zip_t* zip) const;
+
+    // True for the bytes of a PNG or an Ogg file, by their signatures.
+    static bool Is_Compressed_Already(const uint8_t* data, size_t size);
 
 private:
     using Key = std::array<uint8_t, k_Key_Size>;

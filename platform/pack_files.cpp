@@ -96,37 +96,61 @@ void Pack_Files::Free(void* data) {
     std::free(data);
 }
 
-void* Pack_Files::Load_From_Pack(const Pack& pack, const std::string& name, uint32_t* size, bool* found) {
-    zip_t* zip = pack.zip.get();
-    zip_int64_t index = zip_name_locate(zip, name.c_str(), 0);
+zip_int64_t Pack_Files::Locate(const Pack& pack, const std::string& name) {
+    zip_int64_t index = zip_name_locate(pack.zip.get(), name.c_str(), 0);
     if (index < 0) {
         // A pack made on Windows may store its entries with '\'.
         std::string windows = name;
         std::replace(windows.begin(), windows.end(), '/', '\\');
-        index = zip_name_locate(zip, windows.c_str(), 0);
+        index = zip_name_locate(pack.zip.get(), windows.c_str(), 0);
     }
-    if (index < 0) return nullptr;
+    return index;
+}
 
-    // The entry exists; a fault reading it is logged and the search goes on.
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
-        !(stat.valid & ZIP_STAT_SIZE) || stat.size > k_Max_File_Size) {
-        log_("Pack '" + pack.file + "': bad entry '" + name + "'");
-        return nullptr;
+bool Pack_Files::Readable(const Pack& pack, zip_int64_t index, const std::string& name, bool log,
+                          zip_stat_t* stat) const {
+    zip_stat_init(stat);
+    if (zip_stat_index(pack.zip.get(), static_cast<zip_uint64_t>(index), 0, stat) != 0 ||
+        !(stat->valid & ZIP_STAT_SIZE) || stat->size > k_Max_File_Size) {
+        if (log) log_("Pack '" + pack.file + "': bad entry '" + name + "'");
+        return false;
     }
-    const bool encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
-    if (encrypted && !zip_encryption_method_supported(stat.encryption_method, 0)) {
+    const bool encrypted =
+        (stat->valid & ZIP_STAT_ENCRYPTION_METHOD) && stat->encryption_method != ZIP_EM_NONE;
+    if (encrypted && !zip_encryption_method_supported(stat->encryption_method, 0)) {
         // Asked first: libzip leaks memory on every attempt to open such an entry.
-        log_("Pack '" + pack.file + "': '" + name + "' is unreadable: its encryption is not supported");
-        return nullptr;
+        if (log)
+            log_("Pack '" + pack.file + "': '" + name + "' is unreadable: its encryption is not supported");
+        return false;
     }
     // The wrong password was said at attach; sealed entries are never libzip-encrypted.
-    if (pack.locked && (encrypted || pack.sealed)) return nullptr;
+    if (pack.locked && (encrypted || pack.sealed)) return false;
     if (pack.sealed && encrypted) {
-        log_("Pack '" + pack.file + "': bad entry '" + name + "'");
-        return nullptr;
+        if (log) log_("Pack '" + pack.file + "': bad entry '" + name + "'");
+        return false;
     }
+    return true;
+}
+
+bool Pack_Files::Contains(const char* name) const {
+    if (!name || !*name) return false;
+    const std::string normal = Normalise(name);
+    for (auto pack = packs_.rbegin(); pack != packs_.rend(); ++pack) {
+        const zip_int64_t index = Locate(**pack, normal);
+        zip_stat_t stat;
+        if (index >= 0 && Readable(**pack, index, normal, false, &stat)) return true;
+    }
+    struct stat info;
+    return stat(normal.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+void* Pack_Files::Load_From_Pack(const Pack& pack, const std::string& name, uint32_t* size, bool* found) {
+    zip_t* zip = pack.zip.get();
+    const zip_int64_t index = Locate(pack, name);
+    if (index < 0) return nullptr;
+    // The entry exists; a fault reading it is logged and the search goes on.
+    zip_stat_t stat;
+    if (!Readable(pack, index, name, true, &stat)) return nullptr;
     zip_file_t* file = zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0);
     if (!file) {
         log_("Pack '" + pack.file + "': can't open '" + name + "': " + zip_strerror(zip));

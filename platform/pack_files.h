@@ -27,6 +27,9 @@ public:
     void Remove_All() { packs_.clear(); }
     // A malloc'd buffer of *size + 1 bytes, or null when no pack and no file has the name.
     void* Load(const char* name, uint32_t* size);
+    // Whether Load would find the name, without reading it: an entry of a pack that opens, or a
+    // file on disk. An entry that turns out damaged still fails the Load.
+    bool Contains(const char* name) const;
     static void Free(void* data);
 
     static std::string Normalise(const char* name);
@@ -44,6 +47,12 @@ private:
     };
 
     static bool Password_Opens(zip_t* zip, const char* password);
+    // The entry's index, by either separator; -1 when the pack has no such name.
+    static zip_int64_t Locate(const Pack& pack, const std::string& name);
+    // Whether the pack's entry can be read at all: known size, within bounds, an encryption that
+    // is supported and opens. The reason goes to the log when `log` is set.
+    bool Readable(const Pack& pack, zip_int64_t index, const std::string& name, bool log,
+                  zip_stat_t* stat) const;
     void* Load_From_Pack(const Pack& pack, const std::string& name, uint32_t* size, bool* found);
     void* Unseal_Entry(const Pack& pack, zip_file_t* file, const std::string& name, zip_uint64_t index,
                        uint64_t stored_size, uint32_t* size);

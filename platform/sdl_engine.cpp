@@ -1,6 +1,7 @@
 #include "platform/sdl_engine.h"
 
 #include "platform/png_size.h"
+#include "platform/png_texture.h"
 
 #include <SDL2/SDL_image.h>
 #include <dlfcn.h>
@@ -252,8 +253,9 @@ bool Sdl_Engine::System_Initiate() {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
         Log_Line(std::string("Renderer: ") + info.name);
-        if (std::strncmp(info.name, "opengl", 6) == 0)
+        if (std::strncmp(info.name, "opengl", 6) == 0) {
             gl_finish_ = reinterpret_cast<Gl_Finish>(SDL_GL_GetProcAddress("glFinish"));
+        }
     }
     SDL_RenderSetLogicalSize(renderer_, width_, height_);
     SDL_ShowCursor(hide_mouse_ ? SDL_DISABLE : SDL_ENABLE);
@@ -456,6 +458,9 @@ HTEXTURE Sdl_Engine::Texture_Load(const char* name, uint32_t /*size*/, bool /*mi
 }
 
 SDL_Texture* Sdl_Engine::Decode_Texture(const std::string& name, const void* bytes, uint32_t size) {
+    // Our PNGs go straight into the texture; SDL_image takes whatever that does not.
+    std::string reason;
+    if (SDL_Texture* texture = Png_Texture_Load(renderer_, bytes, size, &reason)) return texture;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
     SDL_Texture* texture = rw ? IMG_LoadTexture_RW(renderer_, rw, 1) : nullptr;
     if (!texture) Log_Line("Texture_Load: can't decode '" + name + "': " + IMG_GetError());
@@ -563,16 +568,24 @@ void Sdl_Engine::Target_Free(HTARGET target) {
 
 HEFFECT Sdl_Engine::Effect_Load(const char* name, uint32_t /*size*/) {
     if (!mixer_.Is_Open()) return 0;
-    uint32_t size = 0;
-    const Bytes bytes = Load_Bytes(name, "Effect_Load", &size);
-    if (!bytes) return 0;
-    std::string error;
-    const HEFFECT effect = mixer_.Load(Sound_Mixer::Kind::Effect, bytes.get(), size, &error);
-    if (!effect) Log_Line(std::string("Effect_Load: can't decode '") + name + "': " + error);
-    return effect;
+    // Only found here; read and decoded when first played, so the effects a level never plays cost
+    // neither start time nor memory. Decoding one takes well under a millisecond of that frame.
+    if (!files_.Contains(name)) {
+        Log_Line(std::string("Effect_Load: can't find '") + (name ? name : "") + "'");
+        return 0;
+    }
+    return mixer_.Add_Deferred_Effect(name);
 }
 
 HCHANNEL Sdl_Engine::Effect_PlayEx(HEFFECT effect, int volume, int /*pan*/, float /*pitch*/, bool loop) {
+    if (const std::string* name = mixer_.Deferred_Name(effect)) {
+        const std::string file = *name;
+        uint32_t size = 0;
+        const Bytes bytes(files_.Load(file.c_str(), &size));
+        std::string error;
+        if (!mixer_.Decode_Deferred(effect, bytes.get(), size, &error))
+            Log_Line("Effect_PlayEx: can't decode '" + file + "': " + error + "; it stays silent");
+    }
     // The game always plays effects centred at their own pitch.
     return mixer_.Play(Sound_Mixer::Kind::Effect, effect, volume, loop);
 }
@@ -643,7 +656,16 @@ void Sdl_Engine::Gfx_EndScene() {
         return;
     }
     SDL_RenderPresent(renderer_);
+    Pace_Frames();
     if (trim_pending_) Trim_Heap();
+}
+
+void Sdl_Engine::Pace_Frames() {
+    // A window's swap waits until the frame is drawn; an offscreen surface does not, and Mesa's
+    // software rasteriser then queues frame after frame, each holding its binned geometry: hundreds
+    // of megabytes within a minute of a busy level. So the present waits here, as a window's does.
+    if (gl_finish_) gl_finish_();
+    renderer_busy_ = false;
 }
 
 void Sdl_Engine::Gfx_Clear(uint32_t color) {

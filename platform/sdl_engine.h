@@ -185,6 +185,8 @@ private:
     SDL_Texture* Find_Texture(HTEXTURE tex);
     // Draws what is pending and waits for the renderer, so a texture destroyed next is given back.
     void Finish_Rendering();
+    // After a present: waits until that frame is drawn.
+    void Pace_Frames();
     // Gives the memory of freed textures back to the system; done once, after the next frame is
     // shown, for a whole batch of frees.
     void Trim_Heap();

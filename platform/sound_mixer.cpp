@@ -12,6 +12,10 @@ uint32_t Generation(HCHANNEL channel) {
     return channel >> Sound_Mixer::k_Channel_Bits;
 }
 
+bool Starts_With_Ogg(const void* data, uint32_t size) {
+    return size >= 4 && SDL_memcmp(data, "OggS", 4) == 0;
+}
+
 }  // namespace
 
 Sound_Mixer::Music_Entry::~Music_Entry() {
@@ -37,6 +41,13 @@ bool Sound_Mixer::Open(std::string* error) {
         return false;
     }
     Mix_AllocateChannels(k_Channels);
+    // The device may have been opened in another format; streamed tracks are converted to it.
+    Uint16 format = AUDIO_S16SYS;
+    Mix_QuerySpec(&format_.frequency, &format, &format_.channels);
+    format_.format = format;
+    const int frame_size = SDL_AUDIO_BITSIZE(format) / 8 * format_.channels;
+    silence_.assign(static_cast<size_t>(k_Silent_Frames * frame_size), 0);
+    silent_chunk_.reset(Mix_QuickLoad_RAW(silence_.data(), static_cast<Uint32>(silence_.size())));
     open_ = true;
     return true;
 }
@@ -44,10 +55,15 @@ bool Sound_Mixer::Open(std::string* error) {
 void Sound_Mixer::Close() {
     if (!open_) return;
     Mix_HaltChannel(-1);
+    for (int channel = 0; channel < k_Channels; ++channel) {
+        Drop_Voice(channel);
+        channels_[channel].chunk = nullptr;
+        channels_[channel].sample = 0;
+    }
     effects_.clear();
     streams_.clear();
     music_.clear();
-    for (Channel_Record& record : channels_) record.chunk = nullptr;
+    silent_chunk_.reset();
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -67,38 +83,127 @@ uint32_t Sound_Mixer::Load(Kind kind, const void* data, uint32_t size, std::stri
         *error = "too large";
         return 0;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-    if (!chunk) {
-        *error = Mix_GetError();
-        return 0;
+    Sample sample;
+    if (kind == Kind::Stream && Starts_With_Ogg(data, size)) {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        auto file = std::make_shared<const std::vector<uint8_t>>(bytes, bytes + size);
+        // Opened once here, so a file that will not play is said at the load, as for the others.
+        if (Stream_Voice::Is_Vorbis(file, error)) sample.vorbis = std::move(file);
+    }
+    if (!sample.vorbis) {
+        SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+        sample.chunk.reset(rw ? Mix_LoadWAV_RW(rw, 1) : nullptr);
+        if (!sample.chunk) {
+            *error = Mix_GetError();
+            return 0;
+        }
     }
     const uint32_t handle = ++last_handle_;
-    Samples(kind)[handle] = Chunk_Ptr(chunk);
+    Samples(kind)[handle] = std::move(sample);
     return handle;
 }
 
+uint32_t Sound_Mixer::Add_Deferred_Effect(const std::string& name) {
+    if (!open_) return 0;
+    const uint32_t handle = ++last_handle_;
+    effects_[handle].name = name;
+    return handle;
+}
+
+const std::string* Sound_Mixer::Deferred_Name(uint32_t effect) const {
+    const auto found = effects_.find(effect);
+    if (found == effects_.end() || found->second.chunk || found->second.failed || found->second.name.empty())
+        return nullptr;
+    return &found->second.name;
+}
+
+bool Sound_Mixer::Decode_Deferred(uint32_t effect, const void* data, uint32_t size, std::string* error) {
+    const auto found = effects_.find(effect);
+    if (found == effects_.end() || found->second.chunk) return found != effects_.end();
+    Sample& sample = found->second;
+    SDL_RWops* rw = data && size <= static_cast<uint32_t>(INT32_MAX)
+                        ? SDL_RWFromConstMem(data, static_cast<int>(size))
+                        : nullptr;
+    sample.chunk.reset(rw ? Mix_LoadWAV_RW(rw, 1) : nullptr);
+    sample.failed = !sample.chunk;
+    if (sample.failed) *error = data ? Mix_GetError() : "can't be read";
+    return !sample.failed;
+}
+
 void Sound_Mixer::Free(Kind kind, uint32_t sample) {
-    // Mix_FreeChunk halts every channel still playing the chunk.
-    Samples(kind).erase(sample);
+    auto& samples = Samples(kind);
+    const auto found = samples.find(sample);
+    if (found == samples.end()) return;
+    // Every channel still playing it stops (Mix_FreeChunk does that for a chunk it frees).
+    for (int channel = 0; channel < k_Channels; ++channel) {
+        Channel_Record& record = channels_[channel];
+        if (record.sample != sample || record.kind != kind) continue;
+        if (Mix_Playing(channel)) Mix_HaltChannel(channel);
+        Drop_Voice(channel);
+        record.chunk = nullptr;
+        record.sample = 0;
+    }
+    samples.erase(found);
+}
+
+void Sound_Mixer::Voice_Effect(int, void* stream, int size, void* voice) {
+    static_cast<Stream_Voice*>(voice)->Fill(static_cast<uint8_t*>(stream), size);
+}
+
+void Sound_Mixer::Drop_Voice(int channel) {
+    Channel_Record& record = channels_[channel];
+    if (!record.voice) return;
+    // Taken off under the audio lock: the audio thread has left the voice when this returns.
+    Mix_UnregisterEffect(channel, &Sound_Mixer::Voice_Effect);
+    record.voice.reset();
+}
+
+bool Sound_Mixer::Start_Voice(int channel, const Sample& sample, bool loop) {
+    std::string error;
+    std::unique_ptr<Stream_Voice> voice = Stream_Voice::Open(sample.vorbis, format_, loop, &error);
+    if (!voice || !silent_chunk_) return false;
+    // Looping, the silent chunk plays until halted; once through, for the track's length.
+    int loops = -1;
+    if (!loop) {
+        const uint64_t chunks = (voice->Output_Frames() + k_Silent_Frames - 1) / k_Silent_Frames;
+        loops = static_cast<int>(std::clamp<uint64_t>(chunks, 1, INT32_MAX) - 1);
+    }
+    Channel_Record& record = channels_[channel];
+    record.voice = std::move(voice);
+    record.chunk = silent_chunk_.get();
+    record.loops = loops;
+    // Registered first, on the idle channel, so the first buffer is already the track.
+    if (Mix_RegisterEffect(channel, &Sound_Mixer::Voice_Effect, nullptr, record.voice.get()) == 0 ||
+        Mix_PlayChannel(channel, silent_chunk_.get(), loops) != channel) {
+        Drop_Voice(channel);
+        return false;
+    }
+    return true;
 }
 
 HCHANNEL Sound_Mixer::Play(Kind kind, uint32_t sample, int volume, bool loop) {
     if (!open_) return 0;
     const auto& samples = Samples(kind);
     const auto found = samples.find(sample);
-    if (found == samples.end()) return 0;
+    if (found == samples.end() || (!found->second.chunk && !found->second.vorbis)) return 0;
     // Pick the free channel ourselves so its volume is set before the first sample plays.
     int channel = 0;
     while (channel < k_Channels && Mix_Playing(channel)) ++channel;
     if (channel == k_Channels) return 0;
+    Drop_Voice(channel);  // a track that played through left its voice here
     Mix_Volume(channel, Mixer_Volume(volume));
-    const int loops = loop ? -1 : 0;
-    if (Mix_PlayChannel(channel, found->second.get(), loops) != channel) return 0;
     Channel_Record& record = channels_[channel];
+    const int loops = loop ? -1 : 0;
+    if (found->second.vorbis) {
+        if (!Start_Voice(channel, found->second, loop)) return 0;
+    } else {
+        if (Mix_PlayChannel(channel, found->second.chunk.get(), loops) != channel) return 0;
+        record.chunk = found->second.chunk.get();
+        record.loops = loops;
+    }
     record.generation = record.generation >= k_Max_Generation ? 1 : record.generation + 1;
-    record.chunk = found->second.get();
-    record.loops = loops;
+    record.kind = kind;
+    record.sample = sample;
     return (record.generation << k_Channel_Bits) | static_cast<uint32_t>(channel);
 }
 
@@ -160,9 +265,17 @@ void Sound_Mixer::Resume(HCHANNEL channel) {
 void Sound_Mixer::Rewind(HCHANNEL channel) {
     if (!Live(channel)) return;
     const int index = Mixer_Channel(channel);
-    const Channel_Record& record = channels_[index];
+    Channel_Record& record = channels_[index];
     const bool paused = Mix_Paused(index) != 0;
     // Playing again on the same channel keeps its volume; the handle's generation stays.
-    Mix_PlayChannel(index, record.chunk, record.loops);
+    if (record.voice) {
+        const auto found = streams_.find(record.sample);
+        const bool loop = record.loops < 0;
+        Mix_HaltChannel(index);
+        Drop_Voice(index);
+        if (found == streams_.end() || !Start_Voice(index, found->second, loop)) return;
+    } else {
+        Mix_PlayChannel(index, record.chunk, record.loops);
+    }
     if (paused) Mix_Pause(index);
 }

@@ -1,8 +1,13 @@
 #pragma once
-// Sound over SDL2_mixer. Effects and streams are both decoded into chunks and played on mixer
-// channels, so two music tracks can play at once for a cross-fade (SDL_mixer's single music
-// slot cannot). A channel handle carries the mixer channel and that channel's play count, so a
-// handle kept after its sound ended never reaches the sound that took the channel over.
+// Sound over SDL2_mixer. Effects and streams both play on mixer channels, so two music tracks can
+// play at once for a cross-fade (SDL_mixer's single music slot cannot), each at its own volume. A
+// channel handle carries the mixer channel and that channel's play count, so a handle kept after its
+// sound ended never reaches the sound that took the channel over.
+//
+// Effects are decoded when first played: the game names them all at start, and a level plays some.
+// An Ogg Vorbis stream is decoded while it plays (Stream_Voice): the channel plays a short silent
+// chunk, looping, and the voice writes the track over it in an effect callback. Other streams are
+// decoded whole, as effects are.
 
 #include <SDL2/SDL_mixer.h>
 
@@ -13,11 +18,15 @@
 #include <vector>
 
 #include "engine_toolkit/engine.h"
+#include "platform/stream_voice.h"
 
 class Sound_Mixer {
 public:
     static constexpr int k_Channel_Bits = 6;
     static constexpr int k_Channels = 1 << k_Channel_Bits;
+    // The silent chunk under a streamed track; a track that plays once ends within this many frames
+    // of its sound.
+    static constexpr int k_Silent_Frames = 1024;
 
     enum class Kind { Effect, Stream };
 
@@ -33,6 +42,12 @@ public:
 
     // 0 and a reason in *error when the bytes do not decode.
     uint32_t Load(Kind kind, const void* data, uint32_t size, std::string* error);
+    // An effect known by name only, decoded on its first play. 0 when the mixer is closed.
+    uint32_t Add_Deferred_Effect(const std::string& name);
+    // The name of a deferred effect not decoded yet (and not failed); null for any other handle.
+    const std::string* Deferred_Name(uint32_t effect) const;
+    // Decodes a deferred effect's bytes; false (the effect then stays silent) with the reason.
+    bool Decode_Deferred(uint32_t effect, const void* data, uint32_t size, std::string* error);
     void Free(Kind kind, uint32_t sample);
     HCHANNEL Play(Kind kind, uint32_t sample, int volume, bool loop);
 
@@ -56,6 +71,12 @@ private:
         void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
     };
     using Chunk_Ptr = std::unique_ptr<Mix_Chunk, Chunk_Deleter>;
+    struct Sample {
+        Chunk_Ptr chunk;      // decoded; null for a deferred effect or a streamed track
+        Stream_Bytes vorbis;  // a streamed track's file
+        std::string name;     // a deferred effect's file
+        bool failed = false;  // a deferred effect that did not decode: silent
+    };
     struct Music_Entry {
         Mix_Music* music = nullptr;
         std::vector<uint8_t> bytes;  // SDL_mixer reads music from these while it lives
@@ -64,17 +85,28 @@ private:
     };
     struct Channel_Record {
         uint32_t generation = 0;
+        Kind kind = Kind::Effect;
+        uint32_t sample = 0;
         Mix_Chunk* chunk = nullptr;
         int loops = 0;
+        std::unique_ptr<Stream_Voice> voice;  // a streamed track's decoder while it may play
     };
 
-    std::map<uint32_t, Chunk_Ptr>& Samples(Kind kind) { return kind == Kind::Effect ? effects_ : streams_; }
+    std::map<uint32_t, Sample>& Samples(Kind kind) { return kind == Kind::Effect ? effects_ : streams_; }
     bool Live(HCHANNEL channel) const;
+    // Starts a streamed track on `channel` from its beginning; false when it does not open.
+    bool Start_Voice(int channel, const Sample& sample, bool loop);
+    // Detaches and drops a channel's voice; the audio thread no longer sees it afterwards.
+    void Drop_Voice(int channel);
+    static void Voice_Effect(int channel, void* stream, int size, void* voice);
 
     bool open_ = false;
+    Mixer_Format format_;
+    std::vector<uint8_t> silence_;  // the bytes of the silent chunk
+    Chunk_Ptr silent_chunk_;
     uint32_t last_handle_ = 0;
-    std::map<uint32_t, Chunk_Ptr> effects_;
-    std::map<uint32_t, Chunk_Ptr> streams_;
+    std::map<uint32_t, Sample> effects_;
+    std::map<uint32_t, Sample> streams_;
     std::map<uint32_t, std::unique_ptr<Music_Entry>> music_;
     // Generations survive Close, so handles stay unique for the engine's whole life.
     Channel_Record channels_[k_Channels];

@@ -78,6 +78,28 @@ TEST_P(Pack_Files_Test, NewestPackFirstAndAWrongPasswordFallsThrough) {
     EXPECT_EQ(Load("disk_only.txt"), "disk");
 }
 
+// Effects are only looked for at their load and read at their first play, so the look must find
+// exactly what the read will: a locked pack's entries are passed over, both separators count.
+TEST_P(Pack_Files_Test, ContainsFindsWhatLoadReads) {
+    ASSERT_TRUE(Make_Pack("locked.px", {{"only_locked.txt", "locked away"}, {"disk_only.txt", "locked too"}},
+                          "another password", GetParam()));
+    Pack_Files files([](const std::string&) {});
+    ASSERT_TRUE(files.Attach("data.px", k_Password));
+    ASSERT_TRUE(files.Attach("locked.px", k_Password));
+    for (const char* name :
+         {"TResources/a.txt", "TResources\\a.txt", "dir/windows.txt", "dir\\windows.txt", "disk_only.txt",
+          "empty.txt", "only_locked.txt", "missing.txt", "TResources", ""}) {
+        SCOPED_TRACE(name);
+        uint32_t size = 0;
+        void* data = files.Load(name, &size);
+        EXPECT_EQ(files.Contains(name), data != nullptr);
+        Pack_Files::Free(data);
+    }
+    EXPECT_TRUE(files.Contains("TResources/a.txt"));
+    EXPECT_FALSE(files.Contains("only_locked.txt"));
+    EXPECT_FALSE(files.Contains(nullptr));
+}
+
 INSTANTIATE_TEST_SUITE_P(Encryption, Pack_Files_Test,
                          testing::Values(ZIP_EM_AES_256, ZIP_EM_TRAD_PKWARE, k_Sealed),
                          [](const testing::TestParamInfo<zip_uint16_t>& info) {

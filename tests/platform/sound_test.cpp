@@ -3,6 +3,11 @@
 
 #include <SDL2/SDL_mixer.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "tests/platform/engine_fixture.h"
 #include "tests/support/harness_media.h"
 
@@ -67,24 +72,83 @@ TEST_F(Sound_Test, VolumesAreClampedToTheMixerScale) {
 }
 
 TEST_F(Sound_Test, TwoStreamsPlayAtOnceAndRewindKeepsTheHandle) {
-    const HSTREAM menu = engine->Stream_Load("beep.wav");
-    const HSTREAM game = engine->Stream_Load("hum.wav");
-    ASSERT_NE(menu, 0u);
-    ASSERT_NE(game, 0u);
-    const HCHANNEL fading_out = engine->Stream_Play(menu, true, 100);
-    const HCHANNEL fading_in = engine->Stream_Play(game, true, 0);
-    EXPECT_TRUE(engine->Channel_IsPlaying(fading_out));
-    EXPECT_TRUE(engine->Channel_IsPlaying(fading_in));
-    EXPECT_NE(Sdl_Engine::Harness_Mixer_Channel(fading_out), Sdl_Engine::Harness_Mixer_Channel(fading_in));
+    // WAV streams are decoded whole; Ogg Vorbis ones while they play.
+    ASSERT_TRUE(Harness_Media::Write_File("menu.ogg", Harness_Media::Make_Ogg(2.0f)));
+    ASSERT_TRUE(Harness_Media::Write_File("game.ogg", Harness_Media::Make_Ogg(1.0f, 22050, 1)));
+    const struct {
+        const char *menu_file, *game_file;
+    } cases[] = {{"beep.wav", "hum.wav"}, {"menu.ogg", "game.ogg"}, {"menu.ogg", "hum.wav"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.menu_file) + " and " + c.game_file);
+        const HSTREAM menu = engine->Stream_Load(c.menu_file);
+        const HSTREAM game = engine->Stream_Load(c.game_file);
+        ASSERT_NE(menu, 0u);
+        ASSERT_NE(game, 0u);
+        const HCHANNEL fading_out = engine->Stream_Play(menu, true, 100);
+        const HCHANNEL fading_in = engine->Stream_Play(game, true, 0);
+        EXPECT_TRUE(engine->Channel_IsPlaying(fading_out));
+        EXPECT_TRUE(engine->Channel_IsPlaying(fading_in));
+        EXPECT_NE(Sdl_Engine::Harness_Mixer_Channel(fading_out),
+                  Sdl_Engine::Harness_Mixer_Channel(fading_in));
 
-    const int channel = Sdl_Engine::Harness_Mixer_Channel(fading_in);
-    engine->Channel_SetVolume(fading_in, 30);
-    engine->Channel_Pause(fading_in);
-    engine->Channel_SetPos(fading_in, 0.0f);
-    EXPECT_TRUE(engine->Channel_IsPlaying(fading_in));
-    EXPECT_EQ(Mix_Paused(channel), 1) << "rewinding a paused stream leaves it paused";
-    EXPECT_EQ(Mix_Volume(channel, -1), Sound_Mixer::Mixer_Volume(30));
-    EXPECT_TRUE(engine->Channel_IsPlaying(fading_out));
+        const int channel = Sdl_Engine::Harness_Mixer_Channel(fading_in);
+        engine->Channel_SetVolume(fading_in, 30);
+        engine->Channel_Pause(fading_in);
+        engine->Channel_SetPos(fading_in, 0.0f);
+        EXPECT_TRUE(engine->Channel_IsPlaying(fading_in));
+        EXPECT_EQ(Mix_Paused(channel), 1) << "rewinding a paused stream leaves it paused";
+        EXPECT_EQ(Mix_Volume(channel, -1), Sound_Mixer::Mixer_Volume(30));
+        EXPECT_TRUE(engine->Channel_IsPlaying(fading_out));
+
+        // Freeing a stream ends its own channel only.
+        engine->Stream_Free(menu);
+        EXPECT_FALSE(engine->Channel_IsPlaying(fading_out));
+        EXPECT_TRUE(engine->Channel_IsPlaying(fading_in));
+        engine->Stream_Free(game);
+        EXPECT_FALSE(engine->Channel_IsPlaying(fading_in));
+    }
+}
+
+TEST_F(Sound_Test, AStreamThatPlaysOnceEndsByItself) {
+    ASSERT_TRUE(Harness_Media::Write_File("short.ogg", Harness_Media::Make_Ogg(0.1f)));
+    ASSERT_TRUE(Harness_Media::Write_File("short.wav", Harness_Media::Make_Wav(0.1f)));
+    for (const char* file : {"short.ogg", "short.wav"}) {
+        SCOPED_TRACE(file);
+        const HSTREAM stream = engine->Stream_Load(file);
+        ASSERT_NE(stream, 0u);
+        const HCHANNEL once = engine->Stream_Play(stream, false, 100);
+        const HCHANNEL looping = engine->Stream_Play(stream, true, 100);
+        ASSERT_TRUE(engine->Channel_IsPlaying(once));
+        // The dummy driver plays in real time; the tenth of a second is long over after a second.
+        for (int waited = 0; waited < 2000 && engine->Channel_IsPlaying(once); waited += 10) SDL_Delay(10);
+        EXPECT_FALSE(engine->Channel_IsPlaying(once));
+        EXPECT_TRUE(engine->Channel_IsPlaying(looping));
+        engine->Stream_Free(stream);
+    }
+}
+
+TEST_F(Sound_Test, AnEffectIsReadAndDecodedAtItsFirstPlayAndKept) {
+    // Loaded while its file is good, played after the file changed: what the first play reads
+    // counts, and a decoded effect no longer needs its file.
+    ASSERT_TRUE(Harness_Media::Write_File("laser.wav", Harness_Media::Make_Wav(0.5f)));
+    ASSERT_TRUE(Harness_Media::Write_File("spoilt.wav", Harness_Media::Make_Wav(0.5f)));
+    const HEFFECT laser = engine->Effect_Load("laser.wav");
+    const HEFFECT spoilt = engine->Effect_Load("spoilt.wav");
+    ASSERT_NE(laser, 0u);
+    ASSERT_NE(spoilt, 0u);
+    ASSERT_TRUE(Harness_Media::Write_File("spoilt.wav", "RIFF, but no sound in it"));
+
+    EXPECT_NE(engine->Effect_PlayEx(laser, 100), 0u);
+    ASSERT_EQ(std::remove("laser.wav"), 0);
+    EXPECT_NE(engine->Effect_PlayEx(laser, 100), 0u) << "kept decoded";
+
+    EXPECT_EQ(engine->Effect_PlayEx(spoilt, 100), 0u);
+    ASSERT_TRUE(Harness_Media::Write_File("spoilt.wav", Harness_Media::Make_Wav(0.5f)));
+    EXPECT_EQ(engine->Effect_PlayEx(spoilt, 100), 0u) << "a failed effect stays silent, read once";
+    std::ifstream log("starvault.log");
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("can't decode 'spoilt.wav'"), std::string::npos) << text;
+    EXPECT_EQ(text.find("spoilt.wav", text.find("spoilt.wav") + 1), std::string::npos) << "said once";
 }
 
 TEST_F(Sound_Test, FreesAcceptZeroUnknownAndFreedHandles) {

@@ -8,6 +8,8 @@ class Harness_Media {
 public:
     // A mono 16-bit PCM WAV of a quiet tone.
     static std::string Make_Wav(float seconds, int rate = 22050);
+    // An Ogg Vorbis file of a tone at half scale; empty when the encoder fails.
+    static std::string Make_Ogg(float seconds, int rate = 44100, int channels = 2);
     // A PNG of one colour (0xAARRGGBB).
     static bool Write_Png(const std::string& path, int width, int height, uint32_t argb);
     static bool Write_File(const std::string& path, const std::string& bytes);

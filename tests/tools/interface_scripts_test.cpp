@@ -17,6 +17,7 @@
 #include "engine_toolkit/resource_entry.h"
 #include "engine_toolkit/resource_manager.h"
 #include "engine_toolkit/sprite.h"
+#include "platform/png_size.h"
 #include "tests/support/fake_engine.h"
 #include "tools/lint/names_list.h"
 
@@ -71,21 +72,15 @@ bool Read_File(const std::filesystem::path& path, std::string* bytes, size_t lim
     return in.good() || in.eof();
 }
 
-uint32_t Big_Endian(const std::string& bytes, size_t at) {
-    uint32_t value = 0;
-    for (size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
-    return value;
-}
-
-// Width and height from a PNG's header chunk.
+// The size the game cuts regions in: the drawn size of a sheet stored at a lower density.
 bool Png_Size(const std::filesystem::path& path, Size* size) {
     std::string bytes;
-    if (!Read_File(path, &bytes, 24) || bytes.size() < 24 ||
-        bytes.compare(0, 8, "\x89PNG\r\n\x1a\n", 8) != 0 || bytes.compare(12, 4, "IHDR") != 0) {
+    Png_Extent extent;
+    if (!Read_File(path, &bytes, 4096) || !Read_Png_Size(bytes.data(), bytes.size(), &extent)) {
         return false;
     }
-    size->w = static_cast<int>(Big_Endian(bytes, 16));
-    size->h = static_cast<int>(Big_Endian(bytes, 20));
+    size->w = extent.width;
+    size->h = extent.height;
     return size->w > 0 && size->h > 0;
 }
 

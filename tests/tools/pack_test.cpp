@@ -105,6 +105,10 @@ TEST(Pack_Test, HoldsTheSameFilesAsTheFolderUnderThePassword) {
     ASSERT_NE(zip, nullptr) << k_Pack;
     const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
     std::vector<std::string> names;
+    const auto name_ends_with = [](const std::string& name, const std::string& end) {
+        return name.size() >= end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+    };
+    int pictures_and_tracks = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
         const char* name = zip_get_name(zip.get(), index, 0);
@@ -120,7 +124,15 @@ TEST(Pack_Test, HoldsTheSameFilesAsTheFolderUnderThePassword) {
         std::string bytes;
         ASSERT_TRUE(Read_Entry(zip.get(), index, STARVAULT_PACK_PASSWORD, &bytes));
         EXPECT_TRUE(bytes == file) << "differs from the folder";
+        // Pictures and tracks are read at start and in play: stored as they are, never inflated.
+        const bool compressed_already =
+            name_ends_with(names.back(), ".png") || name_ends_with(names.back(), ".ogg");
+        if (compressed_already) {
+            ++pictures_and_tracks;
+            EXPECT_EQ(stored.size(), file.size() + Pack_Cipher::k_Overhead) << "deflated a second time";
+        }
     }
+    EXPECT_GT(pictures_and_tracks, 50);
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
     EXPECT_EQ(names, Expected_Names());
 }

@@ -238,13 +238,24 @@ void Draw_Boss_Turret(cairo_t* cr, double w, double h, int kind) {
 }  // namespace
 
 void Build_Bosses_Sheet(Art_Book& book) {
-    Atlas& atlas = book.New_Atlas(k_Sprites_Script, "bosses_texture", "bosses.png", 2048);
-    for (const Boss& boss : {Karanwar(), Krollmox(), Faidarin(), Karanwar2(), Krollmox2()})
+    // One sheet per boss with its turret, two hull stages to a row: a level decodes only the boss
+    // it brings, 2 to 4 MB instead of one 16 MB sheet of all five.
+    const struct {
+        Boss boss;
+        const char* turret;
+        int turret_kind;  // as Draw_Boss_Turret draws them
+    } bosses[] = {
+        {Karanwar(), "karanwar_turret_sprite", 0},   {Krollmox(), "krollmox_turret_sprite", 3},
+        {Faidarin(), "faidarin_turret_sprite", 2},   {Karanwar2(), "karanwar2_turret_sprite", 1},
+        {Krollmox2(), "krollmox2_turret_sprite", 4},
+    };
+    for (const auto& entry : bosses) {
+        const Boss& boss = entry.boss;
+        const int width = 2 * (boss.canvas + 2) + 2;
+        Atlas& atlas = book.New_Atlas(k_Sprites_Script, boss.name + "_texture", boss.name + ".png", width);
         Add_Boss(atlas, boss);
-    const char* turrets[5] = {"karanwar_turret_sprite", "karanwar2_turret_sprite", "faidarin_turret_sprite",
-                              "krollmox_turret_sprite", "krollmox2_turret_sprite"};
-    for (int kind = 0; kind < 5; ++kind) {
-        atlas.Add(turrets[kind], 56, 56, Blend::Alpha,
+        const int kind = entry.turret_kind;
+        atlas.Add(entry.turret, 56, 56, Blend::Alpha,
                   [kind](cairo_t* cr, double w, double h) { Draw_Boss_Turret(cr, w, h, kind); });
     }
 }

@@ -7,7 +7,9 @@
 // The explosions are soft fire, shown enlarged, and the bonus glow is shown at under 0.6: their
 // sheets are stored at half density (1024 x 1024 pixels for the same 2048 x 2048 of frames), a
 // quarter of the memory. The shield bubbles are shown at full size or larger, with fine hexagon
-// lines, and keep every pixel.
+// lines, and turn as they are drawn, which softens them anyway: the base shields are stored at five
+// eighths (1280 x 1280, 6 MB instead of 16), the boss shield, shown at 1.2, at three quarters (9 MB);
+// there the lines stay clear, where at half they went dim.
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +25,10 @@ namespace {
 constexpr double k_Pi = 3.14159265358979323846;
 constexpr int k_Sheet = 2048;
 constexpr double k_Soft_Density = 0.5;
+// Frames stay on whole pixels: 160 of the base shields' 256, 384 of the boss shield's 512, which is
+// drawn enlarged and keeps more.
+constexpr double k_Shield_Density = 0.625;
+constexpr double k_Boss_Shield_Density = 0.75;
 
 using Frame_Function = std::function<void(cairo_t* cr, double size, int frame, double t)>;
 
@@ -391,24 +397,24 @@ void Build_Effect_Animations_Sheet(Art_Book& book) {
                          [shield](cairo_t* cr, double size, int, double phase) {
                              Draw_Bubble(cr, {size / 2, size / 2}, shield, phase);
                          }),
-                   note + " Loops.");
+                   note + " Loops.", k_Shield_Density);
     book.Add_Image(k_Sprites_Script, "base_reflect_shield_ani_texture", "base_reflect_shield.png", k_Sheet,
                    k_Sheet, 256, 256,
                    Strip(64, 256, true,
                          [](cairo_t* cr, double size, int, double phase) {
                              Draw_Mirror_Bubble(cr, {size / 2, size / 2}, 116, phase);
                          }),
-                   note + " Loops.");
+                   note + " Loops.", k_Shield_Density);
     book.Add_Image(k_Sprites_Script, "bonus_shine_ani_texture", "bonus_shine.png", k_Sheet, k_Sheet, 256, 256,
                    Strip(64, 256, true, Draw_Shine), note + " Loops.", k_Soft_Density);
     const Bubble_Look boss{Hex_Colour(k_Boss_Violet), Hex_Colour(0xF0D8FF), 236, 20, 4};
-    book.Add_Image(
-        k_Sprites_Script, "boss_shield_ani_texture", "boss_shield.png", k_Sheet, k_Sheet, 512, 512,
-        Strip(16, 512, true,
-              [boss](cairo_t* cr, double size, int, double phase) {
-                  Draw_Bubble(cr, {size / 2, size / 2}, boss, phase);
-              }),
-        "16 frames of 512 x 512 from (0, 0), four to a row; the code builds the animation. Loops.");
+    book.Add_Image(k_Sprites_Script, "boss_shield_ani_texture", "boss_shield.png", k_Sheet, k_Sheet, 512, 512,
+                   Strip(16, 512, true,
+                         [boss](cairo_t* cr, double size, int, double phase) {
+                             Draw_Bubble(cr, {size / 2, size / 2}, boss, phase);
+                         }),
+                   "16 frames of 512 x 512 from (0, 0), four to a row; the code builds the animation. Loops.",
+                   k_Boss_Shield_Density);
 
     // Declared for the level's load list; the bubbles themselves are the animations above.
     book.Add_Line(Frame_Sprite("shield_sprite", "base_shield_ani_texture", 256));

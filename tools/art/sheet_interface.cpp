@@ -25,6 +25,8 @@ constexpr int k_Backdrop_Frames = 64;
 constexpr int k_Backdrop_W = 512;
 constexpr int k_Backdrop_H = 128;
 constexpr int k_Backdrop_Columns = 4;
+// A soft glow and sparks, shown at its drawn size: half the pixels, a quarter of the memory.
+constexpr double k_Backdrop_Density = 0.5;
 
 Colour Cyan() {
     return Hex_Colour(k_Player_Cyan);
@@ -371,5 +373,6 @@ void Build_Interface_Sheet(Art_Book& book) {
     book.Add_Image(k_Interface_Script, "text_ani_texture", "text_backdrop.png",
                    k_Backdrop_Columns * k_Backdrop_W, k_Backdrop_Frames / k_Backdrop_Columns * k_Backdrop_H,
                    k_Backdrop_W, k_Backdrop_H, Draw_Backdrop,
-                   "The popup backdrop: the code cuts 64 looping frames of 512 x 128 from it, additive.");
+                   "The popup backdrop: the code cuts 64 looping frames of 512 x 128 from it, additive.",
+                   k_Backdrop_Density);
 }

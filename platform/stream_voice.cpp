@@ -1,0 +1,137 @@
+#include "platform/stream_voice.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Enough for any buffer the mixer asks for; a file that decodes to nothing, or loops over nothing,
+// gives up after this many decoder calls in one buffer instead of holding the audio thread.
+constexpr int k_Max_Decodes_Per_Fill = 256;
+constexpr int k_Max_Channels = 8;  // what SDL's converter takes
+constexpr long k_Min_Rate = 1000, k_Max_Rate = 384000;
+
+}  // namespace
+
+size_t Stream_Voice::Read(void* to, size_t size, size_t count, void* source) {
+    auto* reader = static_cast<Reader*>(source);
+    if (size == 0) return 0;
+    const size_t left = reader->bytes->size() - reader->at;
+    const size_t items = std::min(count, left / size);
+    if (items == 0) return 0;  // an empty file has no data pointer to copy from
+    std::memcpy(to, reader->bytes->data() + reader->at, items * size);
+    reader->at += items * size;
+    return items;
+}
+
+int Stream_Voice::Seek(void* source, ogg_int64_t offset, int whence) {
+    auto* reader = static_cast<Reader*>(source);
+    const auto size = static_cast<ogg_int64_t>(reader->bytes->size());
+    const ogg_int64_t base = whence == SEEK_SET   ? 0
+                             : whence == SEEK_CUR ? static_cast<ogg_int64_t>(reader->at)
+                                                  : size;
+    if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return -1;
+    if (offset < -base || offset > size - base) return -1;
+    reader->at = static_cast<size_t>(base + offset);
+    return 0;
+}
+
+long Stream_Voice::Tell(void* source) {
+    return static_cast<long>(static_cast<Reader*>(source)->at);
+}
+
+bool Stream_Voice::Open_File(Reader* reader, OggVorbis_File* file) {
+    const ov_callbacks callbacks = {&Stream_Voice::Read, &Stream_Voice::Seek, nullptr, &Stream_Voice::Tell};
+    return ov_open_callbacks(reader, file, nullptr, 0, callbacks) == 0;
+}
+
+bool Stream_Voice::Is_Vorbis(const Stream_Bytes& bytes, std::string* error) {
+    std::string reason;
+    const std::unique_ptr<Stream_Voice> voice = Open(bytes, Mixer_Format{}, false, &reason);
+    if (!voice && error) *error = reason;
+    return voice != nullptr;
+}
+
+std::unique_ptr<Stream_Voice> Stream_Voice::Open(Stream_Bytes bytes, const Mixer_Format& out, bool loop,
+                                                 std::string* error) {
+    std::unique_ptr<Stream_Voice> voice(new Stream_Voice());
+    if (!bytes) {
+        *error = "no bytes";
+        return nullptr;
+    }
+    voice->reader_.bytes = std::move(bytes);
+    if (!Open_File(&voice->reader_, &voice->file_)) {
+        *error = "not an Ogg Vorbis file";
+        return nullptr;
+    }
+    voice->file_open_ = true;
+    const vorbis_info* info = ov_info(&voice->file_, -1);
+    if (!info || info->channels < 1 || info->channels > k_Max_Channels || info->rate < k_Min_Rate ||
+        info->rate > k_Max_Rate) {
+        *error = "unsupported channels or rate";
+        return nullptr;
+    }
+    voice->in_rate_ = static_cast<int>(info->rate);
+    voice->in_channels_ = info->channels;
+    voice->out_ = out;
+    voice->loop_ = loop;
+    voice->converter_ = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(info->channels), voice->in_rate_,
+                                           out.format, static_cast<Uint8>(out.channels), out.frequency);
+    if (!voice->converter_) {
+        *error = std::string("no converter: ") + SDL_GetError();
+        return nullptr;
+    }
+    voice->silence_ = SDL_AUDIO_ISSIGNED(out.format) || SDL_AUDIO_ISFLOAT(out.format) ? 0 : 0x80;
+    const ogg_int64_t frames = ov_pcm_total(&voice->file_, -1);
+    if (frames > 0)
+        voice->output_frames_ = (static_cast<uint64_t>(frames) * static_cast<uint64_t>(out.frequency) +
+                                 static_cast<uint64_t>(voice->in_rate_) - 1) /
+                                static_cast<uint64_t>(voice->in_rate_);
+    return voice;
+}
+
+Stream_Voice::~Stream_Voice() {
+    if (converter_) SDL_FreeAudioStream(converter_);
+    if (file_open_) ov_clear(&file_);
+}
+
+bool Stream_Voice::Decode_More() {
+    char buffer[4096];
+    int section = 0;
+    const long got =
+        ov_read(&file_, buffer, sizeof buffer, SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0, 2, 1, &section);
+    if (got > 0) {
+        // A chained file whose next part has another format ends where that part begins.
+        const vorbis_info* info = ov_info(&file_, section);
+        if (!info || info->rate != in_rate_ || info->channels != in_channels_) return false;
+        decoded_since_start_ = true;
+        return SDL_AudioStreamPut(converter_, buffer, static_cast<int>(got)) == 0;
+    }
+    if (got == OV_HOLE) return true;  // a gap in the data; the decoder goes on after it
+    if (got == 0 && loop_ && decoded_since_start_) {
+        decoded_since_start_ = false;
+        return ov_pcm_seek(&file_, 0) == 0;
+    }
+    return false;
+}
+
+void Stream_Voice::Fill(uint8_t* out, int size) {
+    int filled = 0;
+    for (int decodes = 0; filled < size && !ended_;) {
+        const int got = SDL_AudioStreamGet(converter_, out + filled, size - filled);
+        if (got > 0) {
+            filled += got;
+            continue;
+        }
+        if (got < 0 || input_done_ || decodes >= k_Max_Decodes_Per_Fill) {
+            ended_ = got < 0 || input_done_;
+            break;
+        }
+        ++decodes;
+        if (!Decode_More()) {
+            SDL_AudioStreamFlush(converter_);
+            input_done_ = true;
+        }
+    }
+    if (filled < size) std::memset(out + filled, silence_, static_cast<size_t>(size - filled));
+}

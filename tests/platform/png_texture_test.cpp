@@ -1,0 +1,148 @@
+// PNGs decoded straight into textures give the very pixels SDL_image's decoding gives, for every
+// colour layout a PNG may have; what they do not take (a broken or cut-off file) is refused with a
+// reason, and the engine then falls back to SDL_image.
+
+#include <SDL2/SDL_image.h>
+#include <png.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/png_texture.h"
+#include "tests/platform/engine_fixture.h"
+
+namespace {
+
+constexpr int k_Width = 70, k_Height = 45;  // more than one strip of rows, and an odd width
+
+// A pattern with every alpha, written in the layout `format` asks for.
+std::string Make_Png(png_uint_32 format) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = k_Width;
+    image.height = k_Height;
+    image.format = format;
+    const size_t channels = PNG_IMAGE_SAMPLE_CHANNELS(format);
+    const size_t component = PNG_IMAGE_SAMPLE_COMPONENT_SIZE(format);
+    std::vector<uint8_t> pixels(k_Width * k_Height * channels * component);
+    for (size_t i = 0; i < k_Width * k_Height * channels; ++i) {
+        const unsigned value = static_cast<unsigned>((i * 37 + i / channels * 11) % 256);
+        if (component == 2) {
+            const uint16_t wide = static_cast<uint16_t>(value * 257);
+            std::memcpy(pixels.data() + i * 2, &wide, 2);
+        } else {
+            pixels[i] = static_cast<uint8_t>(value);
+        }
+    }
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr)) return "";
+    std::string bytes(size, '\0');
+    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr)) return "";
+    bytes.resize(size);
+    return bytes;
+}
+
+constexpr png_uint_32 k_Palette = ~0u;
+
+// An indexed picture of 256 colours with every alpha, saved by SDL_image.
+std::string Make_Palette_Png() {
+    SDL_Surface* indexed = SDL_CreateRGBSurfaceWithFormat(0, k_Width, k_Height, 8, SDL_PIXELFORMAT_INDEX8);
+    if (!indexed) return "";
+    SDL_Color colours[256];
+    for (int i = 0; i < 256; ++i)
+        colours[i] = {static_cast<Uint8>(i), static_cast<Uint8>(255 - i), static_cast<Uint8>(i * 7),
+                      static_cast<Uint8>(i)};
+    SDL_SetPaletteColors(indexed->format->palette, colours, 0, 256);
+    for (int y = 0; y < k_Height; ++y)
+        for (int x = 0; x < k_Width; ++x)
+            static_cast<Uint8*>(indexed->pixels)[y * indexed->pitch + x] = static_cast<Uint8>(x * 3 + y * 5);
+    const bool saved = IMG_SavePNG(indexed, "palette.png") == 0;
+    SDL_FreeSurface(indexed);
+    std::ifstream in("palette.png", std::ios::binary);
+    return saved ? std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) : "";
+}
+
+}  // namespace
+
+class Png_Texture_Test : public Engine_Fixture {
+protected:
+    void SetUp() override {
+        Engine_Fixture::SetUp();
+        ASSERT_TRUE(Initiate({}, k_Width, k_Height, false));
+        renderer = sdl->Harness_Renderer();
+    }
+
+    // The texture drawn over the whole screen, blended over a colour so its alpha counts too (the
+    // screen itself keeps none).
+    std::vector<uint32_t> Pixels(SDL_Texture* texture) {
+        std::vector<uint32_t> pixels(k_Width * k_Height);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer, 0x40, 0x80, 0xC0, 0xFF);
+        SDL_RenderClear(renderer);
+        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), k_Width * 4);
+        return pixels;
+    }
+
+    SDL_Renderer* renderer = nullptr;
+};
+
+TEST_F(Png_Texture_Test, EveryLayoutGivesSdlImagesPixels) {
+    const struct {
+        const char* name;
+        png_uint_32 format;
+    } layouts[] = {
+        {"RGBA", PNG_FORMAT_RGBA},
+        {"RGB", PNG_FORMAT_RGB},
+        {"grey", PNG_FORMAT_GRAY},
+        {"grey and alpha", PNG_FORMAT_GA},
+        {"16-bit RGBA", PNG_FORMAT_LINEAR_RGB_ALPHA},
+        {"16-bit grey", PNG_FORMAT_LINEAR_Y},
+        {"palette", k_Palette},
+    };
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        std::string bytes = layout.format == k_Palette ? Make_Palette_Png() : Make_Png(layout.format);
+        ASSERT_FALSE(bytes.empty());
+        std::string error;
+        SDL_Texture* direct = Png_Texture_Load(renderer, bytes.data(), bytes.size(), &error);
+        ASSERT_NE(direct, nullptr) << error;
+        SDL_Texture* through_image =
+            IMG_LoadTexture_RW(renderer, SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+        ASSERT_NE(through_image, nullptr);
+        int width = 0, height = 0;
+        SDL_QueryTexture(direct, nullptr, nullptr, &width, &height);
+        EXPECT_EQ(width, k_Width);
+        EXPECT_EQ(height, k_Height);
+        EXPECT_EQ(Pixels(direct), Pixels(through_image));
+        SDL_DestroyTexture(direct);
+        SDL_DestroyTexture(through_image);
+    }
+}
+
+TEST_F(Png_Texture_Test, BrokenFilesAreRefusedWithAReason) {
+    const std::string good = Make_Png(PNG_FORMAT_RGBA);
+    ASSERT_FALSE(good.empty());
+    std::string damaged = good;
+    damaged[damaged.size() / 2] ^= 0x55;  // inside the image data: its checksum fails
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"nothing", ""},
+        {"no PNG", "GIF89a and more bytes than a signature"},
+        {"the signature alone", good.substr(0, 8)},
+        {"cut off in the image data", good.substr(0, good.size() / 2)},
+        {"damaged image data", damaged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        EXPECT_EQ(Png_Texture_Load(renderer, c.bytes.data(), c.bytes.size(), &error), nullptr);
+        EXPECT_FALSE(error.empty());
+    }
+}

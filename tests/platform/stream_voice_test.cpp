@@ -1,0 +1,134 @@
+// A music track decoded while it plays: its length in the mixer's frames, the sound it gives in the
+// mixer's format, the end of a track that plays once and the loop of one that does not end, and
+// files that are no track or break off.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/stream_voice.h"
+#include "tests/support/harness_media.h"
+
+namespace {
+
+Stream_Bytes Bytes_Of(const std::string& text) {
+    return std::make_shared<const std::vector<uint8_t>>(text.begin(), text.end());
+}
+
+// The loudest sample of a buffer of 16-bit or float sound, on a 0..1 scale.
+float Peak(const std::vector<uint8_t>& sound, SDL_AudioFormat format) {
+    float peak = 0;
+    if (format == AUDIO_F32SYS) {
+        for (size_t i = 0; i + 4 <= sound.size(); i += 4) {
+            float value = 0;
+            std::memcpy(&value, sound.data() + i, 4);
+            peak = std::max(peak, std::fabs(value));
+        }
+    } else {
+        for (size_t i = 0; i + 2 <= sound.size(); i += 2) {
+            int16_t value = 0;
+            std::memcpy(&value, sound.data() + i, 2);
+            peak = std::max(peak, std::fabs(value / 32768.0f));
+        }
+    }
+    return peak;
+}
+
+std::vector<uint8_t> Take(Stream_Voice& voice, size_t bytes) {
+    std::vector<uint8_t> sound(bytes, 0xAB);
+    voice.Fill(sound.data(), static_cast<int>(sound.size()));
+    return sound;
+}
+
+constexpr float k_Seconds = 0.5f;
+
+}  // namespace
+
+TEST(Stream_Voice, ATrackIsConvertedToTheMixersFormatAndItsLengthKnown) {
+    const struct {
+        int rate, channels;
+        Mixer_Format out;
+    } cases[] = {
+        {44100, 2, {44100, AUDIO_S16SYS, 2}},
+        {22050, 1, {48000, AUDIO_F32SYS, 2}},
+        {48000, 2, {22050, AUDIO_S16SYS, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.channels) + " channels");
+        const std::string file = Harness_Media::Make_Ogg(k_Seconds, c.rate, c.channels);
+        ASSERT_FALSE(file.empty());
+        std::string error;
+        auto voice = Stream_Voice::Open(Bytes_Of(file), c.out, false, &error);
+        ASSERT_NE(voice, nullptr) << error;
+        const double expected = k_Seconds * c.out.frequency;
+        EXPECT_NEAR(static_cast<double>(voice->Output_Frames()), expected, expected * 0.01);
+
+        const size_t frame_size = SDL_AUDIO_BITSIZE(c.out.format) / 8 * c.out.channels;
+        const std::vector<uint8_t> sound = Take(*voice, voice->Output_Frames() * frame_size);
+        EXPECT_GT(Peak(sound, c.out.format), 0.35f) << "the tone at half scale";
+        EXPECT_LE(Peak(sound, c.out.format), 1.0f);
+    }
+}
+
+TEST(Stream_Voice, ATrackThatPlaysOnceEndsInSilenceAndALoopGoesOn) {
+    const std::string file = Harness_Media::Make_Ogg(k_Seconds);
+    const Mixer_Format out{44100, AUDIO_S16SYS, 2};
+    const size_t length = static_cast<size_t>(k_Seconds * 44100) * 4;
+    std::string error;
+
+    auto once = Stream_Voice::Open(Bytes_Of(file), out, false, &error);
+    ASSERT_NE(once, nullptr) << error;
+    Take(*once, length);
+    const std::vector<uint8_t> after = Take(*once, 8192);
+    EXPECT_TRUE(once->Ended());
+    EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](uint8_t b) { return b == 0; })) << "silence";
+
+    auto loop = Stream_Voice::Open(Bytes_Of(file), out, true, &error);
+    ASSERT_NE(loop, nullptr) << error;
+    for (int pass = 0; pass < 3; ++pass) Take(*loop, length);
+    EXPECT_FALSE(loop->Ended());
+    EXPECT_GT(Peak(Take(*loop, 8192), out.format), 0.35f) << "the fourth time through";
+}
+
+TEST(Stream_Voice, WhatIsNoTrackIsRefusedAndABrokenTrackEndsQuietly) {
+    const std::string file = Harness_Media::Make_Ogg(k_Seconds);
+    const Mixer_Format out;
+    const struct {
+        const char* what;
+        std::string bytes;
+    } refused[] = {
+        {"nothing", ""},
+        {"a WAV", Harness_Media::Make_Wav(0.2f)},
+        {"an Ogg page header and noise", "OggS" + std::string(300, '\x5A')},
+        {"the first pages only", file.substr(0, 60)},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        EXPECT_EQ(Stream_Voice::Open(Bytes_Of(c.bytes), out, true, &error), nullptr);
+        EXPECT_FALSE(error.empty());
+        EXPECT_FALSE(Stream_Voice::Is_Vorbis(Bytes_Of(c.bytes), &error));
+    }
+    // Cut off in the middle, or with the middle scrambled: a track that plays once ends, a loop
+    // either goes on sounding or ends; neither spins over silence, and none hangs.
+    std::string scrambled = file;
+    for (size_t i = scrambled.size() / 3; i < scrambled.size() * 2 / 3; i += 7) scrambled[i] ^= 0x5A;
+    for (const std::string& broken : {file.substr(0, file.size() / 2), scrambled}) {
+        for (const bool looping : {false, true}) {
+            SCOPED_TRACE(looping ? "looping" : "once");
+            std::string error;
+            auto voice = Stream_Voice::Open(Bytes_Of(broken), out, looping, &error);
+            if (!voice) continue;  // refused at the start is as good
+            std::vector<uint8_t> last;
+            for (int i = 0; i < 200; ++i) last = Take(*voice, 4096);  // 4.6 s of sound
+            if (!looping) {
+                EXPECT_TRUE(voice->Ended());
+            }
+            EXPECT_TRUE(voice->Ended() || Peak(last, out.format) > 0.01f);
+        }
+    }
+}
