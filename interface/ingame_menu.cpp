@@ -19,7 +19,6 @@ constexpr const char* k_Panel_Script = "TResources/Resource_Scripts/ingame_optio
 constexpr float k_Dim_Rate = 1000.0f;    // dim level per second
 constexpr float k_Panel_Fade = 1000.0f;  // panel alpha per second
 constexpr float k_Panel_Delay = 0.1f;
-constexpr float k_Full_Alpha = 255.0f;
 constexpr int k_Volume_Step = 10;
 constexpr int k_Volume_Max = 100;
 
