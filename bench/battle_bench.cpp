@@ -2,17 +2,28 @@
 // explosions with their particle systems, 10 laser beams and 5 shock waves over a row of enemies.
 // Measures one frame's world update and one frame's drawing, and draws the same number of quads,
 // in as many runs, straight through SDL_RenderGeometry: the floor the drawing is compared with.
-// Quads are counted by the GPU (GL_PRIMITIVES_GENERATED), so the count is what was really drawn.
+// Quads are counted by the GPU (GL_PRIMITIVES_GENERATED), so the count is what was really drawn,
+// and so are the fragments (GL_SAMPLES_PASSED): the battle's big soft particles cover far more
+// pixels than the floor's 32 px quads, which the software rasteriser pays for by the pixel. A second
+// floor of as many quads, each as big as the battle's fragments per quad, shows that share.
+// Then the growth of a frame with the size of the world: a mix of the same kinds, 100, 1,000 and
+// 5,000 objects, update and drawing per frame, printed as a table.
 //
 //   battle_bench [run folder] [benchmark flags]      the build's run folder when not given
+//   battle_bench [run folder] --picture=FILE         the timed frame, seeded, as a PNG; a sum of the world
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,7 +51,10 @@ constexpr float k_Dt = 1.0f / 60.0f;
 constexpr int k_Frames_Per_Scene = 60;  // the scene is laid out again after a second of battle
 constexpr int k_Warm_Up = 20;           // frames before drawing, so the particle systems are full
 
+constexpr int k_Growth_Sizes[] = {100, 1000, 5000};
+
 constexpr unsigned k_Gl_Primitives_Generated = 0x8C87;
+constexpr unsigned k_Gl_Samples_Passed = 0x8914;
 constexpr unsigned k_Gl_Query_Result = 0x8866;
 using Gl_Query_Ids = void (*)(int, unsigned*);
 using Gl_Query = void (*)(unsigned, unsigned);
@@ -48,16 +62,26 @@ using Gl_End_Query = void (*)(unsigned);
 using Gl_Query_Result = void (*)(unsigned, unsigned, unsigned*);
 using Gl_Finish = void (*)();
 
-// An enemy that stands still and never dies, for the shots and beams to find.
+// An enemy that never dies, for the shots and beams to find; one given a speed drifts to and fro
+// across the screen.
 class Standing_Target : public World_Object {
 public:
-    Standing_Target(const char* target_tag, float at_x, float at_y)
-        : World_Object(Object_Kind::Enemy, target_tag) {
+    Standing_Target(const char* target_tag, float at_x, float at_y, float speed_x = 0)
+        : World_Object(Object_Kind::Enemy, target_tag), drift(speed_x) {
         x = at_x;
         y = at_y;
         hit_points = max_hit_points = 1e9f;
         bounding_box = Rect(at_x - 24, at_y - 24, at_x + 24, at_y + 24);
     }
+    bool Update(const Frame& frame) override {
+        if (drift != 0) {
+            x += drift * frame.dt;
+            if (x < 24 || x > k_Width - 24) drift = -drift;
+            bounding_box = Rect(x - 24, y - 24, x + 24, y + 24);
+        }
+        return true;
+    }
+    float drift;
 };
 
 struct Bench {
@@ -72,8 +96,12 @@ struct Bench {
     Gl_End_Query end_query = nullptr;
     Gl_Query_Result query_result = nullptr;
     unsigned query = 0;
+    unsigned samples_query = 0;
     double quads_per_frame = 0;
     double calls_per_frame = 0;
+    double fragments_per_frame = 0;
+    double floor_fragments_per_frame = 0;
+    double growth_quads[std::size(k_Growth_Sizes)] = {};
 };
 
 Bench g_bench;
@@ -114,7 +142,10 @@ bool Open(const fs::path& run_dir) {
     g_bench.begin_query = reinterpret_cast<Gl_Query>(SDL_GL_GetProcAddress("glBeginQuery"));
     g_bench.end_query = reinterpret_cast<Gl_End_Query>(SDL_GL_GetProcAddress("glEndQuery"));
     g_bench.query_result = reinterpret_cast<Gl_Query_Result>(SDL_GL_GetProcAddress("glGetQueryObjectuiv"));
-    if (g_bench.gen_queries) g_bench.gen_queries(1, &g_bench.query);
+    if (g_bench.gen_queries) {
+        g_bench.gen_queries(1, &g_bench.query);
+        g_bench.gen_queries(1, &g_bench.samples_query);
+    }
     return true;
 }
 
@@ -186,6 +217,76 @@ void Lay_Out_Battle() {
     }
 }
 
+// Scatters the integers over [0, 1): the growth scenes spread their objects with it.
+float Spread(int i, int salt) {
+    const uint32_t h = static_cast<uint32_t>(i) * 2654435761u + static_cast<uint32_t>(salt) * 40503u;
+    return static_cast<float>((h ^ (h >> 15)) % 10007u) / 10007.0f;
+}
+
+// A fresh level with `count` objects spread over the screen: 4 % enemies (half of them drifting),
+// 2 % turrets each burning a beam, 1 % shock waves, but no more units and waves than a screen
+// holds in a real battle (40 enemies, 20 turrets, 5 waves): a heavier battle brings more shots and
+// effects, not more ships per pixel. Then 7 % explosions and the rest shots of every kind.
+void Lay_Out_Mix(int count) {
+    Game& game = *g_bench.game;
+    Engine* engine = g_bench.engine;
+    game.level = std::make_unique<Level>(1, &game, engine);
+    game.level_running = true;
+    Level& level = *game.level;
+    const auto add = [&level](auto object) { level.AddObject(std::move(object)); };
+    const int enemies = std::min(count * 4 / 100, 40), turrets = std::min(count * 2 / 100, 20);
+    const int waves = std::clamp(count / 100, 1, 5), explosions = count * 7 / 100;
+    const int shots = count - enemies - 2 * turrets - explosions - waves;
+    for (int i = 0; i < enemies; ++i)
+        add(std::make_unique<Standing_Target>("<Fighter>", 30 + 960 * Spread(i, 1), 60 + 200 * Spread(i, 2),
+                                              i % 2 == 0 ? 0.0f : 40 + 80 * Spread(i, 3)));
+    for (int i = 0; i < turrets; ++i) {
+        auto turret = std::make_unique<Standing_Target>("<Player_Turret>", 40 + 940 * Spread(i, 4), 700);
+        turret->angle = 3.14159265f + 0.4f * (Spread(i, 5) - 0.5f);
+        World_Object* owner = turret.get();
+        add(std::move(turret));
+        add(std::make_unique<Laser_Beam>(owner->x, owner->y - 25, 3, 2.1f, owner->angle, owner, engine,
+                                         &game));
+    }
+    for (int i = 0; i < shots; ++i) {
+        const float x = 40 + 940 * Spread(i, 6), y = 250 + 380 * Spread(i, 7);
+        const float angle = 6.2831853f * Spread(i, 8);
+        switch (i % 7) {
+            case 0:
+            case 1:
+                add(std::make_unique<Green_Laser>(x, y, 1, 0, angle, nullptr, engine, &game));
+                break;
+            case 2:
+            case 3:
+                add(std::make_unique<Red_Laser>(x, y, 1, 0, angle, nullptr, engine, &game));
+                break;
+            case 4:
+                add(std::make_unique<Plasma_Ball>(x, y, 1, 20, angle, nullptr, engine, &game));
+                break;
+            case 5:
+                add(std::make_unique<Missile>(x, y, 1, 0, angle, nullptr, engine, &game));
+                break;
+            default:
+                if (i % 2 == 0) {
+                    add(std::make_unique<Enemy_Missile>(x, y, 1, 20, angle, nullptr, engine, &game));
+                } else {
+                    add(std::make_unique<Gauss_Bullet>(x, y, 1, 0, angle, nullptr, engine, &game));
+                }
+        }
+    }
+    for (int i = 0; i < explosions; ++i)
+        add(std::make_unique<Explosion>(40 + 940 * Spread(i, 9), 280 + 320 * Spread(i, 10), true, 0.0f, 0.0f,
+                                        &game, engine));
+    for (int i = 0; i < waves; ++i) {
+        const float x = 100 + 820 * Spread(i, 11), y = 300 + 300 * Spread(i, 12);
+        if (i % 2 == 0) {
+            add(std::make_unique<Emp_Wave>(x, y, &game));
+        } else {
+            add(std::make_unique<Ring_Wave>(x, y, &game));
+        }
+    }
+}
+
 void Update_Frame() {
     Game& game = *g_bench.game;
     const Frame frame = game.MakeFrame(g_bench.engine, k_Dt);
@@ -214,33 +315,49 @@ void Bench_Battle_Update(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(g_bench.game->level->world.size());
 }
 
-// The triangles of one drawn frame, halved.
-double Quads_Of_One_Frame() {
-    if (!g_bench.begin_query || !g_bench.query_result || g_bench.query == 0) return 0;
+struct Drawn {
+    double quads = 0;
+    double fragments = 0;
+};
+
+// What the GPU counted while `draw` ran: its triangles, halved, and the fragments they covered.
+template <class Draw>
+Drawn Count_Drawn(Draw&& draw) {
+    if (!g_bench.begin_query || !g_bench.query_result || g_bench.query == 0) {
+        draw();
+        return {};
+    }
     g_bench.begin_query(k_Gl_Primitives_Generated, g_bench.query);
-    Render_Frame();
+    g_bench.begin_query(k_Gl_Samples_Passed, g_bench.samples_query);
+    draw();
+    g_bench.end_query(k_Gl_Samples_Passed);
     g_bench.end_query(k_Gl_Primitives_Generated);
-    unsigned triangles = 0;
+    unsigned triangles = 0, samples = 0;
     g_bench.query_result(g_bench.query, k_Gl_Query_Result, &triangles);
-    return triangles / 2.0;
+    g_bench.query_result(g_bench.samples_query, k_Gl_Query_Result, &samples);
+    return {triangles / 2.0, static_cast<double>(samples)};
 }
 
 void Bench_Battle_Render(benchmark::State& state) {
     Lay_Out_Battle();
     for (int i = 0; i < k_Warm_Up; ++i) Update_Frame();
     for (int i = 0; i < 5; ++i) Render_Frame();
-    g_bench.quads_per_frame = Quads_Of_One_Frame();
+    const Drawn drawn = Count_Drawn(Render_Frame);
+    g_bench.quads_per_frame = drawn.quads;
+    g_bench.fragments_per_frame = drawn.fragments;
     const uint64_t calls_before = g_bench.sdl->Harness_Draw_Calls();
     for (auto _ : state) Render_Frame();
     g_bench.calls_per_frame = static_cast<double>(g_bench.sdl->Harness_Draw_Calls() - calls_before) /
                               static_cast<double>(state.iterations());
     state.counters["quads/frame"] = g_bench.quads_per_frame;
     state.counters["calls/frame"] = g_bench.calls_per_frame;
+    state.counters["Mpx/frame"] = g_bench.fragments_per_frame / 1e6;
 }
 
 // As many 32 px quads as the battle drew, in as many runs, handed to SDL_RenderGeometry as they
-// are: what the renderer cannot go below for that count.
-void Bench_Raw_Floor(benchmark::State& state) {
+// are: what the renderer cannot go below for that count. With `same_fill` each quad is as big as
+// the battle's fragments per quad instead.
+void Raw_Floor(benchmark::State& state, bool same_fill) {
     SDL_Renderer* renderer = g_bench.sdl->Harness_Renderer();
     const int quads = static_cast<int>(g_bench.quads_per_frame);
     const int runs = std::max(1, static_cast<int>(g_bench.calls_per_frame));
@@ -256,19 +373,22 @@ void Bench_Raw_Floor(benchmark::State& state) {
         std::vector<int> indices;
     };
     std::vector<Run> batches(static_cast<size_t>(runs));
+    const float side =
+        same_fill && quads > 0 ? static_cast<float>(std::sqrt(g_bench.fragments_per_frame / quads)) : 32.0f;
     for (int i = 0; i < quads; ++i) {
         const int r = static_cast<int>(static_cast<long long>(i) * runs / std::max(1, quads));
         Run& run = batches[static_cast<size_t>(r)];
         run.texture = textures[r % 2];
         run.blend = (r / 2) % 2 == 0 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_ADD;
-        const float x = static_cast<float>((i * 37) % (k_Width - 32)),
-                    y = static_cast<float>((i * 53) % (k_Height - 32));
+        const int span_x = std::max(1, k_Width - static_cast<int>(side)),
+                  span_y = std::max(1, k_Height - static_cast<int>(side));
+        const float x = static_cast<float>((i * 37) % span_x), y = static_cast<float>((i * 53) % span_y);
         const int base = static_cast<int>(run.vertices.size());
         const SDL_Color colour{255, 255, 255, 192};
         run.vertices.push_back({{x, y}, colour, {0, 0}});
-        run.vertices.push_back({{x + 32, y}, colour, {1, 0}});
-        run.vertices.push_back({{x + 32, y + 32}, colour, {1, 1}});
-        run.vertices.push_back({{x, y + 32}, colour, {0, 1}});
+        run.vertices.push_back({{x + side, y}, colour, {1, 0}});
+        run.vertices.push_back({{x + side, y + side}, colour, {1, 1}});
+        run.vertices.push_back({{x, y + side}, colour, {0, 1}});
         for (const int corner : {0, 1, 2, 0, 2, 3}) run.indices.push_back(base + corner);
     }
     const auto draw = [&] {
@@ -285,9 +405,47 @@ void Bench_Raw_Floor(benchmark::State& state) {
         if (g_bench.finish) g_bench.finish();
     };
     for (int i = 0; i < 5; ++i) draw();
+    const Drawn drawn = Count_Drawn(draw);
+    if (!same_fill) g_bench.floor_fragments_per_frame = drawn.fragments;
     for (auto _ : state) draw();
     for (SDL_Texture* texture : textures) SDL_DestroyTexture(texture);
     state.counters["quads/frame"] = quads;
+    state.counters["Mpx/frame"] = drawn.fragments / 1e6;
+}
+
+void Bench_Raw_Floor(benchmark::State& state) {
+    Raw_Floor(state, false);
+}
+
+void Bench_Raw_Floor_Same_Fill(benchmark::State& state) {
+    Raw_Floor(state, true);
+}
+
+size_t Growth_Index(int objects) {
+    for (size_t i = 0; i < std::size(k_Growth_Sizes); ++i)
+        if (k_Growth_Sizes[i] == objects) return i;
+    return 0;
+}
+
+// One iteration is a whole scene, laid out and played for its second, so every size is timed over
+// the same frames: the first frames of a scene, full of hits, cost far more than the later ones.
+void Bench_Growth_Update(benchmark::State& state) {
+    const int objects = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Lay_Out_Mix(objects);
+        state.ResumeTiming();
+        for (int frame = 0; frame < k_Frames_Per_Scene; ++frame) Update_Frame();
+    }
+}
+
+void Bench_Growth_Render(benchmark::State& state) {
+    const int objects = static_cast<int>(state.range(0));
+    Lay_Out_Mix(objects);
+    for (int i = 0; i < k_Warm_Up; ++i) Update_Frame();
+    Render_Frame();
+    g_bench.growth_quads[Growth_Index(objects)] = Count_Drawn(Render_Frame).quads;
+    for (auto _ : state) Render_Frame();
 }
 
 // Prints the three medians and the drawing's ratio to the floor after the table.
@@ -296,20 +454,35 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
+                medians_[run.run_name.function_name + Argument(run.run_name.args)] =
+                    run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
     void Print_Summary() const {
         const double update = Median("Bench_Battle_Update"), render = Median("Bench_Battle_Render");
-        const double floor = Median("Bench_Raw_Floor");
+        const double floor = Median("Bench_Raw_Floor"), same_fill = Median("Bench_Raw_Floor_Same_Fill");
         std::printf(
             "battle: update %.3f ms a frame, render %.3f ms a frame (%.0f quads in %.0f calls), "
             "raw floor %.3f ms; render / floor %.3f\n",
             update, render, g_bench.quads_per_frame, g_bench.calls_per_frame, floor,
             floor > 0 ? render / floor : 0.0);
+        std::printf(
+            "fill: battle %.1f Mpx a frame, floor %.1f Mpx; floor of the same fill %.3f ms, "
+            "render / that %.3f\n",
+            g_bench.fragments_per_frame / 1e6, g_bench.floor_fragments_per_frame / 1e6, same_fill,
+            same_fill > 0 ? render / same_fill : 0.0);
+        std::printf("growth:  objects   update ms   render ms       quads\n");
+        for (size_t i = 0; i < std::size(k_Growth_Sizes); ++i) {
+            const std::string size = "/" + std::to_string(k_Growth_Sizes[i]);
+            std::printf("growth: %8d %11.3f %11.3f %11.0f\n", k_Growth_Sizes[i],
+                        Median("Bench_Growth_Update" + size) / k_Frames_Per_Scene,
+                        Median("Bench_Growth_Render" + size), g_bench.growth_quads[i]);
+        }
     }
 
 private:
+    // "/100" of a run named for an argument, nothing otherwise.
+    static std::string Argument(const std::string& args) { return args.empty() ? "" : "/" + args; }
     double Median(const std::string& name) const {
         const auto found = medians_.find(name);
         return found != medians_.end() ? found->second : 0.0;
@@ -317,13 +490,51 @@ private:
     std::map<std::string, double> medians_;
 };
 
+// With a fixed seed, the battle's frame that the drawing is timed on (after the warm-up) saved as a
+// PNG, then the rest of a second played and a line that sums up the world: two builds that play and
+// draw the battle alike save the same picture and print the same line.
+int Save_Picture(const fs::path& file) {
+    Harness_Options options;
+    options.use_seed = true;
+    options.seed = 20261215;
+    Sdl_Engine::Harness_Install(options);
+    Lay_Out_Battle();
+    for (int frame = 0; frame < k_Warm_Up; ++frame) Update_Frame();
+    Engine* engine = g_bench.engine;
+    engine->Gfx_BeginScene();
+    engine->Gfx_Clear(0xFF000000);
+    g_bench.game->level->Render(engine, k_Dt, g_bench.game.get());
+    engine->System_Snapshot(file.c_str());
+    engine->Gfx_EndScene();
+    for (int frame = k_Warm_Up; frame < k_Frames_Per_Scene; ++frame) Update_Frame();
+    uint64_t sum = 1469598103934665603ull;
+    const auto mix = [&sum](float value) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        sum = (sum ^ bits) * 1099511628211ull;
+    };
+    for (const auto& object : g_bench.game->level->world) {
+        mix(object->x);
+        mix(object->y);
+        mix(object->hit_points);
+        mix(object->alpha);
+    }
+    std::printf("picture: %zu objects, world sum %016llx, saved %s\n", g_bench.game->level->world.size(),
+                static_cast<unsigned long long>(sum), file.c_str());
+    Sdl_Engine::Harness_Remove();
+    return fs::exists(file) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     fs::path run_dir = STARVAULT_RUN_DIR;
     std::vector<char*> args = {argv[0]};
+    fs::path picture;
     for (int i = 1; i < argc; ++i) {
-        if (argv[i][0] == '-') {
+        if (std::strncmp(argv[i], "--picture=", 10) == 0) {
+            picture = fs::absolute(argv[i] + 10);
+        } else if (argv[i][0] == '-') {
             args.push_back(argv[i]);
         } else {
             run_dir = argv[i];
@@ -337,15 +548,27 @@ int main(int argc, char** argv) {
         Close();
         return 2;
     }
-    // Render before the floor: the floor draws the quad count the battle drew.
+    if (!picture.empty()) {
+        const int result = Save_Picture(picture);
+        Close();
+        return result;
+    }
+    // Render before the floors: they draw the quad count and the fill the battle drew.
     for (const auto& [name, function] : {std::pair{"Bench_Battle_Update", &Bench_Battle_Update},
                                          std::pair{"Bench_Battle_Render", &Bench_Battle_Render},
-                                         std::pair{"Bench_Raw_Floor", &Bench_Raw_Floor}})
+                                         std::pair{"Bench_Raw_Floor", &Bench_Raw_Floor},
+                                         std::pair{"Bench_Raw_Floor_Same_Fill", &Bench_Raw_Floor_Same_Fill}})
         benchmark::RegisterBenchmark(name, function)
             ->Unit(benchmark::kMillisecond)
             ->MinTime(0.5)
             ->Repetitions(5)
             ->ReportAggregatesOnly(false);
+    for (const auto& [name, function] : {std::pair{"Bench_Growth_Update", &Bench_Growth_Update},
+                                         std::pair{"Bench_Growth_Render", &Bench_Growth_Render}}) {
+        auto* benchmark = benchmark::RegisterBenchmark(name, function);
+        for (const int objects : k_Growth_Sizes) benchmark->Arg(objects);
+        benchmark->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(3)->ReportAggregatesOnly(true);
+    }
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     Battle_Reporter reporter;

@@ -290,6 +290,7 @@ Level::Level(int number, Game* game, Engine* engine)
       engine_(engine) {
     (void)number;
     (void)game;
+    world.Watch(&grid_);
     level_sprites.Fetch(sprite_manager.get(), engine);
 }
 
@@ -499,10 +500,16 @@ void Level::Render(Engine* engine, float dt, Game* game) {
 
 void Level::DestroyAllObjects() {
     world.Clear();
+    // A Clear asked for during a walk waits for its end; the grid's entries then read null.
+    if (!world.Walking()) {
+        grid_.Clear();
+    }
 }
 
 void Level::AddObject(std::unique_ptr<World_Object> object) {
-    world.Add(std::move(object));
+    if (World_Object* added = world.Add(std::move(object))) {
+        grid_.Add(*added);
+    }
 }
 
 void Level::DropTargetsOn(const World_Object* gone, Engine* engine, Game* game) {

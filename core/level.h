@@ -3,12 +3,15 @@
 // sprites, and the clock, energy refill, wave sequence and the win and loss countdowns.
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/game_data.h"
+#include "core/object_grid.h"
 #include "core/object_list.h"
 #include "core/wave.h"
 #include "engine_toolkit/engine.h"
@@ -73,6 +76,12 @@ public:
 
     // The level owns the object from now on. Objects added during Update are updated in the same walk.
     void AddObject(std::unique_ptr<World_Object> object);
+    // Calls visit(object) on each world object that may overlap `box`, in list order, until visit
+    // returns false; objects added by the visits are offered too. During a walk of the world only
+    // the objects shots can meet are offered, and only those filed near the box; outside a walk,
+    // every object. The visit makes the exact test.
+    template <class Visit>
+    void ForEachCandidate(const Rect& box, Visit&& visit);
     // A unit that dies calls this, so every object that aims at it drops that target.
     void DropTargetsOn(const World_Object* gone, Engine* engine, Game* game);
     // Destroys every world object, front to back, each unlinked before it goes; for the teardown.
@@ -122,4 +131,46 @@ private:
     void WinLevel(Engine* engine, Game* game);
 
     Engine* engine_;  // for the record loaders, which are not handed one
+    Object_Grid grid_;
+    // One list of entries for each search in progress: a visit may start another search.
+    std::deque<std::vector<uint32_t>> near_lists_;
+    size_t searches_ = 0;
 };
+
+template <class Visit>
+void Level::ForEachCandidate(const Rect& box, Visit&& visit) {
+    if (!world.Walking()) {
+        // end() is read again on every step, so objects appended by the visit are reached too.
+        for (auto it = world.begin(); it != world.end(); ++it) {
+            if (!visit(**it)) {
+                return;
+            }
+        }
+        return;
+    }
+    if (const World_Object* stepping = world.Stepping()) {
+        grid_.Refile(*stepping);
+    }
+    if (searches_ == near_lists_.size()) {
+        near_lists_.emplace_back();
+    }
+    std::vector<uint32_t>& near = near_lists_[searches_++];
+    struct Search_Scope {
+        size_t* searches;
+        ~Search_Scope() { --*searches; }
+    } scope{&searches_};
+    // Objects the visits add are filed behind every entry there was, as they stand behind them in
+    // the list: they are offered after the others, each by itself.
+    const size_t first_added = grid_.Count();
+    grid_.Near(box, &near);
+    for (const uint32_t index : near) {
+        if (World_Object* object = grid_.At(index); object != nullptr && !visit(*object)) {
+            return;
+        }
+    }
+    for (size_t index = first_added; index < grid_.Count(); ++index) {
+        if (World_Object* object = grid_.At(index); object != nullptr && !visit(*object)) {
+            return;
+        }
+    }
+}

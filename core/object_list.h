@@ -2,7 +2,8 @@
 // The list that owns the game's world objects and elements. Each frame's update walks it once, in
 // order; an object leaves when its step answers false. Objects added during a walk land behind it
 // and are reached by the same walk, once each. An object is always unlinked before it is destroyed,
-// so a destructor never meets itself in the list.
+// so a destructor never meets itself in the list. A watcher, when one is set, hears when a walk
+// begins and when each step is over, so an index kept beside the list can follow it.
 //
 //   world.Walk([&](World_Object& object) { return object.Update(frame); });
 
@@ -11,6 +12,17 @@
 #include <list>
 #include <memory>
 #include <utility>
+
+// What a list tells the index beside it. Stepped comes after a step whose object stays listed.
+template <class T>
+class Object_List_Watcher {
+public:
+    virtual void WalkStarting() = 0;
+    virtual void Stepped(const T& object) = 0;
+
+protected:
+    ~Object_List_Watcher() = default;
+};
 
 template <class T>
 class Object_List {
@@ -41,9 +53,17 @@ public:
             return;
         }
         walking_ = true;
+        if (watcher_ != nullptr) {
+            watcher_->WalkStarting();
+        }
         for (auto it = items_.begin(); it != items_.end();) {
+            stepping_ = it->get();
             const bool keep = step(**it) || InClear(it);
+            stepping_ = nullptr;
             if (keep) {
+                if (watcher_ != nullptr) {
+                    watcher_->Stepped(**it);
+                }
                 ++it;
             } else {
                 std::unique_ptr<T> removed = std::move(*it);
@@ -74,6 +94,12 @@ public:
             PopFront();
         }
     }
+
+    // The watcher is not owned and must outlive the list's walks; null sets none.
+    void Watch(Object_List_Watcher<T>* watcher) { watcher_ = watcher; }
+    bool Walking() const { return walking_; }
+    // The object whose step is running, null between steps.
+    const T* Stepping() const { return stepping_; }
 
     // Plain iteration, for the render passes and the searches by tag.
     typename Items::const_iterator begin() const { return items_.begin(); }
@@ -111,7 +137,9 @@ private:
     }
 
     Items items_;
+    Object_List_Watcher<T>* watcher_ = nullptr;
     bool walking_ = false;
+    const T* stepping_ = nullptr;
     size_t clear_count_ = 0;                 // objects at the front that a pending Clear takes
     typename Items::iterator clear_last_{};  // the last of them
     bool skip_cleared_ = false;              // the walk jumps past them after the current step

@@ -27,6 +27,10 @@ bool World_Object::IsDead() const {
     return false;
 }
 
+bool World_Object::IsMetByShots() const {
+    return true;
+}
+
 void World_Object::OnHpBelow80(Engine*, Game*) {}
 
 void World_Object::OnHpBelow50(Engine*, Game*) {}

@@ -47,6 +47,10 @@ public:
     virtual bool Update(const Frame& frame);
     // Dead objects are skipped by targeting and by the living-enemy count.
     virtual bool IsDead() const;
+    // False for an object that every shot, beam and shock wave passes over whatever becomes of it
+    // (the player's and the enemy's bolts, the effects that are always dead): the level's grid
+    // leaves it out, so no shot ever looks at it. Asked once, when the level adds the object.
+    virtual bool IsMetByShots() const;
     // Called by the shots right after damage, each at most once per object.
     virtual void OnHpBelow80(Engine* engine, Game* game);
     virtual void OnHpBelow50(Engine* engine, Game* game);

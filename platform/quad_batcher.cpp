@@ -12,6 +12,10 @@ SDL_BlendMode Quad_Batcher::Blend_Mode(int blend) {
 
 void Quad_Batcher::Add(const Quad& quad, SDL_Texture* texture) {
     if (!renderer_) return;
+    // Both blend modes weigh the source by its alpha, so a quad with four clear corners changes no
+    // pixel: it is neither drawn nor allowed to split the run. Faded effects keep drawing such
+    // quads, some of them the size of the screen.
+    if (((quad.v[0].col | quad.v[1].col | quad.v[2].col | quad.v[3].col) >> 24) == 0) return;
     const SDL_BlendMode blend = Blend_Mode(quad.blend);
     if (quads_ > 0 && (texture != texture_ || blend != blend_)) Flush();
     if (quads_ >= k_Max_Quads) Flush();

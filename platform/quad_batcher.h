@@ -13,7 +13,7 @@
 class Quad_Batcher {
 public:
     void Set_Renderer(SDL_Renderer* renderer);
-    // texture may be null for an untextured quad.
+    // texture may be null for an untextured quad. A quad whose four corners are clear is dropped.
     void Add(const Quad& quad, SDL_Texture* texture);
     // Draws the pending run. Call before anything that changes render state or reads pixels.
     void Flush();

@@ -28,6 +28,8 @@ public:
     bool Update(const Frame& frame) override;
     void Render(const Frame& frame) override;
     bool IsDead() const override { return NeverDead(); }
+    // Every walk passes over the beams' "<Laser>".
+    bool IsMetByShots() const override { return false; }
 
     // Moves `value` by `step` in its direction, turning at the ends of [low, high].
     static void Pulse(float* value, bool* rising, float step, float low, float high);

@@ -23,6 +23,7 @@ public:
     bool Update(const Frame& frame) override;
     void Render(const Frame& frame) override;
     bool IsDead() const override { return AlwaysDead(); }
+    bool IsMetByShots() const override { return false; }
 
     float life = 8.0f;
     bool show_flash;

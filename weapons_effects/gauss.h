@@ -31,4 +31,5 @@ public:
     bool Update(const Frame& frame) override;
     void Render(const Frame& frame) override;
     bool IsDead() const override { return AlwaysDead(); }
+    bool IsMetByShots() const override { return false; }
 };

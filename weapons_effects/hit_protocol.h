@@ -78,7 +78,10 @@ bool BaseShieldUp(const World_Object& base);
 
 // Calls visit(object) for every object of the level's world that is not dead and whose box
 // overlaps `box`, in list order, until visit returns false. Objects added during the walk (effects,
-// bonuses dropped by a stage handler) are reached as well: the list keeps its place on appends.
+// bonuses dropped by a stage handler) are reached as well. During the world's walk the level offers
+// only the objects filed near the box that shots can meet: every visit here passes over "<Laser>",
+// so those shots are never filed (Projectile::IsMetByShots), nor are the effects that are always
+// dead. A new visit must pass over them too.
 template <class Visit>
 void ForEachOverlapping(Game* game, const Rect& box, Visit&& visit);
 
@@ -87,6 +90,9 @@ class Projectile : public World_Object {
 public:
     Projectile(std::string projectile_tag, Draw_Layer layer, float x, float y, float damage, float speed,
                float angle, World_Object* owner, const char* sprite_name, Game* game);
+
+    // Every walk passes over "<Laser>"; the enemy's missiles can be shot down.
+    bool IsMetByShots() const override { return tag != shot_tags::k_Laser; }
 
     float damage;
     float speed;
@@ -113,22 +119,17 @@ void ForEachOverlapping(Game* game, const Rect& box, Visit&& visit) {
     if (game == nullptr || game->level == nullptr) {
         return;
     }
-    const auto& world = game->level->world;
-    // end() is read again on every step, so objects appended by the visit are reached too.
-    for (auto it = world.begin(); it != world.end(); ++it) {
-        World_Object& object = **it;
+    game->level->ForEachCandidate(box, [&](World_Object& object) {
         const Rect& other = object.bounding_box;
-        // Most of the world is far from any one shot: boxes more than a pixel apart are turned away
-        // before the exact test and the virtual IsDead, which decide the rest.
+        // Boxes more than a pixel apart are turned away before the exact test and the virtual
+        // IsDead, which decide the rest.
         if (other.x1 > box.x2 + 1.0f || box.x1 > other.x2 + 1.0f || other.y1 > box.y2 + 1.0f ||
             box.y1 > other.y2 + 1.0f) {
-            continue;
+            return true;
         }
         if (!box.Intersects(&other) || object.IsDead()) {
-            continue;
+            return true;
         }
-        if (!visit(object)) {
-            return;
-        }
-    }
+        return visit(object);
+    });
 }

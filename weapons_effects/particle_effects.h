@@ -27,6 +27,7 @@ public:
     bool Update(const Frame& frame) override;
     void Render(const Frame& frame) override;
     bool IsDead() const override { return AlwaysDead(); }
+    bool IsMetByShots() const override { return false; }
 
     float life = 2.0f;
     std::unique_ptr<Particle_System> particles;
@@ -73,6 +74,7 @@ public:
     Smoke_Trail(World_Object* host, float life);
     bool Update(const Frame& frame) override;
     bool IsDead() const override { return AlwaysDead(); }
+    bool IsMetByShots() const override { return false; }
 
     Object_Ref<World_Object> host;
     float life;
@@ -86,6 +88,7 @@ public:
     bool Update(const Frame& frame) override;
     void Render(const Frame& frame) override;
     bool IsDead() const override { return AlwaysDead(); }
+    bool IsMetByShots() const override { return false; }
 
     float life = 4.0f;
     bool show_flash;
@@ -127,6 +130,7 @@ public:
     bool Update(const Frame& frame) override;
     void Render(const Frame& frame) override;
     bool IsDead() const override { return AlwaysDead(); }
+    bool IsMetByShots() const override { return false; }
 
     float scale;
     float rotation_1 = 0, rotation_2 = 0;

@@ -65,13 +65,14 @@ void Shock_Wave::ForEachTouched(Game* game, Act&& act) {
     if (alpha <= 0 || game->level == nullptr) {
         return;
     }
-    // The wave is itself being updated by the level's walk, so it reads the list plainly. Objects
-    // added on the way land at the end and are met too; nothing leaves the list during it.
-    for (const std::unique_ptr<World_Object>& object : game->level->world) {
-        if (!object->IsDead() && bounding_box.Intersects(&object->bounding_box)) {
-            act(*object);
+    // Objects added on the way are met too; nothing leaves the list during it. The waves act on
+    // enemies only, so the level may offer just the objects shots can meet.
+    game->level->ForEachCandidate(bounding_box, [&](World_Object& object) {
+        if (!object.IsDead() && bounding_box.Intersects(&object.bounding_box)) {
+            act(object);
         }
-    }
+        return true;
+    });
 }
 
 Emp_Wave::Emp_Wave(float at_x, float at_y, Game* game)

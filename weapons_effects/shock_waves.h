@@ -16,6 +16,7 @@ class Game;
 class Shock_Wave : public World_Object {
 public:
     bool IsDead() const override { return AlwaysDead(); }
+    bool IsMetByShots() const override { return false; }
 
     float life;
     float inner_scale = 0, inner_growth = 3.0f;

@@ -164,6 +164,40 @@ TEST_F(Object_List_Test, AWalkInsideAWalkDoesNothing) {
     EXPECT_EQ(log, (Log{"a:step", "b:step"}));
 }
 
+// Writes what the list tells it into the items' log.
+class Log_Watcher : public Object_List_Watcher<Item> {
+public:
+    explicit Log_Watcher(Log* watcher_log) : log(watcher_log) {}
+    void WalkStarting() override { log->push_back("walk"); }
+    void Stepped(const Item& item) override { log->push_back(item.name + ":stepped"); }
+    Log* log;
+};
+
+TEST_F(Object_List_Test, TheWatcherHearsEachWalkAndEachStepThatKeepsItsObject) {
+    Log_Watcher watcher(&log);
+    list.Watch(&watcher);
+    std::vector<std::string> stepping;
+    Item* a = Add("a");
+    Item* b = Add("b");
+    a->on_step = [&] {
+        stepping.push_back(list.Stepping() != nullptr ? list.Stepping()->name : "none");
+        EXPECT_TRUE(list.Walking());
+        Walk();  // a walk inside a walk tells the watcher nothing
+        if (list.size() == 2) Add("late");
+    };
+    b->keep = false;
+    Walk();
+    EXPECT_EQ(log, (Log{"walk", "a:step", "a:stepped", "b:step", "b:gone", "late:step", "late:stepped"}));
+    EXPECT_EQ(stepping, (std::vector<std::string>{"a"}));
+    EXPECT_EQ(list.Stepping(), nullptr);
+    EXPECT_FALSE(list.Walking());
+    list.Watch(nullptr);
+    a->on_step = nullptr;
+    log.clear();
+    Walk();
+    EXPECT_EQ(log, (Log{"a:step", "late:step"}));
+}
+
 TEST_F(Object_List_Test, TheListDestroysWhatItStillHolds) {
     Log gone;
     {

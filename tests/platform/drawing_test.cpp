@@ -138,6 +138,10 @@ TEST_F(Drawing_Test, BlendModesAndVertexColours) {
          white,
          BLEND_ALPHABLEND | BLEND_COLORADD,
          {255, 255, 255}},
+        // Four clear corners change nothing in any mode.
+        {"clear, alpha blend", 0x00FFFFFF, white, BLEND_ALPHABLEND, {64, 64, 64}},
+        {"clear, additive", 0x00FFFFFF, white, 0, {64, 64, 64}},
+        {"clear, colour add", 0x00000000, white, BLEND_ALPHABLEND | BLEND_COLORADD, {64, 64, 64}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,6 +224,8 @@ TEST_F(Drawing_Test, RunsOfOneTextureAndBlendBecomeOneDrawCall) {
         HTEXTURE tex;
         int blend;
         bool clip = false;  // a clipping change instead of a quad
+        uint32_t col = 0xFFFFFFFF;
+        uint32_t corner = 0;  // the colour of the third corner, when not 0
     };
     const struct {
         const char* name;
@@ -234,6 +240,9 @@ TEST_F(Drawing_Test, RunsOfOneTextureAndBlendBecomeOneDrawCall) {
         {"untextured quads batch too", {{0, 2}, {0, 2}, {0, 0}, {b, 0}}, 3},
         {"unknown texture draws untextured", {{0, 2}, {777, 2}}, 1},
         {"clipping change splits", {{a, 2}, {a, 2}, {0, 0, true}, {a, 2}}, 2},
+        {"a clear quad neither draws nor splits", {{a, 2}, {b, 0, false, 0x00FFFFFF}, {a, 2}}, 1},
+        {"a clear quad alone draws nothing", {{b, 0, false, 0x00FFFFFF}}, 0},
+        {"one corner showing draws", {{a, 2}, {b, 0, false, 0x00FFFFFF, 0x01FFFFFF}, {a, 2}}, 3},
         {"nothing drawn", {}, 0},
     };
     std::vector<Quad> quads;
@@ -247,7 +256,8 @@ TEST_F(Drawing_Test, RunsOfOneTextureAndBlendBecomeOneDrawCall) {
                 engine->Gfx_SetClipping(0, 0, 400, 300);
                 continue;
             }
-            const Quad quad = Box(x, 0, x + 10, 10, 0xFFFFFFFF, step.tex, step.blend);
+            Quad quad = Box(x, 0, x + 10, 10, step.col, step.tex, step.blend);
+            if (step.corner != 0) quad.v[2].col = step.corner;
             engine->Gfx_RenderQuad(&quad);
             x += 10;
         }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -244,6 +245,71 @@ TEST_F(Player_Shots, DeadAndNonOverlappingObjectsAreSkipped) {
     EXPECT_FLOAT_EQ(dead->hit_points, 100);
     EXPECT_FLOAT_EQ(away->hit_points, 100);
     EXPECT_TRUE(InWorld(bolt));
+}
+
+// A target that does something of its own in its step.
+class Busy_Target : public Target {
+public:
+    using Target::Target;
+    bool Update(const Frame&) override {
+        if (on_update) on_update();
+        return true;
+    }
+    std::function<void()> on_update;
+};
+
+// However a target came over the bolt (moved between frames, moved in its own step, made this
+// frame by another object that set its box), the bolt is spent on the first one in list order that
+// is over it.
+TEST_F(Player_Shots, ABoltIsSpentOnTheFirstTargetInListOrderHoweverItCameThere) {
+    enum class Way { Moved_Between_Frames, Moved_In_Its_Step, Made_This_Frame };
+    struct Case {
+        const char* name;
+        Way way;
+        bool later_target;  // a second target, listed after the first, comes over the bolt too
+        bool first_is_hit;
+    };
+    for (const Case& c : {Case{"moved between frames", Way::Moved_Between_Frames, true, true},
+                          Case{"moved in its step", Way::Moved_In_Its_Step, true, true},
+                          // A newcomer stands behind everything listed before it...
+                          Case{"made this frame, behind another", Way::Made_This_Frame, true, false},
+                          // ...and is met when nothing else is there.
+                          Case{"made this frame", Way::Made_This_Frame, false, true}}) {
+        SCOPED_TRACE(c.name);
+        game->level = std::make_unique<Level>(1, game.get(), &engine);
+        auto* busy = Add(std::make_unique<Busy_Target>("<Fighter>", 100, 100));
+        Target* later = c.later_target ? AddTarget("<Cruiser>", 100, 600) : nullptr;
+        Projectile* bolt = Fire(Shot::Green, Owner(k_Turret));
+        Step();  // nothing is near the bolt yet
+        ASSERT_TRUE(InWorld(bolt));
+        Target* first = busy;
+        if (later != nullptr) later->Place(500, 400);
+        switch (c.way) {
+            case Way::Moved_Between_Frames:
+                busy->Place(500, 400);
+                break;
+            case Way::Moved_In_Its_Step:
+                busy->on_update = [busy] { busy->Place(500, 400); };
+                break;
+            case Way::Made_This_Frame:
+                first = nullptr;
+                busy->on_update = [&] {
+                    if (first != nullptr) return;
+                    auto made = std::make_unique<Target>("<Bomber>", 0, 0);
+                    first = made.get();
+                    level().AddObject(std::move(made));
+                    first->Place(500, 400);
+                };
+                break;
+        }
+        Step();
+        ASSERT_NE(first, nullptr);
+        EXPECT_FALSE(InWorld(bolt));
+        EXPECT_FLOAT_EQ(first->hit_points, c.first_is_hit ? 75 : 100);
+        if (later != nullptr) {
+            EXPECT_FLOAT_EQ(later->hit_points, c.first_is_hit ? 100 : 75);
+        }
+    }
 }
 
 TEST_F(Player_Shots, TheHitSoundNeverOverlapsAndSoundOffDrawsNoNumber) {
