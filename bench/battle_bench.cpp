@@ -159,6 +159,37 @@ void Close() {
     if (chdir("/") == 0 && !g_bench.dir.empty()) fs::remove_all(g_bench.dir);
 }
 
+// The i-th shot of the mix: two laser bolts, two enemy bolts, a plasma ball, a missile and, by
+// turns, an enemy missile or a gauss bullet in every seven.
+void Add_Shot(int i, float x, float y, float angle) {
+    Game& game = *g_bench.game;
+    Engine* engine = g_bench.engine;
+    Level& level = *game.level;
+    const auto add = [&level](auto object) { level.AddObject(std::move(object)); };
+    switch (i % 7) {
+        case 0:
+        case 1:
+            add(std::make_unique<Green_Laser>(x, y, 1, 0, angle, nullptr, engine, &game));
+            break;
+        case 2:
+        case 3:
+            add(std::make_unique<Red_Laser>(x, y, 1, 0, angle, nullptr, engine, &game));
+            break;
+        case 4:
+            add(std::make_unique<Plasma_Ball>(x, y, 1, 20, angle, nullptr, engine, &game));
+            break;
+        case 5:
+            add(std::make_unique<Missile>(x, y, 1, 0, angle, nullptr, engine, &game));
+            break;
+        default:
+            if (i % 2 == 0) {
+                add(std::make_unique<Enemy_Missile>(x, y, 1, 20, angle, nullptr, engine, &game));
+            } else {
+                add(std::make_unique<Gauss_Bullet>(x, y, 1, 0, angle, nullptr, engine, &game));
+            }
+    }
+}
+
 // A fresh level with the battle laid out: enemies along the top, turrets along the bottom burning
 // up at them, the shots spread over the middle, explosions and shock waves among them.
 void Lay_Out_Battle() {
@@ -181,28 +212,7 @@ void Lay_Out_Battle() {
         const float x = 40.0f + static_cast<float>((i * 37) % 940);
         const float y = 250.0f + static_cast<float>((i * 53) % 380);
         const float angle = 0.0125f * static_cast<float>(i);
-        switch (i % 7) {
-            case 0:
-            case 1:
-                add(std::make_unique<Green_Laser>(x, y, 1, 0, angle, nullptr, engine, &game));
-                break;
-            case 2:
-            case 3:
-                add(std::make_unique<Red_Laser>(x, y, 1, 0, angle, nullptr, engine, &game));
-                break;
-            case 4:
-                add(std::make_unique<Plasma_Ball>(x, y, 1, 20, angle, nullptr, engine, &game));
-                break;
-            case 5:
-                add(std::make_unique<Missile>(x, y, 1, 0, angle, nullptr, engine, &game));
-                break;
-            default:
-                if (i % 2 == 0) {
-                    add(std::make_unique<Enemy_Missile>(x, y, 1, 20, angle, nullptr, engine, &game));
-                } else {
-                    add(std::make_unique<Gauss_Bullet>(x, y, 1, 0, angle, nullptr, engine, &game));
-                }
-        }
+        Add_Shot(i, x, y, angle);
     }
     for (int i = 0; i < 40; ++i)
         add(std::make_unique<Explosion>(60.0f + 23.0f * i, 300.0f + 7.0f * (i % 40), true, 0.0f, 0.0f, &game,
@@ -251,28 +261,7 @@ void Lay_Out_Mix(int count) {
     for (int i = 0; i < shots; ++i) {
         const float x = 40 + 940 * Spread(i, 6), y = 250 + 380 * Spread(i, 7);
         const float angle = 6.2831853f * Spread(i, 8);
-        switch (i % 7) {
-            case 0:
-            case 1:
-                add(std::make_unique<Green_Laser>(x, y, 1, 0, angle, nullptr, engine, &game));
-                break;
-            case 2:
-            case 3:
-                add(std::make_unique<Red_Laser>(x, y, 1, 0, angle, nullptr, engine, &game));
-                break;
-            case 4:
-                add(std::make_unique<Plasma_Ball>(x, y, 1, 20, angle, nullptr, engine, &game));
-                break;
-            case 5:
-                add(std::make_unique<Missile>(x, y, 1, 0, angle, nullptr, engine, &game));
-                break;
-            default:
-                if (i % 2 == 0) {
-                    add(std::make_unique<Enemy_Missile>(x, y, 1, 20, angle, nullptr, engine, &game));
-                } else {
-                    add(std::make_unique<Gauss_Bullet>(x, y, 1, 0, angle, nullptr, engine, &game));
-                }
-        }
+        Add_Shot(i, x, y, angle);
     }
     for (int i = 0; i < explosions; ++i)
         add(std::make_unique<Explosion>(40 + 940 * Spread(i, 9), 280 + 320 * Spread(i, 10), true, 0.0f, 0.0f,
