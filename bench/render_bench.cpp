@@ -3,10 +3,15 @@
 // runs that change texture and blend mode; each frame ends with a present and a glFinish, so the
 // GPU's (llvmpipe's) work is inside the measured time. The program prints the ratio.
 //
-//   render_bench [--quads=N] [--size=PX] [--textures=T] [--run=K] [--seconds=S] [benchmark flags]
+//   render_bench [--quads=N] [--size=PX] [--textures=T] [--run=K] [--seconds=S | --frames=F]
+//                [benchmark flags]
 //
 // N quads of PX x PX pixels (2000 of 32), T textures (3), runs of K quads (25, 100 and 500 when
-// not given), each measured for S seconds (0.5) in five repetitions.
+// not given), each measured for S seconds (0.5), or for exactly F frames, in five repetitions
+// (--benchmark_repetitions=R for more). The ratio is printed of the median repetitions and of the
+// fastest ones: on a shared machine the fastest is the one least disturbed. A fixed frame count
+// lets an instruction counter compare the two paths, e.g. under valgrind --tool=callgrind with
+// --benchmark_filter=Raw or =Engine.
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -34,6 +39,7 @@ struct Bench_Options {
     int textures = 3;
     std::vector<int> run_lengths = {25, 100, 500};
     double seconds = 0.5;
+    int frames = 0;  // 0: measured by time
 };
 
 Bench_Options g_options;
@@ -194,32 +200,43 @@ void Bench_Raw_Geometry(benchmark::State& state) {
 class Ratio_Reporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        // The median of the repetitions, so one disturbed repetition does not decide.
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                times_[run.run_name.function_name + "/" + run.run_name.args] = {run.GetAdjustedRealTime(),
-                                                                                run.GetAdjustedCPUTime()};
+        // The median of the repetitions, so one disturbed repetition does not decide, and the
+        // fastest, the one the machine's other work disturbed least.
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Aggregate) continue;
+            Times& times = times_[run.run_name.function_name + "/" + run.run_name.args];
+            if (run.aggregate_name == "median")
+                times.median = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+            if (run.aggregate_name == "min")
+                times.fastest = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 
     void Print_Ratios() const {
-        for (const auto& [name, times] : times_) {
+        for (const auto& [name, engine] : times_) {
             const std::string prefix = "Bench_Engine_Quads/";
             if (name.rfind(prefix, 0) != 0) continue;
             const std::string run_length = name.substr(prefix.size());
-            const auto raw = times_.find("Bench_Raw_Geometry/" + run_length);
-            if (raw != times_.end() && raw->second.real > 0 && raw->second.cpu > 0)
-                std::printf(
-                    "%d quads of %d px, %d textures, runs of %s: engine %.3f ms, raw %.3f ms a frame; "
-                    "ratio engine/raw %.3f (cpu time %.3f)\n",
-                    g_options.quads, g_options.size, g_options.textures, run_length.c_str(), times.real,
-                    raw->second.real, times.real / raw->second.real, times.cpu / raw->second.cpu);
+            const auto found = times_.find("Bench_Raw_Geometry/" + run_length);
+            if (found == times_.end()) continue;
+            const Times& raw = found->second;
+            if (raw.median.real <= 0 || raw.median.cpu <= 0 || raw.fastest.real <= 0) continue;
+            std::printf(
+                "%d quads of %d px, %d textures, runs of %s: engine %.3f ms, raw %.3f ms a frame; "
+                "ratio engine/raw %.3f (cpu time %.3f); of the fastest repetitions %.3f\n",
+                g_options.quads, g_options.size, g_options.textures, run_length.c_str(), engine.median.real,
+                raw.median.real, engine.median.real / raw.median.real, engine.median.cpu / raw.median.cpu,
+                engine.fastest.real / raw.fastest.real);
         }
     }
 
 private:
+    struct Time {
+        double real = 0, cpu = 0;
+    };
     struct Times {
-        double real, cpu;
+        Time median, fastest;
     };
     std::map<std::string, Times> times_;
 };
@@ -257,6 +274,8 @@ bool Parse_Options(int argc, char** argv, std::vector<char*>* rest) {
             int run = 0;
             ok = whole(value, 1, 1000000, &run);
             g_options.run_lengths = {run};
+        } else if (value_of(arg, "frames", &value)) {
+            ok = whole(value, 1, 1000000, &g_options.frames);
         } else if (value_of(arg, "seconds", &value)) {
             char* end = nullptr;
             g_options.seconds = std::strtod(value.c_str(), &end);
@@ -278,12 +297,19 @@ int main(int argc, char** argv) {
     // The two paths alternate, run length by run length, so drift in the machine's load hits both.
     for (const int run_length : g_options.run_lengths) {
         for (const auto& [name, function] : {std::pair{"Bench_Raw_Geometry", &Bench_Raw_Geometry},
-                                             std::pair{"Bench_Engine_Quads", &Bench_Engine_Quads}})
-            benchmark::RegisterBenchmark(name, function)
-                ->Arg(run_length)
-                ->Unit(benchmark::kMillisecond)
-                ->MinTime(g_options.seconds)
-                ->Repetitions(5);
+                                             std::pair{"Bench_Engine_Quads", &Bench_Engine_Quads}}) {
+            auto* bench = benchmark::RegisterBenchmark(name, function)
+                              ->Arg(run_length)
+                              ->Unit(benchmark::kMillisecond)
+                              ->Repetitions(5)
+                              ->ComputeStatistics("min", [](const std::vector<double>& times) {
+                                  return *std::min_element(times.begin(), times.end());
+                              });
+            if (g_options.frames > 0)
+                bench->Iterations(g_options.frames);
+            else
+                bench->MinTime(g_options.seconds);
+        }
     }
     // Repetitions of all benchmarks shuffled together, for the same reason; a flag given on the
     // command line comes later and wins.

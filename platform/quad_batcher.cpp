@@ -1,8 +1,21 @@
 #include "platform/quad_batcher.h"
 
+#include <bit>
+#include <cstring>
+
+// The colour is written as one 32-bit word in SDL_Color's byte order.
+static_assert(std::endian::native == std::endian::little);
+
 void Quad_Batcher::Set_Renderer(SDL_Renderer* renderer) {
     renderer_ = renderer;
     quads_ = 0;
+    // Sized once for the largest run, so adding a quad only writes it.
+    if (vertices_.empty()) {
+        vertices_.resize(static_cast<size_t>(k_Max_Quads) * 4);
+        indices_.reserve(static_cast<size_t>(k_Max_Quads) * 6);
+        for (int q = 0; q < k_Max_Quads; ++q)
+            for (const int corner : {0, 1, 2, 0, 2, 3}) indices_.push_back(q * 4 + corner);
+    }
 }
 
 SDL_BlendMode Quad_Batcher::Blend_Mode(int blend) {
@@ -25,33 +38,19 @@ void Quad_Batcher::Add(const Quad& quad, SDL_Texture* texture) {
     // SDL only multiplies the texel by the vertex colour. For colour-add quads we keep the
     // vertex alpha but draw the texel unchanged, which is exact for black vertex colours (the
     // usual case) and close otherwise; the game's own art does not use colour add.
-    const bool colour_add = (quad.blend & BLEND_COLORADD) != 0;
-    if (vertices_.size() < static_cast<size_t>(quads_ + 1) * 4)
-        vertices_.resize(static_cast<size_t>(quads_ + 1) * 4);
+    const uint32_t colour_mask = (quad.blend & BLEND_COLORADD) ? 0xFF000000u : 0xFFFFFFFFu;
+    const uint32_t colour_fill = ~colour_mask;
     SDL_Vertex* out = &vertices_[static_cast<size_t>(quads_) * 4];
     for (int i = 0; i < 4; ++i) {
         const Vertex& in = quad.v[i];
         out[i].position = {in.x, in.y};
         out[i].tex_coord = {in.u, in.v};
-        const uint32_t col = in.col;
-        out[i].color.a = static_cast<Uint8>(col >> 24);
-        if (colour_add) {
-            out[i].color.r = out[i].color.g = out[i].color.b = 255;
-        } else {
-            out[i].color.r = static_cast<Uint8>(col >> 16);
-            out[i].color.g = static_cast<Uint8>(col >> 8);
-            out[i].color.b = static_cast<Uint8>(col);
-        }
+        // 0xAARRGGBB to SDL_Color's bytes r, g, b, a: red and blue change places.
+        const uint32_t col = (in.col & colour_mask) | colour_fill;
+        const uint32_t rgba = (col & 0xFF00FF00u) | ((col >> 16) & 0xFFu) | ((col & 0xFFu) << 16);
+        std::memcpy(&out[i].color, &rgba, sizeof rgba);
     }
     ++quads_;
-
-    if (indices_.size() < static_cast<size_t>(quads_) * 6) {
-        const int first = static_cast<int>(indices_.size() / 6);
-        for (int q = first; q < quads_; ++q) {
-            const int base = q * 4;
-            for (const int corner : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + corner);
-        }
-    }
 }
 
 void Quad_Batcher::Flush() {

@@ -1,7 +1,7 @@
 #pragma once
 // Collects quads into runs that share a texture and a blend mode and draws each run with one
-// SDL_RenderGeometry call. The arrays keep their capacity, so after the first frames drawing
-// allocates nothing.
+// SDL_RenderGeometry call. The arrays are sized once for the largest run, so drawing allocates
+// nothing.
 
 #include <SDL2/SDL.h>
 
@@ -34,6 +34,6 @@ private:
     SDL_BlendMode blend_ = SDL_BLENDMODE_BLEND;
     int quads_ = 0;
     std::vector<SDL_Vertex> vertices_;
-    std::vector<int> indices_;  // two triangles per quad, filled once as the batch first grows
+    std::vector<int> indices_;  // two triangles per quad, filled once for the largest run
     uint64_t draw_calls_ = 0;
 };
