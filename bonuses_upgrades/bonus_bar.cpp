@@ -308,18 +308,12 @@ void Bonus_Bar::Render(const Frame& frame) {
 
 bool Bonus_Bar::Update(const Frame& frame) {
     const float dt = frame.dt;
-    if (appearing) {
-        appear_countdown = std::fmax(appear_countdown - dt, 0.0f);
-        if (appear_countdown <= 0) appearing = false;
-    }
-    if (closing) {
-        close_countdown = std::fmax(close_countdown - dt, 0.0f);
-        if (close_countdown <= 0) {
-            // The level is over: the indicators go at once, without their fade or sound.
-            indicators.clear();
-            closing = false;
-            return false;
-        }
+    if (CountDownDelay(Delay_Phase::Appear, dt)) appearing = false;
+    if (CountDownDelay(Delay_Phase::Close, dt)) {
+        // The level is over: the indicators go at once, without their fade or sound.
+        indicators.clear();
+        closing = false;
+        return false;
     }
     if (appearing || closing || hidden || hide_request || show_request) return true;
     // Index walk: an indicator that starts may close others, never add or remove any.

@@ -101,17 +101,11 @@ void Upgrade_Panel::Render(const Frame& frame) {
 
 bool Upgrade_Panel::Update(const Frame& frame) {
     const float dt = frame.dt;
-    if (appearing) {
-        appear_countdown = std::fmax(appear_countdown - dt, 0.0f);
-        if (appear_countdown <= 0) appearing = false;
-    }
-    if (closing) {
-        close_countdown = std::fmax(close_countdown - dt, 0.0f);
-        if (close_countdown <= 0) {
-            // The boxes go without a last update, so a press still pending buys nothing.
-            boxes.clear();
-            return false;
-        }
+    if (CountDownDelay(Delay_Phase::Appear, dt)) appearing = false;
+    if (CountDownDelay(Delay_Phase::Close, dt)) {
+        // The boxes go without a last update, so a press still pending buys nothing.
+        boxes.clear();
+        return false;
     }
     if (appearing || closing || hidden || hide_request || show_request) return true;
     for (const std::unique_ptr<Upgrade_Item_Box>& box : boxes) box->Update(frame);

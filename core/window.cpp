@@ -75,28 +75,32 @@ bool Window::IsMouseOver(Engine* engine) const {
            mouse_y < mouse_rect.y2;
 }
 
+bool Window::CountDownDelay(Delay_Phase phase, float dt) {
+    const bool in_phase = phase == Delay_Phase::Appear ? appearing : closing;
+    if (!in_phase) {
+        return false;
+    }
+    float& countdown = phase == Delay_Phase::Appear ? appear_countdown : close_countdown;
+    countdown = std::fmax(countdown - dt, 0.0f);
+    return countdown <= 0;
+}
+
 bool Window::UpdateLifeCycle(float dt, float fade_in_rate, float fade_out_rate) {
-    if (appearing) {
-        appear_countdown = std::fmax(appear_countdown - dt, 0.0f);
-        if (appear_countdown <= 0 && may_fade_in) {
-            alpha += fade_in_rate * dt;
-            if (alpha >= k_Full_Alpha) {
-                alpha = k_Full_Alpha;
-                may_fade_in = false;
-                appearing = false;
-            }
+    if (CountDownDelay(Delay_Phase::Appear, dt) && may_fade_in) {
+        alpha += fade_in_rate * dt;
+        if (alpha >= k_Full_Alpha) {
+            alpha = k_Full_Alpha;
+            may_fade_in = false;
+            appearing = false;
         }
     }
-    if (closing) {
-        close_countdown = std::fmax(close_countdown - dt, 0.0f);
-        if (close_countdown <= 0 && may_fade_out) {
-            alpha -= fade_out_rate * dt;
-            if (alpha <= 0) {
-                alpha = 0;
-                may_fade_out = false;
-                closing = false;
-                return false;
-            }
+    if (CountDownDelay(Delay_Phase::Close, dt) && may_fade_out) {
+        alpha -= fade_out_rate * dt;
+        if (alpha <= 0) {
+            alpha = 0;
+            may_fade_out = false;
+            closing = false;
+            return false;
         }
     }
     if (hide_request && may_fade_out) {

@@ -76,4 +76,11 @@ public:
     std::string tag;                           // the game finds and closes elements by it
     HCHANNEL channel = 0;                      // the last sound started
     Draw_Layer draw_layer = k_Element_Layer_Front;
+
+protected:
+    enum class Delay_Phase { Appear, Close };
+    // One frame of the wait before a fade: while the window is appearing (Appear) or closing
+    // (Close), that phase's countdown goes down by dt and holds at 0. True while the window is in
+    // that phase and its wait is over; a window not in it is left alone.
+    bool CountDownDelay(Delay_Phase phase, float dt);
 };

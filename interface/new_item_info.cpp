@@ -179,8 +179,7 @@ bool New_Item_Info::Update(const Frame& frame) {
     Game* game = frame.game;
     const float dt = frame.dt;
     if (appearing) {
-        appear_countdown = std::fmax(appear_countdown - dt, 0.0f);
-        if (appear_countdown <= 0.0f && may_fade_in) {
+        if (CountDownDelay(Delay_Phase::Appear, dt) && may_fade_in) {
             alpha += k_Window_Fade_In_Rate * dt;
             highlight = std::fmin(highlight + k_Window_Fade_In_Rate * dt, k_Dim_Level);
             if (alpha >= 255.0f) {
@@ -198,8 +197,7 @@ bool New_Item_Info::Update(const Frame& frame) {
         return true;
     }
     if (closing) {
-        close_countdown = std::fmax(close_countdown - dt, 0.0f);
-        if (close_countdown <= 0.0f && may_fade_out) {
+        if (CountDownDelay(Delay_Phase::Close, dt) && may_fade_out) {
             alpha = std::fmax(alpha - k_Window_Fade_Out_Rate * dt, 0.0f);
             highlight = std::fmax(highlight - k_Dim_Fade_Rate * dt, 0.0f);
             if (alpha <= 0.0f) {

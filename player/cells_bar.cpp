@@ -140,31 +140,25 @@ bool Cells_Bar::Update(const Frame& frame) {
             }
         }
     }
-    if (appearing) {
-        appear_countdown = std::fmax(appear_countdown - dt, 0.0f);
-        if (appear_countdown <= 0.0f && may_fade_in) {
-            alpha += k_Fade_Rate * dt;
-            if (alpha >= k_Full_Alpha) {
-                alpha = k_Full_Alpha;
-                appearing = false;
-                may_fade_in = false;
-            }
+    if (CountDownDelay(Delay_Phase::Appear, dt) && may_fade_in) {
+        alpha += k_Fade_Rate * dt;
+        if (alpha >= k_Full_Alpha) {
+            alpha = k_Full_Alpha;
+            appearing = false;
+            may_fade_in = false;
         }
     }
-    if (closing) {
-        close_countdown = std::fmax(close_countdown - dt, 0.0f);
-        if (close_countdown <= 0.0f) {
-            for (size_t i = 0; i < cells_.size();) {
-                if (cells_[i].cell->Update(dt)) {
-                    ++i;
-                } else {
-                    cells_.erase(cells_.begin() + static_cast<std::ptrdiff_t>(i));
-                }
+    if (CountDownDelay(Delay_Phase::Close, dt)) {
+        for (size_t i = 0; i < cells_.size();) {
+            if (cells_[i].cell->Update(dt)) {
+                ++i;
+            } else {
+                cells_.erase(cells_.begin() + static_cast<std::ptrdiff_t>(i));
             }
-            last_cell_ = cells_.empty() ? nullptr : cells_.back().cell.get();
-            if (cells_.empty()) {
-                return false;
-            }
+        }
+        last_cell_ = cells_.empty() ? nullptr : cells_.back().cell.get();
+        if (cells_.empty()) {
+            return false;
         }
     }
     if (hide_request && may_fade_out) {

@@ -113,6 +113,54 @@ TEST(Window_Life_Cycle, HideFadesToHiddenAndShowBringsItBack) {
     EXPECT_FALSE(window.may_fade_in);
 }
 
+// The wait before a fade, as the panels and bars without a fade of their own run it.
+class Delayed_Window : public Window {
+public:
+    using Window::CountDownDelay;
+    using Window::Delay_Phase;
+    using Window::Window;
+};
+
+struct Delay_Case {
+    const char* name;
+    Delayed_Window::Delay_Phase phase;
+    bool appearing, closing;
+    float countdown, dt;  // the countdown of the phase asked about
+    float countdown_after;
+    bool over;
+};
+
+TEST(Window_Delay, CountsDownOnlyTheDelayOfThePhaseTheWindowIsIn) {
+    using Phase = Delayed_Window::Delay_Phase;
+    constexpr float k_Other = 0.75f;  // the other phase's countdown, never touched
+    const Delay_Case cases[] = {
+        {"appearing, still waiting", Phase::Appear, true, false, 0.75f, 0.25f, 0.5f, false},
+        {"appear delay runs out", Phase::Appear, true, false, 0.25f, 0.25f, 0.0f, true},
+        {"appear delay overrun is held at 0", Phase::Appear, true, false, 0.25f, 0.5f, 0.0f, true},
+        {"not appearing: left alone", Phase::Appear, false, true, 0.5f, 0.25f, 0.5f, false},
+        {"closing, still waiting", Phase::Close, false, true, 0.5f, 0.25f, 0.25f, false},
+        {"close delay runs out", Phase::Close, false, true, 0.25f, 0.5f, 0.0f, true},
+        {"closing, held at 0", Phase::Close, false, true, 0.0f, 0.25f, 0.0f, true},
+        {"not closing: left alone", Phase::Close, true, false, 0.5f, 0.25f, 0.5f, false},
+    };
+    for (const Delay_Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Delayed_Window window;
+        window.appearing = c.appearing;
+        window.closing = c.closing;
+        const bool appear = c.phase == Phase::Appear;
+        window.appear_countdown = appear ? c.countdown : k_Other;
+        window.close_countdown = appear ? k_Other : c.countdown;
+
+        EXPECT_EQ(window.CountDownDelay(c.phase, c.dt), c.over);
+        EXPECT_EQ(appear ? window.appear_countdown : window.close_countdown, c.countdown_after);
+        EXPECT_EQ(appear ? window.close_countdown : window.appear_countdown, k_Other);
+        EXPECT_EQ(window.appearing, c.appearing) << "the phase is the caller's to end";
+        EXPECT_EQ(window.closing, c.closing);
+        EXPECT_EQ(window.alpha, 0.0f) << "no fade";
+    }
+}
+
 struct Pointer_Case {
     float x, y;
     bool over;
