@@ -425,21 +425,23 @@ void Level::Update(Engine* engine, float dt, Game* game) {
     RefillEnergy(dt, game);
 
     Stats_Table& stats = game->stats;
-    if (failed) {
+    if (failed && !result_opened) {
         if (stats.fail_countdown > 0.0f) {
             stats.fail_countdown -= dt;
         }
         if (stats.fail_countdown <= 0.0f) {
             stats.fail_countdown = 0.0f;
+            result_opened = true;
             game->FailLevel(engine);
         }
     }
-    if (won) {
+    if (won && !result_opened) {
         if (stats.win_countdown > 0.0f) {
             stats.win_countdown -= dt;
         }
         if (stats.win_countdown <= 0.0f) {
             stats.win_countdown = 0.0f;
+            result_opened = true;
             game->CompleteLevel(engine);
         }
     }

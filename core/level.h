@@ -111,6 +111,9 @@ public:
     int base_upgrade_slots = 0;
     bool won = false;
     bool failed = false;
+    // CompleteLevel or FailLevel has been called: the level keeps running until the result screen
+    // stops it, and must not open a second one meanwhile.
+    bool result_opened = false;
     int wave_count = 0;
     int current_wave = 1;
     bool between_waves = false;

@@ -473,6 +473,20 @@ TEST_F(Level_Test, TheLossComesAfterItsCountdown) {
     EXPECT_FLOAT_EQ(level().waves[0]->elapsed, 0.0f);
 }
 
+// The level runs on until its result screen stops it; the result is asked for once all the same.
+TEST_F(Level_Test, EachResultIsAskedForOnceHoweverLongTheLevelRunsOn) {
+    for (const bool won : {false, true}) {
+        SCOPED_TRACE(won ? "won" : "lost");
+        fails = completes = 0;
+        game->level = std::make_unique<Level>(1, game.get(), &engine);
+        (won ? level().won : level().failed) = true;
+        (won ? game->stats.win_countdown : game->stats.fail_countdown) = 0.5f;
+        Frames(40);
+        EXPECT_EQ(won ? completes : fails, 1);
+        EXPECT_EQ(won ? fails : completes, 0);
+    }
+}
+
 TEST_F(Level_Test, RenderDrawsTheWorldBackToFront) {
     std::vector<std::string> order;
     const std::pair<const char*, int> objects[] = {{"a1", 1}, {"b4", 4}, {"c2", 2},

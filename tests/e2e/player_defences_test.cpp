@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,6 +15,8 @@
 #include "core/place_point.h"
 #include "core/spawn_table.h"
 #include "engine_toolkit/engine.h"
+#include "interface/fader.h"
+#include "interface/level_fail.h"
 #include "player/cells_bar.h"
 #include "player/generator.h"
 #include "player/player_base.h"
@@ -130,6 +133,32 @@ TEST_F(Player_Defences, ABaseWithItsUnitsAroundItStandsThenFallsAndFailsTheLevel
     EXPECT_GT(game_->stats.fail_countdown, 0.0f);
     Frames(4);
     EXPECT_EQ(game_->stats.fail_countdown, 0.0f);
+}
+
+// Left alone long after its countdown, a lost level still fades once and opens one result screen.
+TEST_F(Player_Defences, ALostLevelOpensItsResultOnce) {
+    Player_Base* base = Add<Player_Base>(512.0f, 384.0f, 3);
+    Frames(10);
+    base->hit_points = 0;
+    const int countdown_frames = static_cast<int>(game_->stats.fail_delay / k_Dt);
+    int faders_opened = 0, screens_opened = 0;
+    int faders_before = 0, screens_before = 0;
+    for (int frame = 0; frame < countdown_frames + 600; ++frame) {
+        Frames(1);
+        int faders = 0, screens = 0;
+        for (const std::unique_ptr<Window>& element : game_->elements) {
+            faders += dynamic_cast<const Fader*>(element.get()) != nullptr;
+            screens += dynamic_cast<const Level_Fail*>(element.get()) != nullptr;
+        }
+        faders_opened += std::max(faders - faders_before, 0);
+        screens_opened += std::max(screens - screens_before, 0);
+        faders_before = faders;
+        screens_before = screens;
+    }
+    EXPECT_EQ(faders_opened, 1);
+    EXPECT_EQ(screens_opened, 1);
+    EXPECT_EQ(screens_before, 1) << "the screen waits for the player";
+    EXPECT_FALSE(game_->level_running);
 }
 
 }  // namespace
