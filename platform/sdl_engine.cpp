@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "engine_toolkit/file_io.h"
 
@@ -40,6 +41,12 @@ Sdl_Engine* g_engine = nullptr;
 Harness_Options& Harness() {
     static Harness_Options options;
     return options;
+}
+
+// The installed options' script, moved here so a frame finds its inputs without a scan.
+Input_Script& Script() {
+    static Input_Script script;
+    return script;
 }
 
 uint64_t Clock_Seed() {
@@ -85,11 +92,13 @@ void Sdl_Engine::Harness_Install(const Harness_Options& options) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     Harness() = options;
+    Script().Replace(std::move(Harness().script));
+    Harness().script.clear();
     if (g_engine && options.use_seed) g_engine->random_.Seed(options.seed);
 }
 
 void Sdl_Engine::Harness_Add_Input(const Harness_Input& input) {
-    Harness().script.push_back(input);
+    Script().Add(input);
 }
 
 Sdl_Engine::Sdl_Engine() : files_([this](const std::string& line) { Log_Line(line); }) {
@@ -302,6 +311,7 @@ bool Sdl_Engine::System_Start() {
     }
     const Harness_Options& harness = Harness();
     frame_index_ = 0;
+    Script().Rewind();  // every run counts its frames from 0 and plays the script from its start
     focused_ = true;
     int window_x = 0, window_y = 0;
     SDL_GetMouseState(&window_x, &window_y);
@@ -374,8 +384,7 @@ bool Sdl_Engine::Pump_Events() {
 }
 
 void Sdl_Engine::Apply_Script() {
-    for (const Harness_Input& input : Harness().script) {
-        if (input.frame != frame_index_) continue;
+    for (const Harness_Input& input : Script().Take(frame_index_)) {
         if (input.kind == Harness_Input::Kind::Pointer) {
             input_.Set_Mouse(input.x, input.y);
         } else if (input.kind == Harness_Input::Kind::Close_Window) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine_toolkit/engine.h"
+#include "platform/input_script.h"
 #include "platform/input_state.h"
 #include "platform/pack_files.h"
 #include "platform/quad_batcher.h"
@@ -19,13 +20,6 @@
 #include "platform/sound_mixer.h"
 
 // ---- Test only: a headless run played from a script instead of by a person. ----
-struct Harness_Input {
-    enum class Kind { Pointer, Key_Down, Key_Up, Close_Window };  // Close_Window: as the player closing it
-    int frame = 0;  // frames count from 0; applied after that frame's own events are pumped
-    Kind kind = Kind::Pointer;
-    int key = 0;         // KEY_* for Key_Down and Key_Up
-    float x = 0, y = 0;  // game pixels for Pointer
-};
 
 struct Harness_Snapshot {
     int frame = 0;
