@@ -138,31 +138,25 @@ void Bonus_Indicator::Render(const Frame&) {
 bool Bonus_Indicator::Update(const Frame& frame) {
     Game* game = frame.game;
     const float dt = frame.dt;
-    if (appearing) {
-        appear_countdown = std::fmax(appear_countdown - dt, 0.0f);
-        if (appear_countdown <= 0 && may_fade_in) {
-            alpha += k_Indicator_Fade_In * dt;
-            if (alpha >= k_Full) {
-                ApplyEffect(game, frame.engine);
-                may_fade_in = false;
-                alpha = k_Full;
-                appearing = false;
-            }
+    if (CountDownDelay(Delay_Phase::Appear, dt) && may_fade_in) {
+        alpha += k_Indicator_Fade_In * dt;
+        if (alpha >= k_Full) {
+            ApplyEffect(game, frame.engine);
+            may_fade_in = false;
+            alpha = k_Full;
+            appearing = false;
         }
     }
-    if (closing) {
-        close_countdown = std::fmax(close_countdown - dt, 0.0f);
-        if (close_countdown <= 0 && may_fade_out) {
-            alpha = std::fmax(alpha - k_Indicator_Fade_Out * dt, 0.0f);
-            if (alpha <= 0) {
-                may_fade_out = false;
-                closing = false;
-                if (game->settings.sound_on) {
-                    channel =
-                        frame.engine->Effect_PlayEx(game->sounds.bonus_time_out, game->settings.sound_volume);
-                }
-                return false;
+    if (CountDownDelay(Delay_Phase::Close, dt) && may_fade_out) {
+        alpha = std::fmax(alpha - k_Indicator_Fade_Out * dt, 0.0f);
+        if (alpha <= 0) {
+            may_fade_out = false;
+            closing = false;
+            if (game->settings.sound_on) {
+                channel =
+                    frame.engine->Effect_PlayEx(game->sounds.bonus_time_out, game->settings.sound_volume);
             }
+            return false;
         }
     }
     if (appearing || closing || hidden || hide_request || show_request || game->paused) return true;

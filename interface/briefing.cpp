@@ -217,16 +217,14 @@ void Briefing::AddTexts(Game* game) {
 bool Briefing::Update(const Frame& frame) {
     if (closing) {
         UpdateItems(frame);
-        close_countdown = std::fmax(close_countdown - frame.dt, 0.0f);
-        if (close_countdown <= 0.0f && may_fade_out) {
+        if (CountDownDelay(Delay_Phase::Close, frame.dt) && may_fade_out) {
             alpha = std::fmax(alpha - k_Fade_Rate * frame.dt, 0.0f);
         }
         // The pictures close sooner; the panel waits for the last of them.
         return alpha > 0.0f || !items.empty();
     }
     if (appearing) {
-        appear_countdown = std::fmax(appear_countdown - frame.dt, 0.0f);
-        if (appear_countdown <= 0.0f && may_fade_in) {
+        if (CountDownDelay(Delay_Phase::Appear, frame.dt) && may_fade_in) {
             alpha += k_Panel_Fade_In_Rate * frame.dt;
             if (alpha >= 255.0f) {
                 alpha = 255.0f;

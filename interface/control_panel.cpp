@@ -1,6 +1,5 @@
 #include "interface/control_panel.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "core/game.h"
@@ -57,18 +56,12 @@ void Control_Panel::Render(const Frame& frame) {
 
 bool Control_Panel::Update(const Frame& frame) {
     const float dt = frame.dt;
-    if (appearing) {
-        appear_countdown = std::max(appear_countdown - dt, 0.0f);
-        if (appear_countdown <= 0) {
-            appearing = false;
-        }
+    if (CountDownDelay(Delay_Phase::Appear, dt)) {
+        appearing = false;
     }
-    if (closing) {
-        close_countdown = std::max(close_countdown - dt, 0.0f);
-        if (close_countdown <= 0) {
-            closing = false;
-            return false;
-        }
+    if (CountDownDelay(Delay_Phase::Close, dt)) {
+        closing = false;
+        return false;
     }
     Update_Hide_Show(*this, dt);
     if (appearing || closing || hidden || hide_request || show_request) {

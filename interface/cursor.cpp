@@ -43,27 +43,21 @@ bool Cursor::Update(const Frame& frame) {
     Game* game = frame.game;
     Engine* engine = frame.engine;
     const float dt = frame.dt;
-    if (appearing) {
-        appear_countdown = std::max(appear_countdown - dt, 0.0f);
-        if (appear_countdown <= 0 && may_fade_in) {
-            alpha += k_Fade_In_Rate * dt;
-            if (alpha >= k_Full_Alpha) {
-                alpha = k_Full_Alpha;
-                may_fade_in = false;
-                appearing = false;
-            }
+    if (CountDownDelay(Delay_Phase::Appear, dt) && may_fade_in) {
+        alpha += k_Fade_In_Rate * dt;
+        if (alpha >= k_Full_Alpha) {
+            alpha = k_Full_Alpha;
+            may_fade_in = false;
+            appearing = false;
         }
     }
-    if (closing) {
-        close_countdown = std::max(close_countdown - dt, 0.0f);
-        if (close_countdown <= 0) {
-            alpha = std::max(alpha - k_Fade_Out_Rate * dt, 0.0f);
-            highlight = std::max(highlight - k_Fade_Out_Rate * dt, 0.0f);
-            if (alpha <= 0 && highlight <= 0) {
-                may_fade_out = false;
-                closing = false;
-                return false;
-            }
+    if (CountDownDelay(Delay_Phase::Close, dt)) {
+        alpha = std::max(alpha - k_Fade_Out_Rate * dt, 0.0f);
+        highlight = std::max(highlight - k_Fade_Out_Rate * dt, 0.0f);
+        if (alpha <= 0 && highlight <= 0) {
+            may_fade_out = false;
+            closing = false;
+            return false;
         }
     }
     if (appearing || closing || hidden || hide_request || show_request) {

@@ -78,26 +78,20 @@ bool Energy_Panel::Update(const Frame& frame) {
             AppendCell(frame.engine, game);
         }
     }
-    if (appearing) {
-        appear_countdown = std::max(appear_countdown - dt, 0.0f);
-        if (appear_countdown <= 0 && may_fade_in) {
-            alpha += k_Fade_Rate * dt;
-            if (alpha >= k_Full_Alpha) {
-                alpha = k_Full_Alpha;
-                may_fade_in = false;
-                RebuildCells(k_Spacing, frame.engine, game);
-                appearing = false;
-            }
+    if (CountDownDelay(Delay_Phase::Appear, dt) && may_fade_in) {
+        alpha += k_Fade_Rate * dt;
+        if (alpha >= k_Full_Alpha) {
+            alpha = k_Full_Alpha;
+            may_fade_in = false;
+            RebuildCells(k_Spacing, frame.engine, game);
+            appearing = false;
         }
     }
-    if (closing) {
-        close_countdown = std::max(close_countdown - dt, 0.0f);
-        if (close_countdown <= 0) {
-            UpdateCells(dt);
-            if (cells.empty()) {
-                closing = false;
-                return false;
-            }
+    if (CountDownDelay(Delay_Phase::Close, dt)) {
+        UpdateCells(dt);
+        if (cells.empty()) {
+            closing = false;
+            return false;
         }
     }
     Update_Hide_Show(*this, dt);

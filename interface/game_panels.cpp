@@ -87,27 +87,21 @@ bool Game_Bar::Slide(float dt, float target) {
 
 bool Game_Bar::UpdateSlides(const Frame& frame) {
     const float dt = frame.dt;
-    if (appearing) {
-        appear_countdown = std::max(appear_countdown - dt, 0.0f);
-        if (appear_countdown <= 0 && Slide(dt, Target())) {
-            if (may_fade_in) {
-                alpha += k_Bar_Fade_Rate * dt;
-                if (alpha >= k_Full_Alpha) {
-                    alpha = k_Full_Alpha;
-                    may_fade_in = false;
-                }
+    if (CountDownDelay(Delay_Phase::Appear, dt) && Slide(dt, Target())) {
+        if (may_fade_in) {
+            alpha += k_Bar_Fade_Rate * dt;
+            if (alpha >= k_Full_Alpha) {
+                alpha = k_Full_Alpha;
+                may_fade_in = false;
             }
-            if (!may_fade_in) {
-                appearing = false;
-            }
+        }
+        if (!may_fade_in) {
+            appearing = false;
         }
     }
-    if (closing) {
-        close_countdown = std::max(close_countdown - dt, 0.0f);
-        if (close_countdown <= 0 && Slide(dt, Target())) {
-            closing = false;
-            return false;
-        }
+    if (CountDownDelay(Delay_Phase::Close, dt) && Slide(dt, Target())) {
+        closing = false;
+        return false;
     }
     Update_Hide_Show(*this, dt);
     return true;

@@ -124,28 +124,22 @@ void InGame_Menu::BeginPause(const Frame& frame) {
 bool InGame_Menu::Update(const Frame& frame) {
     Game* game = frame.game;
     const float dt = frame.dt;
-    if (appearing) {
-        appear_countdown = std::max(appear_countdown - dt, 0.0f);
-        if (appear_countdown <= 0 && may_fade_in) {
-            highlight += k_Dim_Rate * dt;
-            if (highlight > k_Dim_Level) {
-                highlight = k_Dim_Level;
-                may_fade_in = false;
-                BeginPause(frame);
-                appearing = false;
-            }
+    if (CountDownDelay(Delay_Phase::Appear, dt) && may_fade_in) {
+        highlight += k_Dim_Rate * dt;
+        if (highlight > k_Dim_Level) {
+            highlight = k_Dim_Level;
+            may_fade_in = false;
+            BeginPause(frame);
+            appearing = false;
         }
     }
-    if (closing) {
-        close_countdown = std::max(close_countdown - dt, 0.0f);
-        if (close_countdown <= 0 && may_fade_out) {
-            highlight -= k_Dim_Rate * dt;
-            if (highlight < 0) {
-                highlight = 0;
-                may_fade_out = false;
-                closing = false;
-                return false;
-            }
+    if (CountDownDelay(Delay_Phase::Close, dt) && may_fade_out) {
+        highlight -= k_Dim_Rate * dt;
+        if (highlight < 0) {
+            highlight = 0;
+            may_fade_out = false;
+            closing = false;
+            return false;
         }
     }
     if (appearing || closing) {

@@ -71,33 +71,26 @@ void Logo::OpenNext(const Frame& frame) {
 
 bool Logo::Update(const Frame& frame) {
     const float dt = frame.dt;
-    if (appearing) {
-        appear_countdown = std::max(appear_countdown - dt, 0.0f);
-        if (appear_countdown <= 0 && may_fade_in) {
-            alpha += k_Logo_Fade_Rate * dt;
-            if (alpha >= k_Full_Alpha) {
-                alpha = k_Full_Alpha;
-                may_fade_in = false;
-                appearing = false;
-                // The maker's sound plays even with sound switched off.
-                Game* game = frame.game;
-                if (game->sounds.logo_sound != 0) {
-                    channel =
-                        frame.engine->Effect_PlayEx(game->sounds.logo_sound, game->settings.sound_volume);
-                }
+    if (CountDownDelay(Delay_Phase::Appear, dt) && may_fade_in) {
+        alpha += k_Logo_Fade_Rate * dt;
+        if (alpha >= k_Full_Alpha) {
+            alpha = k_Full_Alpha;
+            may_fade_in = false;
+            appearing = false;
+            // The maker's sound plays even with sound switched off.
+            Game* game = frame.game;
+            if (game->sounds.logo_sound != 0) {
+                channel = frame.engine->Effect_PlayEx(game->sounds.logo_sound, game->settings.sound_volume);
             }
         }
     }
-    if (closing) {
-        close_countdown = std::max(close_countdown - dt, 0.0f);
-        if (close_countdown <= 0 && may_fade_out) {
-            alpha = std::max(alpha - k_Logo_Fade_Rate * dt, 0.0f);
-            if (alpha <= 0) {
-                may_fade_out = false;
-                closing = false;
-                OpenNext(frame);
-                return false;
-            }
+    if (CountDownDelay(Delay_Phase::Close, dt) && may_fade_out) {
+        alpha = std::max(alpha - k_Logo_Fade_Rate * dt, 0.0f);
+        if (alpha <= 0) {
+            may_fade_out = false;
+            closing = false;
+            OpenNext(frame);
+            return false;
         }
     }
     if (hide_request || show_request) {

@@ -210,8 +210,7 @@ void New_Game_Confirmation::Close(Game* game) {
 }
 
 void New_Game_Confirmation::Appear(const Frame& frame) {
-    appear_countdown = std::max(appear_countdown - frame.dt, 0.0f);
-    if (appear_countdown > 0 || !may_fade_in) {
+    if (!CountDownDelay(Delay_Phase::Appear, frame.dt) || !may_fade_in) {
         return;
     }
     alpha += k_Confirmation_Fade_In * frame.dt;
@@ -245,17 +244,14 @@ bool New_Game_Confirmation::Update(const Frame& frame) {
     if (appearing) {
         Appear(frame);
     }
-    if (closing) {
-        close_countdown = std::max(close_countdown - frame.dt, 0.0f);
-        if (close_countdown <= 0 && may_fade_out) {
-            alpha = std::max(alpha - k_Confirmation_Fade_Out * frame.dt, 0.0f);
-            highlight = std::max(highlight - k_Dim_Rate * frame.dt, 0.0f);
-            if (alpha <= 0) {
-                may_fade_out = false;
-                closing = false;
-                game->modal_window_open = false;
-                return false;
-            }
+    if (CountDownDelay(Delay_Phase::Close, frame.dt) && may_fade_out) {
+        alpha = std::max(alpha - k_Confirmation_Fade_Out * frame.dt, 0.0f);
+        highlight = std::max(highlight - k_Dim_Rate * frame.dt, 0.0f);
+        if (alpha <= 0) {
+            may_fade_out = false;
+            closing = false;
+            game->modal_window_open = false;
+            return false;
         }
     }
     if (hide_request || show_request) {

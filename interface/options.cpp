@@ -1,6 +1,5 @@
 #include "interface/options.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "core/game.h"
@@ -278,28 +277,22 @@ Options::~Options() = default;
 bool Options::Update(const Frame& frame) {
     Game* game = frame.game;
     const float dt = frame.dt;
-    if (appearing) {
-        appear_countdown = std::max(appear_countdown - dt, 0.0f);
-        if (appear_countdown <= 0) {
-            game->AddElement(std::make_unique<Static_Background>(k_Briefing_Background, 0.0f, 0.8f,
-                                                                 k_Options_Tag, game, frame.engine));
-            panel = static_cast<Options_Window*>(game->AddElement(std::make_unique<Options_Window>(
-                static_cast<float>(game->screen_width / 2), static_cast<float>(game->screen_height / 2), 1.0f,
-                0.5f, k_Options_Tag, game)));
-            if (game->settings.english_flag) {
-                back_item = Add_Menu_Item(game, static_cast<float>(game->screen_width - 40),
-                                          static_cast<float>(game->screen_height - 60), "bAck & sAve", 2.0f,
-                                          k_Options_Tag);
-            }
-            appearing = false;
+    if (CountDownDelay(Delay_Phase::Appear, dt)) {
+        game->AddElement(std::make_unique<Static_Background>(k_Briefing_Background, 0.0f, 0.8f, k_Options_Tag,
+                                                             game, frame.engine));
+        panel = static_cast<Options_Window*>(game->AddElement(std::make_unique<Options_Window>(
+            static_cast<float>(game->screen_width / 2), static_cast<float>(game->screen_height / 2), 1.0f,
+            0.5f, k_Options_Tag, game)));
+        if (game->settings.english_flag) {
+            back_item = Add_Menu_Item(game, static_cast<float>(game->screen_width - 40),
+                                      static_cast<float>(game->screen_height - 60), "bAck & sAve", 2.0f,
+                                      k_Options_Tag);
         }
+        appearing = false;
     }
-    if (closing) {
-        close_countdown = std::max(close_countdown - dt, 0.0f);
-        if (close_countdown <= 0) {
-            closing = false;
-            return false;
-        }
+    if (CountDownDelay(Delay_Phase::Close, dt)) {
+        closing = false;
+        return false;
     }
     if (appearing || closing) {
         return true;

@@ -1,6 +1,5 @@
 #include "interface/screen_controller.h"
 
-#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -13,16 +12,14 @@ Screen_Controller::Screen_Controller(std::string tag, float appear_delay, float 
 
 bool Screen_Controller::Update(const Frame& frame) {
     if (appearing) {
-        appear_countdown = std::fmax(appear_countdown - frame.dt, 0.0f);
-        if (appear_countdown <= 0.0f) {
+        if (CountDownDelay(Delay_Phase::Appear, frame.dt)) {
             appearing = false;
             Open(frame);
         }
         return true;
     }
     if (closing) {
-        close_countdown = std::fmax(close_countdown - frame.dt, 0.0f);
-        if (close_countdown > 0.0f) {
+        if (!CountDownDelay(Delay_Phase::Close, frame.dt)) {
             return true;
         }
         Leave(frame.game);

@@ -57,8 +57,7 @@ bool Text_Button::IsPressed() const {
 }
 
 void Text_Button::Appear(const Frame& frame) {
-    appear_countdown = std::max(appear_countdown - frame.dt, 0.0f);
-    if (appear_countdown > 0 || !may_fade_in) {
+    if (!CountDownDelay(Delay_Phase::Appear, frame.dt) || !may_fade_in) {
         return;
     }
     alpha += k_Text_Fade_Rate * frame.dt;

@@ -122,28 +122,22 @@ void Unit_Button::ArriveOnBar(const Frame& frame) {
 bool Unit_Button::Update(const Frame& frame) {
     Game* game = frame.game;
     const float dt = frame.dt;
-    if (appearing) {
-        appear_countdown = std::max(appear_countdown - dt, 0.0f);
-        if (appear_countdown <= 0 && may_fade_in) {
-            alpha += k_Button_Fade_Rate * dt;
-            if (alpha >= k_Full_Alpha) {
-                ArriveOnBar(frame);
-                alpha = k_Full_Alpha;
-                appearing = false;
-                may_fade_in = false;
-            }
+    if (CountDownDelay(Delay_Phase::Appear, dt) && may_fade_in) {
+        alpha += k_Button_Fade_Rate * dt;
+        if (alpha >= k_Full_Alpha) {
+            ArriveOnBar(frame);
+            alpha = k_Full_Alpha;
+            appearing = false;
+            may_fade_in = false;
         }
     }
-    if (closing) {
-        close_countdown = std::max(close_countdown - dt, 0.0f);
-        if (close_countdown <= 0 && may_fade_out) {
-            alpha = std::max(alpha - k_Button_Fade_Rate * dt, 0.0f);
-            highlight = std::max(highlight - k_Button_Fade_Rate * dt, 0.0f);
-            if (alpha <= 0 && highlight <= 0) {
-                closing = false;
-                may_fade_out = false;
-                return false;
-            }
+    if (CountDownDelay(Delay_Phase::Close, dt) && may_fade_out) {
+        alpha = std::max(alpha - k_Button_Fade_Rate * dt, 0.0f);
+        highlight = std::max(highlight - k_Button_Fade_Rate * dt, 0.0f);
+        if (alpha <= 0 && highlight <= 0) {
+            closing = false;
+            may_fade_out = false;
+            return false;
         }
     }
     Update_Hide_Show(*this, dt);
@@ -283,20 +277,14 @@ void Unit_Bar::UpdateButtons(const Frame& frame) {
 
 bool Unit_Bar::Update(const Frame& frame) {
     const float dt = frame.dt;
-    if (appearing) {
-        appear_countdown = std::max(appear_countdown - dt, 0.0f);
-        if (appear_countdown <= 0) {
-            appearing = false;
-        }
+    if (CountDownDelay(Delay_Phase::Appear, dt)) {
+        appearing = false;
     }
-    if (closing) {
-        close_countdown = std::max(close_countdown - dt, 0.0f);
-        if (close_countdown <= 0) {
-            UpdateButtons(frame);
-            if (buttons.empty()) {
-                closing = false;
-                return false;
-            }
+    if (CountDownDelay(Delay_Phase::Close, dt)) {
+        UpdateButtons(frame);
+        if (buttons.empty()) {
+            closing = false;
+            return false;
         }
     }
     Update_Hide_Show(*this, dt);
