@@ -1,6 +1,7 @@
 #include "engine_toolkit/particle_system.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine_toolkit/rounding.h"
 #include "engine_toolkit/vector.h"
@@ -47,6 +48,7 @@ void Particle_System::Stop(bool kill) {
     age_ = k_Stopped;
     if (kill) {
         live_count_ = 0;
+        shift_pending_ = false;
     }
 }
 
@@ -54,9 +56,12 @@ void Particle_System::MoveTo(float x, float y, bool move_particles) {
     if (move_particles) {
         const float dx = x - location_x_;
         const float dy = y - location_y_;
-        for (int i = 0; i < live_count_; ++i) {
-            particles_[i].x += dx;
-            particles_[i].y += dy;
+        // Two moves are added one after the other, as they were asked for, not summed first.
+        ApplyShift();
+        if (live_count_ > 0) {
+            shift_x_ = dx;
+            shift_y_ = dy;
+            shift_pending_ = true;
         }
         previous_x_ += dx;
         previous_y_ += dy;
@@ -79,9 +84,17 @@ void Particle_System::Update(float dt) {
         }
     }
 
+    // Each particle takes the pending shift first, as if MoveTo had moved it: one that dies is
+    // replaced by the last, which has not had its shift yet and gets it in its turn.
+    const bool shifting = std::exchange(shift_pending_, false);
+    const float shift_x = shift_x_, shift_y = shift_y_;
     int i = 0;
     while (i < live_count_) {
         Particle& p = particles_[i];
+        if (shifting) {
+            p.x += shift_x;
+            p.y += shift_y;
+        }
         p.age += dt;
         if (p.age >= p.life) {
             // The last live particle takes this slot and is processed in its place.
@@ -110,6 +123,16 @@ void Particle_System::Update(float dt) {
     }
     previous_x_ = location_x_;
     previous_y_ = location_y_;
+}
+
+void Particle_System::ApplyShift() {
+    if (!std::exchange(shift_pending_, false)) {
+        return;
+    }
+    for (int i = 0; i < live_count_; ++i) {
+        particles_[i].x += shift_x_;
+        particles_[i].y += shift_y_;
+    }
 }
 
 void Particle_System::Emit(float dt) {
@@ -172,6 +195,7 @@ void Particle_System::Render() {
     if (sprite_ == nullptr) {
         return;
     }
+    ApplyShift();
     const uint32_t own_colour = sprite_->GetColor(0);
     for (int i = 0; i < live_count_; ++i) {
         const Particle& p = particles_[i];

@@ -51,6 +51,8 @@ private:
 
     void Emit(float dt);
     void EmitOne();
+    // Adds the shift MoveTo left to the live particles, when it has not been added yet.
+    void ApplyShift();
 
     Engine* engine_ = nullptr;
     Sprite* sprite_ = nullptr;
@@ -59,5 +61,9 @@ private:
     float previous_x_ = 0, previous_y_ = 0;
     float location_x_ = 0, location_y_ = 0;
     int live_count_ = 0;
+    // A move of the live particles asked for by MoveTo and not yet made: Update makes it in its own
+    // pass over them, so the particles are read once a frame, not twice.
+    float shift_x_ = 0, shift_y_ = 0;
+    bool shift_pending_ = false;
     Particle particles_[k_Max_Particles];
 };

@@ -391,6 +391,50 @@ TEST_F(ParticleSystemTest, MoveToShiftsLiveParticlesOnlyWhenAsked) {
     EXPECT_FLOAT_EQ(Rendered(*ps)[2].v[0].x, 65);
 }
 
+// A move is made in the next update's pass over the particles; every particle still takes each
+// move once: the one that replaces a dying particle, two moves before one update, none after a kill.
+TEST_F(ParticleSystemTest, EveryLiveParticleTakesEachMoveOnce) {
+    preset.emission = 1;
+    auto ps = Make();
+    ps->Fire();
+    engine.Script_Random_Float(Script({{.life = 1.5f}}));
+    ps->Update(1.0f);
+    engine.Script_Random_Float(Script({{.life = 10}}));
+    ps->Update(1.0f);
+    ASSERT_EQ(ps->LiveCount(), 2);
+
+    ps->MoveTo(10, 0, true);
+    engine.Script_Random_Float(Script({{}}));
+    ps->Update(1.0f);  // the first dies; the second takes its slot
+    std::vector<Quad> quads = Rendered(*ps);
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_FLOAT_EQ(quads[0].v[0].x, 10);
+    EXPECT_FLOAT_EQ(quads[1].v[0].x, 10);
+
+    ps->MoveTo(15, 0, true);
+    ps->MoveTo(25, 0, true);
+    EXPECT_FLOAT_EQ(Rendered(*ps)[0].v[0].x, 25);
+    EXPECT_FLOAT_EQ(Rendered(*ps)[1].v[0].x, 25);
+    ps->MoveTo(40, 0, true);
+    ps->MoveTo(50, 0, true);
+    engine.Script_Random_Float(Script({{}}));
+    ps->Update(1.0f);
+    quads = Rendered(*ps);
+    ASSERT_EQ(quads.size(), 3u);
+    for (const Quad& quad : quads) {
+        EXPECT_FLOAT_EQ(quad.v[0].x, 50);
+    }
+
+    ps->MoveTo(60, 0, true);
+    ps->Stop(true);
+    ps->Fire();
+    engine.Script_Random_Float(Script({{}}));
+    ps->Update(1.0f);
+    quads = Rendered(*ps);
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_FLOAT_EQ(quads[0].v[0].x, 60) << "born after the kill, where the emitter stands";
+}
+
 TEST_F(ParticleSystemTest, MoveToWhileStoppedJumps) {
     preset.emission = 1;
     auto ps = Make();
