@@ -11,6 +11,8 @@
 //
 //   battle_bench [run folder] [benchmark flags]      the build's run folder when not given
 //   battle_bench [run folder] --picture=FILE         the timed frame, seeded, as a PNG; a sum of the world
+//   battle_bench [run folder] --scene=N              one second of the growth mix of N objects, seeded,
+//                                                    and a sum of the world: for a profiler
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
@@ -479,6 +481,23 @@ private:
     std::map<std::string, double> medians_;
 };
 
+// Where every object stands, with its hit points and alpha, folded into one number in list order.
+uint64_t World_Sum() {
+    uint64_t sum = 1469598103934665603ull;
+    const auto mix = [&sum](float value) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        sum = (sum ^ bits) * 1099511628211ull;
+    };
+    for (const auto& object : g_bench.game->level->world) {
+        mix(object->x);
+        mix(object->y);
+        mix(object->hit_points);
+        mix(object->alpha);
+    }
+    return sum;
+}
+
 // With a fixed seed, the battle's frame that the drawing is timed on (after the warm-up) saved as a
 // PNG, then the rest of a second played and a line that sums up the world: two builds that play and
 // draw the battle alike save the same picture and print the same line.
@@ -496,22 +515,28 @@ int Save_Picture(const fs::path& file) {
     engine->System_Snapshot(file.c_str());
     engine->Gfx_EndScene();
     for (int frame = k_Warm_Up; frame < k_Frames_Per_Scene; ++frame) Update_Frame();
-    uint64_t sum = 1469598103934665603ull;
-    const auto mix = [&sum](float value) {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
-        sum = (sum ^ bits) * 1099511628211ull;
-    };
-    for (const auto& object : g_bench.game->level->world) {
-        mix(object->x);
-        mix(object->y);
-        mix(object->hit_points);
-        mix(object->alpha);
-    }
     std::printf("picture: %zu objects, world sum %016llx, saved %s\n", g_bench.game->level->world.size(),
-                static_cast<unsigned long long>(sum), file.c_str());
+                static_cast<unsigned long long>(World_Sum()), file.c_str());
     Sdl_Engine::Harness_Remove();
     return fs::exists(file) ? 0 : 1;
+}
+
+// One scene of the growth mix played for its second with a fixed seed, for a profiler to count
+// (valgrind --tool=callgrind --toggle-collect='*Update_Frame*'); then the same sum of the world as
+// the picture's, so that two builds can be shown to play the scene alike.
+int Play_Scene(int objects) {
+    Harness_Options options;
+    options.use_seed = true;
+    options.seed = 20261215;
+    Sdl_Engine::Harness_Install(options);
+    Lay_Out_Mix(objects);
+    for (int frame = 0; frame < k_Frames_Per_Scene; ++frame) Update_Frame();
+    // The next draw tells whether the scene drew as many numbers from the generator.
+    std::printf("scene: %d objects laid out, %zu left, world sum %016llx, next draw %d\n", objects,
+                g_bench.game->level->world.size(), static_cast<unsigned long long>(World_Sum()),
+                g_bench.engine->Random_Int(0, 1 << 30));
+    Sdl_Engine::Harness_Remove();
+    return 0;
 }
 
 }  // namespace
@@ -520,9 +545,12 @@ int main(int argc, char** argv) {
     fs::path run_dir = STARVAULT_RUN_DIR;
     std::vector<char*> args = {argv[0]};
     fs::path picture;
+    int scene = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--picture=", 10) == 0) {
             picture = fs::absolute(argv[i] + 10);
+        } else if (std::strncmp(argv[i], "--scene=", 8) == 0) {
+            scene = std::atoi(argv[i] + 8);
         } else if (argv[i][0] == '-') {
             args.push_back(argv[i]);
         } else {
@@ -537,8 +565,8 @@ int main(int argc, char** argv) {
         Close();
         return 2;
     }
-    if (!picture.empty()) {
-        const int result = Save_Picture(picture);
+    if (!picture.empty() || scene > 0) {
+        const int result = scene > 0 ? Play_Scene(scene) : Save_Picture(picture);
         Close();
         return result;
     }
