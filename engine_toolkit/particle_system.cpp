@@ -16,23 +16,48 @@ uint32_t ColourComponent(float value) {
     return static_cast<uint32_t>(RoundToWhole(value * 255.0f));
 }
 
+// The preset of the file into *info, read through the engine; a file that cannot be read is logged
+// and leaves the default block.
+void LoadPreset(Engine* engine, const char* preset_file, Particle_Info* info) {
+    const char* name = preset_file != nullptr ? preset_file : "";
+    uint32_t size = 0;
+    void* data = preset_file != nullptr ? engine->Resource_Load(preset_file, &size) : nullptr;
+    if (data == nullptr) {
+        engine->System_Log("Particle preset %s cannot be loaded.", name);
+        *info = Particle_Info{};
+        return;
+    }
+    if (!Particle_Info_Read(static_cast<const uint8_t*>(data), size, info)) {
+        engine->System_Log("Particle preset %s is too short (%u bytes).", name, static_cast<unsigned>(size));
+    }
+    engine->Resource_Free(data);
+}
+
 }  // namespace
+
+const Particle_Info& Particle_Presets::Get(const char* preset_file) {
+    const char* name = preset_file != nullptr ? preset_file : "";
+    for (const auto& preset : presets_) {
+        if (preset->file == name) {
+            return preset->info;
+        }
+    }
+    auto preset = std::make_unique<Preset>();
+    preset->file = name;
+    Engine* engine = Engine_Create(k_Engine_Version);
+    LoadPreset(engine, preset_file, &preset->info);
+    engine->Release();
+    presets_.push_back(std::move(preset));
+    return presets_.back()->info;
+}
 
 Particle_System::Particle_System(const char* preset_file, Sprite* sprite)
     : engine_(Engine_Create(k_Engine_Version)), sprite_(sprite) {
-    const char* name = preset_file != nullptr ? preset_file : "";
-    uint32_t size = 0;
-    void* data = preset_file != nullptr ? engine_->Resource_Load(preset_file, &size) : nullptr;
-    if (data == nullptr) {
-        engine_->System_Log("Particle preset %s cannot be loaded.", name);
-        info = Particle_Info{};
-        return;
-    }
-    if (!Particle_Info_Read(static_cast<const uint8_t*>(data), size, &info)) {
-        engine_->System_Log("Particle preset %s is too short (%u bytes).", name, static_cast<unsigned>(size));
-    }
-    engine_->Resource_Free(data);
+    LoadPreset(engine_, preset_file, &info);
 }
+
+Particle_System::Particle_System(const Particle_Info& preset, Sprite* sprite)
+    : info(preset), engine_(Engine_Create(k_Engine_Version)), sprite_(sprite) {}
 
 Particle_System::~Particle_System() {
     if (engine_ != nullptr) {

@@ -2,6 +2,11 @@
 // An emitter of up to 500 particles drawn with one shared Sprite. Everything lives in one fixed array:
 // nothing is allocated while it runs.
 
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "engine_toolkit/engine.h"
 #include "engine_toolkit/particle_info.h"
 #include "engine_toolkit/sprite.h"
@@ -20,11 +25,30 @@ struct Particle {
     float age = 0, life = 0;
 };
 
+// The presets read so far, by file name: each is read from the packs (decrypted and checked) once,
+// however many systems are made of it. A level keeps one for the systems of its objects.
+class Particle_Presets {
+public:
+    // Read at the first call for the file. One that cannot be read is logged then and gives the
+    // default block, which emits nothing.
+    const Particle_Info& Get(const char* preset_file);
+    size_t Count() const { return presets_.size(); }
+
+private:
+    struct Preset {
+        std::string file;
+        Particle_Info info;
+    };
+    std::vector<std::unique_ptr<Preset>> presets_;  // a handful; each stays where it is while kept
+};
+
 class Particle_System {
 public:
     // Loads the preset through the engine; the sprite is not owned and may be null (nothing is drawn).
     // A preset that cannot be read is logged and leaves a system that emits nothing. Starts stopped.
     Particle_System(const char* preset_file, Sprite* sprite);
+    // A system of a preset already read.
+    Particle_System(const Particle_Info& preset, Sprite* sprite);
     ~Particle_System();
     Particle_System(const Particle_System&) = delete;
     Particle_System& operator=(const Particle_System&) = delete;

@@ -530,6 +530,42 @@ TEST_F(ParticleSystemTest, UnreadablePresetIsLoggedAndEmitsNothing) {
     EXPECT_EQ(engine.Live_Resources(), 1) << "only the sprite's texture is loaded";
 }
 
+// Each preset is read once, however many systems are made of it; a system's own changes stay its
+// own, and a preset that cannot be read is logged once and emits nothing.
+TEST_F(ParticleSystemTest, PresetsAreReadOnceAndSharedByValue) {
+    preset.emission = 42;
+    preset.speed_max = 3.5f;
+    uint8_t bytes[k_Particle_Info_Size];
+    Particle_Info_Write(preset, bytes);
+    engine.Add_File("trail.px", std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
+    engine.Add_File("short.px", std::string(100, '\x40'));
+    const int resources_before = engine.Live_Resources();
+    const size_t lines_before = engine.log_lines.size();
+
+    Particle_Presets presets;
+    Particle_System first(presets.Get("trail.px"), sprite.get());
+    first.info.speed_max = 99;
+    Particle_System second(presets.Get("trail.px"), sprite.get());
+    EXPECT_EQ(engine.resource_loads["trail.px"], 1);
+    EXPECT_EQ(second.info.emission, 42);
+    EXPECT_EQ(second.info.speed_max, 3.5f) << "the first system's change is its own";
+    const Particle_System from_file("trail.px", sprite.get());
+    uint8_t read_alone[k_Particle_Info_Size], shared[k_Particle_Info_Size];
+    Particle_Info_Write(from_file.info, read_alone);
+    Particle_Info_Write(second.info, shared);
+    EXPECT_EQ(std::memcmp(read_alone, shared, sizeof shared), 0) << "the same block as read alone";
+
+    for (const char* unreadable : {"short.px", "missing.px", "short.px", "missing.px"}) {
+        Particle_System ps(presets.Get(unreadable), sprite.get());
+        ps.Fire();
+        ps.Update(1.0f);
+        EXPECT_EQ(ps.LiveCount(), 0) << unreadable;
+    }
+    EXPECT_EQ(engine.log_lines.size(), lines_before + 2) << "one line for each unreadable preset";
+    EXPECT_EQ(presets.Count(), 3u);
+    EXPECT_EQ(engine.Live_Resources(), resources_before) << "every buffer read is given back";
+}
+
 TEST_F(ParticleSystemTest, ReleasesItsEngineReference) {
     const int before = engine.References();
     {
