@@ -101,31 +101,23 @@ void Particle_System::MoveTo(float x, float y, bool move_particles) {
     location_y_ = y;
 }
 
-void Particle_System::Update(float dt) {
-    if (age_ >= 0.0f) {
-        age_ += dt;
-        if (age_ >= info.lifetime) {
-            age_ = k_Stopped;
-        }
-    }
-
-    // Each particle takes the pending shift first, as if MoveTo had moved it: one that dies is
-    // replaced by the last, which has not had its shift yet and gets it in its turn.
-    const bool shifting = std::exchange(shift_pending_, false);
+template <bool Shift>
+void Particle_System::StepParticles(float dt) {
     const float shift_x = shift_x_, shift_y = shift_y_;
     int i = 0;
     while (i < live_count_) {
         Particle& p = particles_[i];
-        if (shifting) {
-            p.x += shift_x;
-            p.y += shift_y;
-        }
         p.age += dt;
         if (p.age >= p.life) {
-            // The last live particle takes this slot and is processed in its place.
+            // The last live particle takes this slot and is processed in its place, its shift
+            // included.
             p = particles_[live_count_ - 1];
             --live_count_;
             continue;
+        }
+        if constexpr (Shift) {
+            p.x += shift_x;
+            p.y += shift_y;
         }
         Vector d(p.x - location_x_, p.y - location_y_);
         d.Normalize();
@@ -141,6 +133,22 @@ void Particle_System::Update(float dt) {
         p.colour.b += p.colour_delta.b * dt;
         p.colour.a += p.colour_delta.a * dt;
         ++i;
+    }
+}
+
+void Particle_System::Update(float dt) {
+    if (age_ >= 0.0f) {
+        age_ += dt;
+        if (age_ >= info.lifetime) {
+            age_ = k_Stopped;
+        }
+    }
+
+    // The pending shift is made in this pass, as if MoveTo had moved every particle.
+    if (std::exchange(shift_pending_, false)) {
+        StepParticles<true>(dt);
+    } else {
+        StepParticles<false>(dt);
     }
 
     if (age_ != k_Stopped) {

@@ -13,16 +13,18 @@
 
 constexpr int k_Max_Particles = 500;
 
+// Unset until emitted: each emission writes every field, and only the live ones are read, so the
+// 500 slots of a new system are neither cleared nor touched before they are used.
 struct Particle {
-    float x = 0, y = 0;
-    float velocity_x = 0, velocity_y = 0;
-    float gravity = 0;
-    float radial_accel = 0;
-    float tangential_accel = 0;
-    float spin = 0, spin_delta = 0;
-    float size = 0, size_delta = 0;
+    float x, y;
+    float velocity_x, velocity_y;
+    float gravity;
+    float radial_accel;
+    float tangential_accel;
+    float spin, spin_delta;
+    float size, size_delta;
     Particle_Colour colour, colour_delta;
-    float age = 0, life = 0;
+    float age, life;
 };
 
 // The presets read so far, by file name: each is read from the packs (decrypted and checked) once,
@@ -73,6 +75,9 @@ private:
     static constexpr float k_Stopped = -2.0f;
     static constexpr float k_Endless = -1.0f;
 
+    // Ages, moves and retires the live particles; with Shift each first takes the pending shift.
+    template <bool Shift>
+    void StepParticles(float dt);
     void Emit(float dt);
     void EmitOne();
     // Adds the shift MoveTo left to the live particles, when it has not been added yet.
