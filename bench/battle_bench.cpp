@@ -113,6 +113,7 @@ struct Bench {
     double fragments_per_frame = 0;
     double floor_fragments_per_frame = 0;
     Drawn growth_drawn[std::size(k_Growth_Sizes)] = {};
+    double growth_updated[std::size(k_Growth_Sizes)] = {};  // objects a frame, over a scene's second
 };
 
 Bench g_bench;
@@ -486,6 +487,14 @@ void Bench_Growth_Update(benchmark::State& state) {
         state.ResumeTiming();
         for (int frame = 0; frame < k_Frames_Per_Scene; ++frame) Update_Frame();
     }
+    // The hits leave sparks and smoke behind, so the world a frame updates grows past what was laid out.
+    Lay_Out_Mix(objects);
+    double updated = 0;
+    for (int frame = 0; frame < k_Frames_Per_Scene; ++frame) {
+        updated += static_cast<double>(g_bench.game->level->world.size());
+        Update_Frame();
+    }
+    g_bench.growth_updated[Growth_Index(objects)] = updated / k_Frames_Per_Scene;
 }
 
 void Bench_Growth_Render(benchmark::State& state) {
@@ -528,13 +537,16 @@ public:
                 paired.floor > 0 ? paired.render / paired.floor : 0.0,
                 paired.same_fill > 0 ? paired.render / paired.same_fill : 0.0);
         }
-        std::printf("growth:  objects   update ms   render ms       quads   Mpx drawn\n");
+        std::printf(
+            "growth:  objects   update ms   render ms       quads   Mpx drawn   updated   us/object\n");
         for (size_t i = 0; i < std::size(k_Growth_Sizes); ++i) {
             const std::string size = "/" + std::to_string(k_Growth_Sizes[i]);
-            std::printf("growth: %8d %11.3f %11.3f %11.0f %11.1f\n", k_Growth_Sizes[i],
-                        Median("Bench_Growth_Update" + size) / k_Frames_Per_Scene,
-                        Median("Bench_Growth_Render" + size), g_bench.growth_drawn[i].quads,
-                        g_bench.growth_drawn[i].fragments / 1e6);
+            const double update_ms = Median("Bench_Growth_Update" + size) / k_Frames_Per_Scene;
+            const double updated = g_bench.growth_updated[i];
+            std::printf("growth: %8d %11.3f %11.3f %11.0f %11.1f %9.0f %11.3f\n", k_Growth_Sizes[i],
+                        update_ms, Median("Bench_Growth_Render" + size), g_bench.growth_drawn[i].quads,
+                        g_bench.growth_drawn[i].fragments / 1e6, updated,
+                        updated > 0 ? 1000.0 * update_ms / updated : 0.0);
         }
     }
 
