@@ -11,18 +11,22 @@
 //
 //   battle_bench [run folder] [benchmark flags]      the build's run folder when not given
 //   battle_bench [run folder] --picture=FILE         the timed frame, seeded, as a PNG; a sum of the world
+//   battle_bench [run folder] --scene=N              one second of the growth mix of N objects, seeded,
+//                                                    and a sum of the world: for a profiler
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -52,6 +56,7 @@ constexpr int k_Frames_Per_Scene = 60;  // the scene is laid out again after a s
 constexpr int k_Warm_Up = 20;           // frames before drawing, so the particle systems are full
 
 constexpr int k_Growth_Sizes[] = {100, 1000, 5000};
+constexpr int k_Paired_Rounds = 15;
 
 constexpr unsigned k_Gl_Primitives_Generated = 0x8C87;
 constexpr unsigned k_Gl_Samples_Passed = 0x8914;
@@ -84,6 +89,12 @@ public:
     float drift;
 };
 
+// What the GPU counted of a drawing.
+struct Drawn {
+    double quads = 0;
+    double fragments = 0;
+};
+
 struct Bench {
     fs::path dir;
     Engine* engine = nullptr;
@@ -101,7 +112,8 @@ struct Bench {
     double calls_per_frame = 0;
     double fragments_per_frame = 0;
     double floor_fragments_per_frame = 0;
-    double growth_quads[std::size(k_Growth_Sizes)] = {};
+    Drawn growth_drawn[std::size(k_Growth_Sizes)] = {};
+    double growth_updated[std::size(k_Growth_Sizes)] = {};  // objects a frame, over a scene's second
 };
 
 Bench g_bench;
@@ -233,10 +245,11 @@ float Spread(int i, int salt) {
     return static_cast<float>((h ^ (h >> 15)) % 10007u) / 10007.0f;
 }
 
-// A fresh level with `count` objects spread over the screen: 4 % enemies (half of them drifting),
-// 2 % turrets each burning a beam, 1 % shock waves, but no more units and waves than a screen
-// holds in a real battle (40 enemies, 20 turrets, 5 waves): a heavier battle brings more shots and
-// effects, not more ships per pixel. Then 7 % explosions and the rest shots of every kind.
+// A fresh level with `count` objects spread over the screen: 4 % enemies (half of them drifting)
+// and 2 % turrets each burning a beam, but no more units than a screen holds in a real battle (40
+// enemies, 20 turrets): a heavier battle brings more shots and effects, not more ships per pixel.
+// Then a shock wave for every 500 objects (EMP and ring waves in turn), 7 % explosions and the rest
+// shots of every kind.
 void Lay_Out_Mix(int count) {
     Game& game = *g_bench.game;
     Engine* engine = g_bench.engine;
@@ -245,7 +258,7 @@ void Lay_Out_Mix(int count) {
     Level& level = *game.level;
     const auto add = [&level](auto object) { level.AddObject(std::move(object)); };
     const int enemies = std::min(count * 4 / 100, 40), turrets = std::min(count * 2 / 100, 20);
-    const int waves = std::clamp(count / 100, 1, 5), explosions = count * 7 / 100;
+    const int waves = count / 500, explosions = count * 7 / 100;
     const int shots = count - enemies - 2 * turrets - explosions - waves;
     for (int i = 0; i < enemies; ++i)
         add(std::make_unique<Standing_Target>("<Fighter>", 30 + 960 * Spread(i, 1), 60 + 200 * Spread(i, 2),
@@ -304,11 +317,6 @@ void Bench_Battle_Update(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(g_bench.game->level->world.size());
 }
 
-struct Drawn {
-    double quads = 0;
-    double fragments = 0;
-};
-
 // What the GPU counted while `draw` ran: its triangles, halved, and the fragments they covered.
 template <class Draw>
 Drawn Count_Drawn(Draw&& draw) {
@@ -344,62 +352,115 @@ void Bench_Battle_Render(benchmark::State& state) {
 }
 
 // As many 32 px quads as the battle drew, in as many runs, handed to SDL_RenderGeometry as they
-// are: what the renderer cannot go below for that count. With `same_fill` each quad is as big as
-// the battle's fragments per quad instead.
-void Raw_Floor(benchmark::State& state, bool same_fill) {
-    SDL_Renderer* renderer = g_bench.sdl->Harness_Renderer();
-    const int quads = static_cast<int>(g_bench.quads_per_frame);
-    const int runs = std::max(1, static_cast<int>(g_bench.calls_per_frame));
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_FillRect(surface, nullptr, 0xC0FF8040);
-    SDL_Texture* textures[2] = {SDL_CreateTextureFromSurface(renderer, surface),
-                                SDL_CreateTextureFromSurface(renderer, surface)};
-    SDL_FreeSurface(surface);
-    struct Run {
-        SDL_Texture* texture;
-        SDL_BlendMode blend;
-        std::vector<SDL_Vertex> vertices;
-        std::vector<int> indices;
-    };
-    std::vector<Run> batches(static_cast<size_t>(runs));
-    const float side =
-        same_fill && quads > 0 ? static_cast<float>(std::sqrt(g_bench.fragments_per_frame / quads)) : 32.0f;
-    for (int i = 0; i < quads; ++i) {
-        const int r = static_cast<int>(static_cast<long long>(i) * runs / std::max(1, quads));
-        Run& run = batches[static_cast<size_t>(r)];
-        run.texture = textures[r % 2];
-        run.blend = (r / 2) % 2 == 0 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_ADD;
+// are: what the renderer cannot go below for that count. With `side` other than 32 each quad is that
+// big: as big as the battle's fragments per quad, it is the raw cost of the battle's fill.
+class Floor_Scene {
+public:
+    Floor_Scene(int quads, int runs, float side) : renderer_(g_bench.sdl->Harness_Renderer()) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(surface, nullptr, 0xC0FF8040);
+        textures_[0] = SDL_CreateTextureFromSurface(renderer_, surface);
+        textures_[1] = SDL_CreateTextureFromSurface(renderer_, surface);
+        SDL_FreeSurface(surface);
+        runs = std::max(1, runs);
+        batches_.resize(static_cast<size_t>(runs));
         const int span_x = std::max(1, k_Width - static_cast<int>(side)),
                   span_y = std::max(1, k_Height - static_cast<int>(side));
-        const float x = static_cast<float>((i * 37) % span_x), y = static_cast<float>((i * 53) % span_y);
-        const int base = static_cast<int>(run.vertices.size());
-        const SDL_Color colour{255, 255, 255, 192};
-        run.vertices.push_back({{x, y}, colour, {0, 0}});
-        run.vertices.push_back({{x + side, y}, colour, {1, 0}});
-        run.vertices.push_back({{x + side, y + side}, colour, {1, 1}});
-        run.vertices.push_back({{x, y + side}, colour, {0, 1}});
-        for (const int corner : {0, 1, 2, 0, 2, 3}) run.indices.push_back(base + corner);
+        for (int i = 0; i < quads; ++i) {
+            const int r = static_cast<int>(static_cast<long long>(i) * runs / std::max(1, quads));
+            Run& run = batches_[static_cast<size_t>(r)];
+            run.texture = textures_[r % 2];
+            run.blend = (r / 2) % 2 == 0 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_ADD;
+            const float x = static_cast<float>((i * 37) % span_x), y = static_cast<float>((i * 53) % span_y);
+            const int base = static_cast<int>(run.vertices.size());
+            const SDL_Color colour{255, 255, 255, 192};
+            run.vertices.push_back({{x, y}, colour, {0, 0}});
+            run.vertices.push_back({{x + side, y}, colour, {1, 0}});
+            run.vertices.push_back({{x + side, y + side}, colour, {1, 1}});
+            run.vertices.push_back({{x, y + side}, colour, {0, 1}});
+            for (const int corner : {0, 1, 2, 0, 2, 3}) run.indices.push_back(base + corner);
+        }
     }
-    const auto draw = [&] {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        for (const Run& run : batches) {
+    ~Floor_Scene() {
+        for (SDL_Texture* texture : textures_) SDL_DestroyTexture(texture);
+    }
+    Floor_Scene(const Floor_Scene&) = delete;
+    Floor_Scene& operator=(const Floor_Scene&) = delete;
+
+    void Draw() const {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        for (const Run& run : batches_) {
             if (run.vertices.empty()) continue;
             SDL_SetTextureBlendMode(run.texture, run.blend);
-            SDL_RenderGeometry(renderer, run.texture, run.vertices.data(),
+            SDL_RenderGeometry(renderer_, run.texture, run.vertices.data(),
                                static_cast<int>(run.vertices.size()), run.indices.data(),
                                static_cast<int>(run.indices.size()));
         }
-        SDL_RenderPresent(renderer);
+        SDL_RenderPresent(renderer_);
         if (g_bench.finish) g_bench.finish();
+    }
+
+private:
+    struct Run {
+        SDL_Texture* texture = nullptr;
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
     };
-    for (int i = 0; i < 5; ++i) draw();
-    const Drawn drawn = Count_Drawn(draw);
+    SDL_Renderer* renderer_;
+    SDL_Texture* textures_[2] = {};
+    std::vector<Run> batches_;
+};
+
+float Same_Fill_Side() {
+    return g_bench.quads_per_frame > 0
+               ? static_cast<float>(std::sqrt(g_bench.fragments_per_frame / g_bench.quads_per_frame))
+               : 32.0f;
+}
+
+void Raw_Floor(benchmark::State& state, bool same_fill) {
+    const int quads = static_cast<int>(g_bench.quads_per_frame);
+    const Floor_Scene floor(quads, static_cast<int>(g_bench.calls_per_frame),
+                            same_fill ? Same_Fill_Side() : 32.0f);
+    for (int i = 0; i < 5; ++i) floor.Draw();
+    const Drawn drawn = Count_Drawn([&floor] { floor.Draw(); });
     if (!same_fill) g_bench.floor_fragments_per_frame = drawn.fragments;
-    for (auto _ : state) draw();
-    for (SDL_Texture* texture : textures) SDL_DestroyTexture(texture);
+    for (auto _ : state) floor.Draw();
     state.counters["quads/frame"] = quads;
     state.counters["Mpx/frame"] = drawn.fragments / 1e6;
+}
+
+// The drawing and both floors timed in turn, frame by frame, so that all three meet the same load
+// on a shared machine: the ratios of their medians hold where separate runs drift apart.
+struct Paired {
+    double render = 0, floor = 0, same_fill = 0;
+};
+
+Paired Measure_Paired(int rounds) {
+    Lay_Out_Battle();
+    for (int i = 0; i < k_Warm_Up; ++i) Update_Frame();
+    const int quads = static_cast<int>(g_bench.quads_per_frame),
+              runs = static_cast<int>(g_bench.calls_per_frame);
+    const Floor_Scene floor(quads, runs, 32.0f), same_fill(quads, runs, Same_Fill_Side());
+    const std::function<void()> draws[3] = {Render_Frame, [&floor] { floor.Draw(); },
+                                            [&same_fill] { same_fill.Draw(); }};
+    for (const auto& draw : draws) draw();
+    std::vector<double> times[3];
+    for (int round = 0; round < rounds; ++round) {
+        for (int k = 0; k < 3; ++k) {
+            const int which = (round + k) % 3;  // each goes first as often as the others
+            const auto start = std::chrono::steady_clock::now();
+            draws[which]();
+            times[which].push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values.empty() ? 0.0 : values[values.size() / 2];
+    };
+    return {median(times[0]), median(times[1]), median(times[2])};
 }
 
 void Bench_Raw_Floor(benchmark::State& state) {
@@ -426,6 +487,14 @@ void Bench_Growth_Update(benchmark::State& state) {
         state.ResumeTiming();
         for (int frame = 0; frame < k_Frames_Per_Scene; ++frame) Update_Frame();
     }
+    // The hits leave sparks and smoke behind, so the world a frame updates grows past what was laid out.
+    Lay_Out_Mix(objects);
+    double updated = 0;
+    for (int frame = 0; frame < k_Frames_Per_Scene; ++frame) {
+        updated += static_cast<double>(g_bench.game->level->world.size());
+        Update_Frame();
+    }
+    g_bench.growth_updated[Growth_Index(objects)] = updated / k_Frames_Per_Scene;
 }
 
 void Bench_Growth_Render(benchmark::State& state) {
@@ -433,7 +502,7 @@ void Bench_Growth_Render(benchmark::State& state) {
     Lay_Out_Mix(objects);
     for (int i = 0; i < k_Warm_Up; ++i) Update_Frame();
     Render_Frame();
-    g_bench.growth_quads[Growth_Index(objects)] = Count_Drawn(Render_Frame).quads;
+    g_bench.growth_drawn[Growth_Index(objects)] = Count_Drawn(Render_Frame);
     for (auto _ : state) Render_Frame();
 }
 
@@ -447,7 +516,7 @@ public:
                     run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
-    void Print_Summary() const {
+    void Print_Summary(const Paired& paired) const {
         const double update = Median("Bench_Battle_Update"), render = Median("Bench_Battle_Render");
         const double floor = Median("Bench_Raw_Floor"), same_fill = Median("Bench_Raw_Floor_Same_Fill");
         std::printf(
@@ -460,12 +529,24 @@ public:
             "render / that %.3f\n",
             g_bench.fragments_per_frame / 1e6, g_bench.floor_fragments_per_frame / 1e6, same_fill,
             same_fill > 0 ? render / same_fill : 0.0);
-        std::printf("growth:  objects   update ms   render ms       quads\n");
+        if (paired.render > 0) {
+            std::printf(
+                "paired: render %.3f ms, floor %.3f ms, floor of the same fill %.3f ms, each frame in turn; "
+                "render / floor %.3f, render / same fill %.3f\n",
+                paired.render, paired.floor, paired.same_fill,
+                paired.floor > 0 ? paired.render / paired.floor : 0.0,
+                paired.same_fill > 0 ? paired.render / paired.same_fill : 0.0);
+        }
+        std::printf(
+            "growth:  objects   update ms   render ms       quads   Mpx drawn   updated   us/object\n");
         for (size_t i = 0; i < std::size(k_Growth_Sizes); ++i) {
             const std::string size = "/" + std::to_string(k_Growth_Sizes[i]);
-            std::printf("growth: %8d %11.3f %11.3f %11.0f\n", k_Growth_Sizes[i],
-                        Median("Bench_Growth_Update" + size) / k_Frames_Per_Scene,
-                        Median("Bench_Growth_Render" + size), g_bench.growth_quads[i]);
+            const double update_ms = Median("Bench_Growth_Update" + size) / k_Frames_Per_Scene;
+            const double updated = g_bench.growth_updated[i];
+            std::printf("growth: %8d %11.3f %11.3f %11.0f %11.1f %9.0f %11.3f\n", k_Growth_Sizes[i],
+                        update_ms, Median("Bench_Growth_Render" + size), g_bench.growth_drawn[i].quads,
+                        g_bench.growth_drawn[i].fragments / 1e6, updated,
+                        updated > 0 ? 1000.0 * update_ms / updated : 0.0);
         }
     }
 
@@ -478,6 +559,23 @@ private:
     }
     std::map<std::string, double> medians_;
 };
+
+// Where every object stands, with its hit points and alpha, folded into one number in list order.
+uint64_t World_Sum() {
+    uint64_t sum = 1469598103934665603ull;
+    const auto mix = [&sum](float value) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        sum = (sum ^ bits) * 1099511628211ull;
+    };
+    for (const auto& object : g_bench.game->level->world) {
+        mix(object->x);
+        mix(object->y);
+        mix(object->hit_points);
+        mix(object->alpha);
+    }
+    return sum;
+}
 
 // With a fixed seed, the battle's frame that the drawing is timed on (after the warm-up) saved as a
 // PNG, then the rest of a second played and a line that sums up the world: two builds that play and
@@ -496,22 +594,28 @@ int Save_Picture(const fs::path& file) {
     engine->System_Snapshot(file.c_str());
     engine->Gfx_EndScene();
     for (int frame = k_Warm_Up; frame < k_Frames_Per_Scene; ++frame) Update_Frame();
-    uint64_t sum = 1469598103934665603ull;
-    const auto mix = [&sum](float value) {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
-        sum = (sum ^ bits) * 1099511628211ull;
-    };
-    for (const auto& object : g_bench.game->level->world) {
-        mix(object->x);
-        mix(object->y);
-        mix(object->hit_points);
-        mix(object->alpha);
-    }
     std::printf("picture: %zu objects, world sum %016llx, saved %s\n", g_bench.game->level->world.size(),
-                static_cast<unsigned long long>(sum), file.c_str());
+                static_cast<unsigned long long>(World_Sum()), file.c_str());
     Sdl_Engine::Harness_Remove();
     return fs::exists(file) ? 0 : 1;
+}
+
+// One scene of the growth mix played for its second with a fixed seed, for a profiler to count
+// (valgrind --tool=callgrind --toggle-collect='*Update_Frame*'); then the same sum of the world as
+// the picture's, so that two builds can be shown to play the scene alike.
+int Play_Scene(int objects) {
+    Harness_Options options;
+    options.use_seed = true;
+    options.seed = 20261215;
+    Sdl_Engine::Harness_Install(options);
+    Lay_Out_Mix(objects);
+    for (int frame = 0; frame < k_Frames_Per_Scene; ++frame) Update_Frame();
+    // The next draw tells whether the scene drew as many numbers from the generator.
+    std::printf("scene: %d objects laid out, %zu left, world sum %016llx, next draw %d\n", objects,
+                g_bench.game->level->world.size(), static_cast<unsigned long long>(World_Sum()),
+                g_bench.engine->Random_Int(0, 1 << 30));
+    Sdl_Engine::Harness_Remove();
+    return 0;
 }
 
 }  // namespace
@@ -520,9 +624,12 @@ int main(int argc, char** argv) {
     fs::path run_dir = STARVAULT_RUN_DIR;
     std::vector<char*> args = {argv[0]};
     fs::path picture;
+    int scene = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--picture=", 10) == 0) {
             picture = fs::absolute(argv[i] + 10);
+        } else if (std::strncmp(argv[i], "--scene=", 8) == 0) {
+            scene = std::atoi(argv[i] + 8);
         } else if (argv[i][0] == '-') {
             args.push_back(argv[i]);
         } else {
@@ -537,8 +644,8 @@ int main(int argc, char** argv) {
         Close();
         return 2;
     }
-    if (!picture.empty()) {
-        const int result = Save_Picture(picture);
+    if (!picture.empty() || scene > 0) {
+        const int result = scene > 0 ? Play_Scene(scene) : Save_Picture(picture);
         Close();
         return result;
     }
@@ -562,7 +669,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&count, args.data());
     Battle_Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.Print_Summary();
+    // Only after the battle's drawing has been counted: the floors copy its quads and fill.
+    const Paired paired = g_bench.quads_per_frame > 0 ? Measure_Paired(k_Paired_Rounds) : Paired{};
+    reporter.Print_Summary(paired);
     benchmark::Shutdown();
     Close();
     return 0;

@@ -522,6 +522,14 @@ void Level::DropTargetsOn(const World_Object* gone, Engine* engine, Game* game) 
     }
 }
 
+std::unique_ptr<Particle_System> MakeParticleSystem(const Game* game, const char* preset_file,
+                                                    Sprite* sprite) {
+    if (game == nullptr || game->level == nullptr) {
+        return std::make_unique<Particle_System>(preset_file, sprite);
+    }
+    return std::make_unique<Particle_System>(game->level->particle_presets.Get(preset_file), sprite);
+}
+
 int Level::CountLivingEnemies() {
     living_enemies = 0;
     for (const auto& object : world) {

@@ -15,6 +15,7 @@
 #include "core/object_list.h"
 #include "core/wave.h"
 #include "engine_toolkit/engine.h"
+#include "engine_toolkit/particle_system.h"
 
 class Animation;
 class Game;
@@ -124,6 +125,8 @@ public:
     float progress_elapsed = 0.0f;
     int living_enemies = 0;
     Level_Sprites level_sprites;
+    // The particle presets the level's objects have used, each read from the packs once.
+    Particle_Presets particle_presets;
 
 private:
     void UpdateWorld(Engine* engine, float dt, Game* game);
@@ -139,6 +142,11 @@ private:
     std::deque<std::vector<uint32_t>> near_lists_;
     size_t searches_ = 0;
 };
+
+// A particle system of the preset with the sprite: the running level reads each preset once; with
+// no level running it is read from the packs.
+std::unique_ptr<Particle_System> MakeParticleSystem(const Game* game, const char* preset_file,
+                                                    Sprite* sprite);
 
 template <class Visit>
 void Level::ForEachCandidate(const Rect& box, Visit&& visit) {

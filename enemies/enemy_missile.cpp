@@ -15,7 +15,7 @@ Enemy_Missile::Enemy_Missile(float x_in, float y_in, float damage_in, float spee
                              World_Object* owner_in, Engine* engine, Game* game)
     : Projectile(shot_tags::k_Enemy_Missile, k_World_Layer_Front, x_in, y_in, damage_in, speed_in, angle_in,
                  owner_in, "enemy_missile_sprite", game),
-      trail(std::make_unique<Particle_System>("p1a.px", LevelSprite(game, "particle_sprite"))) {
+      trail(MakeParticleSystem(game, "p1a.px", LevelSprite(game, "particle_sprite"))) {
     hit_points = 1.0f;
     max_hit_points = 1.0f;
     PlayOnIdleChannel(game->sounds.enemy_missile, k_Channel_Enemy_Missile, false, engine, game);

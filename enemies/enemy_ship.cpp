@@ -91,7 +91,7 @@ void Enemy_Ship::LoadRecord(std::initializer_list<const char*> type_names, const
     }
     Sprite* particle = level != nullptr ? level->level_sprites.GetSprite(k_Particle_Sprite) : nullptr;
     for (const Trail_Look& trail_look : trail_looks) {
-        auto trail = std::make_unique<Particle_System>(trail_preset, particle);
+        auto trail = MakeParticleSystem(game, trail_preset, particle);
         trail->info.size_start = trail_look.size_start;
         trail->info.size_end = trail_look.size_end;
         trail->info.particle_life_max = trail_look.life_max;

@@ -8,8 +8,10 @@
 
 constexpr size_t k_Particle_Info_Size = 128;
 
+// Left unset when made without braces, so a system's particle array is not cleared: each emission
+// writes a particle whole. The preset's colours are set, as every field of the preset is.
 struct Particle_Colour {
-    float r = 0, g = 0, b = 0, a = 0;
+    float r, g, b, a;
 };
 
 struct Particle_Info {
@@ -34,8 +36,8 @@ struct Particle_Info {
     float spin_start = 0;  // radians per second
     float spin_end = 0;
     float spin_variation = 0;
-    Particle_Colour colour_start;  // 0 to 1; a negative red keeps the sprite's own colour, alpha only
-    Particle_Colour colour_end;
+    Particle_Colour colour_start{};  // 0 to 1; a negative red keeps the sprite's own colour, alpha only
+    Particle_Colour colour_end{};
     float colour_variation = 0;
     float alpha_variation = 0;
 };

@@ -1,6 +1,7 @@
 #include "engine_toolkit/particle_system.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine_toolkit/rounding.h"
 #include "engine_toolkit/vector.h"
@@ -15,23 +16,48 @@ uint32_t ColourComponent(float value) {
     return static_cast<uint32_t>(RoundToWhole(value * 255.0f));
 }
 
+// The preset of the file into *info, read through the engine; a file that cannot be read is logged
+// and leaves the default block.
+void LoadPreset(Engine* engine, const char* preset_file, Particle_Info* info) {
+    const char* name = preset_file != nullptr ? preset_file : "";
+    uint32_t size = 0;
+    void* data = preset_file != nullptr ? engine->Resource_Load(preset_file, &size) : nullptr;
+    if (data == nullptr) {
+        engine->System_Log("Particle preset %s cannot be loaded.", name);
+        *info = Particle_Info{};
+        return;
+    }
+    if (!Particle_Info_Read(static_cast<const uint8_t*>(data), size, info)) {
+        engine->System_Log("Particle preset %s is too short (%u bytes).", name, static_cast<unsigned>(size));
+    }
+    engine->Resource_Free(data);
+}
+
 }  // namespace
+
+const Particle_Info& Particle_Presets::Get(const char* preset_file) {
+    const char* name = preset_file != nullptr ? preset_file : "";
+    for (const auto& preset : presets_) {
+        if (preset->file == name) {
+            return preset->info;
+        }
+    }
+    auto preset = std::make_unique<Preset>();
+    preset->file = name;
+    Engine* engine = Engine_Create(k_Engine_Version);
+    LoadPreset(engine, preset_file, &preset->info);
+    engine->Release();
+    presets_.push_back(std::move(preset));
+    return presets_.back()->info;
+}
 
 Particle_System::Particle_System(const char* preset_file, Sprite* sprite)
     : engine_(Engine_Create(k_Engine_Version)), sprite_(sprite) {
-    const char* name = preset_file != nullptr ? preset_file : "";
-    uint32_t size = 0;
-    void* data = preset_file != nullptr ? engine_->Resource_Load(preset_file, &size) : nullptr;
-    if (data == nullptr) {
-        engine_->System_Log("Particle preset %s cannot be loaded.", name);
-        info = Particle_Info{};
-        return;
-    }
-    if (!Particle_Info_Read(static_cast<const uint8_t*>(data), size, &info)) {
-        engine_->System_Log("Particle preset %s is too short (%u bytes).", name, static_cast<unsigned>(size));
-    }
-    engine_->Resource_Free(data);
+    LoadPreset(engine_, preset_file, &info);
 }
+
+Particle_System::Particle_System(const Particle_Info& preset, Sprite* sprite)
+    : info(preset), engine_(Engine_Create(k_Engine_Version)), sprite_(sprite) {}
 
 Particle_System::~Particle_System() {
     if (engine_ != nullptr) {
@@ -47,6 +73,7 @@ void Particle_System::Stop(bool kill) {
     age_ = k_Stopped;
     if (kill) {
         live_count_ = 0;
+        shift_pending_ = false;
     }
 }
 
@@ -54,9 +81,12 @@ void Particle_System::MoveTo(float x, float y, bool move_particles) {
     if (move_particles) {
         const float dx = x - location_x_;
         const float dy = y - location_y_;
-        for (int i = 0; i < live_count_; ++i) {
-            particles_[i].x += dx;
-            particles_[i].y += dy;
+        // Two moves are added one after the other, as they were asked for, not summed first.
+        ApplyShift();
+        if (live_count_ > 0) {
+            shift_x_ = dx;
+            shift_y_ = dy;
+            shift_pending_ = true;
         }
         previous_x_ += dx;
         previous_y_ += dy;
@@ -71,23 +101,23 @@ void Particle_System::MoveTo(float x, float y, bool move_particles) {
     location_y_ = y;
 }
 
-void Particle_System::Update(float dt) {
-    if (age_ >= 0.0f) {
-        age_ += dt;
-        if (age_ >= info.lifetime) {
-            age_ = k_Stopped;
-        }
-    }
-
+template <bool Shift>
+void Particle_System::StepParticles(float dt) {
+    const float shift_x = shift_x_, shift_y = shift_y_;
     int i = 0;
     while (i < live_count_) {
         Particle& p = particles_[i];
         p.age += dt;
         if (p.age >= p.life) {
-            // The last live particle takes this slot and is processed in its place.
+            // The last live particle takes this slot and is processed in its place, its shift
+            // included.
             p = particles_[live_count_ - 1];
             --live_count_;
             continue;
+        }
+        if constexpr (Shift) {
+            p.x += shift_x;
+            p.y += shift_y;
         }
         Vector d(p.x - location_x_, p.y - location_y_);
         d.Normalize();
@@ -104,12 +134,38 @@ void Particle_System::Update(float dt) {
         p.colour.a += p.colour_delta.a * dt;
         ++i;
     }
+}
+
+void Particle_System::Update(float dt) {
+    if (age_ >= 0.0f) {
+        age_ += dt;
+        if (age_ >= info.lifetime) {
+            age_ = k_Stopped;
+        }
+    }
+
+    // The pending shift is made in this pass, as if MoveTo had moved every particle.
+    if (std::exchange(shift_pending_, false)) {
+        StepParticles<true>(dt);
+    } else {
+        StepParticles<false>(dt);
+    }
 
     if (age_ != k_Stopped) {
         Emit(dt);
     }
     previous_x_ = location_x_;
     previous_y_ = location_y_;
+}
+
+void Particle_System::ApplyShift() {
+    if (!std::exchange(shift_pending_, false)) {
+        return;
+    }
+    for (int i = 0; i < live_count_; ++i) {
+        particles_[i].x += shift_x_;
+        particles_[i].y += shift_y_;
+    }
 }
 
 void Particle_System::Emit(float dt) {
@@ -172,6 +228,7 @@ void Particle_System::Render() {
     if (sprite_ == nullptr) {
         return;
     }
+    ApplyShift();
     const uint32_t own_colour = sprite_->GetColor(0);
     for (int i = 0; i < live_count_; ++i) {
         const Particle& p = particles_[i];

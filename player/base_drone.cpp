@@ -65,7 +65,7 @@ void Base_Drone::LoadNpcData(const std::string& unit_key, Engine* engine, Game* 
     weapon = std::make_unique<Npc_Weapon>(weapon_key, this, game);
     Sprite* particle = LevelSprite(game, "particle_sprite");
     for (Engine_Trail& trail : trails) {
-        trail.system = std::make_unique<Particle_System>("parts1.px", particle);
+        trail.system = MakeParticleSystem(game, "parts1.px", particle);
         trail.system->info.size_start = 0.2f;
         trail.system->info.size_end = 0.05f;
         trail.system->info.particle_life_max = 0.1f;

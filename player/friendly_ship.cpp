@@ -175,7 +175,7 @@ void Friendly_Ship::LoadNpcData(Engine* engine, Game* game) {
     }
     Sprite* particle = LevelSprite(game, "particle_sprite");
     for (size_t i = 0; i < trails.size(); ++i) {
-        trails[i].system = std::make_unique<Particle_System>("p1a.px", particle);
+        trails[i].system = MakeParticleSystem(game, "p1a.px", particle);
         Particle_Info& info = trails[i].system->info;
         const bool main_engine = i < 2;
         const bool destroyer = ship_kind == 1;

@@ -76,7 +76,7 @@ Emp_Ball::Emp_Ball(float x_in, float y_in, float damage_in, float speed_in, floa
                    World_Object* owner_in, Engine* /*engine*/, Game* game)
     : Projectile(shot_tags::k_Laser, k_World_Layer_Front, x_in, y_in, damage_in, speed_in, angle_in, owner_in,
                  "emp_ball_sprite", game),
-      glow(std::make_unique<Particle_System>("parts7.px", LevelSprite(game, "particle_sprite"))) {
+      glow(MakeParticleSystem(game, "parts7.px", LevelSprite(game, "particle_sprite"))) {
     death_delay = k_Emp_Linger;
 }
 

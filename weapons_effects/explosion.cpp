@@ -43,7 +43,7 @@ Explosion::Explosion(float at_x, float at_y, bool flash, float size_start, float
       show_flash(flash),
       particle_size_start(size_start),
       particle_life_max(life_max),
-      particles(std::make_unique<Particle_System>("p3.px", LevelSprite(game, "particle_sprite"))) {
+      particles(MakeParticleSystem(game, "p3.px", LevelSprite(game, "particle_sprite"))) {
     x = at_x;
     y = at_y;
     alpha = 255.0f;

@@ -16,7 +16,7 @@ Gauss_Bullet::Gauss_Bullet(float x_in, float y_in, float damage_in, float speed_
                            World_Object* owner_in, Engine* engine, Game* game)
     : Projectile(shot_tags::k_Laser, 2, x_in, y_in, damage_in, speed_in, angle_in, owner_in,
                  "gauss_bullet_sprite", game),
-      trail(std::make_unique<Particle_System>("parts10.px", LevelSprite(game, "particle3_sprite"))) {
+      trail(MakeParticleSystem(game, "parts10.px", LevelSprite(game, "particle3_sprite"))) {
     death_delay = k_Gauss_Linger;
     if (owner_in != nullptr) {
         heading = owner_in->angle;

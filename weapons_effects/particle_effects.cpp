@@ -19,7 +19,7 @@ constexpr uint32_t k_Blue = 0x0064FF;
 constexpr float k_Ring_Box_Half = 70.0f;
 
 std::unique_ptr<Particle_System> MakeParticles(const char* preset, const char* sprite, Game* game) {
-    return std::make_unique<Particle_System>(preset, LevelSprite(game, sprite));
+    return MakeParticleSystem(game, preset, LevelSprite(game, sprite));
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ void CountHit(const std::string& owner_tag, Game* game) {
 }
 
 std::unique_ptr<Particle_System> MakeTrail(const char* preset, Game* game) {
-    return std::make_unique<Particle_System>(preset, LevelSprite(game, "particle_sprite"));
+    return MakeParticleSystem(game, preset, LevelSprite(game, "particle_sprite"));
 }
 
 }  // namespace

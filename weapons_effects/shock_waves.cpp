@@ -98,7 +98,7 @@ void Emp_Wave::Render(const Frame&) {
 
 Ring_Wave::Ring_Wave(float at_x, float at_y, Game* game)
     : Shock_Wave(at_x, at_y, 8.0f, "ring_wave_sprite", game),
-      particles(std::make_unique<Particle_System>("p6.px", LevelSprite(game, "particle_sprite"))),
+      particles(MakeParticleSystem(game, "p6.px", LevelSprite(game, "particle_sprite"))),
       animation(MakeFireball("explosion_bg_texture", 30.0f, game)) {
     particles->info.size_start = 10.0f;
     particles->info.particle_life_max = 6.3f;

@@ -391,6 +391,50 @@ TEST_F(ParticleSystemTest, MoveToShiftsLiveParticlesOnlyWhenAsked) {
     EXPECT_FLOAT_EQ(Rendered(*ps)[2].v[0].x, 65);
 }
 
+// A move is made in the next update's pass over the particles; every particle still takes each
+// move once: the one that replaces a dying particle, two moves before one update, none after a kill.
+TEST_F(ParticleSystemTest, EveryLiveParticleTakesEachMoveOnce) {
+    preset.emission = 1;
+    auto ps = Make();
+    ps->Fire();
+    engine.Script_Random_Float(Script({{.life = 1.5f}}));
+    ps->Update(1.0f);
+    engine.Script_Random_Float(Script({{.life = 10}}));
+    ps->Update(1.0f);
+    ASSERT_EQ(ps->LiveCount(), 2);
+
+    ps->MoveTo(10, 0, true);
+    engine.Script_Random_Float(Script({{}}));
+    ps->Update(1.0f);  // the first dies; the second takes its slot
+    std::vector<Quad> quads = Rendered(*ps);
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_FLOAT_EQ(quads[0].v[0].x, 10);
+    EXPECT_FLOAT_EQ(quads[1].v[0].x, 10);
+
+    ps->MoveTo(15, 0, true);
+    ps->MoveTo(25, 0, true);
+    EXPECT_FLOAT_EQ(Rendered(*ps)[0].v[0].x, 25);
+    EXPECT_FLOAT_EQ(Rendered(*ps)[1].v[0].x, 25);
+    ps->MoveTo(40, 0, true);
+    ps->MoveTo(50, 0, true);
+    engine.Script_Random_Float(Script({{}}));
+    ps->Update(1.0f);
+    quads = Rendered(*ps);
+    ASSERT_EQ(quads.size(), 3u);
+    for (const Quad& quad : quads) {
+        EXPECT_FLOAT_EQ(quad.v[0].x, 50);
+    }
+
+    ps->MoveTo(60, 0, true);
+    ps->Stop(true);
+    ps->Fire();
+    engine.Script_Random_Float(Script({{}}));
+    ps->Update(1.0f);
+    quads = Rendered(*ps);
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_FLOAT_EQ(quads[0].v[0].x, 60) << "born after the kill, where the emitter stands";
+}
+
 TEST_F(ParticleSystemTest, MoveToWhileStoppedJumps) {
     preset.emission = 1;
     auto ps = Make();
@@ -484,6 +528,42 @@ TEST_F(ParticleSystemTest, UnreadablePresetIsLoggedAndEmitsNothing) {
         EXPECT_TRUE(Rendered(ps).empty());
     }
     EXPECT_EQ(engine.Live_Resources(), 1) << "only the sprite's texture is loaded";
+}
+
+// Each preset is read once, however many systems are made of it; a system's own changes stay its
+// own, and a preset that cannot be read is logged once and emits nothing.
+TEST_F(ParticleSystemTest, PresetsAreReadOnceAndSharedByValue) {
+    preset.emission = 42;
+    preset.speed_max = 3.5f;
+    uint8_t bytes[k_Particle_Info_Size];
+    Particle_Info_Write(preset, bytes);
+    engine.Add_File("trail.px", std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
+    engine.Add_File("short.px", std::string(100, '\x40'));
+    const int resources_before = engine.Live_Resources();
+    const size_t lines_before = engine.log_lines.size();
+
+    Particle_Presets presets;
+    Particle_System first(presets.Get("trail.px"), sprite.get());
+    first.info.speed_max = 99;
+    Particle_System second(presets.Get("trail.px"), sprite.get());
+    EXPECT_EQ(engine.resource_loads["trail.px"], 1);
+    EXPECT_EQ(second.info.emission, 42);
+    EXPECT_EQ(second.info.speed_max, 3.5f) << "the first system's change is its own";
+    const Particle_System from_file("trail.px", sprite.get());
+    uint8_t read_alone[k_Particle_Info_Size], shared[k_Particle_Info_Size];
+    Particle_Info_Write(from_file.info, read_alone);
+    Particle_Info_Write(second.info, shared);
+    EXPECT_EQ(std::memcmp(read_alone, shared, sizeof shared), 0) << "the same block as read alone";
+
+    for (const char* unreadable : {"short.px", "missing.px", "short.px", "missing.px"}) {
+        Particle_System ps(presets.Get(unreadable), sprite.get());
+        ps.Fire();
+        ps.Update(1.0f);
+        EXPECT_EQ(ps.LiveCount(), 0) << unreadable;
+    }
+    EXPECT_EQ(engine.log_lines.size(), lines_before + 2) << "one line for each unreadable preset";
+    EXPECT_EQ(presets.Count(), 3u);
+    EXPECT_EQ(engine.Live_Resources(), resources_before) << "every buffer read is given back";
 }
 
 TEST_F(ParticleSystemTest, ReleasesItsEngineReference) {
