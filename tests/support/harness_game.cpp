@@ -1,5 +1,6 @@
 #include "tests/support/harness_game.h"
 
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -28,6 +29,10 @@ struct Harness_Game_Callbacks {
 namespace {
 
 const fs::path k_Run_Dir = STARVAULT_HARNESS_RUN_DIR;
+
+double Seconds_Since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 }  // namespace
 
@@ -99,6 +104,7 @@ bool Harness_Game::Start_Engine(uint64_t seed) {
     }
     game_ = std::make_unique<Game>(engine_, settings_);
     game_ended_ = false;
+    cost_ = {};
     return true;
 }
 
@@ -186,7 +192,10 @@ bool Harness_Game::On_Frame() {
     if (stop_after_render_) {
         return true;
     }
-    if (game_->Update(engine_, engine_->Timer_GetDelta())) {
+    const auto start = std::chrono::steady_clock::now();
+    const bool ended = game_->Update(engine_, engine_->Timer_GetDelta());
+    cost_.update_seconds = Seconds_Since(start);
+    if (ended) {
         game_ended_ = true;
         return true;
     }
@@ -206,11 +215,18 @@ bool Harness_Game::On_Render() {
     if (!draw) {
         return false;
     }
+    // The scene's end waits for the frame to be drawn, so the span holds the rasteriser's work too.
+    const auto start = std::chrono::steady_clock::now();
+    Sdl_Engine* sdl = static_cast<Sdl_Engine*>(engine_);
+    const uint64_t quads_before = sdl->Harness_Quads_Drawn();
     engine_->Gfx_SetClipping(0, 0, game_->screen_width, game_->screen_height);
     engine_->Gfx_BeginScene(0);
     engine_->Gfx_Clear(0);
     game_->Render(engine_, engine_->Timer_GetDelta());
     engine_->Gfx_EndScene();
+    ++cost_.drawings;
+    cost_.draw_seconds = Seconds_Since(start);
+    cost_.quads = sdl->Harness_Quads_Drawn() - quads_before;
     return false;
 }
 
