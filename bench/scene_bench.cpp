@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -200,6 +202,13 @@ const char k_Usage[] =
     "usage: scene_bench [--levels=25|21-25|21-25,survival|survival] [--seed=N] [--window=S]\n"
     "                   [--draw-every=N] [--shots=DIR]\n";
 
+// Digits and nothing else.
+bool WholeNumber(const std::string& text, long* value) {
+    if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), ::isdigit)) return false;
+    *value = std::strtol(text.c_str(), nullptr, 10);
+    return true;
+}
+
 bool ParseLevels(const std::string& text, Bench_Options* options) {
     options->first_level = options->last_level = 0;
     options->survival = false;
@@ -212,14 +221,14 @@ bool ParseLevels(const std::string& text, Bench_Options* options) {
             options->survival = true;
             continue;
         }
-        int first = 0, last = 0;
-        char tail = 0;
-        const int read = std::sscanf(part.c_str(), "%d-%d%c", &first, &last, &tail);
-        if (read == 1) last = first;
-        if ((read != 1 && read != 2) || first < 1 || last > 25 || first > last || options->first_level != 0)
-            return false;
-        options->first_level = first;
-        options->last_level = last;
+        const size_t dash = part.find('-');
+        long first = 0, last = 0;
+        if (!WholeNumber(part.substr(0, dash), &first)) return false;
+        last = first;
+        if (dash != std::string::npos && !WholeNumber(part.substr(dash + 1), &last)) return false;
+        if (first < 1 || last > 25 || first > last || options->first_level != 0) return false;
+        options->first_level = static_cast<int>(first);
+        options->last_level = static_cast<int>(last);
     }
     return options->first_level != 0 || options->survival;
 }
@@ -235,16 +244,18 @@ bool ParseOptions(int argc, char** argv, Bench_Options* options) {
         if (const char* levels = value("--levels=")) {
             if (!ParseLevels(levels, options)) return false;
         } else if (const char* seed = value("--seed=")) {
+            errno = 0;
             options->seed = std::strtoull(seed, &end, 10);
-            if (end == seed || *end != 0) return false;
+            if (end == seed || *end != 0 || errno != 0 || !std::isdigit(static_cast<unsigned char>(*seed)))
+                return false;
         } else if (const char* window = value("--window=")) {
             options->window_seconds = std::strtod(window, &end);
             if (end == window || *end != 0 ||
                 !(options->window_seconds > 0 && options->window_seconds <= 600))
                 return false;
         } else if (const char* every = value("--draw-every=")) {
-            const long n = std::strtol(every, &end, 10);
-            if (end == every || *end != 0 || n < 1 || n > 3600) return false;
+            long n = 0;
+            if (!WholeNumber(every, &n) || n < 1 || n > 3600) return false;
             options->draw_every = static_cast<int>(n);
         } else if (const char* shots = value("--shots=")) {
             options->shots_dir = shots;
