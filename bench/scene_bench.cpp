@@ -6,12 +6,14 @@
 // heaviest scene of all against the aims: the update under 4 ms, the drawing within a 60 Hz frame.
 //
 //   scene_bench [--levels=25|21-25|21-25,survival|survival] [--seed=N] [--window=S]
-//               [--draw-every=N] [--shots=DIR]
+//               [--draw-every=N] [--tries=N] [--shots=DIR]
 //
 // Level 25 alone unless told, seed 1, the densest 5 s, every 8th frame drawn (every frame still
 // updates; drawing is most of the run's time). The same seed plays the same game: the game draws
 // random numbers while it draws, so the drawing pace is part of the run, and another pace plays
-// another game. --shots saves the bot's pictures; their frames then pay for the PNG too.
+// another game. --tries plays a lost level again, as the bot's option does, so that a range goes
+// on past a loss; every try is a scene of its own. --shots saves the bot's pictures; their frames
+// then pay for the PNG too.
 
 #include <unistd.h>
 
@@ -52,6 +54,7 @@ struct Sample {
 
 struct Level_Scene {
     int id = 0;
+    int attempt = 1;
     std::vector<Sample> samples;  // the frames of the waves, in order
 };
 
@@ -94,7 +97,12 @@ public:
         last_ = nullptr;
         const Game* game = run.game();
         if (!view.waves_running || game == nullptr || !game->level) return;
-        if (levels_.empty() || levels_.back().id != view.level_id) levels_.push_back({view.level_id, {}});
+        // A level played again starts its clock afresh.
+        if (levels_.empty() || levels_.back().id != view.level_id ||
+            view.level_time < levels_.back().samples.back().time) {
+            const bool again = !levels_.empty() && levels_.back().id == view.level_id;
+            levels_.push_back({view.level_id, again ? levels_.back().attempt + 1 : 1, {}});
+        }
         Sample sample;
         sample.time = view.level_time;
         sample.update_ms = static_cast<float>(cost.update_seconds * 1000);
@@ -143,6 +151,7 @@ struct Scene_Figures {
 Scene_Figures FiguresOf(const Level_Scene& level, size_t window) {
     Scene_Figures figures;
     figures.name = LevelName(level.id);
+    if (level.attempt > 1) figures.name += "/" + std::to_string(level.attempt);
     const std::vector<Sample>& samples = level.samples;
     for (size_t i = 0; i < samples.size(); ++i)
         if (samples[i].objects > samples[figures.densest].objects) figures.densest = i;
@@ -176,13 +185,13 @@ void PrintFigures(const Level_Scene& level, const Scene_Figures& f) {
     const Sample& densest = level.samples[f.densest];
     const auto kind = [&densest](Object_Kind k) { return densest.by_kind[static_cast<size_t>(k)]; };
     std::printf(
-        "scene %-9s densest at %6s: %4d objects (%3d enemies, %3d own units, %4d shots, %4d effects, "
+        "scene %-11s densest at %6s: %4d objects (%3d enemies, %3d own units, %4d shots, %4d effects, "
         "%2d bonuses, %2d others)\n",
         f.name.c_str(), Clock(densest.time).c_str(), densest.objects, kind(Object_Kind::Enemy),
         kind(Object_Kind::Player_Unit), kind(Object_Kind::Shot), kind(Object_Kind::Effect),
         kind(Object_Kind::Bonus), kind(Object_Kind::Other));
     std::printf(
-        "scene %-9s densest %4.1f s from %6s, %6.1f objects: update median %6.3f worst %7.3f ms, "
+        "scene %-11s densest %4.1f s from %6s, %6.1f objects: update median %6.3f worst %7.3f ms, "
         "drawing median %7.3f worst %7.3f ms (%zu drawn), quads median %6.0f most %6.0f\n",
         f.name.c_str(), static_cast<double>(f.window_end - f.window_first) / 60.0,
         Clock(level.samples[f.window_first].time).c_str(), f.window_objects, f.update.median, f.update.worst,
@@ -195,12 +204,13 @@ struct Bench_Options {
     uint64_t seed = 1;
     double window_seconds = 5;
     int draw_every = 8;
+    int tries = 1;
     std::string shots_dir;
 };
 
 const char k_Usage[] =
     "usage: scene_bench [--levels=25|21-25|21-25,survival|survival] [--seed=N] [--window=S]\n"
-    "                   [--draw-every=N] [--shots=DIR]\n";
+    "                   [--draw-every=N] [--tries=N] [--shots=DIR]\n";
 
 // Digits and nothing else.
 bool WholeNumber(const std::string& text, long* value) {
@@ -257,6 +267,10 @@ bool ParseOptions(int argc, char** argv, Bench_Options* options) {
             long n = 0;
             if (!WholeNumber(every, &n) || n < 1 || n > 3600) return false;
             options->draw_every = static_cast<int>(n);
+        } else if (const char* tries = value("--tries=")) {
+            long n = 0;
+            if (!WholeNumber(tries, &n) || n < 1 || n > 9) return false;
+            options->tries = static_cast<int>(n);
         } else if (const char* shots = value("--shots=")) {
             options->shots_dir = shots;
             if (options->shots_dir.empty()) return false;
@@ -275,6 +289,7 @@ bool PlayRun(const Bench_Options& bench, bool survival, Scene_Meter* meter) {
     options.survival = survival;
     options.seed = bench.seed;
     options.shots_dir = bench.shots_dir;
+    options.tries = bench.tries;
     Bot_Run run(options);
     run.Observe(meter, bench.draw_every);
     // A lost level is part of the measure (survival always ends so); only a failed start is not.
