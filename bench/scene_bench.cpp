@@ -47,8 +47,8 @@ struct Sample {
     float time = 0;  // the level's clock
     int objects = 0;
     std::array<int, k_Kinds> by_kind{};
-    float update_ms = 0;
-    float draw_ms = -1;  // -1: not drawn
+    float update_ms = 0, update_cpu_ms = 0;
+    float draw_ms = -1, draw_cpu_ms = -1;  // -1: not drawn
     uint32_t quads = 0;
 };
 
@@ -91,6 +91,7 @@ public:
             drawings_ = cost.drawings;
             if (last_) {
                 last_->draw_ms = static_cast<float>(cost.draw_seconds * 1000);
+                last_->draw_cpu_ms = static_cast<float>(cost.draw_cpu_seconds * 1000);
                 last_->quads = static_cast<uint32_t>(cost.quads);
             }
         }
@@ -106,6 +107,7 @@ public:
         Sample sample;
         sample.time = view.level_time;
         sample.update_ms = static_cast<float>(cost.update_seconds * 1000);
+        sample.update_cpu_ms = static_cast<float>(cost.update_cpu_seconds * 1000);
         for (const auto& object : game->level->world) {
             const int kind = static_cast<int>(object->kind);
             if (kind >= 0 && kind < k_Kinds) ++sample.by_kind[static_cast<size_t>(kind)];
@@ -145,7 +147,7 @@ struct Scene_Figures {
     size_t densest = 0;                       // the frame with the most objects
     size_t window_first = 0, window_end = 0;  // the densest seconds, by their sum of objects
     double window_objects = 0;                // on average over them
-    Spread update, draw, quads;
+    Spread update, draw, update_cpu, draw_cpu, quads;
 };
 
 Scene_Figures FiguresOf(const Level_Scene& level, size_t window) {
@@ -167,16 +169,20 @@ Scene_Figures FiguresOf(const Level_Scene& level, size_t window) {
     }
     figures.window_end = figures.window_first + window;
     figures.window_objects = window > 0 ? static_cast<double>(best) / static_cast<double>(window) : 0;
-    std::vector<double> update, draw, quads;
+    std::vector<double> update, draw, update_cpu, draw_cpu, quads;
     for (size_t i = figures.window_first; i < figures.window_end; ++i) {
         update.push_back(samples[i].update_ms);
+        update_cpu.push_back(samples[i].update_cpu_ms);
         if (samples[i].draw_ms >= 0) {
             draw.push_back(samples[i].draw_ms);
+            draw_cpu.push_back(samples[i].draw_cpu_ms);
             quads.push_back(samples[i].quads);
         }
     }
     figures.update = SpreadOf(update);
     figures.draw = SpreadOf(draw);
+    figures.update_cpu = SpreadOf(update_cpu);
+    figures.draw_cpu = SpreadOf(draw_cpu);
     figures.quads = SpreadOf(quads);
     return figures;
 }
@@ -191,11 +197,16 @@ void PrintFigures(const Level_Scene& level, const Scene_Figures& f) {
         kind(Object_Kind::Player_Unit), kind(Object_Kind::Shot), kind(Object_Kind::Effect),
         kind(Object_Kind::Bonus), kind(Object_Kind::Other));
     std::printf(
-        "scene %-11s densest %4.1f s from %6s, %6.1f objects: update median %6.3f worst %7.3f ms, "
-        "drawing median %7.3f worst %7.3f ms (%zu drawn), quads median %6.0f most %6.0f\n",
+        "scene %-11s densest %4.1f s from %6s: %6.1f objects, %zu frames drawn, quads median %6.0f most "
+        "%6.0f\n",
         f.name.c_str(), static_cast<double>(f.window_end - f.window_first) / 60.0,
-        Clock(level.samples[f.window_first].time).c_str(), f.window_objects, f.update.median, f.update.worst,
-        f.draw.median, f.draw.worst, f.draw.count, f.quads.median, f.quads.worst);
+        Clock(level.samples[f.window_first].time).c_str(), f.window_objects, f.draw.count, f.quads.median,
+        f.quads.worst);
+    std::printf(
+        "scene %-11s update median %6.3f worst %7.3f ms (cpu median %6.3f), "
+        "drawing median %7.3f worst %7.3f ms (cpu, all threads, median %7.3f)\n",
+        f.name.c_str(), f.update.median, f.update.worst, f.update_cpu.median, f.draw.median, f.draw.worst,
+        f.draw_cpu.median);
 }
 
 struct Bench_Options {

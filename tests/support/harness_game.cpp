@@ -1,5 +1,7 @@
 #include "tests/support/harness_game.h"
 
+#include <time.h>
+
 #include <chrono>
 #include <filesystem>
 #include <system_error>
@@ -30,9 +32,21 @@ namespace {
 
 const fs::path k_Run_Dir = STARVAULT_HARNESS_RUN_DIR;
 
-double Seconds_Since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+// The wall clock and the process's CPU time, read together.
+struct Stopwatch {
+    std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+    double cpu = Cpu_Seconds();
+
+    static double Cpu_Seconds() {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    }
+    double Wall() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+    }
+    double Cpu() const { return Cpu_Seconds() - cpu; }
+};
 
 }  // namespace
 
@@ -192,9 +206,10 @@ bool Harness_Game::On_Frame() {
     if (stop_after_render_) {
         return true;
     }
-    const auto start = std::chrono::steady_clock::now();
+    const Stopwatch stopwatch;
     const bool ended = game_->Update(engine_, engine_->Timer_GetDelta());
-    cost_.update_seconds = Seconds_Since(start);
+    cost_.update_seconds = stopwatch.Wall();
+    cost_.update_cpu_seconds = stopwatch.Cpu();
     if (ended) {
         game_ended_ = true;
         return true;
@@ -216,7 +231,7 @@ bool Harness_Game::On_Render() {
         return false;
     }
     // The scene's end waits for the frame to be drawn, so the span holds the rasteriser's work too.
-    const auto start = std::chrono::steady_clock::now();
+    const Stopwatch stopwatch;
     Sdl_Engine* sdl = static_cast<Sdl_Engine*>(engine_);
     const uint64_t quads_before = sdl->Harness_Quads_Drawn();
     engine_->Gfx_SetClipping(0, 0, game_->screen_width, game_->screen_height);
@@ -225,7 +240,8 @@ bool Harness_Game::On_Render() {
     game_->Render(engine_, engine_->Timer_GetDelta());
     engine_->Gfx_EndScene();
     ++cost_.drawings;
-    cost_.draw_seconds = Seconds_Since(start);
+    cost_.draw_seconds = stopwatch.Wall();
+    cost_.draw_cpu_seconds = stopwatch.Cpu();
     cost_.quads = sdl->Harness_Quads_Drawn() - quads_before;
     return false;
 }

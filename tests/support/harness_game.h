@@ -79,13 +79,14 @@ public:
     // to the game (the units open their upgrade panels while they are drawn).
     void Draw_Frame() { draw_pending_ = true; }
 
-    // What frames cost on the wall clock, for benchmarks that play the game: the update of the
-    // frame being played (seen from a watcher), and the drawing of the last frame drawn. A watcher
-    // that finds `drawings` grown knows the frame before was drawn.
+    // What frames cost, for benchmarks that play the game: the update of the frame being played
+    // (seen from a watcher), and the drawing of the last frame drawn. A watcher that finds
+    // `drawings` grown knows the frame before was drawn. Wall-clock time, and the CPU time of the
+    // whole process (the software rasteriser's threads too), which a busy machine inflates less.
     struct Frame_Cost {
-        double update_seconds = 0;
+        double update_seconds = 0, update_cpu_seconds = 0;
         uint64_t drawings = 0;  // frames drawn since the start
-        double draw_seconds = 0;
+        double draw_seconds = 0, draw_cpu_seconds = 0;
         uint64_t quads = 0;  // handed to the renderer in that drawing
     };
     const Frame_Cost& Cost() const { return cost_; }
