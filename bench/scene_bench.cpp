@@ -4,6 +4,8 @@
 // Per level it prints the densest moment (the most world objects), then the update and drawing
 // cost per frame over the densest seconds, median and worst, with the quads drawn; then the
 // heaviest scene of all against the aims: the update under 4 ms, the drawing within a 60 Hz frame.
+// Beside the wall clock goes the CPU time, which a busy machine inflates less: the game thread's
+// for the update, the whole process's for the drawing (the software rasteriser's threads).
 //
 //   scene_bench [--levels=25|21-25|21-25,survival|survival] [--seed=N] [--window=S]
 //               [--draw-every=N] [--tries=N] [--shots=DIR]
@@ -11,9 +13,9 @@
 // Level 25 alone unless told, seed 1, the densest 5 s, every 8th frame drawn (every frame still
 // updates; drawing is most of the run's time). The same seed plays the same game: the game draws
 // random numbers while it draws, so the drawing pace is part of the run, and another pace plays
-// another game. --tries plays a lost level again, as the bot's option does, so that a range goes
-// on past a loss; every try is a scene of its own. --shots saves the bot's pictures; their frames
-// then pay for the PNG too.
+// another game. --tries plays a lost campaign level again, as the bot's option does, so that a
+// range goes on past a loss; every try is a scene of its own. --shots saves the bot's pictures;
+// their frames then pay for the PNG too.
 
 #include <unistd.h>
 
@@ -203,10 +205,10 @@ void PrintFigures(const Level_Scene& level, const Scene_Figures& f) {
         Clock(level.samples[f.window_first].time).c_str(), f.window_objects, f.draw.count, f.quads.median,
         f.quads.worst);
     std::printf(
-        "scene %-11s update median %6.3f worst %7.3f ms (cpu median %6.3f), "
+        "scene %-11s update median %6.3f worst %7.3f ms (cpu median %6.3f worst %7.3f), "
         "drawing median %7.3f worst %7.3f ms (cpu, all threads, median %7.3f)\n",
-        f.name.c_str(), f.update.median, f.update.worst, f.update_cpu.median, f.draw.median, f.draw.worst,
-        f.draw_cpu.median);
+        f.name.c_str(), f.update.median, f.update.worst, f.update_cpu.median, f.update_cpu.worst,
+        f.draw.median, f.draw.worst, f.draw_cpu.median);
 }
 
 struct Bench_Options {
@@ -300,7 +302,7 @@ bool PlayRun(const Bench_Options& bench, bool survival, Scene_Meter* meter) {
     options.survival = survival;
     options.seed = bench.seed;
     options.shots_dir = bench.shots_dir;
-    options.tries = bench.tries;
+    options.tries = survival ? 1 : bench.tries;  // survival always ends in a loss
     Bot_Run run(options);
     run.Observe(meter, bench.draw_every);
     // A lost level is part of the measure (survival always ends so); only a failed start is not.

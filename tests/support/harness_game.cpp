@@ -32,20 +32,23 @@ namespace {
 
 const fs::path k_Run_Dir = STARVAULT_HARNESS_RUN_DIR;
 
-// The wall clock and the process's CPU time, read together.
+// The wall clock and the CPU time, read together: of the whole process, so the software
+// rasteriser's threads count too, and of the calling thread, which alone runs the update.
 struct Stopwatch {
     std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
-    double cpu = Cpu_Seconds();
+    double process = Cpu_Seconds(CLOCK_PROCESS_CPUTIME_ID);
+    double thread = Cpu_Seconds(CLOCK_THREAD_CPUTIME_ID);
 
-    static double Cpu_Seconds() {
+    static double Cpu_Seconds(clockid_t clock) {
         timespec now{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        clock_gettime(clock, &now);
         return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
     }
     double Wall() const {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
     }
-    double Cpu() const { return Cpu_Seconds() - cpu; }
+    double Process_Cpu() const { return Cpu_Seconds(CLOCK_PROCESS_CPUTIME_ID) - process; }
+    double Thread_Cpu() const { return Cpu_Seconds(CLOCK_THREAD_CPUTIME_ID) - thread; }
 };
 
 }  // namespace
@@ -209,7 +212,7 @@ bool Harness_Game::On_Frame() {
     const Stopwatch stopwatch;
     const bool ended = game_->Update(engine_, engine_->Timer_GetDelta());
     cost_.update_seconds = stopwatch.Wall();
-    cost_.update_cpu_seconds = stopwatch.Cpu();
+    cost_.update_cpu_seconds = stopwatch.Thread_Cpu();
     if (ended) {
         game_ended_ = true;
         return true;
@@ -241,7 +244,7 @@ bool Harness_Game::On_Render() {
     engine_->Gfx_EndScene();
     ++cost_.drawings;
     cost_.draw_seconds = stopwatch.Wall();
-    cost_.draw_cpu_seconds = stopwatch.Cpu();
+    cost_.draw_cpu_seconds = stopwatch.Process_Cpu();
     cost_.quads = sdl->Harness_Quads_Drawn() - quads_before;
     return false;
 }

@@ -81,8 +81,9 @@ public:
 
     // What frames cost, for benchmarks that play the game: the update of the frame being played
     // (seen from a watcher), and the drawing of the last frame drawn. A watcher that finds
-    // `drawings` grown knows the frame before was drawn. Wall-clock time, and the CPU time of the
-    // whole process (the software rasteriser's threads too), which a busy machine inflates less.
+    // `drawings` grown knows the frame before was drawn. Wall-clock time, and CPU time, which a
+    // busy machine inflates less: the update's of the game's thread, the drawing's of the whole
+    // process (the software rasteriser's threads too).
     struct Frame_Cost {
         double update_seconds = 0, update_cpu_seconds = 0;
         uint64_t drawings = 0;  // frames drawn since the start
