@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/game.h"
+#include "core/level.h"
 #include "core/settings.h"
 #include "engine_toolkit/engine.h"
 #include "platform/sdl_engine.h"
@@ -15,9 +16,6 @@ namespace {
 
 constexpr int k_Screen_Width = 1024;
 constexpr int k_Screen_Height = 768;
-constexpr float k_Battle_Shot_Time = 30.0f;  // seconds into the waves before a battle picture
-constexpr int k_Battle_Shot_Enemies = 3;
-constexpr float k_Late_Battle_Shot_Time = 60.0f;
 
 Bot_Plan PlanOf(const Bot_Options& options) {
     Bot_Plan plan;
@@ -47,14 +45,11 @@ Settings FirstStart(const Bot_Options& options) {
     return settings;
 }
 
-int EnemiesOnField(const Screen_View& view) {
-    int count = 0;
-    for (const Seen_Object& object : view.objects) {
-        count += object.kind == Seen_Kind::Enemy && object.alive && object.x > 0 && object.y > 0 &&
-                 object.x < static_cast<float>(view.screen_width) &&
-                 object.y < static_cast<float>(view.screen_height);
-    }
-    return count;
+// Everything in play, shots and effects too: the battle picture wants the busiest frame. Read off
+// the game rather than the screen's copy, which holds only units, enemies and bonuses; it decides
+// nothing of the play, only which frame is drawn.
+int WorldObjects(const Game& game) {
+    return game.level ? static_cast<int>(game.level->world.size()) : 0;
 }
 
 std::string LevelName(int level) {
@@ -83,6 +78,13 @@ void AddToScript(Harness_Game& run, const Harness_Input& input) {
 
 }  // namespace
 
+bool Battle_Picture_Moment::Due(float level_time, int objects) {
+    if (level_time < k_First_Time || objects <= 0) return false;
+    if (pictured_ > 0 && objects < pictured_ + k_Margin) return false;
+    pictured_ = objects;
+    return true;
+}
+
 Bot_Run::Bot_Run(const Bot_Options& options) : options_(options), player_(PlanOf(options)) {
     // The game runs in a working directory of its own: the pictures' folder is taken from here.
     if (!options_.shots_dir.empty()) {
@@ -101,7 +103,8 @@ void Bot_Run::PictureMoments(Harness_Game& run, const Screen_View& view) {
     // numbers, so a frame drawn only for a picture would change the game that follows.
     if (view.level_running && view.level_id != pictured_level_) {
         pictured_level_ = view.level_id;
-        arranged_shot_ = battle_shot_ = result_shot_ = false;
+        arranged_shot_ = result_shot_ = false;
+        battle_moment_.Reset();
     }
     std::string name = LevelName(pictured_level_);
     bool moment = false;
@@ -109,13 +112,10 @@ void Bot_Run::PictureMoments(Harness_Game& run, const Screen_View& view) {
         // The press on "stArt gAme", drawn as every press of the arrange phase is.
         name += "_arranged.png";
         arranged_shot_ = moment = true;
-    } else if (view.waves_running && !battle_shot_) {
-        const int enemies = EnemiesOnField(view);
-        if ((view.level_time >= k_Battle_Shot_Time && enemies >= k_Battle_Shot_Enemies) ||
-            (view.level_time >= k_Late_Battle_Shot_Time && enemies > 0)) {
-            name += "_battle.png";
-            battle_shot_ = moment = true;
-        }
+    } else if (view.waves_running && battle_moment_.Due(view.level_time, WorldObjects(*run.game()))) {
+        // Drawn again over the last one as the battle grows.
+        name += "_battle.png";
+        moment = true;
     } else if ((view.complete_screen || view.fail_screen) && !result_shot_ && !player_.Records().empty() &&
                (view.Button("next Level") || view.Button("next") || view.Button("Try AgAin") ||
                 view.Button("MAin Menu") || view.Button("main Menu"))) {
@@ -149,11 +149,12 @@ bool Bot_Run::Watch(Harness_Game& run, long long chunk_start) {
             draw_every = k_Waves_Draw_Every;
             break;
     }
-    run.Draw_Every(draw_every);
+    run.Draw_Every(draw_every_ > 0 ? draw_every_ : draw_every);
     if (pressed_ && player_.CurrentPhase() == Bot_Player::Phase::Arrange) {
         run.Draw_Frame();
     }
     PictureMoments(run, view);
+    if (observer_) observer_->SeeFrame(run, view);
     const int next = run.Frame() + 1;
     pressed_ = false;
     for (Harness_Input& input : hand_.Apply(intent, next)) {

@@ -12,6 +12,31 @@
 
 class Harness_Game;
 
+// Sees every frame of a run after its update, with what the screen shows: for a benchmark that
+// measures the game as the bot plays it, without a loop of its own.
+class Bot_Frame_Observer {
+public:
+    virtual ~Bot_Frame_Observer() = default;
+    virtual void SeeFrame(Harness_Game& run, const Screen_View& view) = 0;
+};
+
+// When a level's battle picture is drawn: at its densest moment by the world objects in play.
+// After a first minute of the level, a frame is drawn whenever the count passes that of the last
+// one drawn by a margin, so the level's last battle picture holds within the margin of its most.
+// The frames drawn are the same with or without pictures saved: drawing draws random numbers.
+class Battle_Picture_Moment {
+public:
+    static constexpr float k_First_Time = 60.0f;
+    static constexpr int k_Margin = 20;
+
+    void Reset() { pictured_ = 0; }
+    // Whether the frame with this time and count is drawn; it then becomes the one to pass.
+    bool Due(float level_time, int objects);
+
+private:
+    int pictured_ = 0;  // the objects of the last battle picture; 0 before the first
+};
+
 class Bot_Run {
 public:
     // Frames the engine plays per run of the harness; its input script starts afresh with each.
@@ -30,10 +55,17 @@ public:
     // 0 every level won, 1 a level lost or the run stuck, 2 the game would not start.
     int Play(std::ostream& out, std::ostream& err);
 
+    // Hands every frame to `observer` (which must outlive the run). A `draw_every` above 0 draws
+    // every n-th frame in every phase instead of the bot's own pace.
+    void Observe(Bot_Frame_Observer* observer, int draw_every = 0) {
+        observer_ = observer;
+        draw_every_ = draw_every;
+    }
+
 private:
     bool Watch(Harness_Game& run, long long chunk_start);
-    // Draws the moments worth a picture (the units placed, a battle, the result screen, the
-    // campaign's end) and saves them when pictures are wanted.
+    // Draws the moments worth a picture (the units placed, the densest battle, the result screen,
+    // the campaign's end) and saves them when pictures are wanted.
     void PictureMoments(Harness_Game& run, const Screen_View& view);
     std::string Picture(const std::string& name) const;
 
@@ -48,5 +80,8 @@ private:
     std::ostream* out_ = nullptr;
     // The pictures of the level being played.
     int pictured_level_ = -1;
-    bool arranged_shot_ = false, battle_shot_ = false, result_shot_ = false, end_shot_ = false;
+    bool arranged_shot_ = false, result_shot_ = false, end_shot_ = false;
+    Battle_Picture_Moment battle_moment_;
+    Bot_Frame_Observer* observer_ = nullptr;
+    int draw_every_ = 0;
 };

@@ -61,5 +61,6 @@ void Quad_Batcher::Flush() {
         SDL_SetRenderDrawBlendMode(renderer_, blend_);
     SDL_RenderGeometry(renderer_, texture_, vertices_.data(), quads_ * 4, indices_.data(), quads_ * 6);
     ++draw_calls_;
+    quads_drawn_ += static_cast<uint64_t>(quads_);
     quads_ = 0;
 }

@@ -22,6 +22,8 @@ public:
 
     // SDL_RenderGeometry calls made so far.
     uint64_t Draw_Calls() const { return draw_calls_; }
+    // Quads handed to those calls so far.
+    uint64_t Quads_Drawn() const { return quads_drawn_; }
 
     static SDL_BlendMode Blend_Mode(int blend);
 
@@ -36,4 +38,5 @@ private:
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;  // two triangles per quad, filled once for the largest run
     uint64_t draw_calls_ = 0;
+    uint64_t quads_drawn_ = 0;
 };

@@ -50,6 +50,7 @@ public:
     // input for a frame already played is never applied.
     static void Harness_Add_Input(const Harness_Input& input);
     uint64_t Harness_Draw_Calls() const { return batcher_.Draw_Calls(); }
+    uint64_t Harness_Quads_Drawn() const { return batcher_.Quads_Drawn(); }
     int Harness_Frame() const { return frame_index_; }
     SDL_Window* Harness_Window() const { return window_; }
     SDL_Renderer* Harness_Renderer() const { return renderer_; }

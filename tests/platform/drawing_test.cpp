@@ -231,25 +231,27 @@ TEST_F(Drawing_Test, RunsOfOneTextureAndBlendBecomeOneDrawCall) {
         const char* name;
         std::vector<Step> steps;
         uint64_t draw_calls;
+        uint64_t quads;  // drawn, the clear ones left out
     } cases[] = {
-        {"one run", {{a, 2}, {a, 2}, {a, 2}, {a, 2}}, 1},
-        {"z-write bit does not split", {{a, 2}, {a, 6}}, 1},
-        {"colour-add bit does not split", {{a, 2}, {a, 3}}, 1},
-        {"texture change splits", {{a, 2}, {a, 2}, {b, 2}, {b, 2}, {a, 2}}, 3},
-        {"blend change splits", {{a, 2}, {a, 0}, {a, 0}, {a, 2}}, 3},
-        {"untextured quads batch too", {{0, 2}, {0, 2}, {0, 0}, {b, 0}}, 3},
-        {"unknown texture draws untextured", {{0, 2}, {777, 2}}, 1},
-        {"clipping change splits", {{a, 2}, {a, 2}, {0, 0, true}, {a, 2}}, 2},
-        {"a clear quad neither draws nor splits", {{a, 2}, {b, 0, false, 0x00FFFFFF}, {a, 2}}, 1},
-        {"a clear quad alone draws nothing", {{b, 0, false, 0x00FFFFFF}}, 0},
-        {"one corner showing draws", {{a, 2}, {b, 0, false, 0x00FFFFFF, 0x01FFFFFF}, {a, 2}}, 3},
-        {"nothing drawn", {}, 0},
+        {"one run", {{a, 2}, {a, 2}, {a, 2}, {a, 2}}, 1, 4},
+        {"z-write bit does not split", {{a, 2}, {a, 6}}, 1, 2},
+        {"colour-add bit does not split", {{a, 2}, {a, 3}}, 1, 2},
+        {"texture change splits", {{a, 2}, {a, 2}, {b, 2}, {b, 2}, {a, 2}}, 3, 5},
+        {"blend change splits", {{a, 2}, {a, 0}, {a, 0}, {a, 2}}, 3, 4},
+        {"untextured quads batch too", {{0, 2}, {0, 2}, {0, 0}, {b, 0}}, 3, 4},
+        {"unknown texture draws untextured", {{0, 2}, {777, 2}}, 1, 2},
+        {"clipping change splits", {{a, 2}, {a, 2}, {0, 0, true}, {a, 2}}, 2, 3},
+        {"a clear quad neither draws nor splits", {{a, 2}, {b, 0, false, 0x00FFFFFF}, {a, 2}}, 1, 2},
+        {"a clear quad alone draws nothing", {{b, 0, false, 0x00FFFFFF}}, 0, 0},
+        {"one corner showing draws", {{a, 2}, {b, 0, false, 0x00FFFFFF, 0x01FFFFFF}, {a, 2}}, 3, 3},
+        {"nothing drawn", {}, 0, 0},
     };
     std::vector<Quad> quads;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         engine->Gfx_BeginScene();
         const uint64_t before = sdl->Harness_Draw_Calls();
+        const uint64_t quads_before = sdl->Harness_Quads_Drawn();
         float x = 0;
         for (const Step& step : c.steps) {
             if (step.clip) {
@@ -263,16 +265,19 @@ TEST_F(Drawing_Test, RunsOfOneTextureAndBlendBecomeOneDrawCall) {
         }
         engine->Gfx_EndScene();
         EXPECT_EQ(sdl->Harness_Draw_Calls() - before, c.draw_calls);
+        EXPECT_EQ(sdl->Harness_Quads_Drawn() - quads_before, c.quads);
         engine->Gfx_SetClipping(0, 0, 0, 0);
     }
 
     // A long run stays one call until the batch limit.
     engine->Gfx_BeginScene();
     const uint64_t before = sdl->Harness_Draw_Calls();
+    const uint64_t quads_before = sdl->Harness_Quads_Drawn();
     const Quad small = Box(0, 0, 1, 1, 0xFFFFFFFF, a);
     for (int i = 0; i < 5000; ++i) engine->Gfx_RenderQuad(&small);
     engine->Gfx_EndScene();
     EXPECT_EQ(sdl->Harness_Draw_Calls() - before, 1u);
+    EXPECT_EQ(sdl->Harness_Quads_Drawn() - quads_before, 5000u);
 }
 
 TEST_F(Drawing_Test, APngIsMeasuredAtLoadAndDecodedWhenFirstDrawn) {

@@ -1,5 +1,8 @@
 #include "tests/support/harness_game.h"
 
+#include <time.h>
+
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -28,6 +31,25 @@ struct Harness_Game_Callbacks {
 namespace {
 
 const fs::path k_Run_Dir = STARVAULT_HARNESS_RUN_DIR;
+
+// The wall clock and the CPU time, read together: of the whole process, so the software
+// rasteriser's threads count too, and of the calling thread, which alone runs the update.
+struct Stopwatch {
+    std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+    double process = Cpu_Seconds(CLOCK_PROCESS_CPUTIME_ID);
+    double thread = Cpu_Seconds(CLOCK_THREAD_CPUTIME_ID);
+
+    static double Cpu_Seconds(clockid_t clock) {
+        timespec now{};
+        clock_gettime(clock, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    }
+    double Wall() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+    }
+    double Process_Cpu() const { return Cpu_Seconds(CLOCK_PROCESS_CPUTIME_ID) - process; }
+    double Thread_Cpu() const { return Cpu_Seconds(CLOCK_THREAD_CPUTIME_ID) - thread; }
+};
 
 }  // namespace
 
@@ -99,6 +121,7 @@ bool Harness_Game::Start_Engine(uint64_t seed) {
     }
     game_ = std::make_unique<Game>(engine_, settings_);
     game_ended_ = false;
+    cost_ = {};
     return true;
 }
 
@@ -186,7 +209,11 @@ bool Harness_Game::On_Frame() {
     if (stop_after_render_) {
         return true;
     }
-    if (game_->Update(engine_, engine_->Timer_GetDelta())) {
+    const Stopwatch stopwatch;
+    const bool ended = game_->Update(engine_, engine_->Timer_GetDelta());
+    cost_.update_seconds = stopwatch.Wall();
+    cost_.update_cpu_seconds = stopwatch.Thread_Cpu();
+    if (ended) {
         game_ended_ = true;
         return true;
     }
@@ -206,11 +233,19 @@ bool Harness_Game::On_Render() {
     if (!draw) {
         return false;
     }
+    // The scene's end waits for the frame to be drawn, so the span holds the rasteriser's work too.
+    const Stopwatch stopwatch;
+    Sdl_Engine* sdl = static_cast<Sdl_Engine*>(engine_);
+    const uint64_t quads_before = sdl->Harness_Quads_Drawn();
     engine_->Gfx_SetClipping(0, 0, game_->screen_width, game_->screen_height);
     engine_->Gfx_BeginScene(0);
     engine_->Gfx_Clear(0);
     game_->Render(engine_, engine_->Timer_GetDelta());
     engine_->Gfx_EndScene();
+    ++cost_.drawings;
+    cost_.draw_seconds = stopwatch.Wall();
+    cost_.draw_cpu_seconds = stopwatch.Process_Cpu();
+    cost_.quads = sdl->Harness_Quads_Drawn() - quads_before;
     return false;
 }
 

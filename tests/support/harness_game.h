@@ -8,6 +8,7 @@
 //   ASSERT_TRUE(run.Start(settings));
 //   run.Run(600, [](Harness_Game& h) { ...inspect h.game(), h.Click_Element(...)...; return done; });
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
@@ -78,6 +79,19 @@ public:
     // to the game (the units open their upgrade panels while they are drawn).
     void Draw_Frame() { draw_pending_ = true; }
 
+    // What frames cost, for benchmarks that play the game: the update of the frame being played
+    // (seen from a watcher), and the drawing of the last frame drawn. A watcher that finds
+    // `drawings` grown knows the frame before was drawn. Wall-clock time, and CPU time, which a
+    // busy machine inflates less: the update's of the game's thread, the drawing's of the whole
+    // process (the software rasteriser's threads too).
+    struct Frame_Cost {
+        double update_seconds = 0, update_cpu_seconds = 0;
+        uint64_t drawings = 0;  // frames drawn since the start
+        double draw_seconds = 0, draw_cpu_seconds = 0;
+        uint64_t quads = 0;  // handed to the renderer in that drawing
+    };
+    const Frame_Cost& Cost() const { return cost_; }
+
     // "<build>/shots/<name>", the folder made when needed.
     static std::string Shot_Path(const std::string& name);
 
@@ -102,4 +116,5 @@ private:
     bool save_pending_ = false;  // a watcher asked for the frame being played
     bool draw_pending_ = false;  // drawn without being saved
     bool game_ended_ = false;
+    Frame_Cost cost_;
 };

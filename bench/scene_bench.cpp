@@ -1,0 +1,358 @@
+// The heaviest scenes the game's own data produces: the bot plays the real levels headless (the
+// late campaign, reached through "continue" as a player would, and survival until it falls) while
+// every frame's update and drawing is timed on the wall clock and the world objects are counted.
+// Per level it prints the densest moment (the most world objects), then the update and drawing
+// cost per frame over the densest seconds, median and worst, with the quads drawn; then the
+// heaviest scene of all against the aims: the update under 4 ms, the drawing within a 60 Hz frame.
+// Beside the wall clock goes the CPU time, which a busy machine inflates less: the game thread's
+// for the update, the whole process's for the drawing (the software rasteriser's threads).
+//
+//   scene_bench [--levels=25|21-25|21-25,survival|survival] [--seed=N] [--window=S]
+//               [--draw-every=N] [--tries=N] [--shots=DIR]
+//
+// Level 25 alone unless told, seed 1, the densest 5 s, every 8th frame drawn (every frame still
+// updates; drawing is most of the run's time). The same seed plays the same game: the game draws
+// random numbers while it draws, so the drawing pace is part of the run, and another pace plays
+// another game. --tries plays a lost campaign level again, as the bot's option does, so that a
+// range goes on past a loss; every try is a scene of its own. --shots saves the bot's pictures;
+// their frames then pay for the PNG too.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bot/bot_options.h"
+#include "bot/bot_run.h"
+#include "core/game.h"
+#include "core/level.h"
+#include "core/world_object.h"
+#include "tests/support/harness_game.h"
+
+namespace {
+
+constexpr int k_Survival_Id = 1000;
+constexpr double k_Update_Aim_Ms = 4.0;
+constexpr double k_Draw_Aim_Ms = 1000.0 / 60.0;
+constexpr int k_Kinds = 6;  // Object_Kind's values
+
+struct Sample {
+    float time = 0;  // the level's clock
+    int objects = 0;
+    std::array<int, k_Kinds> by_kind{};
+    float update_ms = 0, update_cpu_ms = 0;
+    float draw_ms = -1, draw_cpu_ms = -1;  // -1: not drawn
+    uint32_t quads = 0;
+};
+
+struct Level_Scene {
+    int id = 0;
+    int attempt = 1;
+    std::vector<Sample> samples;  // the frames of the waves, in order
+};
+
+std::string LevelName(int id) {
+    if (id == k_Survival_Id) return "survival";
+    char name[16];
+    std::snprintf(name, sizeof name, "level_%02d", id);
+    return name;
+}
+
+std::string Clock(float seconds) {
+    const int whole = static_cast<int>(seconds);
+    char text[16];
+    std::snprintf(text, sizeof text, "%d:%02d", whole / 60, whole % 60);
+    return text;
+}
+
+std::string LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    double one = 0, five = 0, fifteen = 0;
+    if (!(in >> one >> five >> fifteen)) return "unknown";
+    char text[48];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", one, five, fifteen);
+    return text;
+}
+
+// Counts and times the frames of the waves as the bot plays them.
+class Scene_Meter : public Bot_Frame_Observer {
+public:
+    void SeeFrame(Harness_Game& run, const Screen_View& view) override {
+        // The drawing seen now is that of the frame before, which ran after its watcher.
+        const Harness_Game::Frame_Cost& cost = run.Cost();
+        if (cost.drawings != drawings_) {
+            drawings_ = cost.drawings;
+            if (last_) {
+                last_->draw_ms = static_cast<float>(cost.draw_seconds * 1000);
+                last_->draw_cpu_ms = static_cast<float>(cost.draw_cpu_seconds * 1000);
+                last_->quads = static_cast<uint32_t>(cost.quads);
+            }
+        }
+        last_ = nullptr;
+        const Game* game = run.game();
+        if (!view.waves_running || game == nullptr || !game->level) return;
+        // A level played again starts its clock afresh.
+        if (levels_.empty() || levels_.back().id != view.level_id ||
+            view.level_time < levels_.back().samples.back().time) {
+            const bool again = !levels_.empty() && levels_.back().id == view.level_id;
+            levels_.push_back({view.level_id, again ? levels_.back().attempt + 1 : 1, {}});
+        }
+        Sample sample;
+        sample.time = view.level_time;
+        sample.update_ms = static_cast<float>(cost.update_seconds * 1000);
+        sample.update_cpu_ms = static_cast<float>(cost.update_cpu_seconds * 1000);
+        for (const auto& object : game->level->world) {
+            const int kind = static_cast<int>(object->kind);
+            if (kind >= 0 && kind < k_Kinds) ++sample.by_kind[static_cast<size_t>(kind)];
+            ++sample.objects;
+        }
+        std::vector<Sample>& samples = levels_.back().samples;
+        samples.push_back(sample);
+        last_ = &samples.back();
+    }
+
+    const std::vector<Level_Scene>& Levels() const { return levels_; }
+
+private:
+    std::vector<Level_Scene> levels_;
+    uint64_t drawings_ = 0;
+    Sample* last_ = nullptr;  // the frame just seen, until its drawing is known
+};
+
+struct Spread {
+    double median = 0, worst = 0;
+    size_t count = 0;
+};
+
+Spread SpreadOf(std::vector<double> values) {
+    Spread spread;
+    spread.count = values.size();
+    if (values.empty()) return spread;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    spread.median = values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+    spread.worst = values.back();
+    return spread;
+}
+
+struct Scene_Figures {
+    std::string name;
+    size_t densest = 0;                       // the frame with the most objects
+    size_t window_first = 0, window_end = 0;  // the densest seconds, by their sum of objects
+    double window_objects = 0;                // on average over them
+    Spread update, draw, update_cpu, draw_cpu, quads;
+};
+
+Scene_Figures FiguresOf(const Level_Scene& level, size_t window) {
+    Scene_Figures figures;
+    figures.name = LevelName(level.id);
+    if (level.attempt > 1) figures.name += "/" + std::to_string(level.attempt);
+    const std::vector<Sample>& samples = level.samples;
+    for (size_t i = 0; i < samples.size(); ++i)
+        if (samples[i].objects > samples[figures.densest].objects) figures.densest = i;
+    window = std::min(window, samples.size());
+    long long sum = 0, best = -1;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        sum += samples[i].objects;
+        if (i >= window) sum -= samples[i - window].objects;
+        if (i + 1 >= window && sum > best) {
+            best = sum;
+            figures.window_first = i + 1 - window;
+        }
+    }
+    figures.window_end = figures.window_first + window;
+    figures.window_objects = window > 0 ? static_cast<double>(best) / static_cast<double>(window) : 0;
+    std::vector<double> update, draw, update_cpu, draw_cpu, quads;
+    for (size_t i = figures.window_first; i < figures.window_end; ++i) {
+        update.push_back(samples[i].update_ms);
+        update_cpu.push_back(samples[i].update_cpu_ms);
+        if (samples[i].draw_ms >= 0) {
+            draw.push_back(samples[i].draw_ms);
+            draw_cpu.push_back(samples[i].draw_cpu_ms);
+            quads.push_back(samples[i].quads);
+        }
+    }
+    figures.update = SpreadOf(update);
+    figures.draw = SpreadOf(draw);
+    figures.update_cpu = SpreadOf(update_cpu);
+    figures.draw_cpu = SpreadOf(draw_cpu);
+    figures.quads = SpreadOf(quads);
+    return figures;
+}
+
+void PrintFigures(const Level_Scene& level, const Scene_Figures& f) {
+    const Sample& densest = level.samples[f.densest];
+    const auto kind = [&densest](Object_Kind k) { return densest.by_kind[static_cast<size_t>(k)]; };
+    std::printf(
+        "scene %-11s densest at %6s: %4d objects (%3d enemies, %3d own units, %4d shots, %4d effects, "
+        "%2d bonuses, %2d others)\n",
+        f.name.c_str(), Clock(densest.time).c_str(), densest.objects, kind(Object_Kind::Enemy),
+        kind(Object_Kind::Player_Unit), kind(Object_Kind::Shot), kind(Object_Kind::Effect),
+        kind(Object_Kind::Bonus), kind(Object_Kind::Other));
+    std::printf(
+        "scene %-11s densest %4.1f s from %6s: %6.1f objects, %zu frames drawn, quads median %6.0f most "
+        "%6.0f\n",
+        f.name.c_str(), static_cast<double>(f.window_end - f.window_first) / 60.0,
+        Clock(level.samples[f.window_first].time).c_str(), f.window_objects, f.draw.count, f.quads.median,
+        f.quads.worst);
+    std::printf(
+        "scene %-11s update median %6.3f worst %7.3f ms (cpu median %6.3f worst %7.3f), "
+        "drawing median %7.3f worst %7.3f ms (cpu, all threads, median %7.3f)\n",
+        f.name.c_str(), f.update.median, f.update.worst, f.update_cpu.median, f.update_cpu.worst,
+        f.draw.median, f.draw.worst, f.draw_cpu.median);
+}
+
+struct Bench_Options {
+    int first_level = 25, last_level = 25;  // 0: no campaign levels
+    bool survival = false;
+    uint64_t seed = 1;
+    double window_seconds = 5;
+    int draw_every = 8;
+    int tries = 1;
+    std::string shots_dir;
+};
+
+const char k_Usage[] =
+    "usage: scene_bench [--levels=25|21-25|21-25,survival|survival] [--seed=N] [--window=S]\n"
+    "                   [--draw-every=N] [--tries=N] [--shots=DIR]\n";
+
+// Digits and nothing else.
+bool WholeNumber(const std::string& text, long* value) {
+    if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), ::isdigit)) return false;
+    *value = std::strtol(text.c_str(), nullptr, 10);
+    return true;
+}
+
+bool ParseLevels(const std::string& text, Bench_Options* options) {
+    options->first_level = options->last_level = 0;
+    options->survival = false;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        const std::string part = text.substr(start, comma - start);
+        start = comma + 1;
+        if (part == "survival") {
+            options->survival = true;
+            continue;
+        }
+        const size_t dash = part.find('-');
+        long first = 0, last = 0;
+        if (!WholeNumber(part.substr(0, dash), &first)) return false;
+        last = first;
+        if (dash != std::string::npos && !WholeNumber(part.substr(dash + 1), &last)) return false;
+        if (first < 1 || last > 25 || first > last || options->first_level != 0) return false;
+        options->first_level = static_cast<int>(first);
+        options->last_level = static_cast<int>(last);
+    }
+    return options->first_level != 0 || options->survival;
+}
+
+bool ParseOptions(int argc, char** argv, Bench_Options* options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto value = [&arg](const char* prefix) -> const char* {
+            const size_t length = std::char_traits<char>::length(prefix);
+            return arg.compare(0, length, prefix) == 0 ? arg.c_str() + length : nullptr;
+        };
+        char* end = nullptr;
+        if (const char* levels = value("--levels=")) {
+            if (!ParseLevels(levels, options)) return false;
+        } else if (const char* seed = value("--seed=")) {
+            errno = 0;
+            options->seed = std::strtoull(seed, &end, 10);
+            if (end == seed || *end != 0 || errno != 0 || !std::isdigit(static_cast<unsigned char>(*seed)))
+                return false;
+        } else if (const char* window = value("--window=")) {
+            options->window_seconds = std::strtod(window, &end);
+            if (end == window || *end != 0 ||
+                !(options->window_seconds > 0 && options->window_seconds <= 600))
+                return false;
+        } else if (const char* every = value("--draw-every=")) {
+            long n = 0;
+            if (!WholeNumber(every, &n) || n < 1 || n > 3600) return false;
+            options->draw_every = static_cast<int>(n);
+        } else if (const char* tries = value("--tries=")) {
+            long n = 0;
+            if (!WholeNumber(tries, &n) || n < 1 || n > 9) return false;
+            options->tries = static_cast<int>(n);
+        } else if (const char* shots = value("--shots=")) {
+            options->shots_dir = shots;
+            if (options->shots_dir.empty()) return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// One run of the bot; false when the game would not start.
+bool PlayRun(const Bench_Options& bench, bool survival, Scene_Meter* meter) {
+    Bot_Options options;
+    options.first_level = survival ? 1 : bench.first_level;
+    options.last_level = survival ? 1 : bench.last_level;
+    options.survival = survival;
+    options.seed = bench.seed;
+    options.shots_dir = bench.shots_dir;
+    options.tries = survival ? 1 : bench.tries;  // survival always ends in a loss
+    Bot_Run run(options);
+    run.Observe(meter, bench.draw_every);
+    // A lost level is part of the measure (survival always ends so); only a failed start is not.
+    return run.Play(std::cout, std::cerr) != 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Bench_Options options;
+    if (!ParseOptions(argc, argv, &options)) {
+        std::fputs(k_Usage, stderr);
+        return 2;
+    }
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::printf("scene_bench: seed %llu, every %d frame(s) drawn, load average at the start %s\n",
+                static_cast<unsigned long long>(options.seed), options.draw_every, LoadAverage().c_str());
+    std::fflush(stdout);
+    Scene_Meter meter;
+    if (options.first_level != 0 && !PlayRun(options, false, &meter)) return 2;
+    if (options.survival && !PlayRun(options, true, &meter)) return 2;
+
+    const size_t window = static_cast<size_t>(options.window_seconds * 60 + 0.5);
+    std::vector<std::pair<const Level_Scene*, Scene_Figures>> scenes;
+    for (const Level_Scene& level : meter.Levels()) {
+        if (level.samples.empty()) continue;
+        scenes.emplace_back(&level, FiguresOf(level, window));
+        PrintFigures(level, scenes.back().second);
+    }
+    std::printf("scene_bench: load average at the end %s\n", LoadAverage().c_str());
+    if (scenes.empty()) {
+        std::fprintf(stderr, "scene_bench: no frame of the waves was played\n");
+        return 1;
+    }
+    const auto& [level, heaviest] = *std::max_element(
+        scenes.begin(), scenes.end(),
+        [](const auto& a, const auto& b) { return a.second.window_objects < b.second.window_objects; });
+    PrintFigures(*level, heaviest);
+    const auto verdict = [](const Spread& spread, double aim) {
+        if (spread.count == 0) return "not measured";
+        if (spread.worst < aim) return "met in every frame";
+        return spread.median < aim ? "met by the median, not by the worst" : "not met";
+    };
+    std::printf(
+        "heaviest: %s, %.1f objects over its densest %.1f s: update median %.3f worst %.3f ms (aim under "
+        "%.0f ms: %s), drawing median %.3f worst %.3f ms (aim under %.1f ms: %s)\n",
+        heaviest.name.c_str(), heaviest.window_objects,
+        static_cast<double>(heaviest.window_end - heaviest.window_first) / 60.0, heaviest.update.median,
+        heaviest.update.worst, k_Update_Aim_Ms, verdict(heaviest.update, k_Update_Aim_Ms),
+        heaviest.draw.median, heaviest.draw.worst, k_Draw_Aim_Ms, verdict(heaviest.draw, k_Draw_Aim_Ms));
+    return 0;
+}
