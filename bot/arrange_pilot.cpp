@@ -39,7 +39,7 @@ Hand_Intent Arrange_Pilot::Place(const Screen_View& view, int frame) {
 
 Hand_Intent Arrange_Pilot::Upgrade(const Screen_View& view, int frame) {
     if (view.upgrade_panel_open) {
-        if (const Seen_Upgrade_Box* box = planner_.PickUpgrade(view)) {
+        if (const Seen_Upgrade_Box* box = planner_.PickUpgrade(view, budget_)) {
             return Click(box->box.CentreX(), box->box.CentreY(), frame);
         }
         // Nothing more worth buying here: close the panel and go on to the next unit.
@@ -51,7 +51,7 @@ Hand_Intent Arrange_Pilot::Upgrade(const Screen_View& view, int frame) {
     if (view.unit_panel_closing) {
         return Rest(view);
     }
-    if (view.upgrade_points <= 0 || !view.upgrades_on_offer) {
+    if (view.upgrade_points <= 0 || budget_ == 0 || !view.upgrades_on_offer) {
         step_ = Step::Starting;
         return Rest(view);
     }

@@ -23,6 +23,8 @@ public:
     // The intent for the next frame.
     Hand_Intent Decide(const Screen_View& view, int frame);
     Step CurrentStep() const { return step_; }
+    // The upgrade points still to be spent; below 0 no limit.
+    void SetBudget(int points) { budget_ = points; }
 
 private:
     bool Ready(int frame) const { return frame - last_click_ >= k_Click_Gap; }
@@ -37,4 +39,5 @@ private:
     std::vector<uint64_t> to_visit_;
     size_t visiting_ = 0;
     int panel_asked_ = -1;  // frame of the click that should open the visited unit's panel
+    int budget_ = -1;
 };

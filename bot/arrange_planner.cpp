@@ -167,7 +167,7 @@ const Seen_Cell* Arrange_Planner::PickCell(const std::string& unit_tag, const Sc
     return Best(view, NearScore);
 }
 
-const Seen_Upgrade_Box* Arrange_Planner::PickUpgrade(const Screen_View& view) const {
+const Seen_Upgrade_Box* Arrange_Planner::PickUpgrade(const Screen_View& view, int budget) const {
     bool weapon_installed = false;
     for (const Seen_Upgrade_Box& box : view.upgrade_boxes) {
         weapon_installed |= box.installed && IsBaseWeapon(box.item_tag);
@@ -178,6 +178,7 @@ const Seen_Upgrade_Box* Arrange_Planner::PickUpgrade(const Screen_View& view) co
         // An installed box would sell the upgrade back.
         if (rank == 0 || box.installed || box.locked || !box.available) continue;
         if (weapon_installed && IsBaseWeapon(box.item_tag)) continue;
+        if (budget >= 0 && box.cost > budget) continue;
         if (best == nullptr || rank < RankOf(best->item_tag)) best = &box;
     }
     return best;

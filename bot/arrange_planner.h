@@ -20,8 +20,9 @@ public:
     // The free cell for the unit, among those the view offers; null when none is left.
     const Seen_Cell* PickCell(const std::string& unit_tag, const Screen_View& view) const;
 
-    // The box to press next in the open upgrade panel; null when nothing more is worth it there.
-    const Seen_Upgrade_Box* PickUpgrade(const Screen_View& view) const;
+    // The box to press next in the open upgrade panel, costing no more than `budget` points when
+    // that is 0 or more; null when nothing more is worth it there.
+    const Seen_Upgrade_Box* PickUpgrade(const Screen_View& view, int budget = -1) const;
 
     // The own units whose upgrade panels are worth a visit, in the order to visit them.
     std::vector<uint64_t> UnitsToUpgrade(const Screen_View& view) const;

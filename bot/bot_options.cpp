@@ -6,6 +6,7 @@ namespace {
 
 constexpr int k_Last_Campaign_Level = 25;
 constexpr int k_Most_Tries = 100;
+constexpr int k_Most_Upgrade_Points = 1000000;
 
 bool ReadNumber(const std::string& text, uint64_t* out) {
     if (text.empty()) return false;
@@ -46,7 +47,8 @@ bool ParseBotOptions(const std::vector<std::string>& args, Bot_Options* options,
             options->help = true;
         } else if (arg == "--survival") {
             options->survival = true;
-        } else if (arg == "--levels" || arg == "--seed" || arg == "--shots" || arg == "--tries") {
+        } else if (arg == "--levels" || arg == "--seed" || arg == "--shots" || arg == "--tries" ||
+                   arg == "--upgrade-points") {
             if (!has_value) {
                 *error = arg + " needs a value";
                 return false;
@@ -59,6 +61,8 @@ bool ParseBotOptions(const std::vector<std::string>& args, Bot_Options* options,
                 good = ReadNumber(value, &options->seed);
             } else if (arg == "--tries") {
                 good = ReadInt(value, 1, k_Most_Tries, &options->tries);
+            } else if (arg == "--upgrade-points") {
+                good = ReadInt(value, 0, k_Most_Upgrade_Points, &options->upgrade_points);
             } else {
                 good = !value.empty();
                 options->shots_dir = value;
@@ -77,11 +81,14 @@ bool ParseBotOptions(const std::vector<std::string>& args, Bot_Options* options,
 
 std::string BotUsage() {
     return "usage: starvault_bot [--levels A-B] [--survival] [--seed N] [--shots DIR] [--tries N]\n"
+           "                     [--upgrade-points N]\n"
            "  --levels A-B  campaign levels to play, 1 to 25 (default 1-5); a range that starts past 1\n"
            "                is reached through \"continue\"\n"
            "  --survival    play the survival level instead\n"
            "  --seed N      the game's random seed (default 1); the same seed plays the same game\n"
            "  --shots DIR   save a few frames of every level as PNG files in DIR\n"
            "  --tries N     plays of a lost level before the run stops (default 1)\n"
+           "  --upgrade-points N\n"
+           "                spend at most N upgrade points over the whole run (default: all there are)\n"
            "One line per level; the exit status is 1 when a level was lost, 2 on a usage or start error.\n";
 }

@@ -9,8 +9,9 @@ struct Bot_Options {
     int first_level = 1, last_level = 5;
     bool survival = false;
     uint64_t seed = 1;
-    std::string shots_dir;  // empty: no pictures
-    int tries = 1;          // plays of a level before a loss ends the run
+    std::string shots_dir;    // empty: no pictures
+    int tries = 1;            // plays of a level before a loss ends the run
+    int upgrade_points = -1;  // the most upgrade points to spend over the run; below 0 no limit
     bool help = false;
 };
 

@@ -1,5 +1,17 @@
 #include "bot/bot_player.h"
 
+#include <algorithm>
+
+namespace {
+
+// The units whose loss weakens the defence; walls, mines and ships are there to be spent.
+bool CountsAsLoss(const Seen_Object& object) {
+    return object.kind == Seen_Kind::Own_Unit &&
+           (object.tag == "<Player_Turret>" || object.tag == "<Generator>");
+}
+
+}  // namespace
+
 Bot_Player::Bot_Player(const Bot_Plan& plan) : plan_(plan) {}
 
 Screen_Wish Bot_Player::Wish() const {
@@ -20,12 +32,31 @@ void Bot_Player::TrackLevel(const Screen_View& view) {
     current_.kills = view.kills;
     current_.shots = view.shots;
     current_.hits = view.hits;
-    if (const Seen_Object* base = view.Base()) {
+    const Seen_Object* base = view.Base();
+    if (base != nullptr) {
         current_.base_hit_points = base->hit_points;
         current_.base_max_hit_points = base->max_hit_points;
     } else if (!view.arrange_phase) {
         current_.base_hit_points = 0;
     }
+    if (!view.waves_running) return;
+    const float shown = base != nullptr ? base->hit_points : 0.0f;
+    if (!waves_seen_ || shown < current_.base_lowest_hit_points) current_.base_lowest_hit_points = shown;
+    waves_seen_ = true;
+    if (base == nullptr || base->hit_points <= 0) return;  // a fallen base takes every unit with it
+    for (const Seen_Object& object : view.objects) {
+        if (CountsAsLoss(object) && !object.alive && object.hit_points <= 0) lost_units_.insert(object.id);
+    }
+    current_.units_lost = static_cast<int>(lost_units_.size());
+}
+
+void Bot_Player::TrackPoints(const Screen_View& view) {
+    if (points_seen_ >= 0 && view.upgrade_points < points_seen_) {
+        points_spent_ += points_seen_ - view.upgrade_points;
+        current_.points_spent += points_seen_ - view.upgrade_points;
+    }
+    points_seen_ = view.upgrade_points;
+    arrange_->SetBudget(plan_.upgrade_points < 0 ? -1 : std::max(plan_.upgrade_points - points_spent_, 0));
 }
 
 void Bot_Player::FinishLevel(const Screen_View& view, bool won) {
@@ -36,7 +67,12 @@ void Bot_Player::FinishLevel(const Screen_View& view, bool won) {
     current_.kills = view.kills;
     current_.shots = view.shots;
     current_.hits = view.hits;
-    if (!won) current_.base_hit_points = 0;
+    if (!won) {
+        current_.base_hit_points = 0;
+        current_.base_lowest_hit_points = 0;
+    } else if (!waves_seen_) {
+        current_.base_lowest_hit_points = current_.base_hit_points;
+    }
     records_.push_back(current_);
     level_open_ = false;
     arrange_.reset();
@@ -100,9 +136,13 @@ Hand_Intent Bot_Player::Step(const Screen_View& view, int frame) {
             battle_ = std::make_unique<Battle_Planner>();
             current_ = Level_Record{};
             level_open_ = true;
+            waves_seen_ = false;
+            lost_units_.clear();
+            points_seen_ = -1;
         }
         phase_ = Phase::Arrange;
         TrackLevel(view);
+        TrackPoints(view);
         return arrange_->Decide(view, frame);
     }
     if (view.level_running && level_open_ && battle_) {

@@ -3,7 +3,9 @@
 // screen pilot, the arrange pilot or the battle planner, keeps the record of each level as the
 // result screen shows it, and knows when the run is over.
 
+#include <cstdint>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "bot/arrange_pilot.h"
@@ -17,6 +19,7 @@ struct Bot_Plan {
     int first_level = 1, last_level = 5;
     bool survival = false;
     int tries = 1;
+    int upgrade_points = -1;  // the most points to spend over the run; below 0 no limit
 };
 
 class Bot_Player {
@@ -44,6 +47,8 @@ public:
 
 private:
     void TrackLevel(const Screen_View& view);
+    // Counts the points the arrange phase spends and hands the pilot what is left of the budget.
+    void TrackPoints(const Screen_View& view);
     void FinishLevel(const Screen_View& view, bool won);
     Screen_Wish Wish() const;
     Hand_Intent OnScreens(const Screen_View& view, int frame);
@@ -56,6 +61,10 @@ private:
     std::vector<Level_Record> records_;
     Level_Record current_;
     bool level_open_ = false;  // a level has been arranged and has no record yet
+    bool waves_seen_ = false;  // the level's waves have run
+    std::set<uint64_t> lost_units_;
+    int points_spent_ = 0;
+    int points_seen_ = -1;  // the points shown in the last frame of this arrange phase
     int attempt_ = 1;
     int last_click_ = -1000;
     bool done_ = false;

@@ -23,6 +23,7 @@ Bot_Plan PlanOf(const Bot_Options& options) {
     plan.last_level = options.last_level;
     plan.survival = options.survival;
     plan.tries = options.tries;
+    plan.upgrade_points = options.upgrade_points;
     return plan;
 }
 

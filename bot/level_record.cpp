@@ -4,6 +4,15 @@
 #include <cmath>
 #include <cstdio>
 
+namespace {
+
+// The cells bar shows a started cell as a whole one.
+int ShownHitPoints(float hit_points) {
+    return static_cast<int>(std::ceil(std::max(hit_points, 0.0f)));
+}
+
+}  // namespace
+
 std::string FormatLevelRecord(const Level_Record& record) {
     char level[16];
     if (record.level == 1000) {
@@ -17,12 +26,14 @@ std::string FormatLevelRecord(const Level_Record& record) {
     if (record.attempt > 1) {
         std::snprintf(attempt, sizeof attempt, " (try %d)", record.attempt);
     }
-    char line[200];
-    std::snprintf(line, sizeof line,
-                  "%s%s  %-4s  time %2d:%02d  score %6d  kills %4d  accuracy %d/%d %.1f%%  base %d/%d", level,
-                  attempt, record.won ? "won" : "lost", seconds / 60, seconds % 60, record.score,
-                  record.kills, static_cast<int>(record.hits), static_cast<int>(record.shots), accuracy,
-                  static_cast<int>(std::ceil(std::max(record.base_hit_points, 0.0f))),
-                  static_cast<int>(record.base_max_hit_points));
+    char line[240];
+    std::snprintf(
+        line, sizeof line,
+        "%s%s  %-4s  time %2d:%02d  score %6d  kills %4d  accuracy %d/%d %.1f%%  base %d/%d  lowest %d  "
+        "lost units %d  points %d",
+        level, attempt, record.won ? "won" : "lost", seconds / 60, seconds % 60, record.score, record.kills,
+        static_cast<int>(record.hits), static_cast<int>(record.shots), accuracy,
+        ShownHitPoints(record.base_hit_points), static_cast<int>(record.base_max_hit_points),
+        ShownHitPoints(record.base_lowest_hit_points), record.units_lost, record.points_spent);
     return line;
 }

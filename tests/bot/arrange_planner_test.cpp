@@ -95,6 +95,7 @@ TEST(Arrange_Planner, BuysAWeaponForTheBaseThenPlatingAndNeverSellsBack) {
         const char* name;
         std::vector<Seen_Upgrade_Box> boxes;
         const char* expected;  // null: nothing to buy
+        int budget = -1;
     };
     const std::vector<Case> cases = {
         {"the strongest weapon affordable",
@@ -117,12 +118,18 @@ TEST(Arrange_Planner, BuysAWeaponForTheBaseThenPlatingAndNeverSellsBack) {
         {"the launchers need the control panel: left alone",
          {Box("<Base_Drones_Upgrade>", 50, true)},
          nullptr},
+        {"the best weapon the budget pays for",
+         {Box("<Laser_Turret_Upgrade>", 40, true), Box("<Plasma_Turret_Upgrade>", 60, true)},
+         "<Laser_Turret_Upgrade>",
+         59},
+        {"a budget of exactly the cost", {Box("<HP_Upgrade>", 30, true)}, "<HP_Upgrade>", 30},
+        {"no budget left", {Box("<HP_Upgrade>", 30, true)}, nullptr, 0},
     };
     for (const Case& c : cases) {
         Screen_View view = ArrangeView();
         view.upgrade_panel_open = true;
         view.upgrade_boxes = c.boxes;
-        const Seen_Upgrade_Box* pick = Arrange_Planner().PickUpgrade(view);
+        const Seen_Upgrade_Box* pick = Arrange_Planner().PickUpgrade(view, c.budget);
         if (c.expected == nullptr) {
             EXPECT_EQ(pick, nullptr) << c.name;
         } else {

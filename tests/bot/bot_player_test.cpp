@@ -1,6 +1,7 @@
 // The bot's run on scripted screens: a level's record is taken from the result screen (with the
-// base's hit points from the field before it), a loss is tried again while tries are left, and the
-// run is over once the last result screen is up.
+// base's hit points and the units lost from the field before it), a loss is tried again while
+// tries are left, upgrade points are spent within the budget, and the run is over once the last
+// result screen is up.
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,82 @@ TEST(Bot_Player, TriesALostLevelAgainWhileTriesAreLeft) {
     const Hand_Intent last = player.Step(Result(false, {"MAin Menu", "Try AgAin"}, 45), 500);
     EXPECT_TRUE(player.Done());
     EXPECT_NE(last.left, Hand_Intent::Left::Press);
+}
+
+TEST(Bot_Player, RecordsTheBasesLowestHitPointsAndTheUnitsLostWhileItStood) {
+    Bot_Plan plan;
+    plan.first_level = 2;
+    plan.last_level = 3;
+    plan.tries = 2;
+    Bot_Player player(plan);
+    player.Step(Arranging(2), 0);
+    player.Step(Fighting(2, 4, 50), 10);
+    Screen_View hit = Fighting(2, 6, 60);
+    hit.objects[1].alive = false;  // a turret going down, seen over two frames
+    hit.objects[1].hit_points = 0;
+    player.Step(hit, 11);
+    player.Step(hit, 12);
+    player.Step(Fighting(2, 10, 90), 20);  // repaired once the field is clear
+    player.Step(Result(true, {}, 95), 100);
+    ASSERT_EQ(player.Records().size(), 1u);
+    EXPECT_FLOAT_EQ(player.Records()[0].base_hit_points, 10);
+    EXPECT_FLOAT_EQ(player.Records()[0].base_lowest_hit_points, 4);
+    EXPECT_EQ(player.Records()[0].units_lost, 1);
+
+    // The next level starts afresh; the units that fall with the base are not counted.
+    player.Step(Result(true, {"mAin Menu", "next Level"}, 95), 200);
+    player.Step(Arranging(3), 300);
+    player.Step(Fighting(3, 8, 20), 310);
+    Screen_View fallen = Fighting(3, 0, 30);
+    for (Seen_Object& object : fallen.objects) {
+        object.alive = false;
+        object.hit_points = 0;
+    }
+    player.Step(fallen, 320);
+    player.Step(Result(false, {"MAin Menu", "Try AgAin"}, 33), 400);
+    ASSERT_EQ(player.Records().size(), 2u);
+    EXPECT_FLOAT_EQ(player.Records()[1].base_lowest_hit_points, 0);
+    EXPECT_EQ(player.Records()[1].units_lost, 0);
+}
+
+TEST(Bot_Player, SpendsNoMoreUpgradePointsThanItsBudget) {
+    Bot_Plan plan;
+    plan.first_level = 1;
+    plan.last_level = 1;
+    plan.upgrade_points = 50;
+    Bot_Player player(plan);
+    Screen_View shop = Arranging(1);
+    shop.upgrade_points = 100;
+    shop.upgrades_on_offer = true;
+    shop.upgrade_panel_open = true;
+    auto offer = [](const char* tag, int cost, float x, bool installed) {
+        Seen_Upgrade_Box box;
+        box.item_tag = tag;
+        box.cost = cost;
+        box.available = true;
+        box.installed = installed;
+        box.box = BoxAround(x, 100, 20);
+        return box;
+    };
+    shop.upgrade_boxes = {offer("<Plasma_Turret_Upgrade>", 60, 100, false),
+                          offer("<HP_Upgrade>", 30, 200, false)};
+    player.Step(shop, 0);  // nothing left to place: on to the upgrades
+    const Hand_Intent buy = player.Step(shop, 100);
+    EXPECT_EQ(buy.left, Hand_Intent::Left::Press);
+    EXPECT_FLOAT_EQ(buy.x, 200) << "the plating, since the cannon costs more than the budget";
+
+    // 30 spent, 20 left: the next plating is out of reach, so the panel is closed.
+    shop.upgrade_points = 70;
+    shop.upgrade_boxes = {offer("<Plasma_Turret_Upgrade>", 60, 100, false),
+                          offer("<HP_Upgrade>", 30, 200, true), offer("<HP_Upgrade_2>", 60, 300, false)};
+    player.Step(shop, 110);
+    const Hand_Intent close = player.Step(shop, 200);
+    EXPECT_EQ(close.left, Hand_Intent::Left::Press);
+    EXPECT_FLOAT_EQ(close.x, 12) << "on the field's edge, away from the panel";
+    player.Step(Fighting(1, 10, 30), 300);
+    player.Step(Result(true, {}, 60), 400);
+    ASSERT_EQ(player.Records().size(), 1u);
+    EXPECT_EQ(player.Records()[0].points_spent, 30);
 }
 
 TEST(Bot_Player, GoesOnToTheCampaignsEndAfterItsLastLevel) {
