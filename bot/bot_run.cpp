@@ -171,7 +171,7 @@ bool Bot_Run::Watch(Harness_Game& run, long long chunk_start) {
         *out_ << FormatLevelRecord(player_.Records()[printed_]) << std::endl;
         last_progress_ = frame;
     }
-    // Survival's twenty waves take as long as three campaign levels.
+    // A survival run, whose last wave grows until the base falls, may last as long as three campaign levels.
     const long long patience = static_cast<long long>(k_Frames_Per_Level) * (options_.survival ? 3 : 1);
     if (frame - last_progress_ > patience) {
         stuck_ = true;
