@@ -202,24 +202,43 @@ void Add_Shot(int i, float x, float y, float angle) {
     }
 }
 
+// Replaces the game's level by an empty running one.
+Level& Fresh_Level() {
+    Game& game = *g_bench.game;
+    game.level = std::make_unique<Level>(1, &game, g_bench.engine);
+    game.level_running = true;
+    return *game.level;
+}
+
+// A player turret standing at (x, 700) that burns a laser beam along its angle.
+void Add_Burning_Turret(Level& level, float x, float angle) {
+    auto turret = std::make_unique<Standing_Target>("<Player_Turret>", x, 700);
+    turret->angle = angle;
+    World_Object* owner = turret.get();
+    level.AddObject(std::move(turret));
+    level.AddObject(std::make_unique<Laser_Beam>(owner->x, owner->y - 25, 3, 2.1f, owner->angle, owner,
+                                                 g_bench.engine, g_bench.game.get()));
+}
+
+// EMP and ring waves in turn.
+void Add_Shock_Wave(Level& level, int i, float x, float y) {
+    if (i % 2 == 0) {
+        level.AddObject(std::make_unique<Emp_Wave>(x, y, g_bench.game.get()));
+    } else {
+        level.AddObject(std::make_unique<Ring_Wave>(x, y, g_bench.game.get()));
+    }
+}
+
 // A fresh level with the battle laid out: enemies along the top, turrets along the bottom burning
 // up at them, the shots spread over the middle, explosions and shock waves among them.
 void Lay_Out_Battle() {
     Game& game = *g_bench.game;
     Engine* engine = g_bench.engine;
-    game.level = std::make_unique<Level>(1, &game, engine);
-    game.level_running = true;
-    Level& level = *game.level;
+    Level& level = Fresh_Level();
     const auto add = [&level](auto object) { level.AddObject(std::move(object)); };
     for (int i = 0; i < 20; ++i) add(std::make_unique<Standing_Target>("<Fighter>", 50.0f + 48.0f * i, 120));
-    for (int i = 0; i < 10; ++i) {
-        auto turret = std::make_unique<Standing_Target>("<Player_Turret>", 80.0f + 96.0f * i, 700);
-        turret->angle = 3.14159265f + 0.04f * static_cast<float>(i - 5);
-        World_Object* owner = turret.get();
-        add(std::move(turret));
-        add(std::make_unique<Laser_Beam>(owner->x, owner->y - 25, 3, 2.1f, owner->angle, owner, engine,
-                                         &game));
-    }
+    for (int i = 0; i < 10; ++i)
+        Add_Burning_Turret(level, 80.0f + 96.0f * i, 3.14159265f + 0.04f * static_cast<float>(i - 5));
     for (int i = 0; i < 500; ++i) {
         const float x = 40.0f + static_cast<float>((i * 37) % 940);
         const float y = 250.0f + static_cast<float>((i * 53) % 380);
@@ -229,14 +248,7 @@ void Lay_Out_Battle() {
     for (int i = 0; i < 40; ++i)
         add(std::make_unique<Explosion>(60.0f + 23.0f * i, 300.0f + 7.0f * (i % 40), true, 0.0f, 0.0f, &game,
                                         engine));
-    for (int i = 0; i < 5; ++i) {
-        const float x = 150.0f + 180.0f * i;
-        if (i % 2 == 0) {
-            add(std::make_unique<Emp_Wave>(x, 450, &game));
-        } else {
-            add(std::make_unique<Ring_Wave>(x, 450, &game));
-        }
-    }
+    for (int i = 0; i < 5; ++i) Add_Shock_Wave(level, i, 150.0f + 180.0f * i, 450);
 }
 
 // Scatters the integers over [0, 1): the growth scenes spread their objects with it.
@@ -253,9 +265,7 @@ float Spread(int i, int salt) {
 void Lay_Out_Mix(int count) {
     Game& game = *g_bench.game;
     Engine* engine = g_bench.engine;
-    game.level = std::make_unique<Level>(1, &game, engine);
-    game.level_running = true;
-    Level& level = *game.level;
+    Level& level = Fresh_Level();
     const auto add = [&level](auto object) { level.AddObject(std::move(object)); };
     const int enemies = std::min(count * 4 / 100, 40), turrets = std::min(count * 2 / 100, 20);
     const int waves = count / 500, explosions = count * 7 / 100;
@@ -263,14 +273,8 @@ void Lay_Out_Mix(int count) {
     for (int i = 0; i < enemies; ++i)
         add(std::make_unique<Standing_Target>("<Fighter>", 30 + 960 * Spread(i, 1), 60 + 200 * Spread(i, 2),
                                               i % 2 == 0 ? 0.0f : 40 + 80 * Spread(i, 3)));
-    for (int i = 0; i < turrets; ++i) {
-        auto turret = std::make_unique<Standing_Target>("<Player_Turret>", 40 + 940 * Spread(i, 4), 700);
-        turret->angle = 3.14159265f + 0.4f * (Spread(i, 5) - 0.5f);
-        World_Object* owner = turret.get();
-        add(std::move(turret));
-        add(std::make_unique<Laser_Beam>(owner->x, owner->y - 25, 3, 2.1f, owner->angle, owner, engine,
-                                         &game));
-    }
+    for (int i = 0; i < turrets; ++i)
+        Add_Burning_Turret(level, 40 + 940 * Spread(i, 4), 3.14159265f + 0.4f * (Spread(i, 5) - 0.5f));
     for (int i = 0; i < shots; ++i) {
         const float x = 40 + 940 * Spread(i, 6), y = 250 + 380 * Spread(i, 7);
         const float angle = 6.2831853f * Spread(i, 8);
@@ -279,14 +283,8 @@ void Lay_Out_Mix(int count) {
     for (int i = 0; i < explosions; ++i)
         add(std::make_unique<Explosion>(40 + 940 * Spread(i, 9), 280 + 320 * Spread(i, 10), true, 0.0f, 0.0f,
                                         &game, engine));
-    for (int i = 0; i < waves; ++i) {
-        const float x = 100 + 820 * Spread(i, 11), y = 300 + 300 * Spread(i, 12);
-        if (i % 2 == 0) {
-            add(std::make_unique<Emp_Wave>(x, y, &game));
-        } else {
-            add(std::make_unique<Ring_Wave>(x, y, &game));
-        }
-    }
+    for (int i = 0; i < waves; ++i)
+        Add_Shock_Wave(level, i, 100 + 820 * Spread(i, 11), 300 + 300 * Spread(i, 12));
 }
 
 void Update_Frame() {
