@@ -425,25 +425,11 @@ void Level::Update(Engine* engine, float dt, Game* game) {
     RefillEnergy(dt, game);
 
     Stats_Table& stats = game->stats;
-    if (failed && !result_opened) {
-        if (stats.fail_countdown > 0.0f) {
-            stats.fail_countdown -= dt;
-        }
-        if (stats.fail_countdown <= 0.0f) {
-            stats.fail_countdown = 0.0f;
-            result_opened = true;
-            game->FailLevel(engine);
-        }
+    if (failed && ResultDue(&stats.fail_countdown, dt)) {
+        game->FailLevel(engine);
     }
-    if (won && !result_opened) {
-        if (stats.win_countdown > 0.0f) {
-            stats.win_countdown -= dt;
-        }
-        if (stats.win_countdown <= 0.0f) {
-            stats.win_countdown = 0.0f;
-            result_opened = true;
-            game->CompleteLevel(engine);
-        }
+    if (won && ResultDue(&stats.win_countdown, dt)) {
+        game->CompleteLevel(engine);
     }
     if (between_waves) {
         stats.wave_pause_countdown -= dt;
@@ -498,6 +484,21 @@ void Level::Render(Engine* engine, float dt, Game* game) {
             }
         }
     }
+}
+
+bool Level::ResultDue(float* countdown, float dt) {
+    if (result_opened) {
+        return false;
+    }
+    if (*countdown > 0.0f) {
+        *countdown -= dt;
+    }
+    if (*countdown > 0.0f) {
+        return false;
+    }
+    *countdown = 0.0f;
+    result_opened = true;
+    return true;
 }
 
 void Level::DestroyAllObjects() {

@@ -129,6 +129,8 @@ public:
     Particle_Presets particle_presets;
 
 private:
+    // Runs a win or loss countdown by dt; true once, when it has run out and no result is open yet.
+    bool ResultDue(float* countdown, float dt);
     void UpdateWorld(Engine* engine, float dt, Game* game);
     void RefillEnergy(float dt, Game* game);
     // A "<Message>" popup at the top centre in the big font.
