@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/median.h"
 #include "core/game.h"
 #include "core/level.h"
 #include "core/settings.h"
@@ -454,11 +455,7 @@ Paired Measure_Paired(int rounds) {
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
     }
-    const auto median = [](std::vector<double> values) {
-        std::sort(values.begin(), values.end());
-        return values.empty() ? 0.0 : values[values.size() / 2];
-    };
-    return {median(times[0]), median(times[1]), median(times[2])};
+    return {Median(times[0]), Median(times[1]), Median(times[2])};
 }
 
 void Bench_Raw_Floor(benchmark::State& state) {

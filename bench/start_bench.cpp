@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/median.h"
 #include "core/entry_point.h"
 #include "platform/sdl_engine.h"
 
@@ -134,9 +135,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     if (!g_times.empty()) {
         std::sort(g_times.begin(), g_times.end());
-        const size_t middle = g_times.size() / 2;
-        const double median =
-            g_times.size() % 2 ? g_times[middle] : (g_times[middle - 1] + g_times[middle]) / 2;
+        const double median = Median(g_times);
         std::printf(
             "start to the first drawn frame: median %.0f ms of %zu starts (fastest %.0f, slowest %.0f)\n",
             median * 1000, g_times.size(), g_times.front() * 1000, g_times.back() * 1000);
