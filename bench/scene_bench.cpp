@@ -21,8 +21,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -31,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/median.h"
 #include "bot/bot_options.h"
 #include "bot/bot_run.h"
 #include "core/game.h"
@@ -137,10 +136,8 @@ Spread SpreadOf(std::vector<double> values) {
     Spread spread;
     spread.count = values.size();
     if (values.empty()) return spread;
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    spread.median = values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-    spread.worst = values.back();
+    spread.median = Median(values);
+    spread.worst = *std::max_element(values.begin(), values.end());
     return spread;
 }
 
@@ -225,13 +222,6 @@ const char k_Usage[] =
     "usage: scene_bench [--levels=25|21-25|21-25,survival|survival] [--seed=N] [--window=S]\n"
     "                   [--draw-every=N] [--tries=N] [--shots=DIR]\n";
 
-// Digits and nothing else.
-bool WholeNumber(const std::string& text, long* value) {
-    if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), ::isdigit)) return false;
-    *value = std::strtol(text.c_str(), nullptr, 10);
-    return true;
-}
-
 bool ParseLevels(const std::string& text, Bench_Options* options) {
     options->first_level = options->last_level = 0;
     options->survival = false;
@@ -244,14 +234,8 @@ bool ParseLevels(const std::string& text, Bench_Options* options) {
             options->survival = true;
             continue;
         }
-        const size_t dash = part.find('-');
-        long first = 0, last = 0;
-        if (!WholeNumber(part.substr(0, dash), &first)) return false;
-        last = first;
-        if (dash != std::string::npos && !WholeNumber(part.substr(dash + 1), &last)) return false;
-        if (first < 1 || last > 25 || first > last || options->first_level != 0) return false;
-        options->first_level = static_cast<int>(first);
-        options->last_level = static_cast<int>(last);
+        if (options->first_level != 0 || !ReadLevelRange(part, &options->first_level, &options->last_level))
+            return false;
     }
     return options->first_level != 0 || options->survival;
 }
@@ -267,23 +251,16 @@ bool ParseOptions(int argc, char** argv, Bench_Options* options) {
         if (const char* levels = value("--levels=")) {
             if (!ParseLevels(levels, options)) return false;
         } else if (const char* seed = value("--seed=")) {
-            errno = 0;
-            options->seed = std::strtoull(seed, &end, 10);
-            if (end == seed || *end != 0 || errno != 0 || !std::isdigit(static_cast<unsigned char>(*seed)))
-                return false;
+            if (!ReadNumber(seed, &options->seed)) return false;
         } else if (const char* window = value("--window=")) {
             options->window_seconds = std::strtod(window, &end);
             if (end == window || *end != 0 ||
                 !(options->window_seconds > 0 && options->window_seconds <= 600))
                 return false;
         } else if (const char* every = value("--draw-every=")) {
-            long n = 0;
-            if (!WholeNumber(every, &n) || n < 1 || n > 3600) return false;
-            options->draw_every = static_cast<int>(n);
+            if (!ReadInt(every, 1, 3600, &options->draw_every)) return false;
         } else if (const char* tries = value("--tries=")) {
-            long n = 0;
-            if (!WholeNumber(tries, &n) || n < 1 || n > 9) return false;
-            options->tries = static_cast<int>(n);
+            if (!ReadInt(tries, 1, 9, &options->tries)) return false;
         } else if (const char* shots = value("--shots=")) {
             options->shots_dir = shots;
             if (options->shots_dir.empty()) return false;

@@ -8,6 +8,8 @@ constexpr int k_Last_Campaign_Level = 25;
 constexpr int k_Most_Tries = 100;
 constexpr int k_Most_Upgrade_Points = 1000000;
 
+}  // namespace
+
 bool ReadNumber(const std::string& text, uint64_t* out) {
     if (text.empty()) return false;
     const char* end = text.data() + text.size();
@@ -25,8 +27,7 @@ bool ReadInt(const std::string& text, int low, int high, int* out) {
     return true;
 }
 
-// "A-B" or a single "A".
-bool ReadRange(const std::string& text, int* first, int* last) {
+bool ReadLevelRange(const std::string& text, int* first, int* last) {
     const size_t dash = text.find('-');
     if (dash == std::string::npos) {
         if (!ReadInt(text, 1, k_Last_Campaign_Level, first)) return false;
@@ -36,8 +37,6 @@ bool ReadRange(const std::string& text, int* first, int* last) {
     return ReadInt(text.substr(0, dash), 1, k_Last_Campaign_Level, first) &&
            ReadInt(text.substr(dash + 1), 1, k_Last_Campaign_Level, last) && *first <= *last;
 }
-
-}  // namespace
 
 bool ParseBotOptions(const std::vector<std::string>& args, Bot_Options* options, std::string* error) {
     for (size_t i = 0; i < args.size(); ++i) {
@@ -56,7 +55,7 @@ bool ParseBotOptions(const std::vector<std::string>& args, Bot_Options* options,
             const std::string& value = args[++i];
             bool good = true;
             if (arg == "--levels") {
-                good = ReadRange(value, &options->first_level, &options->last_level);
+                good = ReadLevelRange(value, &options->first_level, &options->last_level);
             } else if (arg == "--seed") {
                 good = ReadNumber(value, &options->seed);
             } else if (arg == "--tries") {

@@ -19,5 +19,12 @@ struct Bot_Options {
 // option, a missing or malformed value or a range outside 1 to 25.
 bool ParseBotOptions(const std::vector<std::string>& args, Bot_Options* options, std::string* error);
 
+// The numbers of the command lines (the bot's and the scene benchmark's): decimal digits and nothing
+// else, within the bounds given.
+bool ReadNumber(const std::string& text, uint64_t* out);
+bool ReadInt(const std::string& text, int low, int high, int* out);
+// A campaign level range "A-B" or a single level "A", both 1 to 25, A <= B.
+bool ReadLevelRange(const std::string& text, int* first, int* last);
+
 // The text of --help.
 std::string BotUsage();
