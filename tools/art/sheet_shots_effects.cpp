@@ -270,10 +270,13 @@ void Build_Shots_Effects_Sheet(Art_Book& book) {
     atlas.Add("beam_flash_sprite", 128, 128, add, Draw_Flash);
     atlas.Add("ring_wave_sprite", 160, 160, add, Draw_Ring_Wave);
     atlas.Add("emp_wave_sprite", 128, 128, add, Draw_Emp_Wave);
-    atlas.Add("particle_sprite", 64, 64, add, [](cairo_t* cr, double w, double h) {
-        Radial_Glow(cr, {w / 2, h / 2}, w / 2 - 1, Hex_Colour(0xFFFFFF), 1.0, 0.12);
+    // The particle sprites are small: effects scale them from a tenth for a fighter's exhaust to 15
+    // times for a boss's death, and hundreds of overlapping additive sparks of a larger sprite
+    // wash a busy screen out to white.
+    atlas.Add("particle_sprite", 16, 16, add, [](cairo_t* cr, double w, double h) {
+        Radial_Glow(cr, {w / 2, h / 2}, w / 2 - 1, Hex_Colour(0xFFFFFF), 1.0, 0.0);
     });
-    atlas.Add("particle2_sprite", 64, 64, Blend::Alpha, Draw_Smoke);
+    atlas.Add("particle2_sprite", 32, 32, Blend::Alpha, Draw_Smoke);
     atlas.Add("particle3_sprite", 32, 32, add, Draw_Sparkle);
 
     book.Add_Image(k_Sprites_Script, "beam_texture", "beam.png", 16, 1024, 0, 0, Draw_Beam_Texture);
