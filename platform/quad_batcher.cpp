@@ -1,6 +1,8 @@
 #include "platform/quad_batcher.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 // The colour is written as one 32-bit word in SDL_Color's byte order.
@@ -18,6 +20,41 @@ void Quad_Batcher::Set_Renderer(SDL_Renderer* renderer) {
     }
 }
 
+void Quad_Batcher::Set_View(float scale_x, float scale_y, float width, float height) {
+    view_set_ = scale_x > 0 && scale_y > 0 && width > 0 && height > 0;
+    scale_x_ = scale_x;
+    scale_y_ = scale_y;
+    view_w_ = width * scale_x;
+    view_h_ = height * scale_y;
+}
+
+namespace {
+
+// Whether a pixel centre (k + 0.5, for a whole k from 0 to pixels - 1) lies in [low, high]. The
+// rasteriser snaps corners to a fraction of a pixel, so the range is widened by more than that.
+bool Holds_A_Centre(float low, float high, float pixels) {
+    constexpr float k_Snap_Margin = 1.0f / 64.0f;
+    const float first = std::max(std::ceil(low - k_Snap_Margin - 0.5f), 0.0f);
+    const float last = std::min(std::floor(high + k_Snap_Margin - 0.5f), pixels - 1.0f);
+    return !(first > last);  // a NaN corner keeps the quad
+}
+
+}  // namespace
+
+bool Quad_Batcher::Lights_No_Pixel(const Quad& quad) const {
+    float min_x = quad.v[0].x, max_x = min_x, min_y = quad.v[0].y, max_y = min_y;
+    for (int i = 1; i < 4; ++i) {
+        min_x = std::min(min_x, quad.v[i].x);
+        max_x = std::max(max_x, quad.v[i].x);
+        min_y = std::min(min_y, quad.v[i].y);
+        max_y = std::max(max_y, quad.v[i].y);
+    }
+    // A pixel is lit only when its centre lies inside one of the quad's triangles, so a box that
+    // holds no centre of the view lights nothing, however it is turned.
+    return !Holds_A_Centre(min_x * scale_x_, max_x * scale_x_, view_w_) ||
+           !Holds_A_Centre(min_y * scale_y_, max_y * scale_y_, view_h_);
+}
+
 SDL_BlendMode Quad_Batcher::Blend_Mode(int blend) {
     // Clear alpha-blend bit: source times its alpha added to the screen, which is SDL's ADD.
     return (blend & BLEND_ALPHABLEND) ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_ADD;
@@ -29,6 +66,12 @@ void Quad_Batcher::Add(const Quad& quad, SDL_Texture* texture) {
     // pixel: it is neither drawn nor allowed to split the run. Faded effects keep drawing such
     // quads, some of them the size of the screen.
     if (((quad.v[0].col | quad.v[1].col | quad.v[2].col | quad.v[3].col) >> 24) == 0) return;
+    // Most of a busy frame's particles are trails of ships still off the screen, or sparks shrunk
+    // below a pixel: each would still cost the rasteriser its vertices and its set-up.
+    if (dropping_ && view_set_ && Lights_No_Pixel(quad)) {
+        ++quads_dropped_;
+        return;
+    }
     const SDL_BlendMode blend = Blend_Mode(quad.blend);
     if (quads_ > 0 && (texture != texture_ || blend != blend_)) Flush();
     if (quads_ >= k_Max_Quads) Flush();

@@ -1,7 +1,8 @@
 #pragma once
 // Collects quads into runs that share a texture and a blend mode and draws each run with one
 // SDL_RenderGeometry call. The arrays are sized once for the largest run, so drawing allocates
-// nothing.
+// nothing. A quad that cannot light a pixel (off the view, or too small to cover a pixel centre)
+// is dropped before it costs the rasteriser anything.
 
 #include <SDL2/SDL.h>
 
@@ -13,6 +14,11 @@
 class Quad_Batcher {
 public:
     void Set_Renderer(SDL_Renderer* renderer);
+    // The drawing's scale to output pixels and the size of the view in drawing units, as the
+    // renderer has them for the current target. Until set, no quad is dropped for its place.
+    void Set_View(float scale_x, float scale_y, float width, float height);
+    // Off, every quad with a visible corner is drawn: for comparing with what the dropping saves.
+    void Set_Dropping(bool on) { dropping_ = on; }
     // texture may be null for an untextured quad. A quad whose four corners are clear is dropped.
     void Add(const Quad& quad, SDL_Texture* texture);
     // Draws the pending run. Call before anything that changes render state or reads pixels.
@@ -24,10 +30,15 @@ public:
     uint64_t Draw_Calls() const { return draw_calls_; }
     // Quads handed to those calls so far.
     uint64_t Quads_Drawn() const { return quads_drawn_; }
+    // Quads dropped so far because they could light no pixel of the view.
+    uint64_t Quads_Dropped() const { return quads_dropped_; }
 
     static SDL_BlendMode Blend_Mode(int blend);
 
 private:
+    // True when no pixel centre of the view lies in the quad's bounding box.
+    bool Lights_No_Pixel(const Quad& quad) const;
+
     // A run is flushed when it reaches this size, which bounds the arrays.
     static constexpr int k_Max_Quads = 8192;
 
@@ -39,4 +50,9 @@ private:
     std::vector<int> indices_;  // two triangles per quad, filled once for the largest run
     uint64_t draw_calls_ = 0;
     uint64_t quads_drawn_ = 0;
+    uint64_t quads_dropped_ = 0;
+    bool dropping_ = true;
+    bool view_set_ = false;
+    float scale_x_ = 1, scale_y_ = 1;
+    float view_w_ = 0, view_h_ = 0;  // in output pixels
 };

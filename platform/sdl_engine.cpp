@@ -269,6 +269,7 @@ bool Sdl_Engine::System_Initiate() {
     SDL_RenderSetLogicalSize(renderer_, width_, height_);
     SDL_ShowCursor(hide_mouse_ ? SDL_DISABLE : SDL_ENABLE);
     batcher_.Set_Renderer(renderer_);
+    Set_Batcher_View();
 
     if (use_sound_) {
         std::string reason;
@@ -647,10 +648,20 @@ bool Sdl_Engine::Gfx_BeginScene(HTARGET target) {
         texture = found->second.get();
     }
     if (SDL_SetRenderTarget(renderer_, texture) != 0) return false;
+    Set_Batcher_View();
     scene_target_ = texture;
     in_scene_ = true;
     renderer_busy_ = true;
     return true;
+}
+
+void Sdl_Engine::Set_Batcher_View() {
+    // The view and scale change with the target and the window's size: read at each scene.
+    float scale_x = 1, scale_y = 1;
+    SDL_RenderGetScale(renderer_, &scale_x, &scale_y);
+    SDL_Rect view{};
+    SDL_RenderGetViewport(renderer_, &view);
+    batcher_.Set_View(scale_x, scale_y, static_cast<float>(view.w), static_cast<float>(view.h));
 }
 
 void Sdl_Engine::Gfx_EndScene() {

@@ -51,6 +51,8 @@ public:
     static void Harness_Add_Input(const Harness_Input& input);
     uint64_t Harness_Draw_Calls() const { return batcher_.Draw_Calls(); }
     uint64_t Harness_Quads_Drawn() const { return batcher_.Quads_Drawn(); }
+    uint64_t Harness_Quads_Dropped() const { return batcher_.Quads_Dropped(); }
+    void Harness_Set_Dropping(bool on) { batcher_.Set_Dropping(on); }
     int Harness_Frame() const { return frame_index_; }
     SDL_Window* Harness_Window() const { return window_; }
     SDL_Renderer* Harness_Renderer() const { return renderer_; }
@@ -182,6 +184,7 @@ private:
     void Finish_Rendering();
     // After a present: waits until that frame is drawn.
     void Pace_Frames();
+    void Set_Batcher_View();
     // Gives the memory of freed textures back to the system; done once, after the next frame is
     // shown, for a whole batch of frees.
     void Trim_Heap();

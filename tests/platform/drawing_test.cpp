@@ -1,6 +1,7 @@
 // Drawing through the real renderer, checked on snapshots: colours and blend modes, textures,
 // clipping, the batching of runs into draw calls, and the snapshot files themselves.
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -278,6 +279,86 @@ TEST_F(Drawing_Test, RunsOfOneTextureAndBlendBecomeOneDrawCall) {
     engine->Gfx_EndScene();
     EXPECT_EQ(sdl->Harness_Draw_Calls() - before, 1u);
     EXPECT_EQ(sdl->Harness_Quads_Drawn() - quads_before, 5000u);
+}
+
+// The whole output, read straight from the renderer in its own pixels.
+std::vector<uint8_t> Read_Output(SDL_Renderer* renderer) {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) return {};
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+    const SDL_Rect all{0, 0, w, h};
+    if (SDL_RenderReadPixels(renderer, &all, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) != 0) return {};
+    return pixels;
+}
+
+// Quads that can light no pixel (off the view, or too small to hold a pixel centre) are dropped
+// before the renderer sees them, and the picture is the same pixel for pixel as when every quad is
+// drawn: for a window of the game's size, a scaled one and a letterboxed one.
+TEST_F(Drawing_Test, QuadsThatLightNoPixelAreDroppedAndThePictureStaysTheSame) {
+    const struct {
+        const char* name;
+        int window_w, window_h;
+    } windows[] = {{"game size", 0, 0}, {"scaled by 1.5", 1200, 900}, {"letterboxed", 1000, 600}};
+    for (const auto& window : windows) {
+        SCOPED_TRACE(window.name);
+        TearDown();
+        SetUp();
+        Harness_Options options;
+        options.window_width = window.window_w;
+        options.window_height = window.window_h;
+        ASSERT_TRUE(Initiate(options));
+        ASSERT_TRUE(Harness_Media::Write_Png("spark.png", 8, 8, 0xFFFFFFFF));
+        const HTEXTURE spark = engine->Texture_Load("spark.png");
+        ASSERT_NE(spark, 0u);
+
+        // Sparks from a twentieth of a pixel to three pixels across, turned every way, some on the
+        // view's edges and some beyond them, in both blend modes.
+        std::vector<Quad> quads;
+        uint32_t seed = 12345;
+        auto next = [&seed](float low, float high) {
+            seed = seed * 1664525u + 1013904223u;
+            return low + (high - low) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+        };
+        for (int i = 0; i < 4000; ++i) {
+            const float cx = next(-40, 840), cy = next(-40, 640);
+            const float half = next(0.025f, 1.5f), turn = next(0, 6.2832f);
+            Quad quad = Box(0, 0, 0, 0, 0xC0FFFFFF, spark, i % 2 ? BLEND_DEFAULT : 0);
+            for (int corner = 0; corner < 4; ++corner) {
+                const float a = turn + corner * 1.5708f;
+                quad.v[corner].x = cx + half * 1.4142f * std::cos(a);
+                quad.v[corner].y = cy + half * 1.4142f * std::sin(a);
+            }
+            quads.push_back(quad);
+        }
+        // Boxes whose edges lie just beside a pixel centre, the cases the snapping could decide.
+        for (float edge : {0.49f, 0.4999f, 0.5f, 0.5001f, 0.51f}) {
+            quads.push_back(Box(100 + edge, 100, 100.9f, 101, 0xFFFFFFFF, spark));
+            quads.push_back(Box(200 - 0.9f, 200, 200 - 1 + edge, 200.8f, 0xFFFFFFFF, spark));
+        }
+
+        std::vector<uint8_t> pictures[2];
+        uint64_t drawn[2] = {}, dropped[2] = {};
+        for (int dropping = 0; dropping < 2; ++dropping) {
+            sdl->Harness_Set_Dropping(dropping == 1);
+            const uint64_t drawn_before = sdl->Harness_Quads_Drawn();
+            const uint64_t dropped_before = sdl->Harness_Quads_Dropped();
+            engine->Gfx_BeginScene();
+            engine->Gfx_Clear(0xFF000000);
+            for (const Quad& quad : quads) engine->Gfx_RenderQuad(&quad);
+            engine->Gfx_SetClipping(0, 0, 0, 0);  // draws the pending run
+            pictures[dropping] = Read_Output(sdl->Harness_Renderer());
+            engine->Gfx_EndScene();
+            drawn[dropping] = sdl->Harness_Quads_Drawn() - drawn_before;
+            dropped[dropping] = sdl->Harness_Quads_Dropped() - dropped_before;
+        }
+        ASSERT_FALSE(pictures[0].empty());
+        EXPECT_TRUE(pictures[0] == pictures[1]) << "dropping changed the picture";
+        EXPECT_EQ(dropped[0], 0u);
+        EXPECT_EQ(drawn[0], quads.size());
+        EXPECT_GT(dropped[1], quads.size() / 4);  // off the view and below a pixel: many
+        EXPECT_EQ(drawn[1] + dropped[1], quads.size());
+        EXPECT_GT(drawn[1], quads.size() / 4);  // the rest still drawn
+    }
 }
 
 TEST_F(Drawing_Test, APngIsMeasuredAtLoadAndDecodedWhenFirstDrawn) {
