@@ -147,6 +147,8 @@ struct Scene_Figures {
     size_t window_first = 0, window_end = 0;  // the densest seconds, by their sum of objects
     double window_objects = 0;                // on average over them
     Spread update, draw, update_cpu, draw_cpu, quads;
+    Spread whole_draw;            // every drawn frame of the waves
+    double whole_within_aim = 0;  // the share of those drawn within the aim
 };
 
 Scene_Figures FiguresOf(const Level_Scene& level, size_t window) {
@@ -183,6 +185,17 @@ Scene_Figures FiguresOf(const Level_Scene& level, size_t window) {
     figures.update_cpu = SpreadOf(update_cpu);
     figures.draw_cpu = SpreadOf(draw_cpu);
     figures.quads = SpreadOf(quads);
+
+    std::vector<double> whole;
+    size_t within = 0;
+    for (const Sample& sample : samples) {
+        if (sample.draw_ms < 0) continue;
+        whole.push_back(sample.draw_ms);
+        if (sample.draw_ms <= k_Draw_Aim_Ms) ++within;
+    }
+    figures.whole_draw = SpreadOf(whole);
+    if (!whole.empty())
+        figures.whole_within_aim = static_cast<double>(within) / static_cast<double>(whole.size());
     return figures;
 }
 
@@ -206,6 +219,9 @@ void PrintFigures(const Level_Scene& level, const Scene_Figures& f) {
         "drawing median %7.3f worst %7.3f ms (cpu, all threads, median %7.3f)\n",
         f.name.c_str(), f.update.median, f.update.worst, f.update_cpu.median, f.update_cpu.worst,
         f.draw.median, f.draw.worst, f.draw_cpu.median);
+    std::printf(
+        "scene %-11s all the waves: %zu frames drawn, drawing median %7.3f ms, %.0f %% within %.1f ms\n",
+        f.name.c_str(), f.whole_draw.count, f.whole_draw.median, 100.0 * f.whole_within_aim, k_Draw_Aim_Ms);
 }
 
 struct Bench_Options {
