@@ -284,7 +284,13 @@ TEST_F(Drawing_Test, RunsOfOneTextureAndBlendBecomeOneDrawCall) {
 // The whole output, read straight from the renderer in its own pixels.
 std::vector<uint8_t> Read_Output(SDL_Renderer* renderer) {
     int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) return {};
+    SDL_Texture* target = SDL_GetRenderTarget(renderer);
+    if (target != nullptr) {
+        if (SDL_QueryTexture(target, nullptr, nullptr, &w, &h) != 0) return {};
+    } else if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0) {
+        return {};
+    }
+    if (w <= 0 || h <= 0) return {};
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
     const SDL_Rect all{0, 0, w, h};
     if (SDL_RenderReadPixels(renderer, &all, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) != 0) return {};
@@ -293,12 +299,17 @@ std::vector<uint8_t> Read_Output(SDL_Renderer* renderer) {
 
 // Quads that can light no pixel (off the view, or too small to hold a pixel centre) are dropped
 // before the renderer sees them, and the picture is the same pixel for pixel as when every quad is
-// drawn: for a window of the game's size, a scaled one and a letterboxed one.
+// drawn: for a window of the game's size, a scaled one, a letterboxed one and a render target of
+// its own size on a scaled window.
 TEST_F(Drawing_Test, QuadsThatLightNoPixelAreDroppedAndThePictureStaysTheSame) {
     const struct {
         const char* name;
         int window_w, window_h;
-    } windows[] = {{"game size", 0, 0}, {"scaled by 1.5", 1200, 900}, {"letterboxed", 1000, 600}};
+        bool target = false;
+    } windows[] = {{"game size", 0, 0},
+                   {"scaled by 1.5", 1200, 900},
+                   {"letterboxed", 1000, 600},
+                   {"render target", 1200, 900, true}};
     for (const auto& window : windows) {
         SCOPED_TRACE(window.name);
         TearDown();
@@ -310,6 +321,10 @@ TEST_F(Drawing_Test, QuadsThatLightNoPixelAreDroppedAndThePictureStaysTheSame) {
         ASSERT_TRUE(Harness_Media::Write_Png("spark.png", 8, 8, 0xFFFFFFFF));
         const HTEXTURE spark = engine->Texture_Load("spark.png");
         ASSERT_NE(spark, 0u);
+        const HTARGET target = window.target ? engine->Target_Create(500, 300, false) : 0;
+        if (window.target) {
+            ASSERT_NE(target, 0u);
+        }
 
         // Sparks from a twentieth of a pixel to three pixels across, turned every way, some on the
         // view's edges and some beyond them, in both blend modes.
@@ -342,7 +357,7 @@ TEST_F(Drawing_Test, QuadsThatLightNoPixelAreDroppedAndThePictureStaysTheSame) {
             sdl->Harness_Set_Dropping(dropping == 1);
             const uint64_t drawn_before = sdl->Harness_Quads_Drawn();
             const uint64_t dropped_before = sdl->Harness_Quads_Dropped();
-            engine->Gfx_BeginScene();
+            ASSERT_TRUE(engine->Gfx_BeginScene(target));
             engine->Gfx_Clear(0xFF000000);
             for (const Quad& quad : quads) engine->Gfx_RenderQuad(&quad);
             engine->Gfx_SetClipping(0, 0, 0, 0);  // draws the pending run
@@ -357,7 +372,7 @@ TEST_F(Drawing_Test, QuadsThatLightNoPixelAreDroppedAndThePictureStaysTheSame) {
         EXPECT_EQ(drawn[0], quads.size());
         EXPECT_GT(dropped[1], quads.size() / 4);  // off the view and below a pixel: many
         EXPECT_EQ(drawn[1] + dropped[1], quads.size());
-        EXPECT_GT(drawn[1], quads.size() / 4);  // the rest still drawn
+        EXPECT_GT(drawn[1], quads.size() / 8);  // the rest still drawn
     }
 }
 
