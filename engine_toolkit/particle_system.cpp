@@ -10,6 +10,14 @@ namespace {
 
 constexpr float k_Half_Pi = 1.5707964f;
 
+// Asks for the cache lines of [start, start + size) to be read ahead, for writing.
+void PrefetchLines(const void* start, size_t size) {
+    const char* bytes = static_cast<const char*>(start);
+    for (size_t offset = 0; offset < size; offset += 64) {
+        __builtin_prefetch(bytes + offset, 1);
+    }
+}
+
 // A colour component scaled to 0..255 and rounded; out-of-range values are kept, so that packing by
 // addition spills them into the neighbouring component as the presets were made to look.
 uint32_t ColourComponent(float value) {
@@ -73,7 +81,6 @@ void Particle_System::Stop(bool kill) {
     age_ = k_Stopped;
     if (kill) {
         live_count_ = 0;
-        shift_pending_ = false;
     }
 }
 
@@ -81,12 +88,9 @@ void Particle_System::MoveTo(float x, float y, bool move_particles) {
     if (move_particles) {
         const float dx = x - location_x_;
         const float dy = y - location_y_;
-        // Two moves are added one after the other, as they were asked for, not summed first.
-        ApplyShift();
         if (live_count_ > 0) {
-            shift_x_ = dx;
-            shift_y_ = dy;
-            shift_pending_ = true;
+            offset_x_ += dx;
+            offset_y_ += dy;
         }
         previous_x_ += dx;
         previous_y_ += dy;
@@ -101,37 +105,57 @@ void Particle_System::MoveTo(float x, float y, bool move_particles) {
     location_y_ = y;
 }
 
-template <bool Shift>
+void Particle_System::Retire(int i) {
+    const int last = live_count_ - 1;
+    LifeAt(i) = LifeAt(last);
+    MotionAt(i) = MotionAt(last);
+    LookAt(i) = LookAt(last);
+    // Unpulled, every live pull is zero already.
+    if (pulled_) {
+        PullAt(i) = PullAt(last);
+    }
+    --live_count_;
+}
+
+template <bool Pull>
 void Particle_System::StepParticles(float dt) {
-    const float shift_x = shift_x_, shift_y = shift_y_;
+    // Offsets of zero, the usual case for pulled systems, give the same bits as a particle moved
+    // itself.
+    const float from_x = location_x_ - offset_x_, from_y = location_y_ - offset_y_;
+    // Every line the pass reads is asked for at once: a big world's particles come from far caches,
+    // and met one after the other each would be waited for.
+    for (int b = 0; b < live_count_; b += static_cast<int>(k_Block_Size)) {
+        Block& block = BlockOf(b);
+        PrefetchLines(block.life, sizeof block.life);
+        if constexpr (Pull) {
+            PrefetchLines(block.motion, sizeof block.motion);
+            PrefetchLines(block.pull, sizeof block.pull);
+        }
+    }
+    // The last block gives the particles that take dying ones' slots, and takes the new ones.
+    if (live_count_ > 0) {
+        PrefetchLines(&BlockOf(live_count_ - 1), sizeof(Block));
+    }
     int i = 0;
     while (i < live_count_) {
-        Particle& p = particles_[i];
-        p.age += dt;
-        if (p.age >= p.life) {
-            // The last live particle takes this slot and is processed in its place, its shift
-            // included.
-            p = particles_[live_count_ - 1];
-            --live_count_;
+        Particle_Life& l = LifeAt(i);
+        l.age += dt;
+        if (l.age >= l.life) {
+            // The last live particle takes this slot and is processed in its place.
+            Retire(i);
             continue;
         }
-        if constexpr (Shift) {
-            p.x += shift_x;
-            p.y += shift_y;
+        if constexpr (Pull) {
+            Particle_Motion& p = MotionAt(i);
+            const Particle_Pull& pull = PullAt(i);
+            Vector d(p.x - from_x, p.y - from_y);
+            d.Normalize();
+            p.velocity_x += (d.x * pull.radial_accel - d.y * pull.tangential_accel) * dt;
+            p.velocity_y += (d.y * pull.radial_accel + d.x * pull.tangential_accel) * dt;
+            p.velocity_y += pull.gravity * dt;
+            p.x += p.velocity_x * dt;
+            p.y += p.velocity_y * dt;
         }
-        Vector d(p.x - location_x_, p.y - location_y_);
-        d.Normalize();
-        p.velocity_x += (d.x * p.radial_accel - d.y * p.tangential_accel) * dt;
-        p.velocity_y += (d.y * p.radial_accel + d.x * p.tangential_accel) * dt;
-        p.velocity_y += p.gravity * dt;
-        p.x += p.velocity_x * dt;
-        p.y += p.velocity_y * dt;
-        p.spin += p.spin_delta * dt;
-        p.size += p.size_delta * dt;
-        p.colour.r += p.colour_delta.r * dt;
-        p.colour.g += p.colour_delta.g * dt;
-        p.colour.b += p.colour_delta.b * dt;
-        p.colour.a += p.colour_delta.a * dt;
         ++i;
     }
 }
@@ -144,8 +168,7 @@ void Particle_System::Update(float dt) {
         }
     }
 
-    // The pending shift is made in this pass, as if MoveTo had moved every particle.
-    if (std::exchange(shift_pending_, false)) {
+    if (pulled_) {
         StepParticles<true>(dt);
     } else {
         StepParticles<false>(dt);
@@ -158,16 +181,6 @@ void Particle_System::Update(float dt) {
     previous_y_ = location_y_;
 }
 
-void Particle_System::ApplyShift() {
-    if (!std::exchange(shift_pending_, false)) {
-        return;
-    }
-    for (int i = 0; i < live_count_; ++i) {
-        particles_[i].x += shift_x_;
-        particles_[i].y += shift_y_;
-    }
-}
-
 void Particle_System::Emit(float dt) {
     const float needed = static_cast<float>(info.emission) * dt + emission_remainder_;
     const float count = std::nearbyint(needed);
@@ -178,16 +191,32 @@ void Particle_System::Emit(float dt) {
     }
 }
 
-void Particle_System::EmitOne() {
-    Particle& p = particles_[live_count_];
-    p.age = 0.0f;
-    p.life = engine_->Random_Float(info.particle_life_min, info.particle_life_max);
+void Particle_System::StartPulling() {
+    for (int i = 0; i < live_count_; ++i) {
+        MotionAt(i).x += MotionAt(i).velocity_x * LifeAt(i).age;
+        MotionAt(i).y += MotionAt(i).velocity_y * LifeAt(i).age;
+    }
+    pulled_ = true;
+}
 
+void Particle_System::EmitOne() {
+    if (live_count_ == 0) {
+        // Nothing left that was moved or pulled.
+        offset_x_ = offset_y_ = 0.0f;
+        pulled_ = false;
+    }
+    Particle_Life& l = LifeAt(live_count_);
+    l.age = 0.0f;
+    l.life = engine_->Random_Float(info.particle_life_min, info.particle_life_max);
+
+    Particle_Motion& p = MotionAt(live_count_);
     const float along = engine_->Random_Float(0.0f, 1.0f);
-    p.x = previous_x_ + (location_x_ - previous_x_) * along;
-    p.y = previous_y_ + (location_y_ - previous_y_) * along;
-    p.x += engine_->Random_Float(-2.0f, 2.0f);
-    p.y += engine_->Random_Float(-2.0f, 2.0f);
+    float x = previous_x_ + (location_x_ - previous_x_) * along;
+    float y = previous_y_ + (location_y_ - previous_y_) * along;
+    x += engine_->Random_Float(-2.0f, 2.0f);
+    y += engine_->Random_Float(-2.0f, 2.0f);
+    p.x = x - offset_x_;
+    p.y = y - offset_y_;
 
     float angle = info.direction - k_Half_Pi + engine_->Random_Float(0.0f, info.spread) - info.spread / 2.0f;
     if (info.relative) {
@@ -197,28 +226,34 @@ void Particle_System::EmitOne() {
     p.velocity_x = std::cos(angle) * speed;
     p.velocity_y = std::sin(angle) * speed;
 
-    p.gravity = engine_->Random_Float(info.gravity_min, info.gravity_max);
-    p.radial_accel = engine_->Random_Float(info.radial_accel_min, info.radial_accel_max);
-    p.tangential_accel = engine_->Random_Float(info.tangential_accel_min, info.tangential_accel_max);
+    Particle_Pull& pull = PullAt(live_count_);
+    pull.gravity = engine_->Random_Float(info.gravity_min, info.gravity_max);
+    pull.radial_accel = engine_->Random_Float(info.radial_accel_min, info.radial_accel_max);
+    pull.tangential_accel = engine_->Random_Float(info.tangential_accel_min, info.tangential_accel_max);
+    if (!pulled_ && (pull.gravity != 0.0f || pull.radial_accel != 0.0f || pull.tangential_accel != 0.0f)) {
+        StartPulling();
+    }
 
-    p.size = engine_->Random_Float(info.size_start,
-                                   info.size_start + (info.size_end - info.size_start) * info.size_variation);
-    p.size_delta = (info.size_end - p.size) / p.life;
+    Particle_Look& look = LookAt(live_count_);
+    look.size = engine_->Random_Float(
+        info.size_start, info.size_start + (info.size_end - info.size_start) * info.size_variation);
+    look.size_delta = (info.size_end - look.size) / l.life;
 
-    p.spin = engine_->Random_Float(info.spin_start,
-                                   info.spin_start + (info.spin_end - info.spin_start) * info.spin_variation);
-    p.spin_delta = (info.spin_end - p.spin) / p.life;
+    look.spin = engine_->Random_Float(
+        info.spin_start, info.spin_start + (info.spin_end - info.spin_start) * info.spin_variation);
+    look.spin_delta = (info.spin_end - look.spin) / l.life;
 
     const Particle_Colour& start = info.colour_start;
     const Particle_Colour& end = info.colour_end;
-    p.colour.r = engine_->Random_Float(start.r, start.r + (end.r - start.r) * info.colour_variation);
-    p.colour.g = engine_->Random_Float(start.g, start.g + (end.g - start.g) * info.colour_variation);
-    p.colour.b = engine_->Random_Float(start.b, start.b + (end.b - start.b) * info.colour_variation);
-    p.colour.a = engine_->Random_Float(start.a, start.a + (end.a - start.a) * info.alpha_variation);
-    p.colour_delta.r = (end.r - p.colour.r) / p.life;
-    p.colour_delta.g = (end.g - p.colour.g) / p.life;
-    p.colour_delta.b = (end.b - p.colour.b) / p.life;
-    p.colour_delta.a = (end.a - p.colour.a) / p.life;
+    Particle_Colour& colour = look.colour;
+    colour.r = engine_->Random_Float(start.r, start.r + (end.r - start.r) * info.colour_variation);
+    colour.g = engine_->Random_Float(start.g, start.g + (end.g - start.g) * info.colour_variation);
+    colour.b = engine_->Random_Float(start.b, start.b + (end.b - start.b) * info.colour_variation);
+    colour.a = engine_->Random_Float(start.a, start.a + (end.a - start.a) * info.alpha_variation);
+    look.colour_delta.r = (end.r - colour.r) / l.life;
+    look.colour_delta.g = (end.g - colour.g) / l.life;
+    look.colour_delta.b = (end.b - colour.b) / l.life;
+    look.colour_delta.a = (end.a - colour.a) / l.life;
 
     ++live_count_;
 }
@@ -228,19 +263,31 @@ void Particle_System::Render() {
     if (sprite_ == nullptr) {
         return;
     }
-    ApplyShift();
     const uint32_t own_colour = sprite_->GetColor(0);
     for (int i = 0; i < live_count_; ++i) {
-        const Particle& p = particles_[i];
+        const float age = LifeAt(i).age;
+        const Particle_Motion& p = MotionAt(i);
+        const Particle_Look& look = LookAt(i);
+        float x = p.x, y = p.y;
+        if (!pulled_) {
+            x += p.velocity_x * age;
+            y += p.velocity_y * age;
+        }
+        x += offset_x_;
+        y += offset_y_;
+        const uint32_t alpha = ColourComponent(look.colour.a + look.colour_delta.a * age) << 24;
         uint32_t colour;
         if (info.colour_start.r < 0.0f) {
-            colour = (own_colour & 0x00FFFFFF) + (ColourComponent(p.colour.a) << 24);
+            colour = (own_colour & 0x00FFFFFF) + alpha;
         } else {
-            colour = (ColourComponent(p.colour.a) << 24) + (ColourComponent(p.colour.r) << 16) +
-                     (ColourComponent(p.colour.g) << 8) + ColourComponent(p.colour.b);
+            colour = alpha + (ColourComponent(look.colour.r + look.colour_delta.r * age) << 16) +
+                     (ColourComponent(look.colour.g + look.colour_delta.g * age) << 8) +
+                     ColourComponent(look.colour.b + look.colour_delta.b * age);
         }
+        const float spin = look.spin + look.spin_delta * age;
+        const float size = look.size + look.size_delta * age;
         sprite_->SetColor(colour, -1);
-        sprite_->RenderTransformed(p.x, p.y, p.spin * p.age, p.size, 0.0f);
+        sprite_->RenderTransformed(x, y, spin * age, size, 0.0f);
     }
     sprite_->SetColor(own_colour, -1);
 }

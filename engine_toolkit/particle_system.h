@@ -1,6 +1,6 @@
 #pragma once
-// An emitter of up to 500 particles drawn with one shared Sprite. Everything lives in one fixed array:
-// nothing is allocated while it runs.
+// An emitter of up to 500 particles drawn with one shared Sprite. Everything lives in fixed arrays
+// inside the system: nothing is allocated while it runs.
 
 #include <cstddef>
 #include <memory>
@@ -13,18 +13,39 @@
 
 constexpr int k_Max_Particles = 500;
 
-// Unset until emitted: each emission writes every field, and only the live ones are read, so the
-// 500 slots of a new system are neither cleared nor touched before they are used.
-struct Particle {
+// A live particle is kept in four parts, by what reads each, so that an update reads little more
+// than the ages. All are unset until emitted: each emission writes a particle whole, and only the
+// live ones are read, so the 500 slots of a new system are neither cleared nor touched before they
+// are used.
+
+// What every update reads and writes: the death of a particle is decided on these alone, bit for bit
+// as the ages add up.
+struct Particle_Life {
+    float age, life;
+};
+
+// Where a particle is and how fast it goes, from the system's offset (see Particle_System). While no
+// live particle is pulled the velocity never changes, so the location is the one at birth and the
+// drawing adds velocity * age; once one is pulled, the update moves them all and this is where each is.
+struct Particle_Motion {
     float x, y;
     float velocity_x, velocity_y;
+};
+
+// The accelerations drawn at birth: the update reads them only while some live particle of the system
+// drew one other than zero, which few presets do.
+struct Particle_Pull {
     float gravity;
     float radial_accel;
     float tangential_accel;
+};
+
+// The look at birth and its change per second, drawn as birth value + change * age: only the drawing
+// reads it, and the particle keeps it whatever the info block becomes.
+struct Particle_Look {
     float spin, spin_delta;
     float size, size_delta;
     Particle_Colour colour, colour_delta;
-    float age, life;
 };
 
 // The presets read so far, by file name: each is read from the packs (decrypted and checked) once,
@@ -75,13 +96,15 @@ private:
     static constexpr float k_Stopped = -2.0f;
     static constexpr float k_Endless = -1.0f;
 
-    // Ages, moves and retires the live particles; with Shift each first takes the pending shift.
-    template <bool Shift>
+    // Ages and retires the live particles; with Pull, moves them too.
+    template <bool Pull>
     void StepParticles(float dt);
+    // The last live particle takes slot i.
+    void Retire(int i);
     void Emit(float dt);
     void EmitOne();
-    // Adds the shift MoveTo left to the live particles, when it has not been added yet.
-    void ApplyShift();
+    // The first pulled particle of a system: the others' locations become where they are now.
+    void StartPulling();
 
     Engine* engine_ = nullptr;
     Sprite* sprite_ = nullptr;
@@ -90,9 +113,26 @@ private:
     float previous_x_ = 0, previous_y_ = 0;
     float location_x_ = 0, location_y_ = 0;
     int live_count_ = 0;
-    // A move of the live particles asked for by MoveTo and not yet made: Update makes it in its own
-    // pass over them, so the particles are read once a frame, not twice.
-    float shift_x_ = 0, shift_y_ = 0;
-    bool shift_pending_ = false;
-    Particle particles_[k_Max_Particles];
+    // What MoveTo has moved the live particles by, added to each one's location when it is read
+    // instead of to every particle at each move; back to zero when none is left alive.
+    float offset_x_ = 0, offset_y_ = 0;
+    // Some live particle drew an acceleration other than zero; cleared when none is left alive.
+    bool pulled_ = false;
+
+    // Sixteen particles to a block, each part of theirs side by side: the live particles keep to the
+    // memory of the first blocks, few pages, while an update reads only the lines of their lives.
+    static constexpr unsigned k_Block_Size = 16;
+    struct Block {
+        Particle_Life life[k_Block_Size];
+        Particle_Motion motion[k_Block_Size];
+        Particle_Pull pull[k_Block_Size];
+        Particle_Look look[k_Block_Size];
+    };
+    Block& BlockOf(int i) { return blocks_[static_cast<unsigned>(i) / k_Block_Size]; }
+    static unsigned Lane(int i) { return static_cast<unsigned>(i) % k_Block_Size; }
+    Particle_Life& LifeAt(int i) { return BlockOf(i).life[Lane(i)]; }
+    Particle_Motion& MotionAt(int i) { return BlockOf(i).motion[Lane(i)]; }
+    Particle_Pull& PullAt(int i) { return BlockOf(i).pull[Lane(i)]; }
+    Particle_Look& LookAt(int i) { return BlockOf(i).look[Lane(i)]; }
+    Block blocks_[(k_Max_Particles + k_Block_Size - 1) / k_Block_Size];
 };

@@ -363,6 +363,55 @@ TEST_F(ParticleSystemTest, AccelerationsActAboutTheEmitter) {
     EXPECT_NEAR(quads[0].v[0].y, 8 * 0.5f, 0.01f);
 }
 
+// The pull is measured from the emitter as it stands after a move that took the particles along.
+TEST_F(ParticleSystemTest, PulledParticlesFollowTheMovedEmitter) {
+    preset.emission = 1;
+    auto ps = Make();
+    engine.Script_Random_Float(
+        Script({{.jitter_x = 2, .speed = 0, .gravity = 10, .radial = 4, .tangential = 6}}));
+    ps->Fire();
+    ps->Update(1.0f);
+    ps->Stop(false);
+    ps->MoveTo(100, 50, true);
+    ps->Update(0.5f);
+    const std::vector<Quad> quads = Rendered(*ps);
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_NEAR(quads[0].v[0].x, 100 + 2 + 2 * 0.5f, 0.01f);
+    EXPECT_NEAR(quads[0].v[0].y, 50 + 8 * 0.5f, 0.01f);
+}
+
+// Unpulled particles go straight on; the first pulled one turns the others into moved ones from
+// where they are, and a pull stays with its particle when that takes a dying one's slot.
+TEST_F(ParticleSystemTest, APulledNewcomerLeavesTheOthersWhereTheyAre) {
+    preset.emission = 1;
+    preset.direction = 1.5707964f;  // along +x
+    auto ps = Make();
+    ps->Fire();
+    engine.Script_Random_Float(Script({{.life = 2.5f, .speed = 10}}));
+    ps->Update(1.0f);
+    engine.Script_Random_Float(Script({{.life = 10, .jitter_x = -2}}));
+    ps->Update(1.0f);
+    EXPECT_NEAR(Rendered(*ps)[0].v[0].x, 10, 1e-4f);
+    engine.Script_Random_Float(Script({{.life = 10, .jitter_x = 2, .radial = 4}}));
+    ps->Update(1.0f);
+    ps->Stop(false);
+    std::vector<Quad> quads = Rendered(*ps);
+    ASSERT_EQ(quads.size(), 3u);
+    EXPECT_NEAR(quads[0].v[0].x, 20, 1e-4f);
+    EXPECT_NEAR(quads[1].v[0].x, -2, 1e-4f);
+    EXPECT_NEAR(quads[2].v[0].x, 2, 1e-4f);
+
+    ps->Update(1.0f);  // the first dies; the pulled one takes its slot
+    quads = Rendered(*ps);
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_NEAR(quads[0].v[0].x, 2 + 4, 0.01f);
+    EXPECT_NEAR(quads[1].v[0].x, -2, 1e-4f) << "no pull of its own";
+    ps->Update(1.0f);
+    quads = Rendered(*ps);
+    EXPECT_NEAR(quads[0].v[0].x, 6 + 8, 0.05f);  // the fast root is a little short
+    EXPECT_NEAR(quads[1].v[0].x, -2, 1e-4f);
+}
+
 TEST_F(ParticleSystemTest, MoveToShiftsLiveParticlesOnlyWhenAsked) {
     preset.emission = 1;
     auto ps = Make();
@@ -493,6 +542,39 @@ TEST_F(ParticleSystemTest, DrawnWithSizeAndSpinTimesAge) {
     const std::vector<Quad> quads = Rendered(*ps);
     ASSERT_EQ(quads.size(), 1u);
     sprite->RenderTransformed(1, 1, 1.0f, 3, 3);
+    const Quad& reference = engine.quads.back();
+    for (int corner = 0; corner < 4; ++corner) {
+        EXPECT_NEAR(quads[0].v[corner].x, reference.v[corner].x, 1e-4f) << corner;
+        EXPECT_NEAR(quads[0].v[corner].y, reference.v[corner].y, 1e-4f) << corner;
+    }
+}
+
+// Size, spin and colour are drawn from the particle's own values at birth and its age, so a changed
+// info block and a slot taken over from a dying particle leave them as they were.
+TEST_F(ParticleSystemTest, DrawnLookIsTheParticlesOwnWhateverTheInfoBecomes) {
+    preset.emission = 2;
+    preset.size_start = 1;
+    preset.size_end = 3;
+    preset.spin_start = 0;
+    preset.spin_end = 2;
+    preset.colour_start = {0, 0, 0, 1};
+    preset.colour_end = {1, 1, 1, 1};
+    auto ps = Make();
+    engine.Script_Random_Float(Script(
+        {{.life = 0.5f, .jitter_x = 7}, {.life = 2, .size = 1, .spin = 0, .r = 0, .g = 0, .b = 0, .a = 1}}));
+    ps->Fire();
+    ps->Update(1.0f);
+    ps->Stop(false);
+    ps->info.size_end = 9;
+    ps->info.spin_end = 50;
+    ps->info.colour_end = {0, 0, 0, 0};
+    ps->info.particle_life_min = ps->info.particle_life_max = 0.1f;
+    ps->Update(1.0f);  // the first dies; the second, at age 1 of 2, takes its slot
+
+    const std::vector<Quad> quads = Rendered(*ps);
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_EQ(quads[0].v[0].col, 0xFF808080u) << "half way from black to white";
+    sprite->RenderTransformed(0, 0, 1.0f, 2, 0);  // spin 1 at age 1, size 2
     const Quad& reference = engine.quads.back();
     for (int corner = 0; corner < 4; ++corner) {
         EXPECT_NEAR(quads[0].v[corner].x, reference.v[corner].x, 1e-4f) << corner;
