@@ -347,37 +347,32 @@ TEST_F(ParticleSystemTest, RelativeDirectionTrailsTheEmittersMovement) {
     EXPECT_NEAR(quads[0].v[0].y, 0, 1e-4f);
 }
 
+// The pull is measured from the emitter, also as it stands after a move that took the particles
+// along.
 TEST_F(ParticleSystemTest, AccelerationsActAboutTheEmitter) {
-    preset.emission = 1;
-    auto ps = Make();
-    // Two pixels right of the emitter, at rest.
-    engine.Script_Random_Float(
-        Script({{.jitter_x = 2, .speed = 0, .gravity = 10, .radial = 4, .tangential = 6}}));
-    ps->Fire();
-    ps->Update(1.0f);
-    ps->Stop(false);
-    ps->Update(0.5f);
-    // velocity (4 * 0.5, (6 + 10) * 0.5), then half a second of it
-    const std::vector<Quad> quads = Rendered(*ps);
-    EXPECT_NEAR(quads[0].v[0].x, 2 + 2 * 0.5f, 0.01f);
-    EXPECT_NEAR(quads[0].v[0].y, 8 * 0.5f, 0.01f);
-}
-
-// The pull is measured from the emitter as it stands after a move that took the particles along.
-TEST_F(ParticleSystemTest, PulledParticlesFollowTheMovedEmitter) {
-    preset.emission = 1;
-    auto ps = Make();
-    engine.Script_Random_Float(
-        Script({{.jitter_x = 2, .speed = 0, .gravity = 10, .radial = 4, .tangential = 6}}));
-    ps->Fire();
-    ps->Update(1.0f);
-    ps->Stop(false);
-    ps->MoveTo(100, 50, true);
-    ps->Update(0.5f);
-    const std::vector<Quad> quads = Rendered(*ps);
-    ASSERT_EQ(quads.size(), 1u);
-    EXPECT_NEAR(quads[0].v[0].x, 100 + 2 + 2 * 0.5f, 0.01f);
-    EXPECT_NEAR(quads[0].v[0].y, 50 + 8 * 0.5f, 0.01f);
+    const struct {
+        const char* name;
+        bool move;
+        float x, y;  // where the emitter is moved to, taking the particle along
+    } cases[] = {{"emitter still", false, 0, 0}, {"emitter moved", true, 100, 50}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        preset.emission = 1;
+        auto ps = Make();
+        // Two pixels right of the emitter, at rest.
+        engine.Script_Random_Float(
+            Script({{.jitter_x = 2, .speed = 0, .gravity = 10, .radial = 4, .tangential = 6}}));
+        ps->Fire();
+        ps->Update(1.0f);
+        ps->Stop(false);
+        if (c.move) ps->MoveTo(c.x, c.y, true);
+        ps->Update(0.5f);
+        // velocity (4 * 0.5, (6 + 10) * 0.5), then half a second of it
+        const std::vector<Quad> quads = Rendered(*ps);
+        ASSERT_EQ(quads.size(), 1u);
+        EXPECT_NEAR(quads[0].v[0].x, c.x + 2 + 2 * 0.5f, 0.01f);
+        EXPECT_NEAR(quads[0].v[0].y, c.y + 8 * 0.5f, 0.01f);
+    }
 }
 
 // Unpulled particles go straight on; the first pulled one turns the others into moved ones from
