@@ -89,5 +89,6 @@ std::string BotUsage() {
            "  --tries N     plays of a lost level before the run stops (default 1)\n"
            "  --upgrade-points N\n"
            "                spend at most N upgrade points over the whole run (default: all there are)\n"
-           "One line per level; the exit status is 1 when a level was lost, 2 on a usage or start error.\n";
+           "One line per level; the exit status is 1 when a level was lost on its last try, 2 on a usage or "
+           "start error.\n";
 }

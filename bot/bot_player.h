@@ -39,6 +39,9 @@ public:
     bool Done() const { return done_; }
     // Levels finished so far, in order.
     const std::vector<Level_Record>& Records() const { return records_; }
+    // A level's last try was lost. A loss that a later try made good does not count, and a loss
+    // for good ends the run, so only the last record tells.
+    bool LostForGood() const { return !records_.empty() && !records_.back().won; }
     // The units stand and the points are spent: the moment for a picture of the layout.
     bool Arranged() const {
         return arrange_ && (arrange_->CurrentStep() == Arrange_Pilot::Step::Starting ||

@@ -217,8 +217,7 @@ int Bot_Run::Play(std::ostream& out, std::ostream& err) {
         stuck = true;
     }
     run.Stop();
-    bool lost = stuck;
-    for (const Level_Record& record : player_.Records()) lost |= !record.won;
+    bool lost = stuck || player_.LostForGood();
     if (!stuck && !options_.survival && !player_.Records().empty() &&
         player_.Records().back().level < options_.last_level) {
         lost = true;  // the range was not played to its end

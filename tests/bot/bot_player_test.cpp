@@ -100,6 +100,29 @@ TEST(Bot_Player, TriesALostLevelAgainWhileTriesAreLeft) {
     const Hand_Intent last = player.Step(Result(false, {"MAin Menu", "Try AgAin"}, 45), 500);
     EXPECT_TRUE(player.Done());
     EXPECT_NE(last.left, Hand_Intent::Left::Press);
+    EXPECT_TRUE(player.LostForGood());
+}
+
+TEST(Bot_Player, ALossWonBackOnARetryIsNotLostForGood) {
+    Bot_Plan plan;
+    plan.first_level = 3;
+    plan.last_level = 3;
+    plan.tries = 3;
+    Bot_Player player(plan);
+    EXPECT_FALSE(player.LostForGood()) << "nothing played yet";
+    player.Step(Arranging(3), 0);
+    player.Step(Fighting(3, 2, 50), 10);
+    player.Step(Result(false, {"MAin Menu", "Try AgAin"}, 61), 100);
+    EXPECT_TRUE(player.LostForGood()) << "no try has won it yet";
+    player.Step(Result(false, {"MAin Menu", "Try AgAin"}, 61), 200);
+    player.Step(Arranging(3), 300);
+    player.Step(Fighting(3, 6, 40), 310);
+    player.Step(Result(true, {"mAin Menu", "next Level"}, 150), 400);
+    ASSERT_EQ(player.Records().size(), 2u);
+    EXPECT_FALSE(player.Records()[0].won);
+    EXPECT_TRUE(player.Records()[1].won);
+    EXPECT_FALSE(player.LostForGood());
+    EXPECT_TRUE(player.Done());
 }
 
 TEST(Bot_Player, RecordsTheBasesLowestHitPointsAndTheUnitsLostWhileItStood) {
