@@ -25,10 +25,10 @@ namespace {
 constexpr double k_Pi = 3.14159265358979323846;
 constexpr int k_Sheet = 2048;
 constexpr double k_Soft_Density = 0.5;
-// Frames stay on whole pixels: 160 of the base shields' 256, 384 of the boss shield's 512, which is
-// drawn enlarged and keeps more.
-constexpr double k_Shield_Density = 0.625;
-constexpr double k_Boss_Shield_Density = 0.75;
+// The bubbles are soft, thin-lined glows: at half density they look the same in play, and the three
+// sheets take 12 MB instead of 22.
+constexpr double k_Shield_Density = 0.5;
+constexpr double k_Boss_Shield_Density = 0.5;
 
 using Frame_Function = std::function<void(cairo_t* cr, double size, int frame, double t)>;
 
