@@ -8,8 +8,9 @@
 // The colour is written as one 32-bit word in SDL_Color's byte order.
 static_assert(std::endian::native == std::endian::little);
 
-void Quad_Batcher::Set_Renderer(SDL_Renderer* renderer) {
+void Quad_Batcher::Set_Renderer(SDL_Renderer* renderer, void (*gl_flush)()) {
     renderer_ = renderer;
+    gl_flush_ = gl_flush;
     quads_ = 0;
     // Sized once for the largest run, so adding a quad only writes it.
     if (vertices_.empty()) {
@@ -105,5 +106,13 @@ void Quad_Batcher::Flush() {
     SDL_RenderGeometry(renderer_, texture_, vertices_.data(), quads_ * 4, indices_.data(), quads_ * 6);
     ++draw_calls_;
     quads_drawn_ += static_cast<uint64_t>(quads_);
+    queued_quads_ += quads_;
     quads_ = 0;
+    if (queued_quads_ >= k_Max_Queued_Quads) {
+        // Mesa's software rasteriser bins a frame's triangles until it is flushed: handed on here,
+        // its threads draw this part while the next is set up, and the bins stay a few MB.
+        SDL_RenderFlush(renderer_);
+        if (gl_flush_) gl_flush_();
+        queued_quads_ = 0;
+    }
 }

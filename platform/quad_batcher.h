@@ -13,7 +13,8 @@
 
 class Quad_Batcher {
 public:
-    void Set_Renderer(SDL_Renderer* renderer);
+    // gl_flush, when given, is the GL renderer's glFlush.
+    void Set_Renderer(SDL_Renderer* renderer, void (*gl_flush)() = nullptr);
     // The drawing's scale to output pixels and the size of the view in drawing units, as the
     // renderer has them for the current target. Until set, no quad is dropped for its place.
     void Set_View(float scale_x, float scale_y, float width, float height);
@@ -41,11 +42,17 @@ private:
 
     // A run is flushed when it reaches this size, which bounds the arrays.
     static constexpr int k_Max_Quads = 8192;
+    // SDL keeps every vertex of a frame until it is flushed, in a buffer that never shrinks, and the
+    // GL rasteriser its binned triangles: a frame of 75,000 sparks held 9 MB of the one and 20 MB of
+    // the other. Both are flushed once this many quads were handed to SDL.
+    static constexpr int k_Max_Queued_Quads = 4096;
 
     SDL_Renderer* renderer_ = nullptr;
+    void (*gl_flush_)() = nullptr;
     SDL_Texture* texture_ = nullptr;
     SDL_BlendMode blend_ = SDL_BLENDMODE_BLEND;
     int quads_ = 0;
+    int queued_quads_ = 0;  // handed to SDL since its queue last ran
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;  // two triangles per quad, filled once for the largest run
     uint64_t draw_calls_ = 0;

@@ -268,7 +268,8 @@ bool Sdl_Engine::System_Initiate() {
     }
     SDL_RenderSetLogicalSize(renderer_, width_, height_);
     SDL_ShowCursor(hide_mouse_ ? SDL_DISABLE : SDL_ENABLE);
-    batcher_.Set_Renderer(renderer_);
+    batcher_.Set_Renderer(
+        renderer_, gl_finish_ ? reinterpret_cast<Gl_Finish>(SDL_GL_GetProcAddress("glFlush")) : nullptr);
     Set_Batcher_View();
 
     if (use_sound_) {
