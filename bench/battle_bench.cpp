@@ -39,6 +39,7 @@
 #include "core/settings.h"
 #include "enemies/enemy_missile.h"
 #include "engine_toolkit/engine.h"
+#include "engine_toolkit/particle_system.h"
 #include "platform/sdl_engine.h"
 #include "weapons_effects/beams.h"
 #include "weapons_effects/enemy_shots.h"
@@ -115,6 +116,8 @@ struct Bench {
     double floor_fragments_per_frame = 0;
     Drawn growth_drawn[std::size(k_Growth_Sizes)] = {};
     double growth_updated[std::size(k_Growth_Sizes)] = {};  // objects a frame, over a scene's second
+    // Blocks of sixteen particle slots held a frame: the sparks and smoke the scene's hits leave.
+    double growth_blocks[std::size(k_Growth_Sizes)] = {};
 };
 
 Bench g_bench;
@@ -484,12 +487,14 @@ void Bench_Growth_Update(benchmark::State& state) {
     }
     // The hits leave sparks and smoke behind, so the world a frame updates grows past what was laid out.
     Lay_Out_Mix(objects);
-    double updated = 0;
+    double updated = 0, blocks = 0;
     for (int frame = 0; frame < k_Frames_Per_Scene; ++frame) {
         updated += static_cast<double>(g_bench.game->level->world.size());
         Update_Frame();
+        blocks += static_cast<double>(Particle_System::PoolBlocks() - Particle_System::PoolFreeBlocks());
     }
     g_bench.growth_updated[Growth_Index(objects)] = updated / k_Frames_Per_Scene;
+    g_bench.growth_blocks[Growth_Index(objects)] = blocks / k_Frames_Per_Scene;
 }
 
 void Bench_Growth_Render(benchmark::State& state) {
@@ -533,15 +538,18 @@ public:
                 paired.same_fill > 0 ? paired.render / paired.same_fill : 0.0);
         }
         std::printf(
-            "growth:  objects   update ms   render ms       quads   Mpx drawn   updated   us/object\n");
+            "growth:  objects   update ms   render ms       quads   Mpx drawn   updated   us/object   "
+            "particle blocks   blocks/object\n");
         for (size_t i = 0; i < std::size(k_Growth_Sizes); ++i) {
             const std::string size = "/" + std::to_string(k_Growth_Sizes[i]);
             const double update_ms = Median("Bench_Growth_Update" + size) / k_Frames_Per_Scene;
             const double updated = g_bench.growth_updated[i];
-            std::printf("growth: %8d %11.3f %11.3f %11.0f %11.1f %9.0f %11.3f\n", k_Growth_Sizes[i],
-                        update_ms, Median("Bench_Growth_Render" + size), g_bench.growth_drawn[i].quads,
-                        g_bench.growth_drawn[i].fragments / 1e6, updated,
-                        updated > 0 ? 1000.0 * update_ms / updated : 0.0);
+            const double blocks = g_bench.growth_blocks[i];
+            std::printf("growth: %8d %11.3f %11.3f %11.0f %11.1f %9.0f %11.3f %17.0f %15.2f\n",
+                        k_Growth_Sizes[i], update_ms, Median("Bench_Growth_Render" + size),
+                        g_bench.growth_drawn[i].quads, g_bench.growth_drawn[i].fragments / 1e6, updated,
+                        updated > 0 ? 1000.0 * update_ms / updated : 0.0, blocks,
+                        updated > 0 ? blocks / updated : 0.0);
         }
     }
 

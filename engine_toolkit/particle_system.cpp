@@ -1,7 +1,9 @@
 #include "engine_toolkit/particle_system.h"
 
 #include <cmath>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "engine_toolkit/rounding.h"
 #include "engine_toolkit/vector.h"
@@ -43,6 +45,64 @@ void LoadPreset(Engine* engine, const char* preset_file, Particle_Info* info) {
 
 }  // namespace
 
+// Blocks are made 32 at a time (39 KB), so that the particles of many small systems lie on few
+// pages; a block given back is the next one taken, while its lines may still be cached.
+class Particle_System::Block_Pool {
+public:
+    Block* Take() {
+        if (free_.empty()) {
+            chunks_.push_back(std::make_unique_for_overwrite<Block[]>(k_Chunk_Blocks));
+            free_.reserve(Made());
+            Block* chunk = chunks_.back().get();
+            for (size_t b = k_Chunk_Blocks; b-- > 0;) {
+                free_.push_back(&chunk[b]);
+            }
+        }
+        Block* block = free_.back();
+        free_.pop_back();
+        return block;
+    }
+    // The free list has room for every block made, so this never allocates.
+    void Give(Block* block) { free_.push_back(block); }
+    size_t Made() const { return chunks_.size() * k_Chunk_Blocks; }
+    size_t Free() const { return free_.size(); }
+
+private:
+    static constexpr size_t k_Chunk_Blocks = 32;
+    std::vector<std::unique_ptr<Block[]>> chunks_;
+    std::vector<Block*> free_;
+};
+
+Particle_System::Block_Pool& Particle_System::Pool() {
+    // Never destroyed: a system that outlives the others at exit still gives its blocks back.
+    static Block_Pool* pool = new Block_Pool;
+    return *pool;
+}
+
+size_t Particle_System::PoolBlocks() {
+    return Pool().Made();
+}
+
+size_t Particle_System::PoolFreeBlocks() {
+    return Pool().Free();
+}
+
+void Particle_System::HoldSlot(int i) {
+    const unsigned block = static_cast<unsigned>(i) / k_Block_Size;
+    if (block < held_blocks_) {
+        return;
+    }
+    blocks_[held_blocks_++] = Pool().Take();
+}
+
+void Particle_System::GiveBackBlocks() {
+    Block_Pool& pool = Pool();
+    while (held_blocks_ > 0) {
+        pool.Give(blocks_[--held_blocks_]);
+        blocks_[held_blocks_] = nullptr;
+    }
+}
+
 const Particle_Info& Particle_Presets::Get(const char* preset_file) {
     const char* name = preset_file != nullptr ? preset_file : "";
     for (const auto& preset : presets_) {
@@ -68,6 +128,7 @@ Particle_System::Particle_System(const Particle_Info& preset, Sprite* sprite)
     : info(preset), engine_(Engine_Create(k_Engine_Version)), sprite_(sprite) {}
 
 Particle_System::~Particle_System() {
+    GiveBackBlocks();
     if (engine_ != nullptr) {
         engine_->Release();
     }
@@ -81,6 +142,7 @@ void Particle_System::Stop(bool kill) {
     age_ = k_Stopped;
     if (kill) {
         live_count_ = 0;
+        GiveBackBlocks();
     }
 }
 
@@ -177,6 +239,9 @@ void Particle_System::Update(float dt) {
     if (age_ != k_Stopped) {
         Emit(dt);
     }
+    if (live_count_ == 0 && held_blocks_ > 0) {
+        GiveBackBlocks();
+    }
     previous_x_ = location_x_;
     previous_y_ = location_y_;
 }
@@ -205,6 +270,7 @@ void Particle_System::EmitOne() {
         offset_x_ = offset_y_ = 0.0f;
         pulled_ = false;
     }
+    HoldSlot(live_count_);
     Particle_Life& l = LifeAt(live_count_);
     l.age = 0.0f;
     l.life = engine_->Random_Float(info.particle_life_min, info.particle_life_max);

@@ -1,6 +1,9 @@
 #pragma once
-// An emitter of up to 500 particles drawn with one shared Sprite. Everything lives in fixed arrays
-// inside the system: nothing is allocated while it runs.
+// An emitter of up to 500 particles drawn with one shared Sprite. The particles live in blocks of
+// sixteen taken from a pool that all systems share, as many as the system's live particles fill;
+// they go back when none is left alive. The pool grows only when the world holds more particles
+// than it ever did, so a level in play allocates nothing for them once it has seen its busiest
+// moment, and a system with a few sparks holds a few hundred bytes instead of room for 500.
 
 #include <cstddef>
 #include <memory>
@@ -15,8 +18,7 @@ constexpr int k_Max_Particles = 500;
 
 // A live particle is kept in four parts, by what reads each, so that an update reads little more
 // than the ages. All are unset until emitted: each emission writes a particle whole, and only the
-// live ones are read, so the 500 slots of a new system are neither cleared nor touched before they
-// are used.
+// live ones are read, so a block is neither cleared nor touched before its slots are used.
 
 // What every update reads and writes: the death of a particle is decided on these alone, bit for bit
 // as the ages add up.
@@ -87,6 +89,10 @@ public:
     void Render();
 
     int LiveCount() const { return live_count_; }
+    // Blocks of sixteen particles the shared pool has made so far, and of those the ones no system
+    // holds. Systems live on the game's thread, and so does the pool.
+    static size_t PoolBlocks();
+    static size_t PoolFreeBlocks();
     Sprite* GetSprite() const { return sprite_; }
 
     // Owners change these between frames; the next emission uses the new values.
@@ -119,20 +125,30 @@ private:
     // Some live particle drew an acceleration other than zero; cleared when none is left alive.
     bool pulled_ = false;
 
-    // Sixteen particles to a block, each part of theirs side by side: the live particles keep to the
-    // memory of the first blocks, few pages, while an update reads only the lines of their lives.
+    // Sixteen particles to a block, each part of theirs side by side: an update reads only the lines
+    // of their lives.
     static constexpr unsigned k_Block_Size = 16;
+    static constexpr unsigned k_Max_Blocks = (k_Max_Particles + k_Block_Size - 1) / k_Block_Size;
     struct Block {
         Particle_Life life[k_Block_Size];
         Particle_Motion motion[k_Block_Size];
         Particle_Pull pull[k_Block_Size];
         Particle_Look look[k_Block_Size];
     };
-    Block& BlockOf(int i) { return blocks_[static_cast<unsigned>(i) / k_Block_Size]; }
+    class Block_Pool;
+    static Block_Pool& Pool();
+
+    // The live particles' slots are the first held blocks'; one more is taken when they are full.
+    void HoldSlot(int i);
+    // Every held block back to the pool (no particle is left alive).
+    void GiveBackBlocks();
+
+    Block& BlockOf(int i) { return *blocks_[static_cast<unsigned>(i) / k_Block_Size]; }
     static unsigned Lane(int i) { return static_cast<unsigned>(i) % k_Block_Size; }
     Particle_Life& LifeAt(int i) { return BlockOf(i).life[Lane(i)]; }
     Particle_Motion& MotionAt(int i) { return BlockOf(i).motion[Lane(i)]; }
     Particle_Pull& PullAt(int i) { return BlockOf(i).pull[Lane(i)]; }
     Particle_Look& LookAt(int i) { return BlockOf(i).look[Lane(i)]; }
-    Block blocks_[(k_Max_Particles + k_Block_Size - 1) / k_Block_Size];
+    unsigned held_blocks_ = 0;
+    Block* blocks_[k_Max_Blocks] = {};
 };

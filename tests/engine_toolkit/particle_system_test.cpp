@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -306,6 +307,89 @@ TEST_F(ParticleSystemTest, ADyingParticleIsReplacedByTheLastOne) {
     const std::vector<Quad> quads = Rendered(*ps);
     ASSERT_EQ(quads.size(), 1u);
     EXPECT_FLOAT_EQ(quads[0].v[0].x, 2);
+}
+
+// Slots come in blocks of sixteen from a pool all systems share: a system holds as many as its live
+// particles fill and gives them all back once none is alive, and blocks given back are used again.
+TEST_F(ParticleSystemTest, BlocksAreHeldAsSlotsFillAndGivenBackWhenNoneIsAlive) {
+    const auto held = [] { return Particle_System::PoolBlocks() - Particle_System::PoolFreeBlocks(); };
+    const size_t held_before = held();
+    preset.emission = 1000;
+    preset.particle_life_min = preset.particle_life_max = 1;
+    auto ps = Make();
+    EXPECT_EQ(held(), held_before) << "a system that never emitted holds nothing";
+    ps->Fire();
+    ps->Update(0.016f);  // 16
+    EXPECT_EQ(ps->LiveCount(), 16);
+    EXPECT_EQ(held(), held_before + 1);
+    ps->Update(0.001f);  // 17
+    EXPECT_EQ(held(), held_before + 2);
+    ps->info.emission = 37500;
+    ps->Update(0.016f);
+    EXPECT_EQ(ps->LiveCount(), k_Max_Particles);
+    EXPECT_EQ(held(), held_before + 32) << "500 slots in 32 blocks";
+    ps->Stop(false);
+    ps->Update(0.5f);
+    EXPECT_EQ(held(), held_before + 32) << "kept while some live";
+    ps->Update(0.6f);
+    EXPECT_EQ(ps->LiveCount(), 0);
+    EXPECT_EQ(held(), held_before) << "all back once the last one died";
+
+    ps->Fire();
+    ps->Update(0.016f);
+    ps->Stop(true);
+    EXPECT_EQ(held(), held_before) << "a kill gives them back at once";
+
+    // Many small systems, made twice: the second time the pool has the blocks already.
+    const auto make_many = [&] {
+        std::vector<std::unique_ptr<Particle_System>> systems;
+        preset.emission = 1000;
+        for (int i = 0; i < 100; ++i) {
+            systems.push_back(Make());
+            systems.back()->Fire();
+            systems.back()->Update(0.02f);  // 20 each: two blocks
+        }
+        return systems;
+    };
+    auto systems = make_many();
+    EXPECT_EQ(held(), held_before + 200);
+    const size_t made = Particle_System::PoolBlocks();
+    systems.clear();
+    EXPECT_EQ(held(), held_before) << "destroyed systems give their blocks back";
+    systems = make_many();
+    EXPECT_EQ(Particle_System::PoolBlocks(), made);
+    EXPECT_EQ(systems[99]->LiveCount(), 20);
+}
+
+// A particle dying in the first block is replaced by the last one from the second, whole.
+TEST_F(ParticleSystemTest, AParticleFromTheNextBlockTakesADyingOnesSlot) {
+    preset.emission = 20;
+    std::vector<Draws> draws(20);
+    for (int i = 0; i < 20; ++i) {
+        draws[i].jitter_x = static_cast<float>(i);
+        draws[i].life = i < 4 ? 0.5f : 5.0f;  // the first four die first
+        draws[i].size = 1.0f + static_cast<float>(i) / 100.0f;
+    }
+    engine.Script_Random_Float(Script(draws));
+    auto ps = Make();
+    ps->Fire();
+    ps->Update(1.0f);
+    ASSERT_EQ(ps->LiveCount(), 20);
+    ps->Stop(false);
+    ps->Update(0.6f);
+    ASSERT_EQ(ps->LiveCount(), 16);
+    std::vector<std::pair<float, float>> seen;  // left edge and width of each drawn particle
+    for (const Quad& q : Rendered(*ps)) {
+        seen.emplace_back(q.v[0].x, q.v[2].x - q.v[0].x);
+    }
+    std::sort(seen.begin(), seen.end());
+    ASSERT_EQ(seen.size(), 16u);
+    for (int i = 4; i < 20; ++i) {
+        // Its own size at birth, grown towards the end size for 0.6 of its 5 s.
+        const float born = 1.0f + static_cast<float>(i) / 100.0f;
+        EXPECT_NEAR(seen[i - 4].first, static_cast<float>(i), 1e-4f);
+        EXPECT_NEAR(seen[i - 4].second, 16.0f * (born + (1.0f - born) * 0.6f / 5.0f), 1e-3f);
+    }
 }
 
 TEST_F(ParticleSystemTest, NewParticlesFollowTheirDraws) {
