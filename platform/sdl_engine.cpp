@@ -264,6 +264,11 @@ bool Sdl_Engine::System_Initiate() {
         Log_Line(std::string("Renderer: ") + info.name);
         if (std::strncmp(info.name, "opengl", 6) == 0) {
             gl_finish_ = reinterpret_cast<Gl_Finish>(SDL_GL_GetProcAddress("glFinish"));
+            // SDL compiled its shaders with the renderer; Mesa's GLSL compiler keeps its library of
+            // built-in functions, some 8 MB, until told it is no longer needed (another shader
+            // would bring it back).
+            if (auto release = reinterpret_cast<Gl_Finish>(SDL_GL_GetProcAddress("glReleaseShaderCompiler")))
+                release();
         }
     }
     SDL_RenderSetLogicalSize(renderer_, width_, height_);
