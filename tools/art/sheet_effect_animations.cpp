@@ -25,6 +25,8 @@ namespace {
 constexpr double k_Pi = 3.14159265358979323846;
 constexpr int k_Sheet = 2048;
 constexpr double k_Soft_Density = 0.5;
+// The bonus shine is a glow with soft rays: three eighths keep it (2.25 MB).
+constexpr double k_Shine_Density = 0.375;
 // The bubbles are soft, thin-lined glows: at half density they look the same in play, and the three
 // sheets take 12 MB instead of 22.
 constexpr double k_Shield_Density = 0.5;
@@ -406,7 +408,7 @@ void Build_Effect_Animations_Sheet(Art_Book& book) {
                          }),
                    note + " Loops.", k_Shield_Density);
     book.Add_Image(k_Sprites_Script, "bonus_shine_ani_texture", "bonus_shine.png", k_Sheet, k_Sheet, 256, 256,
-                   Strip(64, 256, true, Draw_Shine), note + " Loops.", k_Soft_Density);
+                   Strip(64, 256, true, Draw_Shine), note + " Loops.", k_Shine_Density);
     const Bubble_Look boss{Hex_Colour(k_Boss_Violet), Hex_Colour(0xF0D8FF), 236, 20, 4};
     book.Add_Image(k_Sprites_Script, "boss_shield_ani_texture", "boss_shield.png", k_Sheet, k_Sheet, 512, 512,
                    Strip(16, 512, true,

@@ -25,8 +25,8 @@ constexpr int k_Backdrop_Frames = 64;
 constexpr int k_Backdrop_W = 512;
 constexpr int k_Backdrop_H = 128;
 constexpr int k_Backdrop_Columns = 4;
-// A soft glow and sparks, shown at its drawn size: half the pixels, a quarter of the memory.
-constexpr double k_Backdrop_Density = 0.5;
+// A soft glow and sparks: at three eighths of its drawn size it looks the same (2.25 MB).
+constexpr double k_Backdrop_Density = 0.375;
 
 Colour Cyan() {
     return Hex_Colour(k_Player_Cyan);
