@@ -491,7 +491,7 @@ void Bench_Growth_Update(benchmark::State& state) {
     for (int frame = 0; frame < k_Frames_Per_Scene; ++frame) {
         updated += static_cast<double>(g_bench.game->level->world.size());
         Update_Frame();
-        blocks += static_cast<double>(Particle_System::PoolBlocks() - Particle_System::PoolFreeBlocks());
+        blocks += static_cast<double>(Particle_System::PoolHeldBlocks());
     }
     g_bench.growth_updated[Growth_Index(objects)] = updated / k_Frames_Per_Scene;
     g_bench.growth_blocks[Growth_Index(objects)] = blocks / k_Frames_Per_Scene;

@@ -65,7 +65,7 @@ public:
     // The free list has room for every block made, so this never allocates.
     void Give(Block* block) { free_.push_back(block); }
     size_t Made() const { return chunks_.size() * k_Chunk_Blocks; }
-    size_t Free() const { return free_.size(); }
+    size_t Held() const { return Made() - free_.size(); }
 
 private:
     static constexpr size_t k_Chunk_Blocks = 32;
@@ -83,8 +83,8 @@ size_t Particle_System::PoolBlocks() {
     return Pool().Made();
 }
 
-size_t Particle_System::PoolFreeBlocks() {
-    return Pool().Free();
+size_t Particle_System::PoolHeldBlocks() {
+    return Pool().Held();
 }
 
 void Particle_System::HoldSlot(int i) {

@@ -89,10 +89,10 @@ public:
     void Render();
 
     int LiveCount() const { return live_count_; }
-    // Blocks of sixteen particles the shared pool has made so far, and of those the ones no system
-    // holds. Systems live on the game's thread, and so does the pool.
+    // Blocks of sixteen particles the shared pool has made so far, and of those the ones systems
+    // hold now. Systems live on the game's thread, and so does the pool.
     static size_t PoolBlocks();
-    static size_t PoolFreeBlocks();
+    static size_t PoolHeldBlocks();
     Sprite* GetSprite() const { return sprite_; }
 
     // Owners change these between frames; the next emission uses the new values.

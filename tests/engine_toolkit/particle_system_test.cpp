@@ -312,7 +312,7 @@ TEST_F(ParticleSystemTest, ADyingParticleIsReplacedByTheLastOne) {
 // Slots come in blocks of sixteen from a pool all systems share: a system holds as many as its live
 // particles fill and gives them all back once none is alive, and blocks given back are used again.
 TEST_F(ParticleSystemTest, BlocksAreHeldAsSlotsFillAndGivenBackWhenNoneIsAlive) {
-    const auto held = [] { return Particle_System::PoolBlocks() - Particle_System::PoolFreeBlocks(); };
+    const auto held = Particle_System::PoolHeldBlocks;
     const size_t held_before = held();
     preset.emission = 1000;
     preset.particle_life_min = preset.particle_life_max = 1;
