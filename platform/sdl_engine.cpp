@@ -260,21 +260,22 @@ bool Sdl_Engine::System_Initiate() {
     }
     if (!renderer_) return Fail("Can't create a renderer");
     SDL_RendererInfo info;
+    Gl_Call gl_flush = nullptr;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
         Log_Line(std::string("Renderer: ") + info.name);
         if (std::strncmp(info.name, "opengl", 6) == 0) {
-            gl_finish_ = reinterpret_cast<Gl_Finish>(SDL_GL_GetProcAddress("glFinish"));
+            gl_finish_ = reinterpret_cast<Gl_Call>(SDL_GL_GetProcAddress("glFinish"));
+            gl_flush = reinterpret_cast<Gl_Call>(SDL_GL_GetProcAddress("glFlush"));
             // SDL compiled its shaders with the renderer; Mesa's GLSL compiler keeps its library of
             // built-in functions, some 8 MB, until told it is no longer needed (another shader
             // would bring it back).
-            if (auto release = reinterpret_cast<Gl_Finish>(SDL_GL_GetProcAddress("glReleaseShaderCompiler")))
+            if (auto release = reinterpret_cast<Gl_Call>(SDL_GL_GetProcAddress("glReleaseShaderCompiler")))
                 release();
         }
     }
     SDL_RenderSetLogicalSize(renderer_, width_, height_);
     SDL_ShowCursor(hide_mouse_ ? SDL_DISABLE : SDL_ENABLE);
-    batcher_.Set_Renderer(
-        renderer_, gl_finish_ ? reinterpret_cast<Gl_Finish>(SDL_GL_GetProcAddress("glFlush")) : nullptr);
+    batcher_.Set_Renderer(renderer_, gl_flush);
     Set_Batcher_View();
 
     if (use_sound_) {

@@ -214,10 +214,10 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     bool focused_ = true;
     bool in_scene_ = false;
-    bool renderer_busy_ = false;  // a scene was begun since the renderer was last waited for
-    using Gl_Finish = void (*)();
-    Gl_Finish gl_finish_ = nullptr;  // glFinish of the GL renderers, null for the others
-    bool trim_pending_ = false;      // texture pixels were freed since the heap was last trimmed
+    bool renderer_busy_ = false;   // a scene was begun since the renderer was last waited for
+    using Gl_Call = void (*)();    // a GL entry point that takes and gives nothing
+    Gl_Call gl_finish_ = nullptr;  // glFinish of the GL renderers, null for the others
+    bool trim_pending_ = false;    // texture pixels were freed since the heap was last trimmed
     SDL_Texture* scene_target_ = nullptr;
     std::vector<std::string> pending_snapshots_;
 
