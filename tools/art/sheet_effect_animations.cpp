@@ -27,10 +27,9 @@ constexpr int k_Sheet = 2048;
 constexpr double k_Soft_Density = 0.5;
 // The bonus shine is a glow with soft rays: three eighths keep it (2.25 MB).
 constexpr double k_Shine_Density = 0.375;
-// The bubbles are soft, thin-lined glows: at half density they look the same in play, and the three
-// sheets take 12 MB instead of 22.
+// The bubbles, the base's and the boss's, are soft, thin-lined glows: at half density they look the
+// same in play, and the three sheets take 12 MB instead of 22.
 constexpr double k_Shield_Density = 0.5;
-constexpr double k_Boss_Shield_Density = 0.5;
 
 using Frame_Function = std::function<void(cairo_t* cr, double size, int frame, double t)>;
 
@@ -416,7 +415,7 @@ void Build_Effect_Animations_Sheet(Art_Book& book) {
                              Draw_Bubble(cr, {size / 2, size / 2}, boss, phase);
                          }),
                    "16 frames of 512 x 512 from (0, 0), four to a row; the code builds the animation. Loops.",
-                   k_Boss_Shield_Density);
+                   k_Shield_Density);
 
     // Declared for the level's load list; the bubbles themselves are the animations above.
     book.Add_Line(Frame_Sprite("shield_sprite", "base_shield_ani_texture", 256));
