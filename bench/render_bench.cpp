@@ -4,14 +4,15 @@
 // GPU's (llvmpipe's) work is inside the measured time. The program prints the ratio.
 //
 //   render_bench [--quads=N] [--size=PX] [--textures=T] [--run=K] [--seconds=S | --frames=F]
-//                [benchmark flags]
+//                [--trails] [benchmark flags]
 //
 // N quads of PX x PX pixels (2000 of 32), T textures (3), runs of K quads (25, 100 and 500 when
 // not given), each measured for S seconds (0.5), or for exactly F frames, in five repetitions
 // (--benchmark_repetitions=R for more). The ratio is printed of the median repetitions and of the
 // fastest ones: on a shared machine the fastest is the one least disturbed. A fixed frame count
 // lets an instruction counter compare the two paths, e.g. under valgrind --tool=callgrind with
-// --benchmark_filter=Raw or =Engine.
+// --benchmark_filter=Raw or =Engine. --trails lays each run's quads along a line, 0.7 px apart,
+// as a ship's engine trail lays its particles, instead of spreading them over the screen.
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -40,6 +41,7 @@ struct Bench_Options {
     std::vector<int> run_lengths = {25, 100, 500};
     double seconds = 0.5;
     int frames = 0;  // 0: measured by time
+    bool trails = false;
 };
 
 Bench_Options g_options;
@@ -106,8 +108,16 @@ std::vector<Quad> Make_Quads(int run_length) {
     const float side = static_cast<float>(g_options.size);
     std::vector<Quad> quads(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-        const float x = static_cast<float>((i * 37) % std::max(1, k_Width - g_options.size));
-        const float y = static_cast<float>((i * 53) % std::max(1, k_Height - g_options.size));
+        float x = static_cast<float>((i * 37) % std::max(1, k_Width - g_options.size));
+        float y = static_cast<float>((i * 53) % std::max(1, k_Height - g_options.size));
+        if (g_options.trails) {
+            // Each run from its own start, towards the lower right.
+            const int start = i - i % run_length, along = i % run_length;
+            x = static_cast<float>((start * 37) % std::max(1, k_Width / 2)) +
+                0.7f * static_cast<float>(along % 500);
+            y = static_cast<float>((start * 53) % std::max(1, k_Height / 2)) +
+                0.35f * static_cast<float>(along % 500);
+        }
         const uint32_t col = 0xC0000000u | ((i * 7919u) & 0xFFFFFFu);
         Quad& quad = quads[static_cast<size_t>(i)];
         quad.v[0] = {x, y, 0.5f, col, 0, 0};
@@ -276,6 +286,8 @@ bool Parse_Options(int argc, char** argv, std::vector<char*>* rest) {
             g_options.run_lengths = {run};
         } else if (value_of(arg, "frames", &value)) {
             ok = whole(value, 1, 1000000, &g_options.frames);
+        } else if (arg == "--trails") {
+            g_options.trails = true;
         } else if (value_of(arg, "seconds", &value)) {
             char* end = nullptr;
             g_options.seconds = std::strtod(value.c_str(), &end);

@@ -8,14 +8,15 @@
 // for the update, the whole process's for the drawing (the software rasteriser's threads).
 //
 //   scene_bench [--levels=25|21-25|21-25,survival|survival] [--seed=N] [--window=S]
-//               [--draw-every=N] [--tries=N] [--shots=DIR]
+//               [--draw-every=N] [--tries=N] [--shots=DIR] [--gpu-only]
 //
 // Level 25 alone unless told, seed 1, the densest 5 s, every 8th frame drawn (every frame still
 // updates; drawing is most of the run's time). The same seed plays the same game: the game draws
 // random numbers while it draws, so the drawing pace is part of the run, and another pace plays
 // another game. --tries plays a lost campaign level again, as the bot's option does, so that a
 // range goes on past a loss; every try is a scene of its own. --shots saves the bot's pictures;
-// their frames then pay for the PNG too.
+// their frames then pay for the PNG too. --gpu-only draws every quad on the GPU, as the engine did
+// before it drew runs of small quads on the CPU: for comparing the two.
 
 #include <unistd.h>
 
@@ -35,6 +36,7 @@
 #include "core/game.h"
 #include "core/level.h"
 #include "core/world_object.h"
+#include "platform/sdl_engine.h"
 #include "tests/support/harness_game.h"
 
 namespace {
@@ -85,7 +87,13 @@ std::string LoadAverage() {
 // Counts and times the frames of the waves as the bot plays them.
 class Scene_Meter : public Bot_Frame_Observer {
 public:
+    explicit Scene_Meter(bool gpu_only) : gpu_only_(gpu_only) {}
+
     void SeeFrame(Harness_Game& run, const Screen_View& view) override {
+        if (gpu_only_ && run.engine() != gpu_only_engine_) {
+            gpu_only_engine_ = run.engine();
+            static_cast<Sdl_Engine*>(gpu_only_engine_)->Harness_Set_Compositing(false);
+        }
         // The drawing seen now is that of the frame before, which ran after its watcher.
         const Harness_Game::Frame_Cost& cost = run.Cost();
         if (cost.drawings != drawings_) {
@@ -122,6 +130,8 @@ public:
     const std::vector<Level_Scene>& Levels() const { return levels_; }
 
 private:
+    bool gpu_only_ = false;
+    Engine* gpu_only_engine_ = nullptr;  // the engine told so
     std::vector<Level_Scene> levels_;
     uint64_t drawings_ = 0;
     Sample* last_ = nullptr;  // the frame just seen, until its drawing is known
@@ -226,6 +236,7 @@ void PrintFigures(const Level_Scene& level, const Scene_Figures& f) {
 
 struct Bench_Options {
     int first_level = 25, last_level = 25;  // 0: no campaign levels
+    bool gpu_only = false;
     bool survival = false;
     uint64_t seed = 1;
     double window_seconds = 5;
@@ -236,7 +247,7 @@ struct Bench_Options {
 
 const char k_Usage[] =
     "usage: scene_bench [--levels=25|21-25|21-25,survival|survival] [--seed=N] [--window=S]\n"
-    "                   [--draw-every=N] [--tries=N] [--shots=DIR]\n";
+    "                   [--draw-every=N] [--tries=N] [--shots=DIR] [--gpu-only]\n";
 
 bool ParseLevels(const std::string& text, Bench_Options* options) {
     options->first_level = options->last_level = 0;
@@ -277,6 +288,8 @@ bool ParseOptions(int argc, char** argv, Bench_Options* options) {
             if (!ReadInt(every, 1, 3600, &options->draw_every)) return false;
         } else if (const char* tries = value("--tries=")) {
             if (!ReadInt(tries, 1, 9, &options->tries)) return false;
+        } else if (arg == "--gpu-only") {
+            options->gpu_only = true;
         } else if (const char* shots = value("--shots=")) {
             options->shots_dir = shots;
             if (options->shots_dir.empty()) return false;
@@ -315,7 +328,7 @@ int main(int argc, char** argv) {
     std::printf("scene_bench: seed %llu, every %d frame(s) drawn, load average at the start %s\n",
                 static_cast<unsigned long long>(options.seed), options.draw_every, LoadAverage().c_str());
     std::fflush(stdout);
-    Scene_Meter meter;
+    Scene_Meter meter(options.gpu_only);
     if (options.first_level != 0 && !PlayRun(options, false, &meter)) return 2;
     if (options.survival && !PlayRun(options, true, &meter)) return 2;
 

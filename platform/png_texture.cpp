@@ -63,7 +63,9 @@ bool Read_Header(png_structp png, png_infop info, int max_width, int max_height,
     return true;
 }
 
-bool Read_Rows(png_structp png, SDL_Texture* texture, const Png_Header& header, png_bytep strip) {
+// Hands the picture to `take` a strip of rows at a time: take(first_row, rows, pixels, pitch).
+template <typename Take>
+bool Read_Rows(png_structp png, const Png_Header& header, png_bytep strip, Take take) {
     if (setjmp(png_jmpbuf(png))) return false;
     const int pitch = static_cast<int>(header.width) * 4;
     png_bytep rows[k_Strip_Rows];
@@ -71,18 +73,56 @@ bool Read_Rows(png_structp png, SDL_Texture* texture, const Png_Header& header, 
         const int count = static_cast<int>(std::min<png_uint_32>(k_Strip_Rows, header.height - y));
         for (int i = 0; i < count; ++i) rows[i] = strip + static_cast<size_t>(i) * static_cast<size_t>(pitch);
         png_read_rows(png, rows, nullptr, static_cast<png_uint_32>(count));
-        const SDL_Rect area{0, static_cast<int>(y), static_cast<int>(header.width), count};
-        if (SDL_UpdateTexture(texture, &area, strip, pitch) != 0) png_error(png, SDL_GetError());
+        if (const char* failure = take(static_cast<int>(y), count, strip, pitch)) png_error(png, failure);
     }
     return true;
 }
 
+// The read's state from the signature to the end, whatever becomes of the rows.
+class Png_Reader {
+public:
+    Png_Reader(const void* bytes, size_t size) : source_{static_cast<const png_byte*>(bytes), size, 0} {
+        if (!source_.data || size < 8 || png_sig_cmp(source_.data, 0, 8) != 0) {
+            std::snprintf(failure_.message, sizeof failure_.message, "not a PNG");
+            return;
+        }
+        png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure_, On_Error, On_Warning);
+        info_ = png_ ? png_create_info_struct(png_) : nullptr;
+        if (!info_) {
+            std::snprintf(failure_.message, sizeof failure_.message, "out of memory");
+            return;
+        }
+        png_set_read_fn(png_, &source_, Read_Bytes);
+    }
+    ~Png_Reader() { png_destroy_read_struct(&png_, info_ ? &info_ : nullptr, nullptr); }
+    Png_Reader(const Png_Reader&) = delete;
+    Png_Reader& operator=(const Png_Reader&) = delete;
+
+    bool Header(int max_width, int max_height) {
+        return info_ && Read_Header(png_, info_, max_width, max_height, &header_);
+    }
+    const Png_Header& Size() const { return header_; }
+    template <typename Take>
+    bool Rows(Take take) {
+        std::vector<png_byte> strip(static_cast<size_t>(header_.width) * 4 * k_Strip_Rows);
+        return Read_Rows(png_, header_, strip.data(), take);
+    }
+    void Fail(const char* reason) { std::snprintf(failure_.message, sizeof failure_.message, "%s", reason); }
+    std::string Reason() const { return failure_.message; }
+
+private:
+    Png_Source source_;
+    Png_Failure failure_{};
+    png_structp png_ = nullptr;
+    png_infop info_ = nullptr;
+    Png_Header header_;
+};
+
 }  // namespace
 
 SDL_Texture* Png_Texture_Load(SDL_Renderer* renderer, const void* bytes, size_t size, std::string* error) {
-    const auto* data = static_cast<const png_byte*>(bytes);
-    if (!renderer || !data || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
-        *error = "not a PNG";
+    if (!renderer) {
+        *error = "no renderer";
         return nullptr;
     }
     SDL_RendererInfo renderer_info;
@@ -90,29 +130,46 @@ SDL_Texture* Png_Texture_Load(SDL_Renderer* renderer, const void* bytes, size_t 
         renderer_info.max_texture_width = 16384;
         renderer_info.max_texture_height = 16384;
     }
-    Png_Failure failure{};
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, On_Error, On_Warning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        *error = "out of memory";
-        return nullptr;
-    }
-    Png_Source source{data, size, 0};
-    png_set_read_fn(png, &source, Read_Bytes);
-    Png_Header header;
+    Png_Reader reader(bytes, size);
     SDL_Texture* texture = nullptr;
-    if (Read_Header(png, info, renderer_info.max_texture_width, renderer_info.max_texture_height, &header)) {
+    if (reader.Header(renderer_info.max_texture_width, renderer_info.max_texture_height)) {
+        const Png_Header& header = reader.Size();
         texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                     static_cast<int>(header.width), static_cast<int>(header.height));
-        if (!texture) std::snprintf(failure.message, sizeof failure.message, "%s", SDL_GetError());
-        std::vector<png_byte> strip(texture ? static_cast<size_t>(header.width) * 4 * k_Strip_Rows : 0);
-        if (texture && !Read_Rows(png, texture, header, strip.data())) {
+        if (!texture) reader.Fail(SDL_GetError());
+        const auto update = [texture, &header](int y, int count, png_bytep strip, int pitch) -> const char* {
+            const SDL_Rect area{0, y, static_cast<int>(header.width), count};
+            return SDL_UpdateTexture(texture, &area, strip, pitch) == 0 ? nullptr : SDL_GetError();
+        };
+        if (texture && !reader.Rows(update)) {
             SDL_DestroyTexture(texture);
             texture = nullptr;
         }
     }
-    png_destroy_read_struct(&png, &info, nullptr);
-    if (!texture) *error = failure.message;
+    if (!texture) *error = reader.Reason();
     return texture;
+}
+
+bool Png_Pixels_Load(const void* bytes, size_t size, int max_side, Png_Pixels* out, std::string* error) {
+    Png_Reader reader(bytes, size);
+    out->width = out->height = 0;
+    out->rgba.clear();
+    if (!reader.Header(max_side, max_side)) {
+        *error = reader.Reason();
+        return false;
+    }
+    const Png_Header& header = reader.Size();
+    std::vector<uint8_t> rgba(static_cast<size_t>(header.width) * header.height * 4);
+    const auto copy = [&rgba](int y, int count, png_bytep strip, int pitch) -> const char* {
+        std::memcpy(rgba.data() + static_cast<size_t>(y) * pitch, strip, static_cast<size_t>(count) * pitch);
+        return nullptr;
+    };
+    if (!reader.Rows(copy)) {
+        *error = reader.Reason();
+        return false;
+    }
+    out->width = static_cast<int>(header.width);
+    out->height = static_cast<int>(header.height);
+    out->rgba = std::move(rgba);
+    return true;
 }

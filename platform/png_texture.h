@@ -7,8 +7,19 @@
 #include <SDL2/SDL.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // Null, with the reason, for what it does not take (not a PNG, interlaced, larger than the renderer
 // allows) or a PNG that breaks off; the caller may then try SDL_image, which takes the rest.
 SDL_Texture* Png_Texture_Load(SDL_Renderer* renderer, const void* bytes, size_t size, std::string* error);
+
+// A PNG's pixels in memory, 8-bit RGBA rows with the alpha as the file has it (not premultiplied).
+struct Png_Pixels {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+// Decodes a PNG of at most max_side pixels each way into `out`; false, with the reason, otherwise.
+bool Png_Pixels_Load(const void* bytes, size_t size, int max_side, Png_Pixels* out, std::string* error);

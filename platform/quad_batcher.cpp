@@ -8,25 +8,61 @@
 // The colour is written as one 32-bit word in SDL_Color's byte order.
 static_assert(std::endian::native == std::endian::little);
 
+Quad_Batcher::~Quad_Batcher() {
+    Free_Atlases();
+}
+
+void Quad_Batcher::Free_Atlases() {
+    for (SDL_Texture*& atlas : atlases_) {
+        if (atlas && renderer_) SDL_DestroyTexture(atlas);
+        atlas = nullptr;
+    }
+    atlas_used_ = false;
+}
+
 void Quad_Batcher::Set_Renderer(SDL_Renderer* renderer, void (*gl_flush)()) {
+    Discard();
+    if (renderer != renderer_) Free_Atlases();
     renderer_ = renderer;
     gl_flush_ = gl_flush;
-    quads_ = 0;
+    compositing_failed_ = false;
+    tiles_ready_ = false;
+    pixels_texture_ = nullptr;
+    pixels_ = nullptr;
     // Sized once for the largest run, so adding a quad only writes it.
     if (vertices_.empty()) {
-        vertices_.resize(static_cast<size_t>(k_Max_Quads) * 4);
-        indices_.reserve(static_cast<size_t>(k_Max_Quads) * 6);
-        for (int q = 0; q < k_Max_Quads; ++q)
+        vertices_.resize(static_cast<size_t>(k_Max_Held) * 4);
+        indices_.reserve(static_cast<size_t>(k_Max_Held) * 6);
+        for (int q = 0; q < k_Max_Held; ++q)
             for (const int corner : {0, 1, 2, 0, 2, 3}) indices_.push_back(q * 4 + corner);
+        runs_.reserve(1024);
+        layer_pixels_.reserve(k_Max_Quads);
+        layer_shapes_.reserve(k_Max_Quads);
     }
 }
 
-void Quad_Batcher::Set_View(float scale_x, float scale_y, float width, float height) {
+void Quad_Batcher::Set_Compositing(bool on) {
+    Flush();
+    compositing_ = on;
+}
+
+void Quad_Batcher::Forget_Texture(SDL_Texture* texture) {
+    if (pixels_texture_ == texture) {
+        pixels_texture_ = nullptr;
+        pixels_ = nullptr;
+    }
+}
+
+void Quad_Batcher::Set_View(float scale_x, float scale_y, float width, float height, bool window) {
+    Flush();  // what is held was laid out on the old view
     view_set_ = scale_x > 0 && scale_y > 0 && width > 0 && height > 0;
     scale_x_ = scale_x;
     scale_y_ = scale_y;
     view_w_ = width * scale_x;
     view_h_ = height * scale_y;
+    if (view_set_)
+        compositor_.Set_View(static_cast<int>(std::lround(view_w_)), static_cast<int>(std::lround(view_h_)),
+                             window);
 }
 
 namespace {
@@ -61,6 +97,153 @@ SDL_BlendMode Quad_Batcher::Blend_Mode(int blend) {
     return (blend & BLEND_ALPHABLEND) ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_ADD;
 }
 
+const Cpu_Texture* Quad_Batcher::Pixels_Of(SDL_Texture* texture) {
+    if (texture != pixels_texture_) {
+        pixels_texture_ = texture;
+        pixels_ = pixel_source_ ? pixel_source_(pixel_user_, texture) : nullptr;
+    }
+    return pixels_;
+}
+
+SDL_Texture* Quad_Batcher::Atlas() {
+    SDL_Texture*& atlas = atlases_[next_atlas_];
+    if (!atlas) {
+        atlas = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                  Quad_Compositor::k_Atlas_Width, Quad_Compositor::k_Atlas_Height);
+        // Tiles are drawn pixel for pixel.
+        if (atlas) SDL_SetTextureScaleMode(atlas, SDL_ScaleModeNearest);
+    }
+    return atlas;
+}
+
+bool Quad_Batcher::Ready_For_Tiles() {
+    // The layer's colour is premultiplied by its alpha; added layers keep the screen's alpha.
+    tile_blend_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                             SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                             SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    tile_add_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
+                                           SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+    // Asked once per renderer, before any quad is drawn into a layer that could not be shown.
+    SDL_Texture* atlas = Atlas();
+    tiles_ready_ = atlas && SDL_SetTextureBlendMode(atlas, tile_add_) == 0 &&
+                   SDL_SetTextureBlendMode(atlas, tile_blend_) == 0;
+    if (!tiles_ready_) compositing_failed_ = true;
+    return tiles_ready_;
+}
+
+const Cpu_Texture* Quad_Batcher::Candidate(const Quad& quad, SDL_Texture* texture,
+                                           Quad_Compositor::Shape* shape) {
+    static const Cpu_Texture k_Untextured{};
+    if (!compositing_ || compositing_failed_ || !view_set_) return nullptr;
+    float x[4], y[4];
+    for (int i = 0; i < 4; ++i) {
+        x[i] = quad.v[i].x * scale_x_;
+        y[i] = quad.v[i].y * scale_y_;
+    }
+    if (!compositor_.Prepare(x, y, shape)) return nullptr;
+    const Cpu_Texture* pixels = texture ? Pixels_Of(texture) : &k_Untextured;
+    if (!pixels || (!tiles_ready_ && !Ready_For_Tiles())) return nullptr;
+    return pixels;
+}
+
+void Quad_Batcher::Hold_In_Layer(const Quad_Compositor::Shape& shape, const Cpu_Texture* pixels,
+                                 bool additive) {
+    if (layer_.open && layer_.additive != additive) End_Layer();
+    if (game_quads_ >= k_Max_Quads) Flush();
+    if (!layer_.open) Open_Layer(additive);
+    int more = compositor_.Count(shape);
+    if (layer_.tiles + more > compositor_.Tiles_Free()) {
+        // The atlas cannot take this layer's tiles too: the layer so far is drawn, and a new one
+        // begins, after the atlas is sent if it is near full.
+        End_Layer();
+        if (compositor_.Tiles_Free() < 4) Flush();
+        Open_Layer(additive);
+        more = compositor_.Count(shape);
+    }
+    layer_.tiles += more;
+    ++layer_.quads;
+    layer_shapes_.push_back(shape);
+    layer_pixels_.push_back(pixels->rgba ? pixels : nullptr);
+}
+
+void Quad_Batcher::Open_Layer(bool additive) {
+    layer_.open = true;
+    layer_.additive = additive;
+    layer_.first_quad = quads_;
+    layer_.runs = runs_.size();
+    layer_.last_run_count = runs_.empty() ? 0 : runs_.back().count;
+    layer_.quads = 0;
+    layer_.tiles = 0;
+    layer_pixels_.clear();
+    layer_shapes_.clear();
+    compositor_.Begin_Count();
+}
+
+void Quad_Batcher::End_Layer() {
+    if (!layer_.open) return;
+    layer_.open = false;
+    // Tiles cost the rasteriser what quads do: the layer pays only when its quads crowd together.
+    if (layer_.quads < k_Min_Quads_Per_Tile * layer_.tiles) return;
+    // The layer's quads were held as vertices, ready for the GPU; they are drawn from there.
+    for (int q = 0; q < layer_.quads; ++q) {
+        const SDL_Vertex* in = &vertices_[static_cast<size_t>(layer_.first_quad + q) * 4];
+        float u[4], v[4];
+        uint32_t colour[4];
+        for (int i = 0; i < 4; ++i) {
+            u[i] = in[i].tex_coord.x;
+            v[i] = in[i].tex_coord.y;
+            const SDL_Color c = in[i].color;
+            colour[i] = static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(c.r) << 16 |
+                        static_cast<uint32_t>(c.g) << 8 | c.b;
+        }
+        const Cpu_Texture* pixels = layer_pixels_[static_cast<size_t>(q)];
+        const Quad_Compositor::Shape& shape = layer_shapes_[static_cast<size_t>(q)];
+        if (compositor_.Add(shape, u, v, colour, pixels, layer_.additive) != Quad_Compositor::Result::Drawn) {
+            // Not expected, as the tiles were counted; the quads are left to the GPU then.
+            compositor_.Abandon_Layer();
+            return;
+        }
+    }
+    tiles_.clear();
+    compositor_.End_Layer(&tiles_);
+    SDL_Texture* atlas = Atlas();
+    if (!atlas) {
+        compositing_failed_ = true;
+        return;
+    }
+    // The held vertices give way to the tiles.
+    quads_ = layer_.first_quad;
+    game_quads_ -= layer_.quads;
+    runs_.resize(layer_.runs);
+    if (!runs_.empty()) runs_.back().count = layer_.last_run_count;
+    quads_composited_ += static_cast<uint64_t>(layer_.quads);
+    if (tiles_.empty()) return;
+    atlas_used_ = true;
+    constexpr float k_Size = Quad_Compositor::k_Tile;
+    constexpr float k_Atlas_W = Quad_Compositor::k_Atlas_Width, k_Atlas_H = Quad_Compositor::k_Atlas_Height;
+    const SDL_BlendMode blend = layer_.additive ? tile_add_ : tile_blend_;
+    for (const Quad_Compositor::Tile& tile : tiles_) {
+        // Room was kept for every tile the atlas can hold.
+        SDL_Vertex* out = Next_Quad(atlas, blend);
+        const float left = tile.view_x * k_Size / scale_x_, right = (tile.view_x + 1) * k_Size / scale_x_;
+        const float top = tile.view_y * k_Size / scale_y_, bottom = (tile.view_y + 1) * k_Size / scale_y_;
+        const float u0 = tile.atlas_x / k_Atlas_W, u1 = (tile.atlas_x + k_Size) / k_Atlas_W;
+        const float v0 = tile.atlas_y / k_Atlas_H, v1 = (tile.atlas_y + k_Size) / k_Atlas_H;
+        const SDL_Color white{255, 255, 255, 255};
+        out[0] = {{left, top}, white, {u0, v0}};
+        out[1] = {{right, top}, white, {u1, v0}};
+        out[2] = {{right, bottom}, white, {u1, v1}};
+        out[3] = {{left, bottom}, white, {u0, v1}};
+    }
+}
+
+SDL_Vertex* Quad_Batcher::Next_Quad(SDL_Texture* texture, SDL_BlendMode blend) {
+    if (runs_.empty() || runs_.back().texture != texture || runs_.back().blend != blend)
+        runs_.push_back({texture, blend, quads_, 0});
+    ++runs_.back().count;
+    return &vertices_[static_cast<size_t>(quads_++) * 4];
+}
+
 void Quad_Batcher::Add(const Quad& quad, SDL_Texture* texture) {
     if (!renderer_) return;
     // Both blend modes weigh the source by its alpha, so a quad with four clear corners changes no
@@ -74,17 +257,22 @@ void Quad_Batcher::Add(const Quad& quad, SDL_Texture* texture) {
         return;
     }
     const SDL_BlendMode blend = Blend_Mode(quad.blend);
-    if (quads_ > 0 && (texture != texture_ || blend != blend_)) Flush();
-    if (quads_ >= k_Max_Quads) Flush();
-    texture_ = texture;
-    blend_ = blend;
-
     // SDL only multiplies the texel by the vertex colour. For colour-add quads we keep the
     // vertex alpha but draw the texel unchanged, which is exact for black vertex colours (the
     // usual case) and close otherwise; the game's own art does not use colour add.
     const uint32_t colour_mask = (quad.blend & BLEND_COLORADD) ? 0xFF000000u : 0xFFFFFFFFu;
+    Quad_Compositor::Shape shape;
+    if (const Cpu_Texture* pixels = Candidate(quad, texture, &shape)) {
+        Hold_In_Layer(shape, pixels, blend == SDL_BLENDMODE_ADD);
+    } else {
+        End_Layer();
+        if (game_quads_ >= k_Max_Quads) Flush();
+    }
+    ++game_quads_;
+    ++quads_drawn_;
+
     const uint32_t colour_fill = ~colour_mask;
-    SDL_Vertex* out = &vertices_[static_cast<size_t>(quads_) * 4];
+    SDL_Vertex* out = Next_Quad(texture, blend);
     for (int i = 0; i < 4; ++i) {
         const Vertex& in = quad.v[i];
         out[i].position = {in.x, in.y};
@@ -94,25 +282,46 @@ void Quad_Batcher::Add(const Quad& quad, SDL_Texture* texture) {
         const uint32_t rgba = (col & 0xFF00FF00u) | ((col >> 16) & 0xFFu) | ((col & 0xFFu) << 16);
         std::memcpy(&out[i].color, &rgba, sizeof rgba);
     }
-    ++quads_;
+}
+
+void Quad_Batcher::Discard() {
+    layer_.open = false;
+    runs_.clear();
+    quads_ = game_quads_ = 0;
+    compositor_.Reset();
+    atlas_used_ = false;
 }
 
 void Quad_Batcher::Flush() {
-    if (quads_ == 0 || !renderer_) return;
-    if (texture_)
-        SDL_SetTextureBlendMode(texture_, blend_);
-    else
-        SDL_SetRenderDrawBlendMode(renderer_, blend_);
-    SDL_RenderGeometry(renderer_, texture_, vertices_.data(), quads_ * 4, indices_.data(), quads_ * 6);
-    ++draw_calls_;
-    quads_drawn_ += static_cast<uint64_t>(quads_);
-    queued_quads_ += quads_;
-    quads_ = 0;
-    if (queued_quads_ >= k_Max_Queued_Quads) {
-        // Mesa's software rasteriser bins a frame's triangles until it is flushed: handed on here,
-        // its threads draw this part while the next is set up, and the bins stay a few MB.
-        SDL_RenderFlush(renderer_);
-        if (gl_flush_) gl_flush_();
-        queued_quads_ = 0;
+    if (!renderer_) return;
+    End_Layer();
+    if (atlas_used_) {
+        // The tiles go up in one piece, before any run draws from them.
+        SDL_Texture* atlas = Atlas();
+        const SDL_Rect rows{0, 0, Quad_Compositor::k_Atlas_Width, compositor_.Rows_Used()};
+        if (atlas && rows.h > 0)
+            SDL_UpdateTexture(atlas, &rows, compositor_.Atlas(), Quad_Compositor::k_Atlas_Width * 4);
+        next_atlas_ = (next_atlas_ + 1) % k_Atlases;
     }
+    for (const Run& run : runs_) {
+        if (run.texture)
+            SDL_SetTextureBlendMode(run.texture, run.blend);
+        else
+            SDL_SetRenderDrawBlendMode(renderer_, run.blend);
+        SDL_RenderGeometry(renderer_, run.texture, &vertices_[static_cast<size_t>(run.first) * 4],
+                           run.count * 4, indices_.data(), run.count * 6);
+        ++draw_calls_;
+        queued_quads_ += run.count;
+        if (queued_quads_ >= k_Max_Queued_Quads) {
+            // Mesa's software rasteriser bins a frame's triangles until it is flushed: handed on
+            // here, its threads draw this part while the next is set up, and the bins stay a few MB.
+            SDL_RenderFlush(renderer_);
+            if (gl_flush_) gl_flush_();
+            queued_quads_ = 0;
+        }
+    }
+    runs_.clear();
+    quads_ = game_quads_ = 0;
+    compositor_.Reset();
+    atlas_used_ = false;
 }

@@ -2,7 +2,9 @@
 // Collects quads into runs that share a texture and a blend mode and draws each run with one
 // SDL_RenderGeometry call. The arrays are sized once for the largest run, so drawing allocates
 // nothing. A quad that cannot light a pixel (off the view, or too small to cover a pixel centre)
-// is dropped before it costs the rasteriser anything.
+// is dropped before it costs the rasteriser anything, and runs of small quads are drawn on the CPU
+// (see Quad_Compositor) into tiles that go to the GPU at the next Flush, in their place among the
+// other runs.
 
 #include <SDL2/SDL.h>
 
@@ -10,38 +12,100 @@
 #include <vector>
 
 #include "engine_toolkit/engine.h"
+#include "platform/quad_compositor.h"
 
 class Quad_Batcher {
 public:
+    // The pixels of a texture for drawing it on the CPU, or null when there are none: the
+    // texture's quads then all go to the GPU. They must stay valid until Forget_Texture.
+    using Pixel_Source = const Cpu_Texture* (*)(void* user, SDL_Texture* texture);
+
+    Quad_Batcher() = default;
+    Quad_Batcher(const Quad_Batcher&) = delete;
+    Quad_Batcher& operator=(const Quad_Batcher&) = delete;
+    ~Quad_Batcher();
+
     // gl_flush, when given, is the GL renderer's glFlush.
+    // Textures the batcher made on the old renderer are freed, so call it while that one lives.
     void Set_Renderer(SDL_Renderer* renderer, void (*gl_flush)() = nullptr);
+    void Set_Pixel_Source(Pixel_Source source, void* user) {
+        pixel_source_ = source;
+        pixel_user_ = user;
+    }
     // The drawing's scale to output pixels and the size of the view in drawing units, as the
-    // renderer has them for the current target. Until set, no quad is dropped for its place.
-    void Set_View(float scale_x, float scale_y, float width, float height);
+    // renderer has them for the current target, and whether that is the window. Until set, no
+    // quad is dropped for its place.
+    void Set_View(float scale_x, float scale_y, float width, float height, bool window = true);
     // Off, every quad with a visible corner is drawn: for comparing with what the dropping saves.
     void Set_Dropping(bool on) { dropping_ = on; }
+    // Off, every quad goes to the GPU: for comparing with what the CPU drawing gives and saves.
+    void Set_Compositing(bool on);
+    // A texture whose pixels are going away; call Flush first.
+    void Forget_Texture(SDL_Texture* texture);
     // texture may be null for an untextured quad. A quad whose four corners are clear is dropped.
     void Add(const Quad& quad, SDL_Texture* texture);
-    // Draws the pending run. Call before anything that changes render state or reads pixels.
+    // Draws what is pending. Call before anything that changes render state or reads pixels.
     void Flush();
-    // Drops the pending run without drawing (the renderer is going away).
-    void Discard() { quads_ = 0; }
+    // Drops what is pending without drawing (the renderer is going away).
+    void Discard();
 
     // SDL_RenderGeometry calls made so far.
     uint64_t Draw_Calls() const { return draw_calls_; }
-    // Quads handed to those calls so far.
+    // Quads drawn so far, by the GPU or on the CPU.
     uint64_t Quads_Drawn() const { return quads_drawn_; }
+    // Those of them drawn on the CPU.
+    uint64_t Quads_Composited() const { return quads_composited_; }
     // Quads dropped so far because they could light no pixel of the view.
     uint64_t Quads_Dropped() const { return quads_dropped_; }
 
     static SDL_BlendMode Blend_Mode(int blend);
 
 private:
+    // What is drawn in turn at the next Flush: quads [first, first + count) of vertices_ in one call.
+    struct Run {
+        SDL_Texture* texture;
+        SDL_BlendMode blend;
+        int first, count;
+    };
+
     // True when no pixel centre of the view lies in the quad's bounding box.
     bool Lights_No_Pixel(const Quad& quad) const;
+    // The pixels to draw the quad with on the CPU (an empty texture for an untextured quad), with
+    // its shape, or null when it goes to the GPU.
+    const Cpu_Texture* Candidate(const Quad& quad, SDL_Texture* texture, Quad_Compositor::Shape* shape);
+    const Cpu_Texture* Pixels_Of(SDL_Texture* texture);
+    // A quad that may be drawn on the CPU is held like any other, and counted in the open layer.
+    void Hold_In_Layer(const Quad_Compositor::Shape& shape, const Cpu_Texture* pixels, bool additive);
+    void Open_Layer(bool additive);
+    // Ends the open layer: its quads are drawn on the CPU and replaced by tiles when they crowd
+    // together, and are left as they are otherwise.
+    void End_Layer();
+    SDL_Texture* Atlas();
+    // Whether the renderer takes the tiles' blend modes.
+    bool Ready_For_Tiles();
+    // The next quad's four vertices, in a run of this texture and blend mode.
+    SDL_Vertex* Next_Quad(SDL_Texture* texture, SDL_BlendMode blend);
+    void Free_Atlases();
 
-    // A run is flushed when it reaches this size, which bounds the arrays.
+    // At most this many quads of the game are held before they are drawn, which bounds the arrays;
+    // the atlas's tiles come on top.
     static constexpr int k_Max_Quads = 8192;
+    static constexpr int k_Max_Held = k_Max_Quads + Quad_Compositor::k_Atlas_Tiles;
+    // Atlases in turn, so that an atlas is written again only well after the rasteriser read it.
+    static constexpr int k_Atlases = 3;
+    // A layer is drawn on the CPU when it holds at least this many quads for each tile.
+    static constexpr int k_Min_Quads_Per_Tile = 2;
+
+    // The quads held since the open layer began, all of them small enough for the CPU.
+    struct Layer {
+        bool open = false;
+        bool additive = false;
+        int first_quad = 0;      // in vertices_
+        size_t runs = 0;         // runs_ before it began
+        int last_run_count = 0;  // the count of the run then last, which the layer may have extended
+        int quads = 0;
+        int tiles = 0;  // at most, as counted
+    };
     // SDL keeps every vertex of a frame until it is flushed, in a buffer that never shrinks, and the
     // GL rasteriser its binned triangles: a frame of 75,000 sparks held 9 MB of the one and 20 MB of
     // the other. Both are flushed once this many quads were handed to SDL.
@@ -49,16 +113,33 @@ private:
 
     SDL_Renderer* renderer_ = nullptr;
     void (*gl_flush_)() = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    SDL_BlendMode blend_ = SDL_BLENDMODE_BLEND;
-    int quads_ = 0;
+    std::vector<Run> runs_;
+    int quads_ = 0;         // held in vertices_
+    int game_quads_ = 0;    // of those, the game's own (not the atlas's tiles)
     int queued_quads_ = 0;  // handed to SDL since its queue last ran
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;  // two triangles per quad, filled once for the largest run
     uint64_t draw_calls_ = 0;
     uint64_t quads_drawn_ = 0;
     uint64_t quads_dropped_ = 0;
+    uint64_t quads_composited_ = 0;
     bool dropping_ = true;
+    bool compositing_ = true;
+    Quad_Compositor compositor_;
+    Layer layer_;
+    std::vector<const Cpu_Texture*> layer_pixels_;  // each held quad's texture, null: untextured
+    std::vector<Quad_Compositor::Shape> layer_shapes_;
+    std::vector<Quad_Compositor::Tile> tiles_;
+    SDL_Texture* atlases_[k_Atlases] = {};
+    int next_atlas_ = 0;
+    bool atlas_used_ = false;          // the current atlas holds tiles not yet sent
+    bool compositing_failed_ = false;  // the renderer has no blend mode for the tiles, or no atlas
+    bool tiles_ready_ = false;
+    SDL_BlendMode tile_blend_ = SDL_BLENDMODE_INVALID, tile_add_ = SDL_BLENDMODE_INVALID;
+    Pixel_Source pixel_source_ = nullptr;
+    void* pixel_user_ = nullptr;
+    SDL_Texture* pixels_texture_ = nullptr;  // the last texture asked for, and its pixels
+    const Cpu_Texture* pixels_ = nullptr;
     bool view_set_ = false;
     float scale_x_ = 1, scale_y_ = 1;
     float view_w_ = 0, view_h_ = 0;  // in output pixels

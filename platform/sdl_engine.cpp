@@ -276,6 +276,7 @@ bool Sdl_Engine::System_Initiate() {
     SDL_RenderSetLogicalSize(renderer_, width_, height_);
     SDL_ShowCursor(hide_mouse_ ? SDL_DISABLE : SDL_ENABLE);
     batcher_.Set_Renderer(renderer_, gl_flush);
+    batcher_.Set_Pixel_Source(&Sdl_Engine::Pixels_For, this);
     Set_Batcher_View();
 
     if (use_sound_) {
@@ -292,6 +293,7 @@ void Sdl_Engine::System_Shutdown() {
     batcher_.Set_Renderer(nullptr);
     cached_tex_ = 0;
     cached_texture_ = nullptr;
+    cpu_pixels_.clear();
     textures_.clear();
     targets_.clear();
     scene_target_ = nullptr;
@@ -500,6 +502,10 @@ void Sdl_Engine::Texture_Free(HTEXTURE tex) {
     const auto found = textures_.find(tex);
     if (found == textures_.end()) return;
     batcher_.Flush();  // the pending run may use it
+    if (SDL_Texture* texture = found->second.texture.get()) {
+        batcher_.Forget_Texture(texture);
+        cpu_pixels_.erase(texture);
+    }
     if (found->second.texture) {
         Finish_Rendering();
         trim_pending_ = true;
@@ -542,6 +548,34 @@ SDL_Texture* Sdl_Engine::Find_Texture(HTEXTURE tex) {
     cached_tex_ = tex;
     cached_texture_ = found->second.texture.get();
     return cached_texture_;
+}
+
+const Cpu_Texture* Sdl_Engine::Pixels_For(void* user, SDL_Texture* texture) {
+    // Sheets of sparks and particles are small; the big ones are drawn by the GPU alone, so their
+    // pixels are not kept twice.
+    constexpr int k_Max_Side = 512;
+    auto* engine = static_cast<Sdl_Engine*>(user);
+    const auto [entry, added] = engine->cpu_pixels_.try_emplace(texture);
+    Cpu_Copy& copy = entry->second;
+    if (!added) return copy.present ? &copy.view : nullptr;
+    const Texture_Record* record = nullptr;
+    for (const auto& [handle, candidate] : engine->textures_)
+        if (candidate.texture.get() == texture) record = &candidate;
+    int width = 0, height = 0;
+    if (!record || SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) != 0 || width > k_Max_Side ||
+        height > k_Max_Side)
+        return nullptr;
+    uint32_t size = 0;
+    const Bytes bytes = engine->Load_Bytes(record->name.c_str(), "Texture_Load", &size);
+    std::string reason;
+    if (!bytes || !Png_Pixels_Load(bytes.get(), size, k_Max_Side, &copy.png, &reason) ||
+        copy.png.width != width || copy.png.height != height) {
+        copy.png = Png_Pixels{};
+        return nullptr;
+    }
+    copy.view = {copy.png.width, copy.png.height, copy.png.rgba.data()};
+    copy.present = true;
+    return &copy.view;
 }
 
 int Sdl_Engine::Texture_GetWidth(HTEXTURE tex, bool /*image_size*/) {
@@ -668,7 +702,8 @@ void Sdl_Engine::Set_Batcher_View() {
     SDL_RenderGetScale(renderer_, &scale_x, &scale_y);
     SDL_Rect view{};
     SDL_RenderGetViewport(renderer_, &view);
-    batcher_.Set_View(scale_x, scale_y, static_cast<float>(view.w), static_cast<float>(view.h));
+    batcher_.Set_View(scale_x, scale_y, static_cast<float>(view.w), static_cast<float>(view.h),
+                      SDL_GetRenderTarget(renderer_) == nullptr);
 }
 
 void Sdl_Engine::Gfx_EndScene() {

@@ -15,6 +15,7 @@
 #include "platform/input_script.h"
 #include "platform/input_state.h"
 #include "platform/pack_files.h"
+#include "platform/png_texture.h"
 #include "platform/quad_batcher.h"
 #include "platform/random_generator.h"
 #include "platform/sound_mixer.h"
@@ -53,6 +54,8 @@ public:
     uint64_t Harness_Quads_Drawn() const { return batcher_.Quads_Drawn(); }
     uint64_t Harness_Quads_Dropped() const { return batcher_.Quads_Dropped(); }
     void Harness_Set_Dropping(bool on) { batcher_.Set_Dropping(on); }
+    uint64_t Harness_Quads_Composited() const { return batcher_.Quads_Composited(); }
+    void Harness_Set_Compositing(bool on) { batcher_.Set_Compositing(on); }
     int Harness_Frame() const { return frame_index_; }
     SDL_Window* Harness_Window() const { return window_; }
     SDL_Renderer* Harness_Renderer() const { return renderer_; }
@@ -161,6 +164,13 @@ private:
         Texture_Ptr texture;
         bool failed = false;  // decoding was tried and failed: drawn untextured, logged once
     };
+    // A texture's pixels kept for drawing its small quads on the CPU (see Quad_Batcher), or the
+    // note that it has none to give.
+    struct Cpu_Copy {
+        Png_Pixels png;
+        Cpu_Texture view;
+        bool present = false;
+    };
     struct Bytes_Free {
         void operator()(void* data) const { Pack_Files::Free(data); }
     };
@@ -190,6 +200,7 @@ private:
     void Trim_Heap();
     SDL_Texture* Decode_Texture(const std::string& name, const void* bytes, uint32_t size);
     bool Decode_Record(Texture_Record* record);
+    static const Cpu_Texture* Pixels_For(void* engine, SDL_Texture* texture);
     void Take_Snapshot(const std::string& file);
     static std::string Next_Snapshot_Name();
     Bytes Load_Bytes(const char* name, const char* what, uint32_t* size);
@@ -230,6 +241,7 @@ private:
     uint32_t last_handle_ = 0;
     std::unordered_map<HTEXTURE, Texture_Record> textures_;
     std::unordered_map<HTARGET, Texture_Ptr> targets_;
+    std::unordered_map<SDL_Texture*, Cpu_Copy> cpu_pixels_;
     HTEXTURE cached_tex_ = 0;  // the last texture looked up, as runs repeat one texture
     SDL_Texture* cached_texture_ = nullptr;
 

@@ -1,7 +1,11 @@
 // Drawing through the real renderer, checked on snapshots: colours and blend modes, textures,
 // clipping, the batching of runs into draw calls, and the snapshot files themselves.
 
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -373,6 +377,160 @@ TEST_F(Drawing_Test, QuadsThatLightNoPixelAreDroppedAndThePictureStaysTheSame) {
         EXPECT_GT(dropped[1], quads.size() / 4);  // off the view and below a pixel: many
         EXPECT_EQ(drawn[1] + dropped[1], quads.size());
         EXPECT_GT(drawn[1], quads.size() / 8);  // the rest still drawn
+    }
+}
+
+namespace {
+
+// A 16-pixel spark whose colour and alpha change from texel to texel, so that sampling shows.
+bool Write_Spark_Png(const char* path) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return false;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const float dx = x - 7.5f, dy = y - 7.5f;
+            const int alpha = std::max(0, 255 - static_cast<int>(std::sqrt(dx * dx + dy * dy) * 32));
+            const uint32_t argb = static_cast<uint32_t>(alpha) << 24 | static_cast<uint32_t>(x * 16) << 16 |
+                                  static_cast<uint32_t>(255 - y * 12) << 8 |
+                                  static_cast<uint32_t>((x ^ y) * 16);
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch)[x] =
+                argb;
+        }
+    const bool saved = IMG_SavePNG(surface, path) == 0;
+    SDL_FreeSurface(surface);
+    return saved;
+}
+
+// The most two pictures differ in any channel (alpha too: a render target's is drawn with it).
+int Largest_Difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int largest = 0;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        largest = std::max(largest, std::abs(static_cast<int>(a[i]) - static_cast<int>(b[i])));
+    return largest;
+}
+
+}  // namespace
+
+// Small quads are drawn on the CPU into tiles, and the picture is what the GPU draws quad by quad
+// but for rounding: textured and untextured, in both blend modes and in runs of each, turned,
+// with colours that change over the quad, over a background, between big quads that cover them,
+// under a clipping rectangle, and in so many layers that the atlas fills and is sent mid-frame; on a window
+// of the game's size, a scaled one, a letterboxed one and a render target.
+TEST_F(Drawing_Test, SmallQuadsDrawnOnTheCpuMatchTheGpu) {
+    const struct {
+        const char* name;
+        int window_w, window_h;
+        bool target = false;
+    } windows[] = {{"game size", 0, 0},
+                   {"scaled by 1.5", 1200, 900},
+                   {"letterboxed", 1000, 600},
+                   {"render target", 1200, 900, true}};
+    for (const auto& window : windows) {
+        SCOPED_TRACE(window.name);
+        TearDown();
+        SetUp();
+        Harness_Options options;
+        options.window_width = window.window_w;
+        options.window_height = window.window_h;
+        ASSERT_TRUE(Initiate(options));
+        ASSERT_TRUE(Write_Spark_Png("spark.png"));
+        const HTEXTURE spark = engine->Texture_Load("spark.png");
+        ASSERT_NE(spark, 0u);
+        const HTARGET target = window.target ? engine->Target_Create(500, 300, false) : 0;
+        if (window.target) {
+            ASSERT_NE(target, 0u);
+        }
+
+        uint32_t seed = 777;
+        auto next = [&seed](float low, float high) {
+            seed = seed * 1664525u + 1013904223u;
+            return low + (high - low) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+        };
+        auto spark_at = [&](float cx, float cy, float half, int blend, bool textured, bool shaded) {
+            Quad quad = Box(0, 0, 0, 0, 0, textured ? spark : 0, blend);
+            const float turn = next(0, 6.2832f);
+            for (int corner = 0; corner < 4; ++corner) {
+                const float a = turn + corner * 1.5708f;
+                quad.v[corner].x = cx + half * 1.4142f * std::cos(a);
+                quad.v[corner].y = cy + half * 1.4142f * std::sin(a);
+                const uint32_t alpha = static_cast<uint32_t>(next(40, 255));
+                quad.v[corner].col = alpha << 24 | static_cast<uint32_t>(next(0, 0xFFFFFF));
+                if (!shaded && corner > 0) quad.v[corner].col = quad.v[0].col;
+            }
+            return quad;
+        };
+        // Steps of the scene: a quad, or a clipping change.
+        struct Step {
+            Quad quad;
+            bool clip = false;
+            int clip_w = 0;
+        };
+        std::vector<Step> steps;
+        // A background of colour, drawn by the GPU.
+        Quad back = Box(0, 0, 800, 600, 0xFF204060);
+        back.v[1].col = 0xFF806020;
+        back.v[2].col = 0xFF10A040;
+        steps.push_back({back});
+        for (int run = 0; run < 120; ++run) {
+            const int blend = run % 3 == 0   ? BLEND_DEFAULT
+                              : run % 3 == 1 ? 0
+                                             : BLEND_ALPHABLEND | BLEND_COLORADD;
+            const bool textured = run % 4 != 3, shaded = run % 5 == 0;
+            const float cx = next(-10, 810), cy = next(-10, 610);
+            const int count = static_cast<int>(next(1, 60));
+            for (int i = 0; i < count; ++i)
+                steps.push_back({spark_at(cx + next(-60, 60), cy + next(-60, 60), next(0.2f, 3.2f), blend,
+                                          textured, shaded)});
+            if (run % 10 == 9) {  // a big quad over some of them
+                const float x = next(0, 700), y = next(0, 500);
+                steps.push_back({Box(x, y, x + 90, y + 70, run % 20 == 9 ? 0xFF000000 : 0x80FF8040)});
+            }
+            if (run == 60) steps.push_back({Quad{}, true, 300});
+        }
+        steps.push_back({Quad{}, true, 0});
+        // Untextured boxes whose edges lie on pixel centres or just beside them, where the rule
+        // for edges decides, all in one tile of the window of the game's size.
+        const float edges[] = {0.49f, 0.5f, 0.51f};
+        for (int i = 0; i < 3; ++i) {
+            const float x = 352.0f + 5 * i, y = 96, edge = edges[i];
+            steps.push_back({Box(x + edge, y + edge, x + 3, y + 3, 0xFFFFFFFF)});      // left and top
+            steps.push_back({Box(x, y + 6, x + 2 + edge, y + 8 + edge, 0xFF80FFFF)});  // right and bottom
+        }
+        // Small clusters in turn of each blend mode, on the corners of tiles (in the window of
+        // the game's size), whose tiles are more than the atlas holds.
+        for (int cluster = 0; cluster < 800; ++cluster) {
+            const float cx = 16 * std::floor(next(1, 50)), cy = 16 * std::floor(next(1, 37));
+            for (int i = 0; i < 10; ++i)
+                steps.push_back({spark_at(cx + next(-1.5f, 1.5f), cy + next(-1.5f, 1.5f), next(0.5f, 2),
+                                          cluster % 2 ? BLEND_DEFAULT : 0, true, false)});
+        }
+
+        std::vector<uint8_t> pictures[2];
+        uint64_t composited[2] = {}, drawn[2] = {};
+        for (int cpu = 0; cpu < 2; ++cpu) {
+            sdl->Harness_Set_Compositing(cpu == 1);
+            const uint64_t before = sdl->Harness_Quads_Composited();
+            const uint64_t drawn_before = sdl->Harness_Quads_Drawn();
+            ASSERT_TRUE(engine->Gfx_BeginScene(target));
+            engine->Gfx_Clear(0xFF000000);
+            for (const Step& step : steps) {
+                if (step.clip)
+                    engine->Gfx_SetClipping(100, 80, step.clip_w, step.clip_w);
+                else
+                    engine->Gfx_RenderQuad(&step.quad);
+            }
+            engine->Gfx_SetClipping(0, 0, 0, 0);  // draws what is pending
+            pictures[cpu] = Read_Output(sdl->Harness_Renderer());
+            engine->Gfx_EndScene();
+            composited[cpu] = sdl->Harness_Quads_Composited() - before;
+            drawn[cpu] = sdl->Harness_Quads_Drawn() - drawn_before;
+        }
+        ASSERT_FALSE(pictures[0].empty());
+        ASSERT_EQ(pictures[0].size(), pictures[1].size());
+        EXPECT_EQ(composited[0], 0u);
+        EXPECT_GT(composited[1], steps.size() / 5);  // the rest are off the view, or too big
+        EXPECT_EQ(drawn[0], drawn[1]);
+        EXPECT_LE(Largest_Difference(pictures[0], pictures[1]), 6);
     }
 }
 
