@@ -121,6 +121,25 @@ TEST_F(Png_Texture_Test, EveryLayoutGivesSdlImagesPixels) {
         EXPECT_EQ(Pixels(direct), Pixels(through_image));
         SDL_DestroyTexture(direct);
         SDL_DestroyTexture(through_image);
+
+        // The copy kept in memory holds the same pixels, as 8-bit RGBA rows.
+        Png_Pixels pixels;
+        ASSERT_TRUE(Png_Pixels_Load(bytes.data(), bytes.size(), 512, &pixels, &error)) << error;
+        SDL_Surface* loaded =
+            IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+        ASSERT_NE(loaded, nullptr);
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        ASSERT_NE(rgba, nullptr);
+        EXPECT_EQ(pixels.width, k_Width);
+        EXPECT_EQ(pixels.height, k_Height);
+        std::vector<uint8_t> expected;
+        for (int y = 0; y < rgba->h; ++y) {
+            const auto* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
+            expected.insert(expected.end(), row, row + rgba->w * 4);
+        }
+        SDL_FreeSurface(rgba);
+        EXPECT_EQ(pixels.rgba, expected);
     }
 }
 
@@ -144,5 +163,16 @@ TEST_F(Png_Texture_Test, BrokenFilesAreRefusedWithAReason) {
         std::string error;
         EXPECT_EQ(Png_Texture_Load(renderer, c.bytes.data(), c.bytes.size(), &error), nullptr);
         EXPECT_FALSE(error.empty());
+        Png_Pixels pixels;
+        error.clear();
+        EXPECT_FALSE(Png_Pixels_Load(c.bytes.data(), c.bytes.size(), 512, &pixels, &error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_TRUE(pixels.rgba.empty());
     }
+    // A picture larger than asked for is refused before its pixels are allocated.
+    Png_Pixels pixels;
+    std::string error;
+    EXPECT_FALSE(Png_Pixels_Load(good.data(), good.size(), k_Width - 1, &pixels, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(Png_Pixels_Load(good.data(), good.size(), k_Width, &pixels, &error)) << error;
 }
