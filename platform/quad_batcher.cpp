@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 // The colour is written as one 32-bit word in SDL_Color's byte order.
 static_assert(std::endian::native == std::endian::little);
@@ -36,8 +37,9 @@ void Quad_Batcher::Set_Renderer(SDL_Renderer* renderer, void (*gl_flush)()) {
         for (int q = 0; q < k_Max_Held; ++q)
             for (const int corner : {0, 1, 2, 0, 2, 3}) indices_.push_back(q * 4 + corner);
         runs_.reserve(1024);
-        layer_pixels_.reserve(k_Max_Quads);
-        layer_shapes_.reserve(k_Max_Quads);
+        held_.reserve(k_Max_Held_Quads);
+        jobs_.reserve(Quad_Compositor::k_Atlas_Tiles);
+        placed_.reserve(Quad_Compositor::k_Atlas_Tiles);
     }
 }
 
@@ -146,10 +148,10 @@ const Cpu_Texture* Quad_Batcher::Candidate(const Quad& quad, SDL_Texture* textur
     return pixels;
 }
 
-void Quad_Batcher::Hold_In_Layer(const Quad_Compositor::Shape& shape, const Cpu_Texture* pixels,
-                                 bool additive) {
+void Quad_Batcher::Hold_In_Layer(const Quad& quad, const Quad_Compositor::Shape& shape,
+                                 const Cpu_Texture* pixels, bool additive, uint32_t colour_mask) {
     if (layer_.open && layer_.additive != additive) End_Layer();
-    if (game_quads_ >= k_Max_Quads) Flush();
+    if (game_quads_ >= k_Max_Quads || held_.size() >= k_Max_Held_Quads) Flush();
     if (!layer_.open) Open_Layer(additive);
     int more = compositor_.Count(shape);
     if (layer_.tiles + more > compositor_.Tiles_Free()) {
@@ -162,20 +164,25 @@ void Quad_Batcher::Hold_In_Layer(const Quad_Compositor::Shape& shape, const Cpu_
     }
     layer_.tiles += more;
     ++layer_.quads;
-    layer_shapes_.push_back(shape);
-    layer_pixels_.push_back(pixels->rgba ? pixels : nullptr);
+    Quad_Compositor::Held& held = held_.emplace_back();
+    held.shape = shape;
+    for (int i = 0; i < 4; ++i) {
+        held.u[i] = quad.v[i].u;
+        held.v[i] = quad.v[i].v;
+        held.colour[i] = (quad.v[i].col & colour_mask) | ~colour_mask;
+    }
+    held.texture = pixels->rgba ? pixels : nullptr;
 }
 
 void Quad_Batcher::Open_Layer(bool additive) {
     layer_.open = true;
     layer_.additive = additive;
     layer_.first_quad = quads_;
+    layer_.first_held = static_cast<int>(held_.size());
     layer_.runs = runs_.size();
     layer_.last_run_count = runs_.empty() ? 0 : runs_.back().count;
     layer_.quads = 0;
     layer_.tiles = 0;
-    layer_pixels_.clear();
-    layer_shapes_.clear();
     compositor_.Begin_Count();
 }
 
@@ -183,35 +190,26 @@ void Quad_Batcher::End_Layer() {
     if (!layer_.open) return;
     layer_.open = false;
     // Tiles cost the rasteriser what quads do: the layer pays only when its quads crowd together.
-    if (layer_.quads < k_Min_Quads_Per_Tile * layer_.tiles) return;
-    // The layer's quads were held as vertices, ready for the GPU; they are drawn from there.
-    for (int q = 0; q < layer_.quads; ++q) {
-        const SDL_Vertex* in = &vertices_[static_cast<size_t>(layer_.first_quad + q) * 4];
-        float u[4], v[4];
-        uint32_t colour[4];
-        for (int i = 0; i < 4; ++i) {
-            u[i] = in[i].tex_coord.x;
-            v[i] = in[i].tex_coord.y;
-            const SDL_Color c = in[i].color;
-            colour[i] = static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(c.r) << 16 |
-                        static_cast<uint32_t>(c.g) << 8 | c.b;
-        }
-        const Cpu_Texture* pixels = layer_pixels_[static_cast<size_t>(q)];
-        const Quad_Compositor::Shape& shape = layer_shapes_[static_cast<size_t>(q)];
-        if (compositor_.Add(shape, u, v, colour, pixels, layer_.additive) != Quad_Compositor::Result::Drawn) {
-            // Not expected, as the tiles were counted; the quads are left to the GPU then.
-            compositor_.Abandon_Layer();
-            return;
-        }
-    }
+    const size_t first_tile = placed_.size();
     tiles_.clear();
-    compositor_.End_Layer(&tiles_);
+    if (layer_.quads < k_Min_Quads_Per_Tile * layer_.tiles || !compositor_.Place_Counted(&tiles_, &placed_)) {
+        held_.resize(static_cast<size_t>(layer_.first_held));  // left to the GPU
+        return;
+    }
     SDL_Texture* atlas = Atlas();
     if (!atlas) {
         compositing_failed_ = true;
+        held_.resize(static_cast<size_t>(layer_.first_held));
+        placed_.resize(first_tile);
         return;
     }
-    // The held vertices give way to the tiles.
+    // The layer is drawn into its tiles at the flush; its held vertices give way to the tiles.
+    if (!tiles_.empty()) {
+        // The arrays the jobs read were sized once, so they stay in place while the jobs run.
+        jobs_.push_back({layer_.first_held, layer_.quads, layer_.additive, static_cast<int>(first_tile),
+                         static_cast<int>(placed_.size() - first_tile)});
+        Start_Layer_Job(static_cast<int>(jobs_.size()) - 1);
+    }
     quads_ = layer_.first_quad;
     game_quads_ -= layer_.quads;
     runs_.resize(layer_.runs);
@@ -235,6 +233,27 @@ void Quad_Batcher::End_Layer() {
         out[2] = {{right, bottom}, white, {u1, v1}};
         out[3] = {{left, bottom}, white, {u0, v1}};
     }
+}
+
+void Quad_Batcher::Start_Layer_Job(int index) {
+    if (!pool_) {
+        // The layers are drawn while the frame's other quads are collected, on up to three
+        // threads beside the rasteriser's.
+        const unsigned cores = std::thread::hardware_concurrency();
+        const int workers = cores > 1 ? static_cast<int>(std::min(cores - 1, 3u)) : 0;
+        scratch_.resize(static_cast<size_t>(workers) + 1);
+        pool_ = std::make_unique<Task_Pool>(workers, [this](int job, int thread) {
+            const Layer_Job& layer = jobs_[static_cast<size_t>(job)];
+            compositor_.Draw(&held_[static_cast<size_t>(layer.first)], layer.count, layer.additive,
+                             &placed_[static_cast<size_t>(layer.first_tile)], layer.tile_count,
+                             &scratch_[static_cast<size_t>(thread)]);
+        });
+    }
+    pool_->Submit(index);
+}
+
+void Quad_Batcher::Draw_Layers() {
+    if (pool_) pool_->Wait();
 }
 
 SDL_Vertex* Quad_Batcher::Next_Quad(SDL_Texture* texture, SDL_BlendMode blend) {
@@ -263,7 +282,7 @@ void Quad_Batcher::Add(const Quad& quad, SDL_Texture* texture) {
     const uint32_t colour_mask = (quad.blend & BLEND_COLORADD) ? 0xFF000000u : 0xFFFFFFFFu;
     Quad_Compositor::Shape shape;
     if (const Cpu_Texture* pixels = Candidate(quad, texture, &shape)) {
-        Hold_In_Layer(shape, pixels, blend == SDL_BLENDMODE_ADD);
+        Hold_In_Layer(quad, shape, pixels, blend == SDL_BLENDMODE_ADD, colour_mask);
     } else {
         End_Layer();
         if (game_quads_ >= k_Max_Quads) Flush();
@@ -285,9 +304,16 @@ void Quad_Batcher::Add(const Quad& quad, SDL_Texture* texture) {
 }
 
 void Quad_Batcher::Discard() {
+    Draw_Layers();  // nothing may still write into the atlas
     layer_.open = false;
+    held_.clear();
+    jobs_.clear();
+    placed_.clear();
     runs_.clear();
     quads_ = game_quads_ = 0;
+    held_.clear();
+    jobs_.clear();
+    placed_.clear();
     compositor_.Reset();
     atlas_used_ = false;
 }
@@ -295,6 +321,7 @@ void Quad_Batcher::Discard() {
 void Quad_Batcher::Flush() {
     if (!renderer_) return;
     End_Layer();
+    Draw_Layers();
     if (atlas_used_) {
         // The tiles go up in one piece, before any run draws from them.
         SDL_Texture* atlas = Atlas();
@@ -322,6 +349,9 @@ void Quad_Batcher::Flush() {
     }
     runs_.clear();
     quads_ = game_quads_ = 0;
+    held_.clear();
+    jobs_.clear();
+    placed_.clear();
     compositor_.Reset();
     atlas_used_ = false;
 }

@@ -9,10 +9,12 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine_toolkit/engine.h"
 #include "platform/quad_compositor.h"
+#include "platform/task_pool.h"
 
 class Quad_Batcher {
 public:
@@ -75,11 +77,16 @@ private:
     const Cpu_Texture* Candidate(const Quad& quad, SDL_Texture* texture, Quad_Compositor::Shape* shape);
     const Cpu_Texture* Pixels_Of(SDL_Texture* texture);
     // A quad that may be drawn on the CPU is held like any other, and counted in the open layer.
-    void Hold_In_Layer(const Quad_Compositor::Shape& shape, const Cpu_Texture* pixels, bool additive);
+    void Hold_In_Layer(const Quad& quad, const Quad_Compositor::Shape& shape, const Cpu_Texture* pixels,
+                       bool additive, uint32_t colour_mask);
     void Open_Layer(bool additive);
-    // Ends the open layer: its quads are drawn on the CPU and replaced by tiles when they crowd
-    // together, and are left as they are otherwise.
+    // Ends the open layer: its quads are replaced by tiles, drawn on the CPU at the flush, when
+    // they crowd together, and are left as they are otherwise.
     void End_Layer();
+    // Hands a layer to the threads that draw them into their tiles.
+    void Start_Layer_Job(int index);
+    // Returns once every layer handed out is drawn.
+    void Draw_Layers();
     SDL_Texture* Atlas();
     // Whether the renderer takes the tiles' blend modes.
     bool Ready_For_Tiles();
@@ -91,6 +98,8 @@ private:
     // the atlas's tiles come on top.
     static constexpr int k_Max_Quads = 8192;
     static constexpr int k_Max_Held = k_Max_Quads + Quad_Compositor::k_Atlas_Tiles;
+    // Quads kept for drawing on the CPU at the flush, which comes sooner when they reach this.
+    static constexpr size_t k_Max_Held_Quads = 16384;
     // Atlases in turn, so that an atlas is written again only well after the rasteriser read it.
     static constexpr int k_Atlases = 3;
     // A layer is drawn on the CPU when it holds at least this many quads for each tile.
@@ -101,6 +110,7 @@ private:
         bool open = false;
         bool additive = false;
         int first_quad = 0;      // in vertices_
+        int first_held = 0;      // in held_
         size_t runs = 0;         // runs_ before it began
         int last_run_count = 0;  // the count of the run then last, which the layer may have extended
         int quads = 0;
@@ -127,8 +137,18 @@ private:
     bool compositing_ = true;
     Quad_Compositor compositor_;
     Layer layer_;
-    std::vector<const Cpu_Texture*> layer_pixels_;  // each held quad's texture, null: untextured
-    std::vector<Quad_Compositor::Shape> layer_shapes_;
+    // A layer to draw into its tiles at the flush: held_[first, first + count) and
+    // placed_[first_tile, first_tile + tile_count).
+    struct Layer_Job {
+        int first, count;
+        bool additive;
+        int first_tile, tile_count;
+    };
+    std::vector<Quad_Compositor::Held> held_;  // the quads of the open layer and of those to draw
+    std::vector<Layer_Job> jobs_;
+    std::vector<Quad_Compositor::Placed_Tile> placed_;
+    std::unique_ptr<Task_Pool> pool_;                // made when first needed
+    std::vector<Quad_Compositor::Scratch> scratch_;  // one for each of its threads
     std::vector<Quad_Compositor::Tile> tiles_;
     SDL_Texture* atlases_[k_Atlases] = {};
     int next_atlas_ = 0;

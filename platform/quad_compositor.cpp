@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -101,7 +102,13 @@ inline void Sample(const Cpu_Texture& texture, float u, float v, int* rgba) {
 
 }  // namespace
 
-Quad_Compositor::Quad_Compositor() : atlas_(static_cast<size_t>(k_Atlas_Width) * k_Atlas_Height * 4) {}
+Quad_Compositor::Quad_Compositor()
+    : atlas_storage_(static_cast<size_t>(k_Atlas_Width) * k_Atlas_Height * 4 + 64) {
+    // A tile's row is 64 bytes: aligned, no two tiles share a cache line, so threads drawing
+    // neighbouring tiles do not contend.
+    const auto address = reinterpret_cast<uintptr_t>(atlas_storage_.data());
+    atlas_ = atlas_storage_.data() + ((64 - address % 64) % 64);
+}
 
 void Quad_Compositor::Set_View(int width, int height, bool bottom_edges) {
     width = std::max(width, 0);
@@ -113,10 +120,7 @@ void Quad_Compositor::Set_View(int width, int height, bool bottom_edges) {
     view_h_ = height;
     tiles_wide_ = (width + k_Tile - 1) / k_Tile;
     tiles_high_ = (height + k_Tile - 1) / k_Tile;
-    slot_layer_.assign(static_cast<size_t>(tiles_wide_) * tiles_high_, 0);
-    slot_tile_.assign(slot_layer_.size(), 0);
-    slot_count_.assign(slot_layer_.size(), 0);
-    layer_ = 1;
+    slot_count_.assign(static_cast<size_t>(tiles_wide_) * tiles_high_, 0);
     count_ = 1;
 }
 
@@ -166,7 +170,8 @@ bool Quad_Compositor::Prepare(const float x_in[4], const float y_in[4], Shape* s
 }
 
 void Quad_Compositor::Begin_Count() {
-    if (++count_ == 0) {
+    counted_.clear();
+    if (++count_ == 0) {  // the numbers went round: no old mark may match a new count
         std::fill(slot_count_.begin(), slot_count_.end(), 0);
         count_ = 1;
     }
@@ -177,41 +182,61 @@ int Quad_Compositor::Count(const Shape& shape) {
     int added = 0;
     for (int ty = shape.first_y / k_Tile; ty <= shape.last_y / k_Tile; ++ty)
         for (int tx = shape.first_x / k_Tile; tx <= shape.last_x / k_Tile; ++tx) {
-            uint32_t& mark = slot_count_[static_cast<size_t>(ty) * tiles_wide_ + tx];
-            if (mark != count_) {
-                mark = count_;
+            const int slot = ty * tiles_wide_ + tx;
+            if (slot_count_[static_cast<size_t>(slot)] != count_) {
+                slot_count_[static_cast<size_t>(slot)] = count_;
+                counted_.push_back(slot);
                 ++added;
             }
         }
     return added;
 }
 
-bool Quad_Compositor::Take_Tile(int slot, int tile_x, int tile_y) {
-    if (tiles_used_ >= k_Atlas_Tiles) return false;
-    const int index = tiles_used_++;
-    const int atlas_x = (index % k_Tiles_Per_Row) * k_Tile;
-    const int atlas_y = (index / k_Tiles_Per_Row) * k_Tile;
-    const int offset = (atlas_y * k_Atlas_Width + atlas_x) * 4;
-    for (int row = 0; row < k_Tile; ++row)
-        std::memset(&atlas_[offset + row * k_Atlas_Width * 4], 0, k_Tile * 4);
-    slot_layer_[slot] = layer_;
-    slot_tile_[slot] = offset;
-    layer_tiles_.push_back({tile_x, tile_y, atlas_x, atlas_y});
+bool Quad_Compositor::Place_Counted(std::vector<Tile>* tiles, std::vector<Placed_Tile>* placed) {
+    if (static_cast<int>(counted_.size()) > Tiles_Free()) return false;
+    for (const int slot : counted_) {
+        const int index = tiles_used_++;
+        const int atlas_x = (index % k_Tiles_Per_Row) * k_Tile;
+        const int atlas_y = (index / k_Tiles_Per_Row) * k_Tile;
+        tiles->push_back({slot % tiles_wide_, slot / tiles_wide_, atlas_x, atlas_y});
+        placed->push_back({slot, (atlas_y * k_Atlas_Width + atlas_x) * 4});
+    }
+    counted_.clear();
     return true;
 }
 
-Quad_Compositor::Result Quad_Compositor::Add(const Shape& shape, const float u[4], const float v[4],
-                                             const uint32_t colour[4], const Cpu_Texture* texture,
-                                             bool additive) {
-    if (shape.turn == 0 || shape.first_x > shape.last_x || shape.first_y > shape.last_y)
-        return Result::Drawn;  // lights nothing
-    // Room for the tiles the quad may add to the layer's.
-    int wanted = 0;
-    for (int ty = shape.first_y / k_Tile; ty <= shape.last_y / k_Tile; ++ty)
-        for (int tx = shape.first_x / k_Tile; tx <= shape.last_x / k_Tile; ++tx)
-            if (!layer_open_ || slot_layer_[static_cast<size_t>(ty) * tiles_wide_ + tx] != layer_) ++wanted;
-    if (tiles_used_ + wanted > k_Atlas_Tiles) return Result::Full;
+void Quad_Compositor::Draw(const Held* quads, int count, bool additive, const Placed_Tile* tiles,
+                           int tile_count, Scratch* scratch) {
+    const size_t slots = slot_count_.size();
+    if (scratch->offset.size() != slots) {
+        scratch->offset.assign(slots, 0);
+        scratch->mark.assign(slots, 0);
+        scratch->layer = 0;
+    }
+    if (++scratch->layer == 0) {
+        std::fill(scratch->mark.begin(), scratch->mark.end(), 0);
+        scratch->layer = 1;
+    }
+    for (int i = 0; i < tile_count; ++i) {
+        const Placed_Tile& tile = tiles[i];
+        scratch->offset[static_cast<size_t>(tile.slot)] = tile.offset;
+        scratch->mark[static_cast<size_t>(tile.slot)] = scratch->layer;
+        for (int row = 0; row < k_Tile; ++row)
+            std::memset(&atlas_[static_cast<size_t>(tile.offset + row * k_Atlas_Width * 4)], 0, k_Tile * 4);
+    }
+    const Target target{atlas_, tiles_wide_, bottom_edges_};
+    for (int q = 0; q < count; ++q) Draw_Quad(quads[q], additive, target, *scratch);
+}
 
+void Quad_Compositor::Draw_Quad(const Held& quad, bool additive, const Target& target,
+                                const Scratch& scratch) {
+    const Shape& shape = quad.shape;
+    if (shape.turn == 0 || shape.first_x > shape.last_x || shape.first_y > shape.last_y)
+        return;  // lights nothing
+    const float* u = quad.u;
+    const float* v = quad.v;
+    const uint32_t* colour = quad.colour;
+    const Cpu_Texture* texture = quad.texture;
     const int32_t* sx = shape.sx;
     const int32_t* sy = shape.sy;
     Edge edges[4];
@@ -223,7 +248,7 @@ Quad_Compositor::Result Quad_Compositor::Add(const Shape& shape, const float u[4
         e.c = -(e.a * sx[i] + e.b * sy[i]);
         // A centre on a left edge (the quad to its right) is inside, and on a top one (the quad
         // below) or a bottom one, as the view has it.
-        const bool take = e.a > 0 || (e.a == 0 && (bottom_edges_ ? e.b < 0 : e.b > 0));
+        const bool take = e.a > 0 || (e.a == 0 && (target.bottom_edges ? e.b < 0 : e.b > 0));
         e.bias = take ? 0 : 1;
     }
     // The diagonal 0-2 parts the two triangles; corner 1 tells which side is the first.
@@ -234,19 +259,9 @@ Quad_Compositor::Result Quad_Compositor::Add(const Shape& shape, const float u[4
     Triangle_Planes planes[2];
     const bool has_first = Make_Planes(shape, u, v, colour, !one_colour, 0, 1, 2, &planes[0]);
     const bool has_second = Make_Planes(shape, u, v, colour, !one_colour, 0, 2, 3, &planes[1]);
-    if (!has_first && !has_second) return Result::Drawn;
+    if (!has_first && !has_second) return;
     const int flat[4] = {static_cast<int>(colour[0] >> 16) & 0xFF, static_cast<int>(colour[0] >> 8) & 0xFF,
                          static_cast<int>(colour[0]) & 0xFF, static_cast<int>(colour[0] >> 24)};
-
-    if (!layer_open_) {
-        layer_open_ = true;
-        layer_additive_ = additive;
-        layer_tiles_.clear();
-        if (++layer_ == 0) {  // the layer numbers went round: no old mark may match a new layer
-            std::fill(slot_layer_.begin(), slot_layer_.end(), 0);
-            layer_ = 1;
-        }
-    }
 
     for (int py = shape.first_y; py <= shape.last_y; ++py) {
         const int32_t cy = (py - shape.origin_y) * 256 + 128;
@@ -277,9 +292,11 @@ Quad_Compositor::Result Quad_Compositor::Add(const Shape& shape, const float u[4
             }
             if (c[3] == 0) continue;
 
-            const int slot = (py / k_Tile) * tiles_wide_ + px / k_Tile;
-            if (slot_layer_[slot] != layer_) Take_Tile(slot, px / k_Tile, py / k_Tile);  // room was checked
-            uint8_t* out = &atlas_[slot_tile_[slot] + ((py % k_Tile) * k_Atlas_Width + px % k_Tile) * 4];
+            // Every tile the box touches was counted and placed.
+            const size_t slot = static_cast<size_t>((py / k_Tile) * target.tiles_wide + px / k_Tile);
+            if (scratch.mark[slot] != scratch.layer) continue;
+            uint8_t* out = &target.atlas[static_cast<size_t>(
+                scratch.offset[slot] + ((py % k_Tile) * k_Atlas_Width + px % k_Tile) * 4)];
             if (additive) {
                 for (int k = 0; k < 3; ++k)
                     out[k] = static_cast<uint8_t>(std::min(255, out[k] + Div255(c[k] * c[3])));
@@ -291,31 +308,8 @@ Quad_Compositor::Result Quad_Compositor::Add(const Shape& shape, const float u[4
             }
         }
     }
-    return Result::Drawn;
-}
-
-void Quad_Compositor::End_Layer(std::vector<Tile>* tiles) {
-    if (!layer_open_) return;
-    tiles->insert(tiles->end(), layer_tiles_.begin(), layer_tiles_.end());
-    layer_tiles_.clear();
-    layer_open_ = false;
-}
-
-void Quad_Compositor::Abandon_Layer() {
-    layer_tiles_.clear();
-    layer_open_ = false;
 }
 
 int Quad_Compositor::Rows_Used() const {
     return (tiles_used_ + k_Tiles_Per_Row - 1) / k_Tiles_Per_Row * k_Tile;
-}
-
-void Quad_Compositor::Reset() {
-    tiles_used_ = 0;
-    layer_open_ = false;
-    layer_tiles_.clear();
-    if (++layer_ == 0) {
-        std::fill(slot_layer_.begin(), slot_layer_.end(), 0);
-        layer_ = 1;
-    }
 }

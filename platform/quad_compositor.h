@@ -46,7 +46,7 @@ public:
     void Set_View(int width, int height, bool bottom_edges);
 
     // A quad's corners made ready for drawing: snapped to 256ths of a pixel, measured against
-    // the view. Prepare works it out once for Count and Add.
+    // the view. Prepare works it out once for Count and Draw.
     struct Shape {
         int32_t sx[4], sy[4];                  // the snapped corners from the origin, in 256ths of a pixel
         float x[4], y[4];                      // the same, in pixels
@@ -55,54 +55,70 @@ public:
         int turn;                              // which way the corners turn: 1, -1, or 0 for no area
     };
 
-    // Whether Add takes the quad, whose corners are in output pixels: small, convex and with
+    // Whether Draw takes the quad, whose corners are in output pixels: small, convex and with
     // finite corners. Fills `shape` when it does.
     bool Prepare(const float x[4], const float y[4], Shape* shape) const;
 
-    // Counts the tiles a layer of quads would take, before drawing it: Begin_Count, then Count for
-    // each quad gives how many tiles it adds to those counted already (at most four). A layer drawn
-    // of the same quads takes no more than their sum.
+    // A quad held for drawing: its shape, texture coordinates and colours (0xAARRGGBB) of its
+    // corners in the quad's order (two triangles 0-1-2 and 0-2-3), and its texture (null:
+    // untextured).
+    struct Held {
+        Shape shape;
+        float u[4], v[4];
+        uint32_t colour[4];
+        const Cpu_Texture* texture;
+    };
+    // Where a layer's tile lies: its place on the view (an index into the view's tiles) and the
+    // offset of its first byte in the atlas.
+    struct Placed_Tile {
+        int slot, offset;
+    };
+
+    // Counts the tiles a layer of quads takes: Begin_Count, then Count for each quad gives how
+    // many tiles it adds to those counted already (at most four): the tiles its pixel centres'
+    // box touches on the view.
     void Begin_Count();
     int Count(const Shape& shape);
     int Tiles_Free() const { return k_Atlas_Tiles - tiles_used_; }
+    // Gives the tiles counted since Begin_Count their places in the atlas, appended to `tiles`
+    // (for drawing them) and `placed` (for Draw); false, and nothing placed, without the room.
+    bool Place_Counted(std::vector<Tile>* tiles, std::vector<Placed_Tile>* placed);
 
-    // Draws a prepared quad into the open layer, or opens one: texture coordinates and colours
-    // (0xAARRGGBB) of its corners in the quad's order (two triangles 0-1-2 and 0-2-3), and the
-    // texture (null: untextured). An open layer must be of the quad's blend mode: the caller ends
-    // it first otherwise (see End_Layer). Full when the atlas has no room for the quad's tiles.
-    enum class Result { Drawn, Full };
-    Result Add(const Shape& shape, const float u[4], const float v[4], const uint32_t colour[4],
-               const Cpu_Texture* texture, bool additive);
-
-    bool Layer_Open() const { return layer_open_; }
-    bool Layer_Additive() const { return layer_additive_; }
-    // Ends the open layer and appends its tiles to `tiles`; the next quad starts a new one.
-    void End_Layer(std::vector<Tile>* tiles);
-    // Ends the open layer and gives up its tiles' content.
-    void Abandon_Layer();
+    // Each thread drawing layers at once has its own.
+    struct alignas(64) Scratch {  // a cache line of its own, as each thread writes its own
+        std::vector<int> offset;
+        std::vector<uint32_t> mark;
+        uint32_t layer = 0;
+    };
+    // Draws a layer of held quads, in order, into its placed tiles, cleared first. Layers whose
+    // tiles differ may be drawn at the same time from different threads, each with its scratch.
+    void Draw(const Held* quads, int count, bool additive, const Placed_Tile* tiles, int tile_count,
+              Scratch* scratch);
 
     // The atlas as drawn so far: rows 0 to Rows_Used() - 1 of k_Atlas_Width RGBA pixels, colour
     // premultiplied by alpha.
-    const uint8_t* Atlas() const { return atlas_.data(); }
+    const uint8_t* Atlas() const { return atlas_; }
     int Rows_Used() const;
-    // Empties the atlas once it was sent. An open layer is ended and its tiles lost.
-    void Reset();
+    // Empties the atlas once it was sent.
+    void Reset() { tiles_used_ = 0; }
 
 private:
-    bool Take_Tile(int slot, int tile_x, int tile_y);
+    // What drawing reads of the compositor, copied for each layer: the thread collecting quads
+    // writes beside these fields all the time.
+    struct Target {
+        uint8_t* atlas;
+        int tiles_wide;
+        bool bottom_edges;
+    };
+    static void Draw_Quad(const Held& quad, bool additive, const Target& target, const Scratch& scratch);
 
-    std::vector<uint8_t> atlas_;
+    std::vector<uint8_t> atlas_storage_;
+    uint8_t* atlas_ = nullptr;  // in atlas_storage_, on a cache line's start like every tile row
     int tiles_used_ = 0;
-    // For each tile of the view, the layer that last took it and where that layer's tile lies.
-    std::vector<uint32_t> slot_layer_;
     std::vector<uint32_t> slot_count_;  // the count that last took the tile
+    std::vector<int> counted_;          // the tiles the current count took
     uint32_t count_ = 1;
-    std::vector<int> slot_tile_;
     int tiles_wide_ = 0, tiles_high_ = 0;
     int view_w_ = 0, view_h_ = 0;
     bool bottom_edges_ = false;
-    uint32_t layer_ = 1;
-    bool layer_open_ = false;
-    bool layer_additive_ = false;
-    std::vector<Tile> layer_tiles_;
 };
