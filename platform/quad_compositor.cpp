@@ -45,8 +45,11 @@ struct Triangle_Planes {
 // planes only when `colours`.
 bool Make_Planes(const Quad_Compositor::Shape& shape, const float* u, const float* v, const uint32_t* colour,
                  bool colours, int a, int b, int c, Triangle_Planes* out) {
-    const float* x = shape.x;
-    const float* y = shape.y;
+    float x[4], y[4];
+    for (int i = 0; i < 4; ++i) {
+        x[i] = static_cast<float>(shape.sx[i]) / k_Sub;
+        y[i] = static_cast<float>(shape.sy[i]) / k_Sub;
+    }
     const float bx = x[b] - x[a], by = y[b] - y[a];
     const float cx = x[c] - x[a], cy = y[c] - y[a];
     const float area = bx * cy - cx * by;
@@ -146,8 +149,6 @@ bool Quad_Compositor::Prepare(const float x_in[4], const float y_in[4], Shape* s
     for (int i = 0; i < 4; ++i) {
         shape->sx[i] = sx[i] - first_x * 256;
         shape->sy[i] = sy[i] - first_y * 256;
-        shape->x[i] = static_cast<float>(shape->sx[i]) / k_Sub;
-        shape->y[i] = static_cast<float>(shape->sy[i]) / k_Sub;
     }
     // Convex, or the two triangles are not the quad: every turn along the corners goes one way.
     int turn_sign = 0;

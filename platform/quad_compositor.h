@@ -49,7 +49,6 @@ public:
     // the view. Prepare works it out once for Count and Draw.
     struct Shape {
         int32_t sx[4], sy[4];                  // the snapped corners from the origin, in 256ths of a pixel
-        float x[4], y[4];                      // the same, in pixels
         int origin_x, origin_y;                // the pixel whose centre is the box's first
         int first_x, first_y, last_x, last_y;  // the centres to look at, cut to the view
         int turn;                              // which way the corners turn: 1, -1, or 0 for no area
