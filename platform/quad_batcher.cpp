@@ -27,7 +27,6 @@ void Quad_Batcher::Set_Renderer(SDL_Renderer* renderer, void (*gl_flush)()) {
     renderer_ = renderer;
     gl_flush_ = gl_flush;
     compositing_failed_ = false;
-    tiles_ready_ = false;
     pixels_texture_ = nullptr;
     pixels_ = nullptr;
     // Sized once for the largest run, so adding a quad only writes it.
@@ -112,25 +111,10 @@ SDL_Texture* Quad_Batcher::Atlas() {
     if (!atlas) {
         atlas = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                   Quad_Compositor::k_Atlas_Width, Quad_Compositor::k_Atlas_Height);
-        // Tiles are drawn pixel for pixel.
-        if (atlas) SDL_SetTextureScaleMode(atlas, SDL_ScaleModeNearest);
+        // Tiles are drawn pixel for pixel, so the linear filter the game's textures have gives
+        // each pixel its own texel: no new sampler, and no new shader for the rasteriser to build.
     }
     return atlas;
-}
-
-bool Quad_Batcher::Ready_For_Tiles() {
-    // The layer's colour is premultiplied by its alpha; added layers keep the screen's alpha.
-    tile_blend_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
-                                             SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
-                                             SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-    tile_add_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
-                                           SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
-    // Asked once per renderer, before any quad is drawn into a layer that could not be shown.
-    SDL_Texture* atlas = Atlas();
-    tiles_ready_ = atlas && SDL_SetTextureBlendMode(atlas, tile_add_) == 0 &&
-                   SDL_SetTextureBlendMode(atlas, tile_blend_) == 0;
-    if (!tiles_ready_) compositing_failed_ = true;
-    return tiles_ready_;
 }
 
 const Cpu_Texture* Quad_Batcher::Candidate(const Quad& quad, SDL_Texture* texture,
@@ -144,7 +128,7 @@ const Cpu_Texture* Quad_Batcher::Candidate(const Quad& quad, SDL_Texture* textur
     }
     if (!compositor_.Prepare(x, y, shape)) return nullptr;
     const Cpu_Texture* pixels = texture ? Pixels_Of(texture) : &k_Untextured;
-    if (!pixels || (!tiles_ready_ && !Ready_For_Tiles())) return nullptr;
+    if (!pixels) return nullptr;
     return pixels;
 }
 
@@ -219,7 +203,8 @@ void Quad_Batcher::End_Layer() {
     atlas_used_ = true;
     constexpr float k_Size = Quad_Compositor::k_Tile;
     constexpr float k_Atlas_W = Quad_Compositor::k_Atlas_Width, k_Atlas_H = Quad_Compositor::k_Atlas_Height;
-    const SDL_BlendMode blend = layer_.additive ? tile_add_ : tile_blend_;
+    // The tiles blend as the quads did (see Quad_Compositor::Draw), with the game's own modes.
+    const SDL_BlendMode blend = layer_.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     for (const Quad_Compositor::Tile& tile : tiles_) {
         // Room was kept for every tile the atlas can hold.
         SDL_Vertex* out = Next_Quad(atlas, blend);
@@ -249,6 +234,7 @@ void Quad_Batcher::Start_Layer_Job(int index) {
                              &scratch_[static_cast<size_t>(thread)]);
         });
     }
+    for (Quad_Compositor::Scratch& scratch : scratch_) compositor_.Fit(&scratch);
     pool_->Submit(index);
 }
 

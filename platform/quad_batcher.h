@@ -88,8 +88,6 @@ private:
     // Returns once every layer handed out is drawn.
     void Draw_Layers();
     SDL_Texture* Atlas();
-    // Whether the renderer takes the tiles' blend modes.
-    bool Ready_For_Tiles();
     // The next quad's four vertices, in a run of this texture and blend mode.
     SDL_Vertex* Next_Quad(SDL_Texture* texture, SDL_BlendMode blend);
     void Free_Atlases();
@@ -99,9 +97,9 @@ private:
     static constexpr int k_Max_Quads = 8192;
     static constexpr int k_Max_Held = k_Max_Quads + Quad_Compositor::k_Atlas_Tiles;
     // Quads kept for drawing on the CPU at the flush, which comes sooner when they reach this.
-    static constexpr size_t k_Max_Held_Quads = 16384;
+    static constexpr size_t k_Max_Held_Quads = 8192;
     // Atlases in turn, so that an atlas is written again only well after the rasteriser read it.
-    static constexpr int k_Atlases = 3;
+    static constexpr int k_Atlases = 2;
     // A layer is drawn on the CPU when it holds at least this many quads for each tile.
     static constexpr int k_Min_Quads_Per_Tile = 2;
 
@@ -153,9 +151,7 @@ private:
     SDL_Texture* atlases_[k_Atlases] = {};
     int next_atlas_ = 0;
     bool atlas_used_ = false;          // the current atlas holds tiles not yet sent
-    bool compositing_failed_ = false;  // the renderer has no blend mode for the tiles, or no atlas
-    bool tiles_ready_ = false;
-    SDL_BlendMode tile_blend_ = SDL_BLENDMODE_INVALID, tile_add_ = SDL_BLENDMODE_INVALID;
+    bool compositing_failed_ = false;  // no atlas could be made
     Pixel_Source pixel_source_ = nullptr;
     void* pixel_user_ = nullptr;
     SDL_Texture* pixels_texture_ = nullptr;  // the last texture asked for, and its pixels

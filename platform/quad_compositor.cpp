@@ -206,14 +206,17 @@ bool Quad_Compositor::Place_Counted(std::vector<Tile>* tiles, std::vector<Placed
     return true;
 }
 
+void Quad_Compositor::Fit(Scratch* scratch) const {
+    const size_t slots = slot_count_.size();
+    if (scratch->offset.size() == slots) return;
+    scratch->offset.assign(slots, 0);
+    scratch->mark.assign(slots, 0);
+    scratch->layer = 0;
+}
+
 void Quad_Compositor::Draw(const Held* quads, int count, bool additive, const Placed_Tile* tiles,
                            int tile_count, Scratch* scratch) {
-    const size_t slots = slot_count_.size();
-    if (scratch->offset.size() != slots) {
-        scratch->offset.assign(slots, 0);
-        scratch->mark.assign(slots, 0);
-        scratch->layer = 0;
-    }
+    Fit(scratch);
     if (++scratch->layer == 0) {
         std::fill(scratch->mark.begin(), scratch->mark.end(), 0);
         scratch->layer = 1;
@@ -227,6 +230,20 @@ void Quad_Compositor::Draw(const Held* quads, int count, bool additive, const Pl
     }
     const Target target{atlas_, tiles_wide_, bottom_edges_};
     for (int q = 0; q < count; ++q) Draw_Quad(quads[q], additive, target, *scratch);
+    // Ready for the blend mode the quads had: alpha blending multiplies the colour by the alpha,
+    // adding too (and keeps the screen's alpha).
+    for (int i = 0; i < tile_count; ++i)
+        for (int row = 0; row < k_Tile; ++row) {
+            uint8_t* pixel = &atlas_[static_cast<size_t>(tiles[i].offset + row * k_Atlas_Width * 4)];
+            for (int x = 0; x < k_Tile; ++x, pixel += 4) {
+                if (additive) {
+                    pixel[3] = 255;
+                } else if (const int alpha = pixel[3]; alpha != 0 && alpha != 255) {
+                    for (int k = 0; k < 3; ++k)
+                        pixel[k] = static_cast<uint8_t>(std::min(255, (pixel[k] * 255 + alpha / 2) / alpha));
+                }
+            }
+        }
 }
 
 void Quad_Compositor::Draw_Quad(const Held& quad, bool additive, const Target& target,

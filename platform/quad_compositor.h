@@ -3,8 +3,10 @@
 // quad whatever its size, and most of a busy frame's quads are sparks and trail particles a few
 // pixels across. A run of such quads in one blend mode is drawn here into a layer, in the order
 // given, and the layer goes to the screen as a few 16-pixel tiles packed into one atlas texture:
-// alpha blending over a clear layer and adding into a black one both give, drawn once with the
-// matching blend, what the quads would have given one by one.
+// alpha blending over a clear layer and adding into a black one both give, drawn once in the same
+// blend mode, what the quads would have given one by one. A blended layer is kept with its colour
+// premultiplied by its alpha while it is drawn, and divided by it at the end, as the blend mode
+// multiplies it again; an added layer's alpha is made opaque at the end.
 //
 // The pixels lit and the values sampled follow the rasteriser's rules: a pixel is drawn when its
 // centre lies in the quad (on an edge: the left edges, and the top or bottom ones, see Set_View), texture
@@ -27,7 +29,7 @@ public:
     // Quads whose pixel centres span more than this many pixels either way are left to the GPU:
     // beyond it a quad costs the CPU more than it costs the rasteriser.
     static constexpr int k_Max_Span = 6;
-    static constexpr int k_Atlas_Width = 1024;
+    static constexpr int k_Atlas_Width = 512;
     static constexpr int k_Atlas_Height = 512;
     static constexpr int k_Atlas_Tiles = (k_Atlas_Width / k_Tile) * (k_Atlas_Height / k_Tile);
 
@@ -89,13 +91,16 @@ public:
         std::vector<uint32_t> mark;
         uint32_t layer = 0;
     };
+    // Sizes a scratch for the view; Draw does it too, but a thread that allocates for the first
+    // time gets a heap of its own, so the thread handing out the layers does it beforehand.
+    void Fit(Scratch* scratch) const;
     // Draws a layer of held quads, in order, into its placed tiles, cleared first. Layers whose
     // tiles differ may be drawn at the same time from different threads, each with its scratch.
     void Draw(const Held* quads, int count, bool additive, const Placed_Tile* tiles, int tile_count,
               Scratch* scratch);
 
-    // The atlas as drawn so far: rows 0 to Rows_Used() - 1 of k_Atlas_Width RGBA pixels, colour
-    // premultiplied by alpha.
+    // The atlas as drawn so far: rows 0 to Rows_Used() - 1 of k_Atlas_Width RGBA pixels, for
+    // drawing in the layer's blend mode.
     const uint8_t* Atlas() const { return atlas_; }
     int Rows_Used() const;
     // Empties the atlas once it was sent.
