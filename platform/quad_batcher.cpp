@@ -176,7 +176,8 @@ void Quad_Batcher::End_Layer() {
     // Tiles cost the rasteriser what quads do: the layer pays only when its quads crowd together.
     const size_t first_tile = placed_.size();
     tiles_.clear();
-    if (layer_.quads < k_Min_Quads_Per_Tile * layer_.tiles || !compositor_.Place_Counted(&tiles_, &placed_)) {
+    if (layer_.quads < k_Min_Layer_Quads || layer_.quads < k_Min_Quads_Per_Tile * layer_.tiles ||
+        !compositor_.Place_Counted(&tiles_, &placed_)) {
         held_.resize(static_cast<size_t>(layer_.first_held));  // left to the GPU
         return;
     }

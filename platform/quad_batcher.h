@@ -100,8 +100,11 @@ private:
     static constexpr size_t k_Max_Held_Quads = 8192;
     // Atlases in turn, so that an atlas is written again only well after the rasteriser read it.
     static constexpr int k_Atlases = 2;
-    // A layer is drawn on the CPU when it holds at least this many quads for each tile.
+    // A layer is drawn on the CPU when it holds at least this many quads for each tile, and this
+    // many in all: its tiles split the runs around it, and a draw call and a change of texture cost
+    // the rasteriser what some fifty small quads do.
     static constexpr int k_Min_Quads_Per_Tile = 2;
+    static constexpr int k_Min_Layer_Quads = 64;
 
     // The quads held since the open layer began, all of them small enough for the CPU.
     struct Layer {

@@ -401,12 +401,17 @@ bool Write_Spark_Png(const char* path) {
     return saved;
 }
 
-// The most two pictures differ in any channel (alpha too: a render target's is drawn with it).
-int Largest_Difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-    int largest = 0;
-    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        largest = std::max(largest, std::abs(static_cast<int>(a[i]) - static_cast<int>(b[i])));
-    return largest;
+// Pixels of two pictures that differ by more than `tolerance` in a channel (alpha too: a render
+// target's is drawn with it).
+int Pixels_Apart(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int tolerance) {
+    int apart = 0;
+    for (size_t i = 0; i + 3 < std::min(a.size(), b.size()); i += 4) {
+        int largest = 0;
+        for (size_t k = i; k < i + 4; ++k)
+            largest = std::max(largest, std::abs(static_cast<int>(a[k]) - static_cast<int>(b[k])));
+        apart += largest > tolerance;
+    }
+    return apart;
 }
 
 }  // namespace
@@ -477,9 +482,12 @@ TEST_F(Drawing_Test, SmallQuadsDrawnOnTheCpuMatchTheGpu) {
                                              : BLEND_ALPHABLEND | BLEND_COLORADD;
             const bool textured = run % 4 != 3, shaded = run % 5 == 0;
             const float cx = next(-10, 810), cy = next(-10, 610);
-            const int count = static_cast<int>(next(1, 60));
+            // Most runs crowd enough sparks together to be drawn on the CPU; some are too short,
+            // and some hold sparks too big for it, which split them.
+            const int count = static_cast<int>(run % 7 == 0 ? next(1, 20) : next(64, 140));
+            const float largest = run % 6 == 5 ? 3.2f : 1.6f;
             for (int i = 0; i < count; ++i)
-                steps.push_back({spark_at(cx + next(-60, 60), cy + next(-60, 60), next(0.2f, 3.2f), blend,
+                steps.push_back({spark_at(cx + next(-12, 12), cy + next(-12, 12), next(0.2f, largest), blend,
                                           textured, shaded)});
             if (run % 10 == 9) {  // a big quad over some of them
                 const float x = next(0, 700), y = next(0, 500);
@@ -496,15 +504,14 @@ TEST_F(Drawing_Test, SmallQuadsDrawnOnTheCpuMatchTheGpu) {
             steps.push_back({Box(x + edge, y + edge, x + 3, y + 3, 0xFFFFFFFF)});      // left and top
             steps.push_back({Box(x, y + 6, x + 2 + edge, y + 8 + edge, 0xFF80FFFF)});  // right and bottom
         }
-        // Small clusters in turn of each blend mode, on the corners of tiles (in the window of
+        // Lines of sparks in turn of each blend mode, two on each tile they cross (in the window of
         // the game's size), whose tiles are more than the atlas holds.
-        for (int cluster = 0; cluster < 800; ++cluster) {
-            const float cx = 16 * std::floor(next(1, 50)), cy = 16 * std::floor(next(1, 37));
-            for (int i = 0; i < 10; ++i)
-                steps.push_back({spark_at(cx + next(-1.5f, 1.5f), cy + next(-1.5f, 1.5f), next(0.5f, 2),
-                                          cluster % 2 ? BLEND_DEFAULT : 0, true, false)});
+        for (int line = 0; line < 40; ++line) {
+            const float y = 16 * std::floor(next(0, 37)) + 8;
+            for (int i = 0; i < 64; ++i)
+                steps.push_back({spark_at(8 + 16 * (i / 2) + next(-2, 2), y + next(-2, 2), next(0.5f, 1.5f),
+                                          line % 2 ? BLEND_DEFAULT : 0, true, false)});
         }
-
         std::vector<uint8_t> pictures[2];
         uint64_t composited[2] = {}, drawn[2] = {};
         for (int cpu = 0; cpu < 2; ++cpu) {
@@ -528,9 +535,13 @@ TEST_F(Drawing_Test, SmallQuadsDrawnOnTheCpuMatchTheGpu) {
         ASSERT_FALSE(pictures[0].empty());
         ASSERT_EQ(pictures[0].size(), pictures[1].size());
         EXPECT_EQ(composited[0], 0u);
-        EXPECT_GT(composited[1], steps.size() / 5);  // the rest are off the view, or too big
+        EXPECT_GT(composited[1], steps.size() / 8);  // the rest are off the view, too big or too spread
         EXPECT_EQ(drawn[0], drawn[1]);
-        EXPECT_LE(Largest_Difference(pictures[0], pictures[1]), 6);
+        // Rounding alone, but for a pixel centre here and there that lies within a 256th of a
+        // pixel of an edge: the GPU's corners pass through its float transforms before they are
+        // snapped, so such a tie may fall the other way.
+        EXPECT_LE(Pixels_Apart(pictures[0], pictures[1], 6), 4);
+        EXPECT_LE(Pixels_Apart(pictures[0], pictures[1], 3), 40);
     }
 }
 
