@@ -293,9 +293,10 @@ void Quad_Batcher::Add(const Quad& quad, SDL_Texture* texture) {
 void Quad_Batcher::Discard() {
     Draw_Layers();  // nothing may still write into the atlas
     layer_.open = false;
-    held_.clear();
-    jobs_.clear();
-    placed_.clear();
+    Forget_Held();
+}
+
+void Quad_Batcher::Forget_Held() {
     runs_.clear();
     quads_ = game_quads_ = 0;
     held_.clear();
@@ -334,11 +335,5 @@ void Quad_Batcher::Flush() {
             queued_quads_ = 0;
         }
     }
-    runs_.clear();
-    quads_ = game_quads_ = 0;
-    held_.clear();
-    jobs_.clear();
-    placed_.clear();
-    compositor_.Reset();
-    atlas_used_ = false;
+    Forget_Held();
 }

@@ -87,6 +87,8 @@ private:
     void Start_Layer_Job(int index);
     // Returns once every layer handed out is drawn.
     void Draw_Layers();
+    // Empties the runs, the held quads and the atlas, once drawn or dropped.
+    void Forget_Held();
     SDL_Texture* Atlas();
     // The next quad's four vertices, in a run of this texture and blend mode.
     SDL_Vertex* Next_Quad(SDL_Texture* texture, SDL_BlendMode blend);

@@ -37,8 +37,30 @@ void Expect_Near(uint32_t argb, Rgb expected, int tolerance = 3) {
 
 }  // namespace
 
+// The windows a drawing is compared on: the game's size, scaled, letterboxed, and a render target
+// of the game's own size on a scaled window.
+struct Window_Case {
+    const char* name;
+    int window_w, window_h;
+    bool target;
+};
+constexpr Window_Case k_Windows[] = {{"game size", 0, 0, false},
+                                     {"scaled by 1.5", 1200, 900, false},
+                                     {"letterboxed", 1000, 600, false},
+                                     {"render target", 1200, 900, true}};
+
 class Drawing_Test : public Engine_Fixture {
 protected:
+    // A fresh engine on that window.
+    void Reopen(const Window_Case& window) {
+        TearDown();
+        SetUp();
+        Harness_Options options;
+        options.window_width = window.window_w;
+        options.window_height = window.window_h;
+        ASSERT_TRUE(Initiate(options));
+    }
+
     // Draws `quads` over a cleared screen and returns the snapshot, or null.
     SDL_Surface* Draw(const std::vector<Quad>& quads, uint32_t clear = 0xFF000000) {
         engine->Gfx_BeginScene();
@@ -306,29 +328,14 @@ std::vector<uint8_t> Read_Output(SDL_Renderer* renderer) {
 // drawn: for a window of the game's size, a scaled one, a letterboxed one and a render target of
 // its own size on a scaled window.
 TEST_F(Drawing_Test, QuadsThatLightNoPixelAreDroppedAndThePictureStaysTheSame) {
-    const struct {
-        const char* name;
-        int window_w, window_h;
-        bool target = false;
-    } windows[] = {{"game size", 0, 0},
-                   {"scaled by 1.5", 1200, 900},
-                   {"letterboxed", 1000, 600},
-                   {"render target", 1200, 900, true}};
-    for (const auto& window : windows) {
+    for (const Window_Case& window : k_Windows) {
         SCOPED_TRACE(window.name);
-        TearDown();
-        SetUp();
-        Harness_Options options;
-        options.window_width = window.window_w;
-        options.window_height = window.window_h;
-        ASSERT_TRUE(Initiate(options));
+        ASSERT_NO_FATAL_FAILURE(Reopen(window));
         ASSERT_TRUE(Harness_Media::Write_Png("spark.png", 8, 8, 0xFFFFFFFF));
         const HTEXTURE spark = engine->Texture_Load("spark.png");
         ASSERT_NE(spark, 0u);
         const HTARGET target = window.target ? engine->Target_Create(500, 300, false) : 0;
-        if (window.target) {
-            ASSERT_NE(target, 0u);
-        }
+        ASSERT_TRUE(target != 0 || !window.target);
 
         // Sparks from a twentieth of a pixel to three pixels across, turned every way, some on the
         // view's edges and some beyond them, in both blend modes.
@@ -422,29 +429,14 @@ int Pixels_Apart(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, i
 // under a clipping rectangle, and in so many layers that the atlas fills and is sent mid-frame; on a window
 // of the game's size, a scaled one, a letterboxed one and a render target.
 TEST_F(Drawing_Test, SmallQuadsDrawnOnTheCpuMatchTheGpu) {
-    const struct {
-        const char* name;
-        int window_w, window_h;
-        bool target = false;
-    } windows[] = {{"game size", 0, 0},
-                   {"scaled by 1.5", 1200, 900},
-                   {"letterboxed", 1000, 600},
-                   {"render target", 1200, 900, true}};
-    for (const auto& window : windows) {
+    for (const Window_Case& window : k_Windows) {
         SCOPED_TRACE(window.name);
-        TearDown();
-        SetUp();
-        Harness_Options options;
-        options.window_width = window.window_w;
-        options.window_height = window.window_h;
-        ASSERT_TRUE(Initiate(options));
+        ASSERT_NO_FATAL_FAILURE(Reopen(window));
         ASSERT_TRUE(Write_Spark_Png("spark.png"));
         const HTEXTURE spark = engine->Texture_Load("spark.png");
         ASSERT_NE(spark, 0u);
         const HTARGET target = window.target ? engine->Target_Create(500, 300, false) : 0;
-        if (window.target) {
-            ASSERT_NE(target, 0u);
-        }
+        ASSERT_TRUE(target != 0 || !window.target);
 
         uint32_t seed = 777;
         auto next = [&seed](float low, float high) {
