@@ -139,10 +139,10 @@ void Quad_Batcher::Hold_In_Layer(const Quad& quad, const Quad_Compositor::Shape&
     if (!layer_.open) Open_Layer(additive);
     int more = compositor_.Count(shape);
     if (layer_.tiles + more > compositor_.Tiles_Free()) {
-        // The atlas cannot take this layer's tiles too: the layer so far is drawn, and a new one
-        // begins, after the atlas is sent if it is near full.
+        // The atlas cannot take this layer's tiles too: the layer so far is drawn, the atlas is
+        // sent, and a new layer begins in an empty one.
         End_Layer();
-        if (compositor_.Tiles_Free() < 4) Flush();
+        Flush();
         Open_Layer(additive);
         more = compositor_.Count(shape);
     }
@@ -226,7 +226,7 @@ void Quad_Batcher::Start_Layer_Job(int index) {
         // The layers are drawn while the frame's other quads are collected, on up to three
         // threads beside the rasteriser's.
         const unsigned cores = std::thread::hardware_concurrency();
-        const int workers = cores > 1 ? static_cast<int>(std::min(cores - 1, 3u)) : 0;
+        const int workers = cores > 1 ? static_cast<int>(std::min(cores - 1, 1u)) : 0;
         scratch_.resize(static_cast<size_t>(workers) + 1);
         pool_ = std::make_unique<Task_Pool>(workers, [this](int job, int thread) {
             const Layer_Job& layer = jobs_[static_cast<size_t>(job)];

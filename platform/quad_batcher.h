@@ -105,7 +105,7 @@ private:
     // A layer is drawn on the CPU when it holds at least this many quads for each tile, and this
     // many in all: its tiles split the runs around it, and a draw call and a change of texture cost
     // the rasteriser what some fifty small quads do.
-    static constexpr int k_Min_Quads_Per_Tile = 2;
+    static constexpr int k_Min_Quads_Per_Tile = 8;
     static constexpr int k_Min_Layer_Quads = 64;
 
     // The quads held since the open layer began, all of them small enough for the CPU.

@@ -426,7 +426,7 @@ int Pixels_Apart(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, i
 // Small quads are drawn on the CPU into tiles, and the picture is what the GPU draws quad by quad
 // but for rounding: textured and untextured, in both blend modes and in runs of each, turned,
 // with colours that change over the quad, over a background, between big quads that cover them,
-// under a clipping rectangle, and in so many layers that the atlas fills and is sent mid-frame; on a window
+// under a clipping rectangle, and in so many layers that they are sent mid-frame; on a window
 // of the game's size, a scaled one, a letterboxed one and a render target.
 TEST_F(Drawing_Test, SmallQuadsDrawnOnTheCpuMatchTheGpu) {
     for (const Window_Case& window : k_Windows) {
@@ -496,13 +496,14 @@ TEST_F(Drawing_Test, SmallQuadsDrawnOnTheCpuMatchTheGpu) {
             steps.push_back({Box(x + edge, y + edge, x + 3, y + 3, 0xFFFFFFFF)});      // left and top
             steps.push_back({Box(x, y + 6, x + 2 + edge, y + 8 + edge, 0xFF80FFFF)});  // right and bottom
         }
-        // Lines of sparks in turn of each blend mode, two on each tile they cross (in the window of
-        // the game's size), whose tiles are more than the atlas holds.
-        for (int line = 0; line < 40; ++line) {
-            const float y = 16 * std::floor(next(0, 37)) + 8;
-            for (int i = 0; i < 64; ++i)
-                steps.push_back({spark_at(8 + 16 * (i / 2) + next(-2, 2), y + next(-2, 2), next(0.5f, 1.5f),
-                                          line % 2 ? BLEND_DEFAULT : 0, true, false)});
+        // Lines of sparks in turn of each blend mode, sixteen on each tile they cross (in the window
+        // of the game's size), more than the batcher holds for the CPU at once: it sends them
+        // mid-frame.
+        for (int line = 0; line < 140; ++line) {
+            const float x = 16 * std::floor(next(0, 34)), y = 16 * std::floor(next(0, 37)) + 8;
+            for (int i = 0; i < 128; ++i)
+                steps.push_back({spark_at(x + 8 + 16 * (i / 16) + next(-2, 2), y + next(-2, 2),
+                                          next(0.5f, 1.5f), line % 2 ? BLEND_DEFAULT : 0, true, false)});
         }
         std::vector<uint8_t> pictures[2];
         uint64_t composited[2] = {}, drawn[2] = {};
@@ -527,7 +528,7 @@ TEST_F(Drawing_Test, SmallQuadsDrawnOnTheCpuMatchTheGpu) {
         ASSERT_FALSE(pictures[0].empty());
         ASSERT_EQ(pictures[0].size(), pictures[1].size());
         EXPECT_EQ(composited[0], 0u);
-        EXPECT_GT(composited[1], steps.size() / 8);  // the rest are off the view, too big or too spread
+        EXPECT_GT(composited[1], drawn[1] / 20);  // the rest too big, too few or too spread
         EXPECT_EQ(drawn[0], drawn[1]);
         // Rounding alone, but for a pixel centre here and there that lies within a 256th of a
         // pixel of an edge: the GPU's corners pass through its float transforms before they are
