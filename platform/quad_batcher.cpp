@@ -223,8 +223,8 @@ void Quad_Batcher::End_Layer() {
 
 void Quad_Batcher::Start_Layer_Job(int index) {
     if (!pool_) {
-        // The layers are drawn while the frame's other quads are collected, on up to three
-        // threads beside the rasteriser's.
+        // The layers are drawn while the frame's other quads are collected, on one thread beside
+        // the rasteriser's: more took the rasteriser's cores from it on the battles measured.
         const unsigned cores = std::thread::hardware_concurrency();
         const int workers = cores > 1 ? static_cast<int>(std::min(cores - 1, 1u)) : 0;
         scratch_.resize(static_cast<size_t>(workers) + 1);
