@@ -127,15 +127,13 @@ const Cpu_Texture* Quad_Batcher::Candidate(const Quad& quad, SDL_Texture* textur
         y[i] = quad.v[i].y * scale_y_;
     }
     if (!compositor_.Prepare(x, y, shape)) return nullptr;
-    const Cpu_Texture* pixels = texture ? Pixels_Of(texture) : &k_Untextured;
-    if (!pixels) return nullptr;
-    return pixels;
+    return texture ? Pixels_Of(texture) : &k_Untextured;
 }
 
 void Quad_Batcher::Hold_In_Layer(const Quad& quad, const Quad_Compositor::Shape& shape,
                                  const Cpu_Texture* pixels, bool additive, uint32_t colour_mask) {
     if (layer_.open && layer_.additive != additive) End_Layer();
-    if (game_quads_ >= k_Max_Quads || held_.size() >= k_Max_Held_Quads) Flush();
+    if (held_.size() >= k_Max_Held_Quads) Flush();
     if (!layer_.open) Open_Layer(additive);
     int more = compositor_.Count(shape);
     if (layer_.tiles + more > compositor_.Tiles_Free()) {
@@ -225,8 +223,7 @@ void Quad_Batcher::Start_Layer_Job(int index) {
     if (!pool_) {
         // The layers are drawn while the frame's other quads are collected, on one thread beside
         // the rasteriser's: more took the rasteriser's cores from it on the battles measured.
-        const unsigned cores = std::thread::hardware_concurrency();
-        const int workers = cores > 1 ? static_cast<int>(std::min(cores - 1, 1u)) : 0;
+        const int workers = std::thread::hardware_concurrency() > 1 ? 1 : 0;
         scratch_.resize(static_cast<size_t>(workers) + 1);
         pool_ = std::make_unique<Task_Pool>(workers, [this](int job, int thread) {
             const Layer_Job& layer = jobs_[static_cast<size_t>(job)];
@@ -267,13 +264,12 @@ void Quad_Batcher::Add(const Quad& quad, SDL_Texture* texture) {
     // vertex alpha but draw the texel unchanged, which is exact for black vertex colours (the
     // usual case) and close otherwise; the game's own art does not use colour add.
     const uint32_t colour_mask = (quad.blend & BLEND_COLORADD) ? 0xFF000000u : 0xFFFFFFFFu;
+    if (game_quads_ >= k_Max_Quads) Flush();
     Quad_Compositor::Shape shape;
-    if (const Cpu_Texture* pixels = Candidate(quad, texture, &shape)) {
+    if (const Cpu_Texture* pixels = Candidate(quad, texture, &shape))
         Hold_In_Layer(quad, shape, pixels, blend == SDL_BLENDMODE_ADD, colour_mask);
-    } else {
+    else
         End_Layer();
-        if (game_quads_ >= k_Max_Quads) Flush();
-    }
     ++game_quads_;
     ++quads_drawn_;
 

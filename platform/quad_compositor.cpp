@@ -122,8 +122,8 @@ void Quad_Compositor::Set_View(int width, int height, bool bottom_edges) {
     view_w_ = width;
     view_h_ = height;
     tiles_wide_ = (width + k_Tile - 1) / k_Tile;
-    tiles_high_ = (height + k_Tile - 1) / k_Tile;
-    slot_count_.assign(static_cast<size_t>(tiles_wide_) * tiles_high_, 0);
+    const int tiles_high = (height + k_Tile - 1) / k_Tile;
+    slot_count_.assign(static_cast<size_t>(tiles_wide_) * tiles_high, 0);
     count_ = 1;
 }
 

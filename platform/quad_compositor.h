@@ -122,7 +122,7 @@ private:
     std::vector<uint32_t> slot_count_;  // the count that last took the tile
     std::vector<int> counted_;          // the tiles the current count took
     uint32_t count_ = 1;
-    int tiles_wide_ = 0, tiles_high_ = 0;
+    int tiles_wide_ = 0;
     int view_w_ = 0, view_h_ = 0;
     bool bottom_edges_ = false;
 };

@@ -37,6 +37,24 @@ void Expect_Near(uint32_t argb, Rgb expected, int tolerance = 3) {
 
 }  // namespace
 
+// A repeatable stream of numbers for the scenes of sparks below.
+struct Scene_Random {
+    uint32_t seed;
+    float operator()(float low, float high) {
+        seed = seed * 1664525u + 1013904223u;
+        return low + (high - low) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    }
+};
+
+// Lays the quad's corners on a square of side 2 * `half` about (cx, cy), turned by `turn`.
+void Turn_Square(Quad* quad, float cx, float cy, float half, float turn) {
+    for (int corner = 0; corner < 4; ++corner) {
+        const float a = turn + corner * 1.5708f;
+        quad->v[corner].x = cx + half * 1.4142f * std::cos(a);
+        quad->v[corner].y = cy + half * 1.4142f * std::sin(a);
+    }
+}
+
 // The windows a drawing is compared on: the game's size, scaled, letterboxed, and a render target
 // of the game's own size on a scaled window.
 struct Window_Case {
@@ -340,20 +358,12 @@ TEST_F(Drawing_Test, QuadsThatLightNoPixelAreDroppedAndThePictureStaysTheSame) {
         // Sparks from a twentieth of a pixel to three pixels across, turned every way, some on the
         // view's edges and some beyond them, in both blend modes.
         std::vector<Quad> quads;
-        uint32_t seed = 12345;
-        auto next = [&seed](float low, float high) {
-            seed = seed * 1664525u + 1013904223u;
-            return low + (high - low) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
-        };
+        Scene_Random next{12345};
         for (int i = 0; i < 4000; ++i) {
             const float cx = next(-40, 840), cy = next(-40, 640);
             const float half = next(0.025f, 1.5f), turn = next(0, 6.2832f);
             Quad quad = Box(0, 0, 0, 0, 0xC0FFFFFF, spark, i % 2 ? BLEND_DEFAULT : 0);
-            for (int corner = 0; corner < 4; ++corner) {
-                const float a = turn + corner * 1.5708f;
-                quad.v[corner].x = cx + half * 1.4142f * std::cos(a);
-                quad.v[corner].y = cy + half * 1.4142f * std::sin(a);
-            }
+            Turn_Square(&quad, cx, cy, half, turn);
             quads.push_back(quad);
         }
         // Boxes whose edges lie just beside a pixel centre, the cases the snapping could decide.
@@ -438,18 +448,11 @@ TEST_F(Drawing_Test, SmallQuadsDrawnOnTheCpuMatchTheGpu) {
         const HTARGET target = window.target ? engine->Target_Create(500, 300, false) : 0;
         ASSERT_TRUE(target != 0 || !window.target);
 
-        uint32_t seed = 777;
-        auto next = [&seed](float low, float high) {
-            seed = seed * 1664525u + 1013904223u;
-            return low + (high - low) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
-        };
+        Scene_Random next{777};
         auto spark_at = [&](float cx, float cy, float half, int blend, bool textured, bool shaded) {
             Quad quad = Box(0, 0, 0, 0, 0, textured ? spark : 0, blend);
-            const float turn = next(0, 6.2832f);
+            Turn_Square(&quad, cx, cy, half, next(0, 6.2832f));
             for (int corner = 0; corner < 4; ++corner) {
-                const float a = turn + corner * 1.5708f;
-                quad.v[corner].x = cx + half * 1.4142f * std::cos(a);
-                quad.v[corner].y = cy + half * 1.4142f * std::sin(a);
                 const uint32_t alpha = static_cast<uint32_t>(next(40, 255));
                 quad.v[corner].col = alpha << 24 | static_cast<uint32_t>(next(0, 0xFFFFFF));
                 if (!shaded && corner > 0) quad.v[corner].col = quad.v[0].col;
