@@ -9,6 +9,7 @@
 #include "core/level.h"
 #include "core/settings.h"
 #include "engine_toolkit/engine.h"
+#include "engine_toolkit/split_mix.h"
 #include "platform/sdl_engine.h"
 #include "tests/support/harness_game.h"
 
@@ -134,10 +135,28 @@ void Bot_Run::PictureMoments(Harness_Game& run, const Screen_View& view) {
     if (!options_.shots_dir.empty()) run.Save_Frame(Picture(name));
 }
 
+static uint64_t TrySeed(uint64_t run_seed, int level, int attempt) {
+    Split_Mix mix(run_seed);
+    const uint64_t base = mix.Next();
+    mix.Seed(base ^ (static_cast<uint64_t>(level) << 16) ^ static_cast<uint64_t>(attempt));
+    return mix.Next();
+}
+
+void Bot_Run::SeedTheTry(const Screen_View& view) {
+    const Bot_Player::Phase phase = player_.CurrentPhase();
+    if (phase == Bot_Player::Phase::Arrange && last_phase_ != phase && view.level_id != 0) {
+        seeded_try_ = view.level_id == seeded_level_ ? seeded_try_ + 1 : 1;
+        seeded_level_ = view.level_id;
+        Sdl_Engine::Harness_Reseed(TrySeed(options_.seed, seeded_level_, seeded_try_));
+    }
+    last_phase_ = phase;
+}
+
 bool Bot_Run::Watch(Harness_Game& run, long long chunk_start) {
     const long long frame = chunk_start + run.Frame();
     const Screen_View view = ReadScreen(*run.game());
     const Hand_Intent intent = player_.Step(view, static_cast<int>(frame));
+    SeedTheTry(view);
     int draw_every = k_Screens_Draw_Every;
     switch (player_.CurrentPhase()) {
         case Bot_Player::Phase::Screens:

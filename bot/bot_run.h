@@ -67,6 +67,10 @@ private:
     // Draws the moments worth a picture (the units placed, the densest battle, the result screen,
     // the campaign's end) and saves them when pictures are wanted.
     void PictureMoments(Harness_Game& run, const Screen_View& view);
+    // Each try of a level plays from a random stream of its own, drawn from the run's seed, the
+    // level and the try, once its arrange phase opens: a change to one level's waves leaves the
+    // play of every other level as it was, so the levels can be tuned one at a time.
+    void SeedTheTry(const Screen_View& view);
     std::string Picture(const std::string& name) const;
 
     Bot_Options options_;
@@ -77,6 +81,8 @@ private:
     size_t printed_ = 0;
     long long last_progress_ = 0;  // the frame the last level ended in
     bool stuck_ = false;
+    Bot_Player::Phase last_phase_ = Bot_Player::Phase::Screens;
+    int seeded_level_ = 0, seeded_try_ = 0;
     std::ostream* out_ = nullptr;
     // The pictures of the level being played.
     int pictured_level_ = -1;

@@ -101,6 +101,10 @@ void Sdl_Engine::Harness_Add_Input(const Harness_Input& input) {
     Script().Add(input);
 }
 
+void Sdl_Engine::Harness_Reseed(uint64_t seed) {
+    if (g_engine) g_engine->random_.Seed(seed);
+}
+
 Sdl_Engine::Sdl_Engine() : files_([this](const std::string& line) { Log_Line(line); }) {
     random_.Seed(Harness().use_seed ? Harness().seed : Clock_Seed());
     Remove_Stale_Snapshot_Temporaries();

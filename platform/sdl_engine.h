@@ -50,6 +50,8 @@ public:
     // Adds to the installed script during a run, so a test can answer what it sees on screen. An
     // input for a frame already played is never applied.
     static void Harness_Add_Input(const Harness_Input& input);
+    // Seeds the live engine's random generator afresh, between two frames of a run.
+    static void Harness_Reseed(uint64_t seed);
     uint64_t Harness_Draw_Calls() const { return batcher_.Draw_Calls(); }
     uint64_t Harness_Quads_Drawn() const { return batcher_.Quads_Drawn(); }
     uint64_t Harness_Quads_Dropped() const { return batcher_.Quads_Dropped(); }
