@@ -47,7 +47,7 @@ bool ParseBotOptions(const std::vector<std::string>& args, Bot_Options* options,
         } else if (arg == "--survival") {
             options->survival = true;
         } else if (arg == "--levels" || arg == "--seed" || arg == "--shots" || arg == "--tries" ||
-                   arg == "--upgrade-points") {
+                   arg == "--upgrade-points" || arg == "--progress") {
             if (!has_value) {
                 *error = arg + " needs a value";
                 return false;
@@ -64,7 +64,7 @@ bool ParseBotOptions(const std::vector<std::string>& args, Bot_Options* options,
                 good = ReadInt(value, 0, k_Most_Upgrade_Points, &options->upgrade_points);
             } else {
                 good = !value.empty();
-                options->shots_dir = value;
+                (arg == "--shots" ? options->shots_dir : options->progress_file) = value;
             }
             if (!good) {
                 *error = "bad value for " + arg + ": \"" + value + "\"";
@@ -80,7 +80,7 @@ bool ParseBotOptions(const std::vector<std::string>& args, Bot_Options* options,
 
 std::string BotUsage() {
     return "usage: starvault_bot [--levels A-B] [--survival] [--seed N] [--shots DIR] [--tries N]\n"
-           "                     [--upgrade-points N]\n"
+           "                     [--upgrade-points N] [--progress FILE]\n"
            "  --levels A-B  campaign levels to play, 1 to 25 (default 1-5); a range that starts past 1\n"
            "                is reached through \"continue\"\n"
            "  --survival    play the survival level instead\n"
@@ -89,6 +89,9 @@ std::string BotUsage() {
            "  --tries N     plays of a lost level before the run stops (default 1)\n"
            "  --upgrade-points N\n"
            "                spend at most N upgrade points over the whole run (default: all there are)\n"
+           "  --progress FILE\n"
+           "                start from this progress file (upgrade points and unlocks) if it exists, as\n"
+           "                \"continue\" reads it, and write the run's progress back to it at the end\n"
            "One line per level; the exit status is 1 when a level was lost on its last try, 2 on a usage or "
            "start error.\n";
 }

@@ -9,7 +9,10 @@ struct Bot_Options {
     int first_level = 1, last_level = 5;
     bool survival = false;
     uint64_t seed = 1;
-    std::string shots_dir;    // empty: no pictures
+    std::string shots_dir;  // empty: no pictures
+    // The progress file (upgrade points and unlocks) the run starts from when it exists, and is
+    // written back to at its end; empty: a fresh game's progress, kept nowhere.
+    std::string progress_file;
     int tries = 1;            // plays of a level before a loss ends the run
     int upgrade_points = -1;  // the most upgrade points to spend over the run; below 0 no limit
     bool help = false;

@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "engine_toolkit/engine.h"
 #include "engine_toolkit/split_mix.h"
+#include "interface/progress_file.h"
 #include "platform/sdl_engine.h"
 #include "tests/support/harness_game.h"
 
@@ -59,6 +60,30 @@ std::string LevelName(int level) {
     char name[16];
     std::snprintf(name, sizeof name, "level_%02d", level);
     return name;
+}
+
+// The progress file given on the command line goes into the game's folder before the start, where
+// "continue" reads it; a missing one is a fresh game's.
+bool BringProgress(const std::string& file, const std::string& game_dir, std::ostream& err) {
+    std::error_code code;
+    if (!std::filesystem::exists(file, code)) return true;
+    std::filesystem::copy_file(file, std::filesystem::path(game_dir) / k_Progress_File,
+                               std::filesystem::copy_options::overwrite_existing, code);
+    if (code) err << "starvault_bot: cannot copy " << file << ": " << code.message() << "\n";
+    return !code;
+}
+
+// What the run saved goes back whole: a copy beside the file, then renamed over it. A run that
+// saved nothing leaves the file as it was.
+bool KeepProgress(const std::string& game_dir, const std::string& file, std::ostream& err) {
+    const std::filesystem::path saved = std::filesystem::path(game_dir) / k_Progress_File;
+    const std::string beside = file + ".new";
+    std::error_code code;
+    if (!std::filesystem::exists(saved, code)) return true;
+    std::filesystem::copy_file(saved, beside, std::filesystem::copy_options::overwrite_existing, code);
+    if (!code) std::filesystem::rename(beside, file, code);
+    if (code) err << "starvault_bot: cannot write " << file << ": " << code.message() << "\n";
+    return !code;
 }
 
 void AddToScript(Harness_Game& run, const Harness_Input& input) {
@@ -211,6 +236,7 @@ int Bot_Run::Play(std::ostream& out, std::ostream& err) {
         }
     }
     Harness_Game run;
+    if (!options_.progress_file.empty() && !BringProgress(options_.progress_file, run.Dir(), err)) return 2;
     if (!run.Start(FirstStart(options_), options_.seed)) {
         err << "starvault_bot: the game did not start: " << run.Error() << "\n";
         return 2;
@@ -236,6 +262,7 @@ int Bot_Run::Play(std::ostream& out, std::ostream& err) {
         stuck = true;
     }
     run.Stop();
+    if (!options_.progress_file.empty() && !KeepProgress(run.Dir(), options_.progress_file, err)) return 2;
     bool lost = stuck || player_.LostForGood();
     if (!stuck && !options_.survival && !player_.Records().empty() &&
         player_.Records().back().level < options_.last_level) {

@@ -13,9 +13,9 @@ namespace {
 TEST(Bot_Options, ReadsTheRangeSeedPicturesAndTries) {
     Bot_Options options;
     std::string error;
-    ASSERT_TRUE(ParseBotOptions(
-        {"--levels", "3-7", "--seed", "42", "--shots", "out", "--tries", "2", "--upgrade-points", "150"},
-        &options, &error))
+    ASSERT_TRUE(ParseBotOptions({"--levels", "3-7", "--seed", "42", "--shots", "out", "--tries", "2",
+                                 "--upgrade-points", "150", "--progress", "kept/p9.px"},
+                                &options, &error))
         << error;
     EXPECT_EQ(options.first_level, 3);
     EXPECT_EQ(options.last_level, 7);
@@ -23,6 +23,7 @@ TEST(Bot_Options, ReadsTheRangeSeedPicturesAndTries) {
     EXPECT_EQ(options.shots_dir, "out");
     EXPECT_EQ(options.tries, 2);
     EXPECT_EQ(options.upgrade_points, 150);
+    EXPECT_EQ(options.progress_file, "kept/p9.px");
     EXPECT_FALSE(options.survival);
 
     Bot_Options defaults;
@@ -40,20 +41,10 @@ TEST(Bot_Options, ReadsTheRangeSeedPicturesAndTries) {
 
 TEST(Bot_Options, RefusesWhatItCannotPlay) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--levels"},
-        {"--levels", "0-5"},
-        {"--levels", "5-3"},
-        {"--levels", "1-26"},
-        {"--levels", "a-b"},
-        {"--levels", "1-"},
-        {"--seed", "-1"},
-        {"--seed", "12x"},
-        {"--tries", "0"},
-        {"--shots", ""},
-        {"--level", "1-5"},
-        {"extra"},
-        {"--upgrade-points", "-5"},
-        {"--upgrade-points", "ten"},
+        {"--levels"},         {"--levels", "0-5"}, {"--levels", "5-3"},        {"--levels", "1-26"},
+        {"--levels", "a-b"},  {"--levels", "1-"},  {"--seed", "-1"},           {"--seed", "12x"},
+        {"--tries", "0"},     {"--shots", ""},     {"--progress", ""},         {"--progress"},
+        {"--level", "1-5"},   {"extra"},           {"--upgrade-points", "-5"}, {"--upgrade-points", "ten"},
         {"--upgrade-points"},
     };
     for (const std::vector<std::string>& args : bad) {

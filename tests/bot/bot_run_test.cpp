@@ -1,7 +1,10 @@
 // The bot's runs on the real game, headless.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -39,6 +42,36 @@ TEST(Bot_Run_Test, ALevelPlaysTheSameWhicheverLevelTheRunStartedFrom) {
     Bot_Options other_seed = alone;
     other_seed.seed = 8;
     EXPECT_NE(LevelLine(other_seed, 2), line);
+}
+
+// A run from "continue" starts from the progress file it is given, as a player's would, and leaves
+// the progress it saved there for the next run.
+TEST(Bot_Run_Test, StartsFromTheProgressFileItIsGivenAndWritesItBack) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("starvault_bot_progress_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "p9.px").string();
+    {
+        std::ofstream out(file);
+        out << "<Unlocks> 120 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";  // the first hit-point upgrade
+    }
+    Bot_Options options;
+    options.first_level = options.last_level = 5;
+    options.seed = 7;
+    const std::string fresh = LevelLine(options, 5);
+    options.progress_file = file;
+    const std::string kept = LevelLine(options, 5);
+    EXPECT_NE(fresh.find("points 0"), std::string::npos) << fresh;
+    EXPECT_NE(kept.find("points 120"), std::string::npos) << kept;
+
+    std::ifstream in(file);
+    std::string word;
+    int points = -1;
+    in >> word >> points;
+    EXPECT_EQ(word, "<Unlocks>");
+    EXPECT_GE(points, 0);
+    EXPECT_FALSE(std::filesystem::exists(file + ".new"));
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
