@@ -305,6 +305,12 @@ Level::~Level() {
     level_script_manager.reset();
 }
 
+void Level::ReleaseArt() {
+    DestroyAllObjects();  // the objects may hold the sprites released here
+    level_sprites = Level_Sprites{};
+    sprite_manager->Purge();
+}
+
 namespace {
 
 // Log lines of the level reader go to the engine log as they are.

@@ -87,6 +87,11 @@ public:
     void DropTargetsOn(const World_Object* gone, Engine* engine, Game* game);
     // Destroys every world object, front to back, each unlinked before it goes; for the teardown.
     void DestroyAllObjects();
+    // For a level that is over but kept (the lost-level screen keeps it until the player picks a way
+    // on): with the world gone nothing draws its art any more, so the sheets go back now rather than
+    // with the level, and the screen shown in its place does not add its pictures on top of them.
+    // The level's sprites read null from here on.
+    void ReleaseArt();
     // Objects of the Enemy kind that are neither dead nor disabled.
     int CountLivingEnemies();
     void StartNextWave(Engine* engine, Game* game, float dt);

@@ -47,6 +47,9 @@ void Level_Fail::Open(const Frame& frame) {
     }
     if (game->level) {
         game->level->DestroyAllObjects();
+        // The level stays until a button is picked, but nothing shows it again: its sheets go now,
+        // before this screen's pictures are first drawn (and decoded) in their place.
+        game->level->ReleaseArt();
     }
     game->placement_grid.clear();
     game->upgrade_items.clear();

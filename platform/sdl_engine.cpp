@@ -493,6 +493,9 @@ SDL_Texture* Sdl_Engine::Decode_Texture(const std::string& name, const void* byt
 bool Sdl_Engine::Decode_Record(Texture_Record* record) {
     if (record->texture) return true;
     if (record->failed || !renderer_) return false;
+    // What was freed since the last trim goes back first: a big picture seldom fits the gaps freed
+    // sheets leave between live blocks, and would be added on top of them until the frame's end.
+    if (trim_pending_) Trim_Heap();
     // Read again rather than kept since the load: the packed bytes of every sheet a level names
     // would stay in memory otherwise.
     uint32_t size = 0;

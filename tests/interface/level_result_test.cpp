@@ -9,6 +9,7 @@
 
 #include "core/level.h"
 #include "core/settings.h"
+#include "engine_toolkit/sprite.h"
 #include "interface/game_complete.h"
 #include "interface/level_complete.h"
 #include "interface/level_fail.h"
@@ -187,6 +188,51 @@ TEST_F(Level_Result_Test, ALostLevelResetsTheUpgradesToTheSavedProgress) {
         EXPECT_NE(Find<Text_Label>("Level FAiled"), nullptr);
         game.reset();
     }
+}
+
+TEST_F(Level_Result_Test, ALostLevelGivesItsSheetsBackAndTheRetryLoadsThemAgain) {
+    engine.Add_Texture("ships.png", 1024, 1024);
+    engine.Add_File(k_Level_Sprite_Script,
+                    "Texture \"ships_texture\" { filename = \"ships.png\" }\n"
+                    "Sprite \"fighter_sprite\" { texture = \"ships_texture\" rect = 0, 0, 64, 64 }\n");
+    Add_Section("level_3", Section(3, "T", {}));
+    Play_Level(3);
+    current_level = 3;
+    const Sprite* fighter = game->level->level_sprites.GetSprite("fighter_sprite");
+    ASSERT_NE(fighter, nullptr);
+    const HTEXTURE sheet = fighter->GetTexture();
+    ASSERT_EQ(engine.Texture_Name(sheet), "ships.png");
+    // A frame drawn as the engine would draw it: each quad's texture must still be loaded then.
+    int textured_quads = 0;
+    auto frame = [&] {
+        engine.quads.clear();
+        Step();
+        game->Render(&engine, 0.01f);
+        for (const Quad& quad : engine.quads) {
+            if (quad.tex != 0) {
+                ++textured_quads;
+                EXPECT_NE(engine.Texture_Name(quad.tex), "") << "a quad drawn with a freed texture";
+            }
+        }
+    };
+
+    Open_Fail(3);
+    frame();
+    ASSERT_NE(game->level, nullptr);  // kept until a button is pressed, but no longer drawn
+    EXPECT_EQ(engine.Texture_Name(sheet), "");
+    EXPECT_EQ(game->level->level_sprites.GetSprite("fighter_sprite"), nullptr);
+    for (int i = 0; i < 300; ++i) {
+        frame();
+    }
+    EXPECT_GT(textured_quads, 0);  // the screen's own pictures are drawn
+
+    Press("Try AgAin");
+    Run(1.6f);
+    Press("next");
+    ASSERT_NE(game->level, nullptr);
+    const Sprite* again = game->level->level_sprites.GetSprite("fighter_sprite");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(engine.Texture_Name(again->GetTexture()), "ships.png");
 }
 
 TEST_F(Level_Result_Test, ALostLevelAddsNothingAndWritesNothing) {
