@@ -1,13 +1,18 @@
 // The level flow played headless on the real game, by the pointer alone: main menu, new game, the
-// briefing, the arrange phase with its new-item pages and units placed, the start, a won level,
-// the level-complete screen and the next briefing; then a restart whose "continue" brings back the
-// level, the points and the unlocks; then a lost level and what its screen offers.
+// briefing, the arrange phase with its new-item pages, units placed and an upgrade bought, the
+// start, a won level, the level-complete screen and the next briefing; then a restart whose
+// "continue" brings back the level, the points and the unlocks; then a lost level and what its
+// screen offers.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "bonuses_upgrades/upgrade_item_box.h"
+#include "bonuses_upgrades/upgrade_panel.h"
 #include "core/game.h"
 #include "core/level.h"
 #include "core/place_point.h"
@@ -15,6 +20,7 @@
 #include "core/wave.h"
 #include "interface/menu_item.h"
 #include "interface/new_item_info.h"
+#include "interface/progress_file.h"
 #include "interface/unit_bar.h"
 #include "interface/window_button.h"
 #include "tests/core/fixture_settings.h"
@@ -68,6 +74,42 @@ public:
         }
     }
 
+    // Opens the base's upgrade panel and buys the item there; false until it is bought.
+    bool Buy_On_Base(const std::string& item_tag) {
+        Game* game = run_->game();
+        if (run_->Frame() == base_clicked_ + 1) {
+            run_->Draw_Frame();  // the base opens its panel as it is drawn
+        }
+        if (Busy() || game->modal_window_open) {
+            return false;
+        }
+        const Upgrade_Panel* panel = nullptr;
+        for (const std::unique_ptr<Window>& element : game->elements) {
+            if (element->tag == Upgrade_Panel::k_Base_Tag && !element->closing) {
+                panel = static_cast<const Upgrade_Panel*>(element.get());
+            }
+        }
+        if (panel == nullptr) {
+            for (const auto& object : game->level->world) {
+                if (object->tag == "<Player_Base>") {
+                    run_->Click_Point(object->x, object->y);
+                    base_clicked_ = run_->Frame();
+                    next_click_ = run_->Frame() + k_Click_Pause;
+                }
+            }
+            return false;
+        }
+        for (const std::unique_ptr<Upgrade_Item_Box>& box : panel->boxes) {
+            if (box->item != nullptr && box->item->tag == item_tag && !box->appearing) {
+                if (box->installed) {
+                    return true;
+                }
+                Click(*box);
+            }
+        }
+        return false;
+    }
+
     int placed = 0;
 
 private:
@@ -79,6 +121,7 @@ private:
 
     Harness_Game* run_;
     int next_click_ = 0;
+    int base_clicked_ = -2;
 };
 
 bool Shows(const Game& game, const std::string& text) {
@@ -92,6 +135,16 @@ Upgrade_Item* Item(Game* game, const std::string& tag) {
         }
     }
     return nullptr;
+}
+
+// The upgrade points the progress file holds, or -1.
+int Saved_Points(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    Progress_Record record;
+    std::vector<std::string> complaints;
+    return Parse_Progress(text.str(), &record, &complaints) && record.has_points ? record.upgrade_points : -1;
 }
 
 // The level cut down to one short empty wave, so it is won once that wave has run out.
@@ -116,10 +169,17 @@ TEST_F(Level_Flow, ALevelIsBriefedArrangedWonAndContinuedAfterARestart) {
     settings.windowed = true;
     ASSERT_TRUE(run_.Start(settings)) << run_.Error();
 
-    enum class Step { Menu, Briefing, Arrange, Waves, Complete, Next_Briefing, Done };
+    enum class Step { Menu, Briefing, Arrange, Upgrade, Waves, Complete, Next_Briefing, Done };
     Step step = Step::Menu;
     Player player(&run_);
     bool saw_pages = false;
+    // Points to spend, an upgrade bought with some of them, then ten more from the level: what is
+    // left after the purchase goes on to the next level, in a row and through the file alike. The
+    // price stays paid when the field, and the base with its upgrade, are cleared away.
+    constexpr int k_Points_Before = 65;
+    constexpr int k_Points_Won = 10;
+    int price = -1;
+    int points_on_the_result_screen = -1;
     run_.Run(k_Max_Frames, [&](Harness_Game& h) {
         Game* game = h.game();
         switch (step) {
@@ -139,7 +199,17 @@ TEST_F(Level_Flow, ALevelIsBriefedArrangedWonAndContinuedAfterARestart) {
                     break;
                 }
                 player.Place_Units();
-                if (player.placed > 0 && player.Press("stArt gAme")) {
+                if (player.placed > 0 && game->unit_bar.Get() != nullptr &&
+                    game->unit_bar.Get()->buttons.empty()) {
+                    game->upgrade_points = k_Points_Before;
+                    Item(game, "<HP_Upgrade>")->locked = false;
+                    price = Item(game, "<HP_Upgrade>")->cost;
+                    step = Step::Upgrade;
+                }
+                break;
+            case Step::Upgrade:
+                if (player.Buy_On_Base("<HP_Upgrade>") && player.Press("stArt gAme")) {
+                    EXPECT_EQ(game->upgrade_points, k_Points_Before - price);
                     h.Save_Frame(Harness_Game::Shot_Path("flow_arranged.png"));
                     step = Step::Waves;
                 }
@@ -148,12 +218,13 @@ TEST_F(Level_Flow, ALevelIsBriefedArrangedWonAndContinuedAfterARestart) {
                 if (!game->arrange_phase && game->level) {
                     Shorten_Level(game->level.get());
                     // What the level brought: points and an unlock, for "continue" to restore.
-                    game->upgrade_points = 35;
+                    game->upgrade_points += k_Points_Won;
                     Item(game, "<Turret_Agility_Upgrade>")->locked = false;
                     step = Step::Complete;
                 }
                 break;
             case Step::Complete:
+                if (!game->level) points_on_the_result_screen = game->upgrade_points;
                 if (Shows(*game, "Level Complete") && player.Press("next Level")) {
                     h.Save_Frame(Harness_Game::Shot_Path("flow_level_complete.png"));
                     step = Step::Next_Briefing;
@@ -171,7 +242,11 @@ TEST_F(Level_Flow, ALevelIsBriefedArrangedWonAndContinuedAfterARestart) {
     EXPECT_TRUE(saw_pages);
     EXPECT_EQ(player.placed, 3);
     EXPECT_EQ(run_.game()->settings.current_level, 2);
-    EXPECT_TRUE(std::filesystem::exists(run_.Dir() + "/p9.px"));
+    ASSERT_GT(price, 0);
+    const int points_left = k_Points_Before - price + k_Points_Won;
+    EXPECT_EQ(points_on_the_result_screen, points_left);
+    EXPECT_EQ(run_.game()->upgrade_points, points_left);
+    EXPECT_EQ(Saved_Points(run_.Dir() + "/p9.px"), points_left);
 
     // A restart: "continue" brings back the level, the points and the unlock.
     ASSERT_TRUE(run_.Start_From_File()) << run_.Error();
@@ -186,7 +261,7 @@ TEST_F(Level_Flow, ALevelIsBriefedArrangedWonAndContinuedAfterARestart) {
     });
     Game* game = run_.game();
     ASSERT_TRUE(Shows(*game, "Level 2"));
-    EXPECT_EQ(game->upgrade_points, 35);
+    EXPECT_EQ(game->upgrade_points, points_left);
     EXPECT_FALSE(Item(game, "<Turret_Agility_Upgrade>")->locked);
 
     // The level lost: the base falls, and the screen offers the two ways on.

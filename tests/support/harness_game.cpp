@@ -250,8 +250,11 @@ bool Harness_Game::On_Render() {
 }
 
 void Harness_Game::Click_Element(const Window& element) {
-    const float x = (element.mouse_rect.x1 + element.mouse_rect.x2) / 2;
-    const float y = (element.mouse_rect.y1 + element.mouse_rect.y2) / 2;
+    Click_Point((element.mouse_rect.x1 + element.mouse_rect.x2) / 2,
+                (element.mouse_rect.y1 + element.mouse_rect.y2) / 2);
+}
+
+void Harness_Game::Click_Point(float x, float y) {
     const int next = Frame() + 1;
     Harness_Input input;
     input.frame = next;

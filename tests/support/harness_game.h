@@ -73,6 +73,8 @@ public:
     bool Game_Ended() const { return game_ended_; }
     // A click in the next frame on the middle of the element's mouse box.
     void Click_Element(const Window& element);
+    // A click in the next frame at that point of the screen.
+    void Click_Point(float x, float y);
     // Saves the frame being played once it is drawn.
     void Save_Frame(const std::string& path);
     // Draws the frame being played, whatever Draw_Every says: for a frame whose drawing matters
