@@ -91,7 +91,8 @@ std::string BotUsage() {
            "                spend at most N upgrade points over the whole run (default: all there are)\n"
            "  --progress FILE\n"
            "                start from this progress file (upgrade points and unlocks) if it exists, as\n"
-           "                \"continue\" reads it, and write the run's progress back to it at the end\n"
+           "                \"continue\" reads it, and write back what the game saved in it (on going on\n"
+           "                from a won level, so not the last level of the range)\n"
            "One line per level; the exit status is 1 when a level was lost on its last try, 2 on a usage or "
            "start error.\n";
 }

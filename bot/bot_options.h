@@ -10,8 +10,10 @@ struct Bot_Options {
     bool survival = false;
     uint64_t seed = 1;
     std::string shots_dir;  // empty: no pictures
-    // The progress file (upgrade points and unlocks) the run starts from when it exists, and is
-    // written back to at its end; empty: a fresh game's progress, kept nowhere.
+    // The progress file (upgrade points and unlocks) the run starts from when it exists, and gets
+    // back at its end what the game saved in it: the game saves on going on from a won level, so
+    // that is the progress up to the last level the run went on from. Empty: a fresh game's
+    // progress, kept nowhere.
     std::string progress_file;
     int tries = 1;            // plays of a level before a loss ends the run
     int upgrade_points = -1;  // the most upgrade points to spend over the run; below 0 no limit

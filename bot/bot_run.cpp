@@ -167,12 +167,13 @@ static uint64_t TrySeed(uint64_t run_seed, int level, int attempt) {
     return mix.Next();
 }
 
-void Bot_Run::SeedTheTry(const Screen_View& view) {
+void Bot_Run::SeedTheTry(const Screen_View& view, long long frame) {
     const Bot_Player::Phase phase = player_.CurrentPhase();
     if (phase == Bot_Player::Phase::Arrange && last_phase_ != phase && view.level_id != 0) {
         seeded_try_ = view.level_id == seeded_level_ ? seeded_try_ + 1 : 1;
         seeded_level_ = view.level_id;
         Sdl_Engine::Harness_Reseed(TrySeed(options_.seed, seeded_level_, seeded_try_));
+        try_start_ = frame;
     }
     last_phase_ = phase;
 }
@@ -181,7 +182,7 @@ bool Bot_Run::Watch(Harness_Game& run, long long chunk_start) {
     const long long frame = chunk_start + run.Frame();
     const Screen_View view = ReadScreen(*run.game());
     const Hand_Intent intent = player_.Step(view, static_cast<int>(frame));
-    SeedTheTry(view);
+    SeedTheTry(view, frame);
     int draw_every = k_Screens_Draw_Every;
     switch (player_.CurrentPhase()) {
         case Bot_Player::Phase::Screens:
@@ -194,7 +195,8 @@ bool Bot_Run::Watch(Harness_Game& run, long long chunk_start) {
             draw_every = k_Waves_Draw_Every;
             break;
     }
-    run.Draw_Every(draw_every_ > 0 ? draw_every_ : draw_every);
+    // Counted from the try's start, as the random stream is: drawing draws random numbers.
+    run.Draw_Every(draw_every_ > 0 ? draw_every_ : draw_every, static_cast<int>(try_start_ - chunk_start));
     if (pressed_ && player_.CurrentPhase() == Bot_Player::Phase::Arrange) {
         run.Draw_Frame();
     }

@@ -68,9 +68,9 @@ private:
     // the campaign's end) and saves them when pictures are wanted.
     void PictureMoments(Harness_Game& run, const Screen_View& view);
     // Each try of a level plays from a random stream of its own, drawn from the run's seed, the
-    // level and the try, once its arrange phase opens: a change to one level's waves leaves the
-    // play of every other level as it was, so the levels can be tuned one at a time.
-    void SeedTheTry(const Screen_View& view);
+    // level and the try, once its arrange phase opens, and the frames drawn are counted from then
+    // on: what came before leaves the try's play as it was, so the levels can be tuned one at a time.
+    void SeedTheTry(const Screen_View& view, long long frame);
     std::string Picture(const std::string& name) const;
 
     Bot_Options options_;
@@ -83,6 +83,7 @@ private:
     bool stuck_ = false;
     Bot_Player::Phase last_phase_ = Bot_Player::Phase::Screens;
     int seeded_level_ = 0, seeded_try_ = 0;
+    long long try_start_ = 0;  // the frame the try's arrange phase opened in, over the whole run
     std::ostream* out_ = nullptr;
     // The pictures of the level being played.
     int pictured_level_ = -1;

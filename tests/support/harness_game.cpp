@@ -226,8 +226,8 @@ bool Harness_Game::On_Frame() {
 // As the program draws a frame.
 bool Harness_Game::On_Render() {
     const int frame = Frame();
-    const bool draw = draw_every_ <= 1 || frame % draw_every_ == 0 || save_pending_ || draw_pending_ ||
-                      stop_after_render_ || shot_frames_.count(frame) != 0;
+    const bool draw = draw_every_ <= 1 || (frame - draw_origin_) % draw_every_ == 0 || save_pending_ ||
+                      draw_pending_ || stop_after_render_ || shot_frames_.count(frame) != 0;
     save_pending_ = false;
     draw_pending_ = false;
     if (!draw) {

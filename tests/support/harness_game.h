@@ -57,7 +57,11 @@ public:
     void Snapshot(int frame, const std::string& path);
     // The software renderer is most of a run's time, so the game is drawn only every n-th frame,
     // and in every frame that is saved or ends the run; 1 draws every frame. Every frame updates.
-    void Draw_Every(int frames) { draw_every_ = frames; }
+    // Draws every n-th frame, counted from `origin` (a frame of this run, before it or after).
+    void Draw_Every(int frames, int origin = 0) {
+        draw_every_ = frames;
+        draw_origin_ = origin;
+    }
 
     // Plays up to max_frames frames. After each frame's update `watch` (if any) sees the game;
     // true ends the run once that frame is drawn. The run also ends when the game ends itself or
@@ -114,6 +118,7 @@ private:
     Watch watch_;
     bool stop_after_render_ = false;
     int draw_every_ = 4;
+    int draw_origin_ = 0;
     std::set<int> shot_frames_;  // the frames of this run's snapshots
     bool save_pending_ = false;  // a watcher asked for the frame being played
     bool draw_pending_ = false;  // drawn without being saved
