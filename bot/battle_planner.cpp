@@ -94,6 +94,23 @@ bool BehindShield(const Screen_View& view, const Seen_Object& target) {
     return false;
 }
 
+// Something of ours that can still hurt an enemy: a unit other than the base, the generator and
+// the walls, a base that carries upgrades (its gun, launchers or shipyard), or a unit still to
+// build. Without any, the waves cannot be won, and energy spent on the base only drags out the
+// loss.
+bool CanStillStrike(const Screen_View& view) {
+    if (view.unit_buttons_left > 0 || view.placement_mode) return true;
+    for (const Seen_Object& object : view.objects) {
+        // Hit points rather than alive: a unit still fading in will fight, a dying one will not.
+        if (object.kind != Seen_Kind::Own_Unit || object.hit_points <= 0 || object.tag == "<Generator>" ||
+            object.tag == "<Wall>") {
+            continue;
+        }
+        if (object.tag != "<Player_Base>" || object.upgrades > 0) return true;
+    }
+    return false;
+}
+
 Hand_Intent PointAt(const Seen_Box& box, Hand_Intent::Left left) {
     Hand_Intent intent;
     intent.x = box.CentreX();
@@ -170,7 +187,7 @@ bool Battle_Planner::Hack(const Screen_View& view, int frame, Hand_Intent* inten
 }
 
 bool Battle_Planner::Repair(const Screen_View& view, int frame, Hand_Intent* intent) {
-    if (frame - last_click_ < k_Repair_Click_Gap) return false;
+    if (frame - last_click_ < k_Repair_Click_Gap || !CanStillStrike(view)) return false;
     const Seen_Object* pick = nullptr;
     float pick_share = 2.0f;
     for (const Seen_Object& object : view.objects) {

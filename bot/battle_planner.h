@@ -1,9 +1,10 @@
 #pragma once
 // What the bot does with the mouse while the waves run, one frame at a time: it builds the units
 // that arrive on the bar, hacks enemy turrets by rapid clicks while the hacking device runs,
-// spends spare energy cells on its damaged units, and otherwise points at the most dangerous enemy
-// (ahead of it by the bolts' flight time) and holds the left button; a bonus on the field is shot
-// to collect it unless an enemy is right on the units.
+// spends spare energy cells on its damaged units while something of its own can still hurt an
+// enemy, and otherwise points at the most dangerous enemy (ahead of it by the bolts' flight time)
+// and holds the left button; a bonus on the field is shot to collect it unless an enemy is right
+// on the units.
 
 #include <cstdint>
 #include <map>

@@ -21,7 +21,8 @@
 namespace {
 
 bool IsLivingEnemy(const World_Object& object) {
-    return object.kind == Object_Kind::Enemy && !object.IsDead() && !object.disabled;
+    return object.kind == Object_Kind::Enemy && !object.IsDead() && !object.disabled &&
+           !object.IsIdleForGood();
 }
 
 constexpr const char* k_Survival_Section = "survival";

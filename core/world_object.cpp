@@ -31,6 +31,10 @@ bool World_Object::IsMetByShots() const {
     return true;
 }
 
+bool World_Object::IsIdleForGood() const {
+    return false;
+}
+
 void World_Object::OnHpBelow80(Engine*, Game*) {}
 
 void World_Object::OnHpBelow50(Engine*, Game*) {}

@@ -51,6 +51,11 @@ public:
     // (the player's and the enemy's bolts, the effects that are always dead): the level's grid
     // leaves it out, so no shot ever looks at it. Asked once, when the level adds the object.
     virtual bool IsMetByShots() const;
+    // True for an enemy that lives but will never act again whatever happens on the field, as a
+    // ship parked at its cell with nothing it hunts left to aim at. Like a disabled one, it no
+    // longer holds up the end of a wave: otherwise a field the player can no longer clear, with a
+    // base nothing can harm, would keep the level running for ever.
+    virtual bool IsIdleForGood() const;
     // Called by the shots right after damage, each at most once per object.
     virtual void OnHpBelow80(Engine* engine, Game* game);
     virtual void OnHpBelow50(Engine* engine, Game* game);

@@ -23,6 +23,10 @@ void Raider_Ship::ChooseTarget(Engine* engine, Game* game, const World_Object* p
     stationed = true;
 }
 
+bool Raider_Ship::IsIdleForGood() const {
+    return !travelling && !stationed && !disabled && !IsDead();
+}
+
 void Raider_Ship::FaceTarget() {
     if (World_Object* aimed = target.Get()) {
         HeadFor(*aimed);

@@ -28,6 +28,9 @@ public:
     void ClearTarget(Engine* engine, Game* game);
     void ChooseTarget(Engine* engine, Game* game, const World_Object* passed_over = nullptr);
     void ChooseTargetAndFace(Engine* engine, Game* game, const World_Object* passed_over = nullptr);
+    // Arrived and found nothing of its target tags: it holds its cell, never fires, never moves on
+    // and picks no target again until it is disabled or destroyed.
+    bool IsIdleForGood() const override;
 
     Object_Ref<World_Object> target;
     const Raider_Rules raider_rules;

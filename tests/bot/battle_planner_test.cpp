@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "bot/battle_planner.h"
 #include "tests/bot/view_fixture.h"
@@ -146,6 +148,52 @@ TEST(Battle_Planner, SpendsSpareCellsOnTheBaseFirstAndKeepsAReserve) {
             EXPECT_EQ(planner.LastAction(), Action::Fire) << c.name;
         }
     }
+}
+
+TEST(Battle_Planner, LetsTheBaseGoOnceNothingIsLeftToFightWith) {
+    // The base alone under fire cannot win the waves; cells spent on it would keep the level
+    // going for ever. Anything that can still hurt an enemy makes it worth holding.
+    struct Case {
+        const char* name;
+        std::vector<const char*> units;  // beside the damaged base
+        int base_upgrades;
+        Action expected;
+    };
+    const Case cases[] = {
+        {"the base alone", {}, 0, Action::Fire},
+        {"a generator and a wall do not fight", {"<Generator>", "<Wall>"}, 0, Action::Fire},
+        {"a turret", {"<Player_Turret>"}, 0, Action::Repair},
+        {"a mine", {"<Player_Mine>"}, 0, Action::Repair},
+        {"a friendly ship", {"<Friendly_Ship>"}, 0, Action::Repair},
+        {"a base with an upgrade", {}, 1, Action::Repair},
+    };
+    for (const Case& c : cases) {
+        Screen_View view = BattleView();
+        view.objects.resize(1);  // the turrets are gone
+        view.objects[0].hit_points = 6;
+        view.objects[0].upgrades = c.base_upgrades;
+        float x = 300;
+        for (const char* unit : c.units) {
+            AddObject(&view, static_cast<uint64_t>(x), Seen_Kind::Own_Unit, unit, x, 600);
+            x += 100;
+        }
+        AddObject(&view, 10, Seen_Kind::Enemy, "<Bomber>", 200, 150);
+        Battle_Planner planner;
+        planner.Decide(view, 100);
+        // With nothing to fight with the pointer still follows the enemy; no cell is spent.
+        EXPECT_EQ(planner.LastAction(), c.expected) << c.name;
+    }
+    // Turrets that are dying fight no more.
+    Screen_View dying = BattleView();
+    dying.objects[0].hit_points = 6;
+    for (size_t i = 1; i < dying.objects.size(); ++i) {
+        dying.objects[i].hit_points = 0;
+        dying.objects[i].alive = false;
+    }
+    AddObject(&dying, 10, Seen_Kind::Enemy, "<Bomber>", 200, 150);
+    Battle_Planner planner;
+    planner.Decide(dying, 100);
+    EXPECT_EQ(planner.LastAction(), Action::Fire);
 }
 
 TEST(Battle_Planner, HacksATurretByRapidClicksAtAHumanPace) {

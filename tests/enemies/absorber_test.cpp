@@ -170,6 +170,25 @@ TEST_F(Absorber_Test, DisabledItDriftsKeepsItsCellAndIsNotCounted) {
     EXPECT_EQ(absorber->gun->fired_frames, 0);
 }
 
+TEST_F(Absorber_Test, ArrivingWithNoTurretItParksForGoodAndNoLongerHoldsUpTheWave) {
+    // It hunts only turrets: parked, it can harm nothing and never moves again, so a field the
+    // player cannot clear any more would otherwise keep the level running for ever.
+    Place_Point* cell = AddCell(500, 300);
+    AddUnit("<Player_Base>", 512, 384);
+    Absorber* absorber = LeftAbsorber({1});
+    EXPECT_EQ(game->level->CountLivingEnemies(), 1) << "on its way it counts";
+    FlyUntilArrived(absorber);
+    EXPECT_FALSE(absorber->stationed);
+    EXPECT_EQ(game->level->CountLivingEnemies(), 0);
+    // A turret built later does not wake it: it picks targets only on arrival or when one dies.
+    AddUnit("<Player_Turret>", 500, 400);
+    Steps(10 * 60);
+    EXPECT_FALSE(absorber->travelling);
+    EXPECT_EQ(absorber->gun->fired_frames, 0);
+    EXPECT_TRUE(cell->taken);
+    EXPECT_EQ(game->level->CountLivingEnemies(), 0);
+}
+
 TEST_F(Absorber_Test, DeathScoresFreesTheCellAndRollsTheDrop) {
     game->level->npc_data.clear();
     AddRecord("Absorber2", "<A>", 100.0f, 40, 100, 60.0f);
