@@ -44,32 +44,34 @@ TEST(Bot_Run_Test, ALevelPlaysTheSameWhicheverLevelTheRunStartedFrom) {
     EXPECT_NE(LevelLine(other_seed, 2), line);
 }
 
-// A run from "continue" starts from the progress file it is given, as a player's would, and leaves
-// the progress it saved there for the next run.
-TEST(Bot_Run_Test, StartsFromTheProgressFileItIsGivenAndWritesItBack) {
+// A run from "continue" starts from the progress file it is given, as a player's would, and gets
+// back the progress the game saved in it on going on from a won level.
+TEST(Bot_Run_Test, StartsFromTheProgressFileItIsGivenAndGetsBackWhatTheGameSaved) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("starvault_bot_progress_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string file = (dir / "p9.px").string();
+    const std::string given = "<Unlocks> 120 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";  // the first hull upgrade
     {
         std::ofstream out(file);
-        out << "<Unlocks> 120 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";  // the first hit-point upgrade
+        out << given << "\n";
     }
     Bot_Options options;
-    options.first_level = options.last_level = 5;
+    options.first_level = options.last_level = 4;
     options.seed = 7;
-    const std::string fresh = LevelLine(options, 5);
-    options.progress_file = file;
-    const std::string kept = LevelLine(options, 5);
+    const std::string fresh = LevelLine(options, 4);
     EXPECT_NE(fresh.find("points 0"), std::string::npos) << fresh;
-    EXPECT_NE(kept.find("points 120"), std::string::npos) << kept;
 
+    // Level 4 spends the points; going on to level 5 saves what is left and what level 4 unlocked.
+    options.last_level = 5;
+    options.progress_file = file;
+    const std::string kept = LevelLine(options, 4);
+    EXPECT_NE(kept.find("points 120"), std::string::npos) << kept;
     std::ifstream in(file);
-    std::string word;
-    int points = -1;
-    in >> word >> points;
-    EXPECT_EQ(word, "<Unlocks>");
-    EXPECT_GE(points, 0);
+    std::string saved;
+    std::getline(in, saved);
+    EXPECT_EQ(saved.rfind("<Unlocks> ", 0), 0u) << saved;
+    EXPECT_NE(saved, given) << "the save after level 4 came back";
     EXPECT_FALSE(std::filesystem::exists(file + ".new"));
     std::filesystem::remove_all(dir);
 }
