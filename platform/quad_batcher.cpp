@@ -376,8 +376,8 @@ void Quad_Batcher::Add(const Quad& given, SDL_Texture* texture, const Alpha_Cove
         return;
     }
     float area = Area(given);
-    // The fireballs, the smoke and the big sparks fill screens of clear pixels a frame. Below the
-    // size of a rasteriser's tile a quad has too little to lose to pay for looking.
+    // The fireballs, the smoke and the big sparks fill screens of clear pixels a frame. Below 16 by
+    // 16 pixels a quad has too little to lose to pay for looking.
     constexpr float k_Min_Trim_Area = 256;
     Quad trimmed;
     const Quad* drawn = &given;
