@@ -13,6 +13,8 @@
 //   battle_bench [run folder] --picture=FILE         the timed frame, seeded, as a PNG; a sum of the world
 //   battle_bench [run folder] --scene=N              one second of the growth mix of N objects, seeded,
 //                                                    and a sum of the world: for a profiler
+//   battle_bench [run folder] --no-trim ...          big quads drawn whole, clear margins and all, as
+//                                                    before they were shrunk to what their textures hold
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
@@ -628,8 +630,11 @@ int main(int argc, char** argv) {
     std::vector<char*> args = {argv[0]};
     fs::path picture;
     int scene = 0;
+    bool trimming = true;
     for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--picture=", 10) == 0) {
+        if (std::strcmp(argv[i], "--no-trim") == 0) {
+            trimming = false;
+        } else if (std::strncmp(argv[i], "--picture=", 10) == 0) {
             picture = fs::absolute(argv[i] + 10);
         } else if (std::strncmp(argv[i], "--scene=", 8) == 0) {
             scene = std::atoi(argv[i] + 8);
@@ -647,6 +652,7 @@ int main(int argc, char** argv) {
         Close();
         return 2;
     }
+    g_bench.sdl->Harness_Set_Trimming(trimming);
     if (!picture.empty() || scene > 0) {
         const int result = scene > 0 ? Play_Scene(scene) : Save_Picture(picture);
         Close();

@@ -8,7 +8,7 @@
 // for the update, the whole process's for the drawing (the software rasteriser's threads).
 //
 //   scene_bench [--levels=25|21-25|21-25,survival|survival] [--seed=N] [--window=S]
-//               [--draw-every=N] [--tries=N] [--shots=DIR] [--gpu-only]
+//               [--draw-every=N] [--tries=N] [--shots=DIR] [--gpu-only] [--no-trim]
 //
 // Level 25 alone unless told, seed 1, the densest 5 s, every 8th frame drawn (every frame still
 // updates; drawing is most of the run's time). The same seed plays the same game: the game draws
@@ -16,7 +16,10 @@
 // another game. --tries plays a lost campaign level again, as the bot's option does, so that a
 // range goes on past a loss; every try is a scene of its own. --shots saves the bot's pictures;
 // their frames then pay for the PNG too. --gpu-only draws every quad on the GPU, as the engine did
-// before it drew runs of small quads on the CPU: for comparing the two.
+// before it drew runs of small quads on the CPU: for comparing the two. --no-trim draws big quads
+// whole, clear margins and all, as the engine did before it shrank them to what their textures hold.
+// Beside each densest scene go the pixels its frames fill (the area of the quads drawn, in output
+// pixels, off the view too) and those the shrinking left out.
 
 #include <unistd.h>
 
@@ -53,6 +56,7 @@ struct Sample {
     float update_ms = 0, update_cpu_ms = 0;
     float draw_ms = -1, draw_cpu_ms = -1;  // -1: not drawn
     uint32_t quads = 0;
+    float fill_mpx = 0, trimmed_mpx = 0;  // millions of pixels filled and left out in the drawing
 };
 
 struct Level_Scene {
@@ -87,12 +91,16 @@ std::string LoadAverage() {
 // Counts and times the frames of the waves as the bot plays them.
 class Scene_Meter : public Bot_Frame_Observer {
 public:
-    explicit Scene_Meter(bool gpu_only) : gpu_only_(gpu_only) {}
+    Scene_Meter(bool gpu_only, bool trimming) : gpu_only_(gpu_only), trimming_(trimming) {}
 
     void SeeFrame(Harness_Game& run, const Screen_View& view) override {
-        if (gpu_only_ && run.engine() != gpu_only_engine_) {
-            gpu_only_engine_ = run.engine();
-            static_cast<Sdl_Engine*>(gpu_only_engine_)->Harness_Set_Compositing(false);
+        auto* engine = static_cast<Sdl_Engine*>(run.engine());
+        if (engine && engine != engine_) {
+            engine_ = engine;
+            if (gpu_only_) engine->Harness_Set_Compositing(false);
+            engine->Harness_Set_Trimming(trimming_);
+            pixels_drawn_ = engine->Harness_Pixels_Drawn();
+            pixels_trimmed_ = engine->Harness_Pixels_Trimmed();
         }
         // The drawing seen now is that of the frame before, which ran after its watcher.
         const Harness_Game::Frame_Cost& cost = run.Cost();
@@ -102,6 +110,15 @@ public:
                 last_->draw_ms = static_cast<float>(cost.draw_seconds * 1000);
                 last_->draw_cpu_ms = static_cast<float>(cost.draw_cpu_seconds * 1000);
                 last_->quads = static_cast<uint32_t>(cost.quads);
+            }
+            if (last_ && engine) {
+                last_->fill_mpx = static_cast<float>((engine->Harness_Pixels_Drawn() - pixels_drawn_) / 1e6);
+                last_->trimmed_mpx =
+                    static_cast<float>((engine->Harness_Pixels_Trimmed() - pixels_trimmed_) / 1e6);
+            }
+            if (engine) {
+                pixels_drawn_ = engine->Harness_Pixels_Drawn();
+                pixels_trimmed_ = engine->Harness_Pixels_Trimmed();
             }
         }
         last_ = nullptr;
@@ -131,7 +148,9 @@ public:
 
 private:
     bool gpu_only_ = false;
-    Engine* gpu_only_engine_ = nullptr;  // the engine told so
+    bool trimming_ = true;
+    Sdl_Engine* engine_ = nullptr;                  // the engine told so
+    double pixels_drawn_ = 0, pixels_trimmed_ = 0;  // its counts at the last drawing seen
     std::vector<Level_Scene> levels_;
     uint64_t drawings_ = 0;
     Sample* last_ = nullptr;  // the frame just seen, until its drawing is known
@@ -156,7 +175,7 @@ struct Scene_Figures {
     size_t densest = 0;                       // the frame with the most objects
     size_t window_first = 0, window_end = 0;  // the densest seconds, by their sum of objects
     double window_objects = 0;                // on average over them
-    Spread update, draw, update_cpu, draw_cpu, quads;
+    Spread update, draw, update_cpu, draw_cpu, quads, fill, trimmed;
     Spread whole_draw;            // every drawn frame of the waves
     double whole_within_aim = 0;  // the share of those drawn within the aim
 };
@@ -180,7 +199,7 @@ Scene_Figures FiguresOf(const Level_Scene& level, size_t window) {
     }
     figures.window_end = figures.window_first + window;
     figures.window_objects = window > 0 ? static_cast<double>(best) / static_cast<double>(window) : 0;
-    std::vector<double> update, draw, update_cpu, draw_cpu, quads;
+    std::vector<double> update, draw, update_cpu, draw_cpu, quads, fill, trimmed;
     for (size_t i = figures.window_first; i < figures.window_end; ++i) {
         update.push_back(samples[i].update_ms);
         update_cpu.push_back(samples[i].update_cpu_ms);
@@ -188,6 +207,8 @@ Scene_Figures FiguresOf(const Level_Scene& level, size_t window) {
             draw.push_back(samples[i].draw_ms);
             draw_cpu.push_back(samples[i].draw_cpu_ms);
             quads.push_back(samples[i].quads);
+            fill.push_back(samples[i].fill_mpx);
+            trimmed.push_back(samples[i].trimmed_mpx);
         }
     }
     figures.update = SpreadOf(update);
@@ -195,6 +216,8 @@ Scene_Figures FiguresOf(const Level_Scene& level, size_t window) {
     figures.update_cpu = SpreadOf(update_cpu);
     figures.draw_cpu = SpreadOf(draw_cpu);
     figures.quads = SpreadOf(quads);
+    figures.fill = SpreadOf(fill);
+    figures.trimmed = SpreadOf(trimmed);
 
     std::vector<double> whole;
     size_t within = 0;
@@ -230,6 +253,9 @@ void PrintFigures(const Level_Scene& level, const Scene_Figures& f) {
         f.name.c_str(), f.update.median, f.update.worst, f.update_cpu.median, f.update_cpu.worst,
         f.draw.median, f.draw.worst, f.draw_cpu.median);
     std::printf(
+        "scene %-11s pixels filled a drawing median %6.2f most %6.2f million, left out %6.2f million\n",
+        f.name.c_str(), f.fill.median, f.fill.worst, f.trimmed.median);
+    std::printf(
         "scene %-11s all the waves: %zu frames drawn, drawing median %7.3f ms, %.0f %% within %.1f ms\n",
         f.name.c_str(), f.whole_draw.count, f.whole_draw.median, 100.0 * f.whole_within_aim, k_Draw_Aim_Ms);
 }
@@ -237,6 +263,7 @@ void PrintFigures(const Level_Scene& level, const Scene_Figures& f) {
 struct Bench_Options {
     int first_level = 25, last_level = 25;  // 0: no campaign levels
     bool gpu_only = false;
+    bool trimming = true;
     bool survival = false;
     uint64_t seed = 1;
     double window_seconds = 5;
@@ -247,7 +274,7 @@ struct Bench_Options {
 
 const char k_Usage[] =
     "usage: scene_bench [--levels=25|21-25|21-25,survival|survival] [--seed=N] [--window=S]\n"
-    "                   [--draw-every=N] [--tries=N] [--shots=DIR] [--gpu-only]\n";
+    "                   [--draw-every=N] [--tries=N] [--shots=DIR] [--gpu-only] [--no-trim]\n";
 
 bool ParseLevels(const std::string& text, Bench_Options* options) {
     options->first_level = options->last_level = 0;
@@ -290,6 +317,8 @@ bool ParseOptions(int argc, char** argv, Bench_Options* options) {
             if (!ReadInt(tries, 1, 9, &options->tries)) return false;
         } else if (arg == "--gpu-only") {
             options->gpu_only = true;
+        } else if (arg == "--no-trim") {
+            options->trimming = false;
         } else if (const char* shots = value("--shots=")) {
             options->shots_dir = shots;
             if (options->shots_dir.empty()) return false;
@@ -328,7 +357,7 @@ int main(int argc, char** argv) {
     std::printf("scene_bench: seed %llu, every %d frame(s) drawn, load average at the start %s\n",
                 static_cast<unsigned long long>(options.seed), options.draw_every, LoadAverage().c_str());
     std::fflush(stdout);
-    Scene_Meter meter(options.gpu_only);
+    Scene_Meter meter(options.gpu_only, options.trimming);
     if (options.first_level != 0 && !PlayRun(options, false, &meter)) return 2;
     if (options.survival && !PlayRun(options, true, &meter)) return 2;
 

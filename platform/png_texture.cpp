@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -120,7 +121,8 @@ private:
 
 }  // namespace
 
-SDL_Texture* Png_Texture_Load(SDL_Renderer* renderer, const void* bytes, size_t size, std::string* error) {
+SDL_Texture* Png_Texture_Load(SDL_Renderer* renderer, const void* bytes, size_t size, std::string* error,
+                              Alpha_Cover* cover) {
     if (!renderer) {
         *error = "no renderer";
         return nullptr;
@@ -130,6 +132,7 @@ SDL_Texture* Png_Texture_Load(SDL_Renderer* renderer, const void* bytes, size_t 
         renderer_info.max_texture_width = 16384;
         renderer_info.max_texture_height = 16384;
     }
+    if (cover) *cover = Alpha_Cover{};
     Png_Reader reader(bytes, size);
     SDL_Texture* texture = nullptr;
     if (reader.Header(renderer_info.max_texture_width, renderer_info.max_texture_height)) {
@@ -137,14 +140,19 @@ SDL_Texture* Png_Texture_Load(SDL_Renderer* renderer, const void* bytes, size_t 
         texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                     static_cast<int>(header.width), static_cast<int>(header.height));
         if (!texture) reader.Fail(SDL_GetError());
-        const auto update = [texture, &header](int y, int count, png_bytep strip, int pitch) -> const char* {
+        Alpha_Cover covered(static_cast<int>(header.width), static_cast<int>(header.height));
+        const auto update = [texture, &header, &covered, cover](int y, int count, png_bytep strip,
+                                                                int pitch) -> const char* {
             const SDL_Rect area{0, y, static_cast<int>(header.width), count};
+            if (cover) covered.Add_Rows(y, count, strip, pitch);
             return SDL_UpdateTexture(texture, &area, strip, pitch) == 0 ? nullptr : SDL_GetError();
         };
         if (texture && !reader.Rows(update)) {
             SDL_DestroyTexture(texture);
             texture = nullptr;
         }
+        // An opaque picture keeps no record: no quad of it could lose anything.
+        if (texture && cover && covered.Any_Clear()) *cover = std::move(covered);
     }
     if (!texture) *error = reader.Reason();
     return texture;

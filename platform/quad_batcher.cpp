@@ -93,6 +93,122 @@ bool Quad_Batcher::Lights_No_Pixel(const Quad& quad) const {
            !Holds_A_Centre(min_y * scale_y_, max_y * scale_y_, view_h_);
 }
 
+namespace {
+
+// a + f (b - a), but a itself at 0 and b at 1, so that a corner on a side that stays is the same
+// to the bit.
+float Lerp(float a, float b, float f) {
+    return f == 0 ? a : f == 1 ? b : a + f * (b - a);
+}
+
+}  // namespace
+
+float Quad_Batcher::Area(const Quad& quad) const {
+    // Half the cross product of the diagonals, for any quad that does not cross itself.
+    const float ax = quad.v[2].x - quad.v[0].x, ay = quad.v[2].y - quad.v[0].y;
+    const float bx = quad.v[3].x - quad.v[1].x, by = quad.v[3].y - quad.v[1].y;
+    return 0.5f * std::fabs(ax * by - ay * bx) * scale_x_ * scale_y_;
+}
+
+// Both blend modes weigh the source by its alpha, and SDL multiplies the texel by the vertex
+// colour, so a pixel whose texels are all clear comes out with an alpha of 0 and changes nothing.
+// The quad loses the part of its texture that holds nothing: the blocks of the sheet clear
+// throughout, outside a margin of clear texels. The margin covers what bilinear filtering reads
+// beside a sampled point, and the rasteriser's rounding of the new corners; every pixel left out
+// would have sampled clear texels only, and the pixels kept sample what they did, but for the
+// rounding of the interpolated texture coordinates.
+Quad_Batcher::Trimmed Quad_Batcher::Trim(const Quad& quad, const Alpha_Cover& cover, Quad* out) const {
+    const Vertex* v = quad.v;
+    // One colour: the two triangles then shade the quad alike wherever it is cut.
+    if (v[1].col != v[0].col || v[2].col != v[0].col || v[3].col != v[0].col) return Trimmed::Kept;
+    // A sub-rectangle of the texture laid on the corners as a sprite lays it, flipped or not.
+    if (v[1].v != v[0].v || v[2].v != v[3].v || v[3].u != v[0].u || v[2].u != v[1].u) return Trimmed::Kept;
+    if (v[1].u == v[0].u || v[3].v == v[0].v) return Trimmed::Kept;
+    // A parallelogram, so that one affine map lays the texture on both triangles.
+    constexpr float k_Skew = 1.0f / 1024;
+    if (!(std::fabs(v[0].x + v[2].x - v[1].x - v[3].x) <= k_Skew &&
+          std::fabs(v[0].y + v[2].y - v[1].y - v[3].y) <= k_Skew))
+        return Trimmed::Kept;
+    // In texels. Coordinates beyond the texture would be clamped to its edge: left as they are.
+    const float w = static_cast<float>(cover.Width()), h = static_cast<float>(cover.Height());
+    const float u_low = std::min(v[0].u, v[1].u) * w, u_high = std::max(v[0].u, v[1].u) * w;
+    const float v_low = std::min(v[0].v, v[3].v) * h, v_high = std::max(v[0].v, v[3].v) * h;
+    if (!(u_low >= 0 && u_high <= w && v_low >= 0 && v_high <= h)) return Trimmed::Kept;
+    // Bilinear filtering reads the texel on either side of a point: a texel more all round.
+    const Alpha_Cover::Box read{std::max(0, static_cast<int>(u_low) - 1),
+                                std::max(0, static_cast<int>(v_low) - 1),
+                                std::min(cover.Width(), static_cast<int>(u_high) + 2),
+                                std::min(cover.Height(), static_cast<int>(v_high) + 2)};
+    const Alpha_Cover::Box covered = cover.Covered(read);
+    if (covered.Empty()) return Trimmed::Clear;
+    // The filter reaches half a texel from a point; a texel is kept, and on top of it a sixteenth
+    // of a pixel, which the rasteriser's rounding of a new corner stays well within.
+    const auto length = [this](const Vertex& a, const Vertex& b) {
+        return std::hypot((b.x - a.x) * scale_x_, (b.y - a.y) * scale_y_);
+    };
+    const float margin_u = 1 + (u_high - u_low) / length(v[0], v[1]) / 16;
+    const float margin_v = 1 + (v_high - v_low) / length(v[0], v[3]) / 16;
+    // Drawn at a 48th of its size or less, its rounding could reach too far.
+    if (!(margin_u < 4 && margin_v < 4)) return Trimmed::Kept;
+    const float keep_u0 = std::max(u_low, static_cast<float>(covered.x0) - margin_u);
+    const float keep_u1 = std::min(u_high, static_cast<float>(covered.x1) + margin_u);
+    const float keep_v0 = std::max(v_low, static_cast<float>(covered.y0) - margin_v);
+    const float keep_v1 = std::min(v_high, static_cast<float>(covered.y1) + margin_v);
+    const bool cut_u0 = keep_u0 > u_low, cut_u1 = keep_u1 < u_high;
+    const bool cut_v0 = keep_v0 > v_low, cut_v1 = keep_v1 < v_high;
+    if (!cut_u0 && !cut_u1 && !cut_v0 && !cut_v1) return Trimmed::Kept;
+    // A side that stays keeps its line to the bit only on an upright quad. A turned quad's sides
+    // all pass through new corners, which the rasteriser may round so that a pixel centre a hair
+    // from a side falls the other way: a side that stays must run where the filter reads nothing
+    // but clear texels, as the frames of small sprites with a clear texel round them do.
+    const bool upright = (v[0].y == v[1].y && v[3].y == v[2].y && v[0].x == v[3].x && v[1].x == v[2].x) ||
+                         (v[0].x == v[1].x && v[3].x == v[2].x && v[0].y == v[3].y && v[1].y == v[2].y);
+    if (!upright) {
+        // The texels read from within `reach` of a line at `at`, across [first, last).
+        const auto clear_along = [&cover](float at, float reach, int first, int last, bool across_u) {
+            const int low = std::max(0, static_cast<int>(std::floor(at - 0.5f - reach)));
+            const int high = static_cast<int>(std::floor(at - 0.5f + reach)) + 2;
+            const Alpha_Cover::Box band =
+                across_u ? Alpha_Cover::Box{low, first, std::min(high, cover.Width()), last}
+                         : Alpha_Cover::Box{first, low, last, std::min(high, cover.Height())};
+            return cover.Covered(band).Empty();
+        };
+        const float reach_u = margin_u - 0.75f, reach_v = margin_v - 0.75f;
+        if ((!cut_u0 && !clear_along(u_low, reach_u, read.y0, read.y1, true)) ||
+            (!cut_u1 && !clear_along(u_high, reach_u, read.y0, read.y1, true)) ||
+            (!cut_v0 && !clear_along(v_low, reach_v, read.x0, read.x1, false)) ||
+            (!cut_v1 && !clear_along(v_high, reach_v, read.x0, read.x1, false)))
+            return Trimmed::Kept;
+    }
+
+    // The new texture coordinates of the sides of corners 0 and 1 (u) and of corners 0 and 3 (v),
+    // the same values where a side stays, and where they fall between the old ones.
+    const bool u_rises = v[0].u < v[1].u, v_rises = v[0].v < v[3].v;
+    const float u_a = u_rises ? (cut_u0 ? keep_u0 / w : v[0].u) : (cut_u1 ? keep_u1 / w : v[0].u);
+    const float u_b = u_rises ? (cut_u1 ? keep_u1 / w : v[1].u) : (cut_u0 ? keep_u0 / w : v[1].u);
+    const float v_a = v_rises ? (cut_v0 ? keep_v0 / h : v[0].v) : (cut_v1 ? keep_v1 / h : v[0].v);
+    const float v_b = v_rises ? (cut_v1 ? keep_v1 / h : v[3].v) : (cut_v0 ? keep_v0 / h : v[3].v);
+    const float s_a = u_a == v[0].u ? 0 : (u_a - v[0].u) / (v[1].u - v[0].u);
+    const float s_b = u_b == v[1].u ? 1 : (u_b - v[0].u) / (v[1].u - v[0].u);
+    const float t_a = v_a == v[0].v ? 0 : (v_a - v[0].v) / (v[3].v - v[0].v);
+    const float t_b = v_b == v[3].v ? 1 : (v_b - v[0].v) / (v[3].v - v[0].v);
+    // A point of the quad: along the sides 0-1 and 3-2 by s, then between them by t.
+    const auto place = [v](float s, float t, Vertex* corner) {
+        corner->x = Lerp(Lerp(v[0].x, v[1].x, s), Lerp(v[3].x, v[2].x, s), t);
+        corner->y = Lerp(Lerp(v[0].y, v[1].y, s), Lerp(v[3].y, v[2].y, s), t);
+    };
+    *out = quad;
+    place(s_a, t_a, &out->v[0]);
+    place(s_b, t_a, &out->v[1]);
+    place(s_b, t_b, &out->v[2]);
+    place(s_a, t_b, &out->v[3]);
+    out->v[0].u = out->v[3].u = u_a;
+    out->v[1].u = out->v[2].u = u_b;
+    out->v[0].v = out->v[1].v = v_a;
+    out->v[3].v = out->v[2].v = v_b;
+    return Trimmed::Shrunk;
+}
+
 SDL_BlendMode Quad_Batcher::Blend_Mode(int blend) {
     // Clear alpha-blend bit: source times its alpha added to the screen, which is SDL's ADD.
     return (blend & BLEND_ALPHABLEND) ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_ADD;
@@ -247,18 +363,40 @@ SDL_Vertex* Quad_Batcher::Next_Quad(SDL_Texture* texture, SDL_BlendMode blend) {
     return &vertices_[static_cast<size_t>(quads_++) * 4];
 }
 
-void Quad_Batcher::Add(const Quad& quad, SDL_Texture* texture) {
+void Quad_Batcher::Add(const Quad& given, SDL_Texture* texture, const Alpha_Cover* cover) {
     if (!renderer_) return;
     // Both blend modes weigh the source by its alpha, so a quad with four clear corners changes no
     // pixel: it is neither drawn nor allowed to split the run. Faded effects keep drawing such
     // quads, some of them the size of the screen.
-    if (((quad.v[0].col | quad.v[1].col | quad.v[2].col | quad.v[3].col) >> 24) == 0) return;
+    if (((given.v[0].col | given.v[1].col | given.v[2].col | given.v[3].col) >> 24) == 0) return;
     // Most of a busy frame's particles are trails of ships still off the screen, or sparks shrunk
     // below a pixel: each would still cost the rasteriser its vertices and its set-up.
-    if (dropping_ && view_set_ && Lights_No_Pixel(quad)) {
+    if (dropping_ && view_set_ && Lights_No_Pixel(given)) {
         ++quads_dropped_;
         return;
     }
+    float area = Area(given);
+    // The fireballs, the smoke and the big sparks fill screens of clear pixels a frame. Below 16 by
+    // 16 pixels a quad has too little to lose to pay for looking.
+    constexpr float k_Min_Trim_Area = 256;
+    Quad trimmed;
+    const Quad* drawn = &given;
+    if (trimming_ && cover && texture && view_set_ && area >= k_Min_Trim_Area) {
+        const Trimmed result = Trim(given, *cover, &trimmed);
+        if (result != Trimmed::Kept) {
+            ++quads_trimmed_;
+            const float left = result == Trimmed::Clear ? 0 : Area(trimmed);
+            pixels_trimmed_ += area - left;
+            area = left;
+        }
+        if (result == Trimmed::Clear) {
+            ++quads_dropped_;
+            return;
+        }
+        if (result == Trimmed::Shrunk) drawn = &trimmed;
+    }
+    pixels_drawn_ += area;
+    const Quad& quad = *drawn;
     const SDL_BlendMode blend = Blend_Mode(quad.blend);
     // SDL only multiplies the texel by the vertex colour. For colour-add quads we keep the
     // vertex alpha but draw the texel unchanged, which is exact for black vertex colours (the

@@ -2,7 +2,8 @@
 // Collects quads into runs that share a texture and a blend mode and draws each run with one
 // SDL_RenderGeometry call. The arrays are sized once for the largest run, so drawing allocates
 // nothing. A quad that cannot light a pixel (off the view, or too small to cover a pixel centre)
-// is dropped before it costs the rasteriser anything, and runs of small quads are drawn on the CPU
+// is dropped before it costs the rasteriser anything, a big quad whose texture is clear round its
+// art is shrunk to the part that can show something, and runs of small quads are drawn on the CPU
 // (see Quad_Compositor) into tiles that go to the GPU at the next Flush, in their place among the
 // other runs.
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "engine_toolkit/engine.h"
+#include "platform/alpha_cover.h"
 #include "platform/quad_compositor.h"
 #include "platform/task_pool.h"
 
@@ -42,10 +44,13 @@ public:
     void Set_Dropping(bool on) { dropping_ = on; }
     // Off, every quad goes to the GPU: for comparing with what the CPU drawing gives and saves.
     void Set_Compositing(bool on);
+    // Off, no quad is shrunk to the part of its texture that is not clear: for comparing.
+    void Set_Trimming(bool on) { trimming_ = on; }
     // A texture whose pixels are going away; call Flush first.
     void Forget_Texture(SDL_Texture* texture);
     // texture may be null for an untextured quad. A quad whose four corners are clear is dropped.
-    void Add(const Quad& quad, SDL_Texture* texture);
+    // `cover`, when known, tells where the texture is not wholly clear (see Trim).
+    void Add(const Quad& quad, SDL_Texture* texture, const Alpha_Cover* cover = nullptr);
     // Draws what is pending. Call before anything that changes render state or reads pixels.
     void Flush();
     // Drops what is pending without drawing (the renderer is going away).
@@ -57,8 +62,14 @@ public:
     uint64_t Quads_Drawn() const { return quads_drawn_; }
     // Those of them drawn on the CPU.
     uint64_t Quads_Composited() const { return quads_composited_; }
-    // Quads dropped so far because they could light no pixel of the view.
+    // Quads dropped so far because they could light no pixel of the view, or change none.
     uint64_t Quads_Dropped() const { return quads_dropped_; }
+    // Quads shrunk, or dropped, because part or all of what they sample is clear.
+    uint64_t Quads_Trimmed() const { return quads_trimmed_; }
+    // The area of the quads drawn so far, in output pixels (off the view too), and that of what
+    // trimming left out of them.
+    double Pixels_Drawn() const { return pixels_drawn_; }
+    double Pixels_Trimmed() const { return pixels_trimmed_; }
 
     static SDL_BlendMode Blend_Mode(int blend);
 
@@ -72,6 +83,12 @@ private:
 
     // True when no pixel centre of the view lies in the quad's bounding box.
     bool Lights_No_Pixel(const Quad& quad) const;
+    enum class Trimmed { Kept, Shrunk, Clear };
+    // Shrinks a quad to the blocks of its texture that hold anything, into `out`; Clear when the
+    // quad samples nothing but clear texels.
+    Trimmed Trim(const Quad& quad, const Alpha_Cover& cover, Quad* out) const;
+    // The quad's area in output pixels.
+    float Area(const Quad& quad) const;
     // The pixels to draw the quad with on the CPU (an empty texture for an untextured quad), with
     // its shape, or null when it goes to the GPU.
     const Cpu_Texture* Candidate(const Quad& quad, SDL_Texture* texture, Quad_Compositor::Shape* shape);
@@ -136,7 +153,10 @@ private:
     uint64_t quads_drawn_ = 0;
     uint64_t quads_dropped_ = 0;
     uint64_t quads_composited_ = 0;
+    uint64_t quads_trimmed_ = 0;
+    double pixels_drawn_ = 0, pixels_trimmed_ = 0;
     bool dropping_ = true;
+    bool trimming_ = true;
     bool compositing_ = true;
     Quad_Compositor compositor_;
     Layer layer_;

@@ -58,6 +58,10 @@ public:
     void Harness_Set_Dropping(bool on) { batcher_.Set_Dropping(on); }
     uint64_t Harness_Quads_Composited() const { return batcher_.Quads_Composited(); }
     void Harness_Set_Compositing(bool on) { batcher_.Set_Compositing(on); }
+    void Harness_Set_Trimming(bool on) { batcher_.Set_Trimming(on); }
+    uint64_t Harness_Quads_Trimmed() const { return batcher_.Quads_Trimmed(); }
+    double Harness_Pixels_Drawn() const { return batcher_.Pixels_Drawn(); }
+    double Harness_Pixels_Trimmed() const { return batcher_.Pixels_Trimmed(); }
     int Harness_Frame() const { return frame_index_; }
     SDL_Window* Harness_Window() const { return window_; }
     SDL_Renderer* Harness_Renderer() const { return renderer_; }
@@ -165,6 +169,7 @@ private:
         int width = 0, height = 0;  // the size regions are cut in
         Texture_Ptr texture;
         bool failed = false;  // decoding was tried and failed: drawn untextured, logged once
+        Alpha_Cover cover;    // where the picture is not wholly clear; unknown for SDL_image's
     };
     // A texture's pixels kept for drawing its small quads on the CPU (see Quad_Batcher), or the
     // note that it has none to give.
@@ -191,7 +196,8 @@ private:
     void Apply_Script();
     void Measure_Delta();
     void Cap_Frame(uint64_t frame_start);
-    SDL_Texture* Find_Texture(HTEXTURE tex);
+    // The texture to draw, and where it is not wholly clear (null when that is not known).
+    SDL_Texture* Find_Texture(HTEXTURE tex, const Alpha_Cover** cover);
     // Draws what is pending and waits for the renderer, so a texture destroyed next is given back.
     void Finish_Rendering();
     // After a present: waits until that frame is drawn.
@@ -200,7 +206,8 @@ private:
     // Gives the memory of freed textures back to the system; done once, after the next frame is
     // shown, for a whole batch of frees.
     void Trim_Heap();
-    SDL_Texture* Decode_Texture(const std::string& name, const void* bytes, uint32_t size);
+    SDL_Texture* Decode_Texture(const std::string& name, const void* bytes, uint32_t size,
+                                Alpha_Cover* cover);
     bool Decode_Record(Texture_Record* record);
     static const Cpu_Texture* Pixels_For(void* engine, SDL_Texture* texture);
     void Take_Snapshot(const std::string& file);
@@ -246,6 +253,7 @@ private:
     std::unordered_map<SDL_Texture*, Cpu_Copy> cpu_pixels_;
     HTEXTURE cached_tex_ = 0;  // the last texture looked up, as runs repeat one texture
     SDL_Texture* cached_texture_ = nullptr;
+    const Alpha_Cover* cached_cover_ = nullptr;
 
     float delta_ = 0;
     uint64_t last_counter_ = 0;

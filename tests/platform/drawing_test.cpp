@@ -577,3 +577,139 @@ TEST_F(Drawing_Test, APngIsMeasuredAtLoadAndDecodedWhenFirstDrawn) {
         ++complaints;
     EXPECT_EQ(complaints, 1u);  // once, not every frame
 }
+
+namespace {
+
+// A sheet of four 128-texel frames, mostly clear: a soft blob set off the middle of the first; bars
+// on both edges of the second, which the filter reads from beside the frames next to it; the third
+// clear but for white in its colour channels; the fourth opaque up to a third of its width and
+// clear beyond. Colour and alpha change from texel to texel, so that sampling shows.
+bool Write_Sheet_Png(const char* path) {
+    constexpr int k_W = 512, k_H = 128;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, k_W, k_H, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return false;
+    for (int y = 0; y < k_H; ++y)
+        for (int x = 0; x < k_W; ++x) {
+            int alpha = 0;
+            if (x < 128) {
+                const float dx = x - 44.5f, dy = y - 71.5f;
+                alpha = std::max(0, 255 - static_cast<int>(std::sqrt(dx * dx + dy * dy) * 9));
+            } else if (x < 256) {
+                alpha = x < 131 || x > 252 ? 40 + (y * 5) % 200 : 0;
+            } else if (x >= 384) {
+                alpha = x < 424 ? 255 : 0;
+            }
+            const uint32_t argb =
+                static_cast<uint32_t>(alpha) << 24 |
+                (alpha ? static_cast<uint32_t>((x * 2) & 0xFF) << 16 | static_cast<uint32_t>(255 - y) << 8 |
+                             static_cast<uint32_t>(((x ^ y) * 8) & 0xFF)
+                       : 0xFFFFFFu);
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch)[x] =
+                argb;
+        }
+    const bool saved = IMG_SavePNG(surface, path) == 0;
+    SDL_FreeSurface(surface);
+    return saved;
+}
+
+}  // namespace
+
+// Big quads are shrunk to the blocks of their texture that hold anything, and the picture is the
+// same but for the rounding of the texture coordinates: frames of a mostly clear sheet scaled from
+// a third to four times, upright and turned, flipped, off the view's edges, under a clipping
+// rectangle, in both blend modes, over a background and over each other; on a window of the game's
+// size, a scaled one, a letterboxed one and a render target.
+TEST_F(Drawing_Test, BigQuadsShrunkToWhatTheirTexturesHoldDrawTheSamePicture) {
+    for (const Window_Case& window : k_Windows) {
+        SCOPED_TRACE(window.name);
+        ASSERT_NO_FATAL_FAILURE(Reopen(window));
+        ASSERT_TRUE(Write_Sheet_Png("sheet.png"));
+        const HTEXTURE sheet = engine->Texture_Load("sheet.png");
+        ASSERT_NE(sheet, 0u);
+        const HTARGET target = window.target ? engine->Target_Create(500, 300, false) : 0;
+        ASSERT_TRUE(target != 0 || !window.target);
+
+        // The parts of the sheet drawn, in texels: each frame whole; the blob's frame in part, with
+        // the blob across one side, then a clear texel beside one side, then clear all round it;
+        // and the clear frame away from its neighbour, which draws nothing at all. The opaque
+        // frame is drawn most: its sides that stay show every pixel the rasteriser would take or
+        // leave otherwise.
+        struct Region {
+            float x, y, w, h;
+        };
+        const Region regions[] = {{384, 0, 128, 128}, {0, 0, 128, 128},   {128, 0, 128, 128},
+                                  {256, 0, 128, 128}, {20, 30, 80, 90},   {16, 35, 75, 75},
+                                  {10, 35, 75, 75},   {265, 10, 110, 100}};
+        Scene_Random next{4242};
+        struct Step {
+            Quad quad;
+            bool clip = false;
+            int clip_w = 0;
+        };
+        std::vector<Step> steps;
+        Quad back = Box(0, 0, 800, 600, 0xFF204060);
+        back.v[1].col = 0xFF806020;
+        back.v[2].col = 0xFF10A040;
+        steps.push_back({back});
+        for (int i = 0; i < 600; ++i) {
+            const Region& region = regions[i % 3 == 0 ? 0 : static_cast<size_t>(next(1, 7.99f))];
+            const float scale = next(0.3f, 4.0f), half_w = region.w * scale / 2,
+                        half_h = region.h * scale / 2;
+            const float cx = next(-60, 860), cy = next(-60, 660);
+            const uint32_t colour =
+                static_cast<uint32_t>(next(60, 255)) << 24 | static_cast<uint32_t>(next(0x404040, 0xFFFFFF));
+            const int blend = i % 3 == 0 ? 0 : i % 3 == 1 ? BLEND_DEFAULT : BLEND_ALPHABLEND | BLEND_COLORADD;
+            Quad quad = Box(cx - half_w, cy - half_h, cx + half_w, cy + half_h, colour, sheet, blend);
+            const float u0 = region.x / 512, u1 = (region.x + region.w) / 512;
+            const float v0 = region.y / 128, v1 = (region.y + region.h) / 128;
+            const bool flip_u = i % 5 == 1, flip_v = i % 7 == 2;
+            for (int corner = 0; corner < 4; ++corner) {
+                const bool right = corner == 1 || corner == 2, bottom = corner >= 2;
+                quad.v[corner].u = right != flip_u ? u1 : u0;
+                quad.v[corner].v = bottom != flip_v ? v1 : v0;
+            }
+            if (i % 2 == 1) {  // turned about its centre
+                const float turn = next(0, 6.2832f), c = std::cos(turn), s = std::sin(turn);
+                for (Vertex& corner : quad.v) {
+                    const float dx = corner.x - cx, dy = corner.y - cy;
+                    corner.x = cx + dx * c - dy * s;
+                    corner.y = cy + dx * s + dy * c;
+                }
+            }
+            if (i % 11 == 4) quad.v[2].col = 0xFFFFFFFF;  // shaded: left whole
+            steps.push_back({quad});
+            if (i == 300) steps.push_back({Quad{}, true, 350});
+            if (i == 450) steps.push_back({Quad{}, true, 0});
+        }
+        std::vector<uint8_t> pictures[2];
+        uint64_t trimmed[2] = {};
+        double left_out[2] = {};
+        for (int trim = 0; trim < 2; ++trim) {
+            sdl->Harness_Set_Trimming(trim == 1);
+            const uint64_t before = sdl->Harness_Quads_Trimmed();
+            const double pixels_before = sdl->Harness_Pixels_Trimmed();
+            ASSERT_TRUE(engine->Gfx_BeginScene(target));
+            engine->Gfx_Clear(0xFF000000);
+            for (const Step& step : steps) {
+                if (step.clip)
+                    engine->Gfx_SetClipping(120, 90, step.clip_w, step.clip_w);
+                else
+                    engine->Gfx_RenderQuad(&step.quad);
+            }
+            engine->Gfx_SetClipping(0, 0, 0, 0);  // draws what is pending
+            pictures[trim] = Read_Output(sdl->Harness_Renderer());
+            engine->Gfx_EndScene();
+            trimmed[trim] = sdl->Harness_Quads_Trimmed() - before;
+            left_out[trim] = sdl->Harness_Pixels_Trimmed() - pixels_before;
+        }
+        ASSERT_FALSE(pictures[0].empty());
+        ASSERT_EQ(pictures[0].size(), pictures[1].size());
+        EXPECT_EQ(trimmed[0], 0u);
+        EXPECT_GT(trimmed[1], std::size(steps) / 8);  // the rest shaded, off the view or without margins
+        EXPECT_GT(left_out[1], 1e6);
+        // A texture coordinate interpolated from other corners may round the filter's weights the
+        // other way, a step of 1 in a channel, here and there; nothing more.
+        EXPECT_EQ(Pixels_Apart(pictures[0], pictures[1], 1), 0);
+        EXPECT_LE(Pixels_Apart(pictures[0], pictures[1], 0), static_cast<int>(pictures[0].size() / 4 / 100));
+    }
+}

@@ -176,3 +176,42 @@ TEST_F(Png_Texture_Test, BrokenFilesAreRefusedWithAReason) {
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(Png_Pixels_Load(good.data(), good.size(), k_Width, &pixels, &error)) << error;
 }
+
+// The blocks that show are learnt while the rows are decoded, strip by strip; a texture that fails
+// leaves them unknown, and so does an opaque one.
+TEST_F(Png_Texture_Test, TheBlocksThatShowAreLearntWhileDecoding) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = k_Width;
+    image.height = k_Height;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(k_Width * k_Height * 4, 0);
+    pixels[(40 * k_Width + 66) * 4 + 3] = 200;  // in the second strip of rows
+    png_alloc_size_t size = 0;
+    ASSERT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr));
+    std::string bytes(size, '\0');
+    ASSERT_TRUE(png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr));
+    bytes.resize(size);
+    std::string error;
+    Alpha_Cover cover;
+    SDL_Texture* texture = Png_Texture_Load(renderer, bytes.data(), size, &error, &cover);
+    ASSERT_NE(texture, nullptr) << error;
+    SDL_DestroyTexture(texture);
+    ASSERT_TRUE(cover.Known());
+    const Alpha_Cover::Box box = cover.Covered({0, 0, k_Width, k_Height});
+    EXPECT_EQ(box.x0, 66);
+    EXPECT_EQ(box.y0, 40);
+    EXPECT_EQ(box.x1, 67);
+    EXPECT_EQ(box.y1, 41);
+
+    EXPECT_EQ(Png_Texture_Load(renderer, bytes.data(), size / 2, &error, &cover), nullptr);
+    EXPECT_FALSE(cover.Known());
+
+    // An opaque picture has no clear block to record.
+    const std::string opaque = Make_Png(PNG_FORMAT_RGB);
+    ASSERT_FALSE(opaque.empty());
+    texture = Png_Texture_Load(renderer, opaque.data(), opaque.size(), &error, &cover);
+    ASSERT_NE(texture, nullptr) << error;
+    SDL_DestroyTexture(texture);
+    EXPECT_FALSE(cover.Known());
+}
