@@ -265,7 +265,7 @@ TEST_F(Drawing_Test, RunsOfOneTextureAndBlendBecomeOneDrawCall) {
     const HTEXTURE b = engine->Texture_Load("b.png");
     ASSERT_NE(a, 0u);
     ASSERT_NE(b, 0u);
-    struct Step {
+    struct Scene_Step {
         HTEXTURE tex;
         int blend;
         bool clip = false;  // a clipping change instead of a quad
@@ -274,7 +274,7 @@ TEST_F(Drawing_Test, RunsOfOneTextureAndBlendBecomeOneDrawCall) {
     };
     const struct {
         const char* name;
-        std::vector<Step> steps;
+        std::vector<Scene_Step> steps;
         uint64_t draw_calls;
         uint64_t quads;  // drawn, the clear ones left out
     } cases[] = {
@@ -298,7 +298,7 @@ TEST_F(Drawing_Test, RunsOfOneTextureAndBlendBecomeOneDrawCall) {
         const uint64_t before = sdl->Harness_Draw_Calls();
         const uint64_t quads_before = sdl->Harness_Quads_Drawn();
         float x = 0;
-        for (const Step& step : c.steps) {
+        for (const Scene_Step& step : c.steps) {
             if (step.clip) {
                 engine->Gfx_SetClipping(0, 0, 400, 300);
                 continue;
@@ -339,6 +339,30 @@ std::vector<uint8_t> Read_Output(SDL_Renderer* renderer) {
     const SDL_Rect all{0, 0, w, h};
     if (SDL_RenderReadPixels(renderer, &all, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) != 0) return {};
     return pixels;
+}
+
+// A step of a scene: a quad, or a square clipping of side clip_w (0: none) at a corner.
+struct Scene_Step {
+    Quad quad;
+    bool clip = false;
+    int clip_w = 0;
+};
+
+// Draws the steps into the target (0: the window) over black and reads the picture back.
+std::vector<uint8_t> Draw_Scene(Engine* engine, Sdl_Engine* sdl, HTARGET target,
+                                const std::vector<Scene_Step>& steps, int clip_x, int clip_y) {
+    if (!engine->Gfx_BeginScene(target)) return {};
+    engine->Gfx_Clear(0xFF000000);
+    for (const Scene_Step& step : steps) {
+        if (step.clip)
+            engine->Gfx_SetClipping(clip_x, clip_y, step.clip_w, step.clip_w);
+        else
+            engine->Gfx_RenderQuad(&step.quad);
+    }
+    engine->Gfx_SetClipping(0, 0, 0, 0);  // draws what is pending
+    std::vector<uint8_t> picture = Read_Output(sdl->Harness_Renderer());
+    engine->Gfx_EndScene();
+    return picture;
 }
 
 // Quads that can light no pixel (off the view, or too small to hold a pixel centre) are dropped
@@ -459,18 +483,8 @@ TEST_F(Drawing_Test, SmallQuadsDrawnOnTheCpuMatchTheGpu) {
             }
             return quad;
         };
-        // Steps of the scene: a quad, or a clipping change.
-        struct Step {
-            Quad quad;
-            bool clip = false;
-            int clip_w = 0;
-        };
-        std::vector<Step> steps;
-        // A background of colour, drawn by the GPU.
-        Quad back = Box(0, 0, 800, 600, 0xFF204060);
-        back.v[1].col = 0xFF806020;
-        back.v[2].col = 0xFF10A040;
-        steps.push_back({back});
+        std::vector<Scene_Step> steps;
+        steps.push_back({Shaded_Background()});  // drawn by the GPU
         for (int run = 0; run < 120; ++run) {
             const int blend = run % 3 == 0   ? BLEND_DEFAULT
                               : run % 3 == 1 ? 0
@@ -514,17 +528,7 @@ TEST_F(Drawing_Test, SmallQuadsDrawnOnTheCpuMatchTheGpu) {
             sdl->Harness_Set_Compositing(cpu == 1);
             const uint64_t before = sdl->Harness_Quads_Composited();
             const uint64_t drawn_before = sdl->Harness_Quads_Drawn();
-            ASSERT_TRUE(engine->Gfx_BeginScene(target));
-            engine->Gfx_Clear(0xFF000000);
-            for (const Step& step : steps) {
-                if (step.clip)
-                    engine->Gfx_SetClipping(100, 80, step.clip_w, step.clip_w);
-                else
-                    engine->Gfx_RenderQuad(&step.quad);
-            }
-            engine->Gfx_SetClipping(0, 0, 0, 0);  // draws what is pending
-            pictures[cpu] = Read_Output(sdl->Harness_Renderer());
-            engine->Gfx_EndScene();
+            pictures[cpu] = Draw_Scene(engine, sdl, target, steps, 100, 80);
             composited[cpu] = sdl->Harness_Quads_Composited() - before;
             drawn[cpu] = sdl->Harness_Quads_Drawn() - drawn_before;
         }
@@ -641,16 +645,8 @@ TEST_F(Drawing_Test, BigQuadsShrunkToWhatTheirTexturesHoldDrawTheSamePicture) {
                                   {256, 0, 128, 128}, {20, 30, 80, 90},   {16, 35, 75, 75},
                                   {10, 35, 75, 75},   {265, 10, 110, 100}};
         Scene_Random next{4242};
-        struct Step {
-            Quad quad;
-            bool clip = false;
-            int clip_w = 0;
-        };
-        std::vector<Step> steps;
-        Quad back = Box(0, 0, 800, 600, 0xFF204060);
-        back.v[1].col = 0xFF806020;
-        back.v[2].col = 0xFF10A040;
-        steps.push_back({back});
+        std::vector<Scene_Step> steps;
+        steps.push_back({Shaded_Background()});
         for (int i = 0; i < 600; ++i) {
             const Region& region = regions[i % 3 == 0 ? 0 : static_cast<size_t>(next(1, 7.99f))];
             const float scale = next(0.3f, 4.0f), half_w = region.w * scale / 2,
@@ -688,17 +684,7 @@ TEST_F(Drawing_Test, BigQuadsShrunkToWhatTheirTexturesHoldDrawTheSamePicture) {
             sdl->Harness_Set_Trimming(trim == 1);
             const uint64_t before = sdl->Harness_Quads_Trimmed();
             const double pixels_before = sdl->Harness_Pixels_Trimmed();
-            ASSERT_TRUE(engine->Gfx_BeginScene(target));
-            engine->Gfx_Clear(0xFF000000);
-            for (const Step& step : steps) {
-                if (step.clip)
-                    engine->Gfx_SetClipping(120, 90, step.clip_w, step.clip_w);
-                else
-                    engine->Gfx_RenderQuad(&step.quad);
-            }
-            engine->Gfx_SetClipping(0, 0, 0, 0);  // draws what is pending
-            pictures[trim] = Read_Output(sdl->Harness_Renderer());
-            engine->Gfx_EndScene();
+            pictures[trim] = Draw_Scene(engine, sdl, target, steps, 120, 90);
             trimmed[trim] = sdl->Harness_Quads_Trimmed() - before;
             left_out[trim] = sdl->Harness_Pixels_Trimmed() - pixels_before;
         }

@@ -75,6 +75,14 @@ protected:
         return quad;
     }
 
+    // A background of colour over a whole 800 x 600 scene, shaded from corner to corner.
+    static Quad Shaded_Background() {
+        Quad back = Box(0, 0, 800, 600, 0xFF204060);
+        back.v[1].col = 0xFF806020;
+        back.v[2].col = 0xFF10A040;
+        return back;
+    }
+
     Engine* engine = nullptr;
     Sdl_Engine* sdl = nullptr;
     static inline std::function<bool()> frame;
