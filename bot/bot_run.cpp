@@ -9,6 +9,7 @@
 #include "core/level.h"
 #include "core/settings.h"
 #include "engine_toolkit/engine.h"
+#include "engine_toolkit/file_io.h"
 #include "engine_toolkit/split_mix.h"
 #include "interface/progress_file.h"
 #include "platform/sdl_engine.h"
@@ -62,28 +63,18 @@ std::string LevelName(int level) {
     return name;
 }
 
-// The progress file given on the command line goes into the game's folder before the start, where
-// "continue" reads it; a missing one is a fresh game's.
-bool BringProgress(const std::string& file, const std::string& game_dir, std::ostream& err) {
+// Copies a progress file whole, read with the game's own bound: false, with a line on `err`, when
+// it cannot be read or written. A missing source is a fresh game's progress and copies nothing.
+bool CopyProgress(const std::string& from, const std::string& to, std::ostream& err) {
     std::error_code code;
-    if (!std::filesystem::exists(file, code)) return true;
-    std::filesystem::copy_file(file, std::filesystem::path(game_dir) / k_Progress_File,
-                               std::filesystem::copy_options::overwrite_existing, code);
-    if (code) err << "starvault_bot: cannot copy " << file << ": " << code.message() << "\n";
-    return !code;
-}
-
-// What the run saved goes back whole: a copy beside the file, then renamed over it. A run that
-// saved nothing leaves the file as it was.
-bool KeepProgress(const std::string& game_dir, const std::string& file, std::ostream& err) {
-    const std::filesystem::path saved = std::filesystem::path(game_dir) / k_Progress_File;
-    const std::string beside = file + ".new";
-    std::error_code code;
-    if (!std::filesystem::exists(saved, code)) return true;
-    std::filesystem::copy_file(saved, beside, std::filesystem::copy_options::overwrite_existing, code);
-    if (!code) std::filesystem::rename(beside, file, code);
-    if (code) err << "starvault_bot: cannot write " << file << ": " << code.message() << "\n";
-    return !code;
+    if (!std::filesystem::exists(from, code)) return true;
+    std::string bytes, error;
+    if (!Read_File_Bounded(from, k_Max_Progress_Bytes, &bytes, &error) ||
+        !Write_File_Atomically(to, bytes, &error)) {
+        err << "starvault_bot: cannot copy " << from << " to " << to << ": " << error << "\n";
+        return false;
+    }
+    return true;
 }
 
 void AddToScript(Harness_Game& run, const Harness_Input& input) {
@@ -101,6 +92,14 @@ void AddToScript(Harness_Game& run, const Harness_Input& input) {
             run.Close_Window(input.frame);
             break;
     }
+}
+
+// The seed of a try of a level, drawn from the run's seed.
+uint64_t TrySeed(uint64_t run_seed, int level, int attempt) {
+    Split_Mix mix(run_seed);
+    const uint64_t base = mix.Next();
+    mix.Seed(base ^ (static_cast<uint64_t>(level) << 16) ^ static_cast<uint64_t>(attempt));
+    return mix.Next();
 }
 
 }  // namespace
@@ -158,13 +157,6 @@ void Bot_Run::PictureMoments(Harness_Game& run, const Screen_View& view) {
     if (!moment) return;
     run.Draw_Frame();
     if (!options_.shots_dir.empty()) run.Save_Frame(Picture(name));
-}
-
-static uint64_t TrySeed(uint64_t run_seed, int level, int attempt) {
-    Split_Mix mix(run_seed);
-    const uint64_t base = mix.Next();
-    mix.Seed(base ^ (static_cast<uint64_t>(level) << 16) ^ static_cast<uint64_t>(attempt));
-    return mix.Next();
 }
 
 void Bot_Run::SeedTheTry(const Screen_View& view, long long frame) {
@@ -238,7 +230,11 @@ int Bot_Run::Play(std::ostream& out, std::ostream& err) {
         }
     }
     Harness_Game run;
-    if (!options_.progress_file.empty() && !BringProgress(options_.progress_file, run.Dir(), err)) return 2;
+    // The progress file given goes where "continue" reads it; what the game saved comes back at
+    // the end, and a run that saved nothing leaves the file as it was.
+    const std::string game_progress = (std::filesystem::path(run.Dir()) / k_Progress_File).string();
+    if (!options_.progress_file.empty() && !CopyProgress(options_.progress_file, game_progress, err))
+        return 2;
     if (!run.Start(FirstStart(options_), options_.seed)) {
         err << "starvault_bot: the game did not start: " << run.Error() << "\n";
         return 2;
@@ -264,7 +260,8 @@ int Bot_Run::Play(std::ostream& out, std::ostream& err) {
         stuck = true;
     }
     run.Stop();
-    if (!options_.progress_file.empty() && !KeepProgress(run.Dir(), options_.progress_file, err)) return 2;
+    if (!options_.progress_file.empty() && !CopyProgress(game_progress, options_.progress_file, err))
+        return 2;
     bool lost = stuck || player_.LostForGood();
     if (!stuck && !options_.survival && !player_.Records().empty() &&
         player_.Records().back().level < options_.last_level) {

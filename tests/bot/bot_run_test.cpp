@@ -10,6 +10,7 @@
 
 #include "bot/bot_options.h"
 #include "bot/bot_run.h"
+#include "engine_toolkit/file_io.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ TEST(Bot_Run_Test, StartsFromTheProgressFileItIsGivenAndGetsBackWhatTheGameSaved
     std::getline(in, saved);
     EXPECT_EQ(saved.rfind("<Unlocks> ", 0), 0u) << saved;
     EXPECT_NE(saved, given) << "the save after level 4 came back";
-    EXPECT_FALSE(std::filesystem::exists(file + ".new"));
+    EXPECT_FALSE(std::filesystem::exists(Temporary_Path(file)));
     std::filesystem::remove_all(dir);
 }
 
