@@ -382,18 +382,23 @@ void Quad_Batcher::Add(const Quad& given, SDL_Texture* texture, const Alpha_Cove
     Quad trimmed;
     const Quad* drawn = &given;
     if (trimming_ && cover && texture && view_set_ && area >= k_Min_Trim_Area) {
-        const Trimmed result = Trim(given, *cover, &trimmed);
-        if (result != Trimmed::Kept) {
-            ++quads_trimmed_;
-            const float left = result == Trimmed::Clear ? 0 : Area(trimmed);
-            pixels_trimmed_ += area - left;
-            area = left;
+        switch (Trim(given, *cover, &trimmed)) {
+            case Trimmed::Kept:
+                break;
+            case Trimmed::Clear:
+                ++quads_trimmed_;
+                ++quads_dropped_;
+                pixels_trimmed_ += area;
+                return;
+            case Trimmed::Shrunk: {
+                ++quads_trimmed_;
+                const float left = Area(trimmed);
+                pixels_trimmed_ += area - left;
+                area = left;
+                drawn = &trimmed;
+                break;
+            }
         }
-        if (result == Trimmed::Clear) {
-            ++quads_dropped_;
-            return;
-        }
-        if (result == Trimmed::Shrunk) drawn = &trimmed;
     }
     pixels_drawn_ += area;
     const Quad& quad = *drawn;
