@@ -91,8 +91,8 @@ std::string BotUsage() {
            "                spend at most N upgrade points over the whole run (default: all there are)\n"
            "  --progress FILE\n"
            "                start from this progress file (upgrade points and unlocks) if it exists, as\n"
-           "                \"continue\" reads it, and write back what the game saved in it (on going on\n"
-           "                from a won level, so not the last level of the range)\n"
+           "                \"continue\" reads it, and write back what the game saved in it (the run goes\n"
+           "                on from the range's last level won through \"next Level\", which saves)\n"
            "One line per level; the exit status is 1 when a level was lost on its last try, 2 on a usage or "
            "start error.\n";
 }

@@ -81,7 +81,8 @@ void Bot_Player::FinishLevel(const Screen_View& view, bool won) {
         attempt_ = 1;
         const bool last = plan_.survival || current_.level >= plan_.last_level;
         if (last) {
-            // After the campaign's last level the screen leads on to its end ("next", not "next Level").
+            // After the campaign's last level the screen leads on to its end ("next", not "next Level");
+            // after any other the game saves the progress on "next Level", so the run goes that far.
             leaving_ = !plan_.survival;
             ending_ = plan_.survival;
         }
@@ -101,8 +102,8 @@ Hand_Intent Bot_Player::OnScreens(const Screen_View& view, int frame) {
             if (view.Button("mAin menu") != nullptr) done_ = true;
             return rest;
         }
-        if (view.complete_screen && view.Button("next Level") != nullptr) {
-            // Not the campaign's last level after all: the range ends here.
+        if (left_ && !view.complete_screen) {
+            // The next level's briefing: the progress is saved and the range ends here.
             done_ = true;
             return rest;
         }
@@ -117,6 +118,7 @@ Hand_Intent Bot_Player::OnScreens(const Screen_View& view, int frame) {
     const Seen_Button* button = caption.empty() ? nullptr : view.Button(caption);
     if (button == nullptr) return rest;
     last_click_ = frame;
+    left_ = left_ || (leaving_ && caption == "next Level");
     Hand_Intent click;
     click.x = button->box.CentreX();
     click.y = button->box.CentreY();

@@ -71,7 +71,10 @@ private:
     int attempt_ = 1;
     int last_click_ = -1000;
     bool done_ = false;
-    bool ending_ = false;   // the last level is over: done once its result screen is up
-    bool leaving_ = false;  // the campaign's last level is won: on to its end screen
+    bool ending_ = false;  // the last level is over: done once its result screen is up
+    // The range's last level is won: on to the campaign's end screen, or through "next Level"
+    // (which saves the progress) to the next level's briefing.
+    bool leaving_ = false;
+    bool left_ = false;  // "next Level" was pressed on the way out
     float rest_x_ = 0, rest_y_ = 0;
 };

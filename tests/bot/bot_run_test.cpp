@@ -46,7 +46,7 @@ TEST(Bot_Run_Test, ALevelPlaysTheSameWhicheverLevelTheRunStartedFrom) {
 }
 
 // A run from "continue" starts from the progress file it is given, as a player's would, and gets
-// back the progress the game saved in it on going on from a won level.
+// back the progress the game saved in it on going on from the range's last level.
 TEST(Bot_Run_Test, StartsFromTheProgressFileItIsGivenAndGetsBackWhatTheGameSaved) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("starvault_bot_progress_" + std::to_string(::getpid()));
@@ -63,8 +63,8 @@ TEST(Bot_Run_Test, StartsFromTheProgressFileItIsGivenAndGetsBackWhatTheGameSaved
     const std::string fresh = LevelLine(options, 4);
     EXPECT_NE(fresh.find("points 0"), std::string::npos) << fresh;
 
-    // Level 4 spends the points; going on to level 5 saves what is left and what level 4 unlocked.
-    options.last_level = 5;
+    // Level 4 spends the points; the run goes on through "next Level", which saves what is left and
+    // what level 4 unlocked, though level 4 is the last of the range.
     options.progress_file = file;
     const std::string kept = LevelLine(options, 4);
     EXPECT_NE(kept.find("points 120"), std::string::npos) << kept;
