@@ -221,6 +221,16 @@ bool Bot_Run::Watch(Harness_Game& run, long long chunk_start) {
 
 int Bot_Run::Play(std::ostream& out, std::ostream& err) {
     out_ = &out;
+    // The game runs in a folder of its own, so the paths given are taken from where the bot started.
+    std::error_code where;
+    if (!options_.progress_file.empty())
+        options_.progress_file = std::filesystem::absolute(options_.progress_file, where).string();
+    if (!options_.shots_dir.empty())
+        options_.shots_dir = std::filesystem::absolute(options_.shots_dir, where).string();
+    if (where) {
+        err << "starvault_bot: cannot tell where the bot runs: " << where.message() << "\n";
+        return 2;
+    }
     if (!options_.shots_dir.empty()) {
         std::error_code code;
         std::filesystem::create_directories(options_.shots_dir, code);

@@ -51,7 +51,10 @@ TEST(Bot_Run_Test, StartsFromTheProgressFileItIsGivenAndGetsBackWhatTheGameSaved
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("starvault_bot_progress_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    const std::string file = (dir / "p9.px").string();
+    // Given as a path from where the bot starts, which is not where the game runs.
+    const std::filesystem::path started_in = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    const std::string file = "p9.px";
     const std::string given = "<Unlocks> 120 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";  // the first hull upgrade
     {
         std::ofstream out(file);
@@ -74,6 +77,7 @@ TEST(Bot_Run_Test, StartsFromTheProgressFileItIsGivenAndGetsBackWhatTheGameSaved
     EXPECT_EQ(saved.rfind("<Unlocks> ", 0), 0u) << saved;
     EXPECT_NE(saved, given) << "the save after level 4 came back";
     EXPECT_FALSE(std::filesystem::exists(Temporary_Path(file)));
+    std::filesystem::current_path(started_in);
     std::filesystem::remove_all(dir);
 }
 
