@@ -15,6 +15,9 @@
 //                                                    and a sum of the world: for a profiler
 //   battle_bench [run folder] --no-trim ...          big quads drawn whole, clear margins and all, as
 //                                                    before they were shrunk to what their textures hold
+//   battle_bench [run folder] --growth=R             the growth scenes' update only, R rounds, the sizes
+//                                                    in turn within each round: the time per object of
+//                                                    each size met under the same load
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
@@ -565,6 +568,38 @@ private:
     std::map<std::string, double> medians_;
 };
 
+// The growth scenes' update timed round by round, each size in turn (each going first as often as the
+// others), so that the time per object of 1,000 and 5,000 objects meet the same load on a shared
+// machine; prints each size's median and its time per object against that of 1,000 objects.
+int Measure_Growth_Paired(int rounds) {
+    constexpr size_t k_Sizes = std::size(k_Growth_Sizes);
+    std::vector<double> per_object[k_Sizes], frame_ms[k_Sizes];
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t k = 0; k < k_Sizes; ++k) {
+            const size_t which = (static_cast<size_t>(round) + k) % k_Sizes;
+            Lay_Out_Mix(k_Growth_Sizes[which]);
+            double updated = 0, seconds = 0;
+            for (int frame = 0; frame < k_Frames_Per_Scene; ++frame) {
+                updated += static_cast<double>(g_bench.game->level->world.size());
+                const auto start = std::chrono::steady_clock::now();
+                Update_Frame();
+                seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            }
+            frame_ms[which].push_back(1000.0 * seconds / k_Frames_Per_Scene);
+            per_object[which].push_back(1e6 * seconds / updated);
+        }
+    }
+    std::printf("growth paired, %d rounds:  objects   update ms   us/object   per object / 1,000's\n",
+                rounds);
+    const double first = Median(per_object[Growth_Index(1000)]);
+    for (size_t i = 0; i < k_Sizes; ++i) {
+        const double us = Median(per_object[i]);
+        std::printf("growth paired: %18d %11.3f %11.3f %11.3f\n", k_Growth_Sizes[i], Median(frame_ms[i]), us,
+                    first > 0 ? us / first : 0.0);
+    }
+    return 0;
+}
+
 // Where every object stands, with its hit points and alpha, folded into one number in list order.
 uint64_t World_Sum() {
     uint64_t sum = 1469598103934665603ull;
@@ -630,6 +665,7 @@ int main(int argc, char** argv) {
     std::vector<char*> args = {argv[0]};
     fs::path picture;
     int scene = 0;
+    int growth_rounds = 0;
     bool trimming = true;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--no-trim") == 0) {
@@ -638,6 +674,8 @@ int main(int argc, char** argv) {
             picture = fs::absolute(argv[i] + 10);
         } else if (std::strncmp(argv[i], "--scene=", 8) == 0) {
             scene = std::atoi(argv[i] + 8);
+        } else if (std::strncmp(argv[i], "--growth=", 9) == 0) {
+            growth_rounds = std::max(1, std::atoi(argv[i] + 9));
         } else if (argv[i][0] == '-') {
             args.push_back(argv[i]);
         } else {
@@ -653,8 +691,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     g_bench.sdl->Harness_Set_Trimming(trimming);
-    if (!picture.empty() || scene > 0) {
-        const int result = scene > 0 ? Play_Scene(scene) : Save_Picture(picture);
+    if (!picture.empty() || scene > 0 || growth_rounds > 0) {
+        const int result = scene > 0           ? Play_Scene(scene)
+                           : growth_rounds > 0 ? Measure_Growth_Paired(growth_rounds)
+                                               : Save_Picture(picture);
         Close();
         return result;
     }

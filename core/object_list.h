@@ -57,6 +57,7 @@ public:
             watcher_->WalkStarting();
         }
         for (auto it = items_.begin(); it != items_.end();) {
+            ReadAhead(it);
             stepping_ = it->get();
             const bool keep = step(**it) || InClear(it);
             stepping_ = nullptr;
@@ -108,6 +109,21 @@ public:
     bool empty() const { return items_.empty(); }
 
 private:
+    // Asks for the next object's first lines and the node after it while `it` steps: a big world's
+    // objects lie far out of the caches, and the walk would wait for each in turn.
+    void ReadAhead(typename Items::iterator it) const {
+        const auto next = std::next(it);
+        if (next == items_.end()) {
+            return;
+        }
+        const char* object = reinterpret_cast<const char*>(next->get());
+        for (int line = 0; line < k_Read_Ahead_Lines; ++line) {
+            __builtin_prefetch(object + 64 * line);
+        }
+        __builtin_prefetch(&*std::next(next));
+    }
+    static constexpr int k_Read_Ahead_Lines = 4;
+
     // True while `it` is one of the objects a pending Clear will take; their answers no longer count.
     bool InClear(typename Items::iterator it) const {
         if (clear_count_ == 0) {

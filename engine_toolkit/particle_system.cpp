@@ -13,7 +13,7 @@ namespace {
 constexpr float k_Half_Pi = 1.5707964f;
 
 // Asks for the cache lines of [start, start + size) to be read ahead, for writing.
-void PrefetchLines(const void* start, size_t size) {
+[[gnu::always_inline]] inline void PrefetchLines(const void* start, size_t size) {
     const char* bytes = static_cast<const char*>(start);
     for (size_t offset = 0; offset < size; offset += 64) {
         __builtin_prefetch(bytes + offset, 1);
@@ -67,6 +67,9 @@ public:
     size_t Made() const { return chunks_.size() * k_Chunk_Blocks; }
     size_t Held() const { return Made() - free_.size(); }
 
+    // The system whose update ran last, null when it has gone since.
+    Particle_System* last_updated = nullptr;
+
 private:
     static constexpr size_t k_Chunk_Blocks = 32;
     std::vector<std::unique_ptr<Block[]>> chunks_;
@@ -92,7 +95,13 @@ void Particle_System::HoldSlot(int i) {
     if (block < held_blocks_) {
         return;
     }
-    blocks_[held_blocks_++] = Pool().Take();
+    Block* taken = Pool().Take();
+    // A block taken holds the records of its own lanes; the records of the blocks held before are
+    // theirs already.
+    for (unsigned lane = 0; lane < k_Block_Size; ++lane) {
+        taken->record[lane] = static_cast<uint16_t>(block * k_Block_Size + lane);
+    }
+    blocks_[held_blocks_++] = taken;
 }
 
 void Particle_System::GiveBackBlocks() {
@@ -128,6 +137,7 @@ Particle_System::Particle_System(const Particle_Info& preset, Sprite* sprite)
     : info(preset), engine_(Engine_Create(k_Engine_Version)), sprite_(sprite) {}
 
 Particle_System::~Particle_System() {
+    Unlink();
     GiveBackBlocks();
     if (engine_ != nullptr) {
         engine_->Release();
@@ -170,13 +180,62 @@ void Particle_System::MoveTo(float x, float y, bool move_particles) {
 void Particle_System::Retire(int i) {
     const int last = live_count_ - 1;
     LifeAt(i) = LifeAt(last);
-    MotionAt(i) = MotionAt(last);
-    LookAt(i) = LookAt(last);
-    // Unpulled, every live pull is zero already.
-    if (pulled_) {
-        PullAt(i) = PullAt(last);
-    }
+    // The last particle's parts stay where they are; the dying one's record is free from now on.
+    std::swap(RecordAt(i), RecordAt(last));
     --live_count_;
+}
+
+// Inlined where it is called: GCC finds a function that only asks for lines free of effects and
+// drops the call.
+[[gnu::always_inline]] inline void Particle_System::PrefetchParticles() const {
+    const unsigned live_blocks = (static_cast<unsigned>(live_count_) + k_Block_Size - 1) / k_Block_Size;
+    for (unsigned b = 0; b < live_blocks; ++b) {
+        PrefetchLines(blocks_[b]->life, sizeof(Block::life) + sizeof(Block::record));
+    }
+    if (pulled_) {
+        // A live particle's record may lie in any held block.
+        for (unsigned b = 0; b < held_blocks_; ++b) {
+            PrefetchLines(blocks_[b]->motion, sizeof(Block::motion) + sizeof(Block::pull));
+        }
+    }
+}
+
+void Particle_System::Unlink() {
+    if (leader_ != nullptr) {
+        leader_->follower_ = nullptr;
+    }
+    if (follower_ != nullptr) {
+        follower_->leader_ = nullptr;
+    }
+    leader_ = follower_ = nullptr;
+    Particle_System*& last = Pool().last_updated;
+    if (last == this) {
+        last = nullptr;
+    }
+}
+
+void Particle_System::TakeTurn() {
+    Particle_System*& last = Pool().last_updated;
+    if (last != nullptr && last != this && last->follower_ != this) {
+        if (last->follower_ != nullptr) {
+            last->follower_->leader_ = nullptr;
+        }
+        if (leader_ != nullptr) {
+            leader_->follower_ = nullptr;
+        }
+        last->follower_ = this;
+        leader_ = last;
+    }
+    last = this;
+    // The follower's own fields were asked for while its leader's turn ran; now its particles, and
+    // the fields of the one after it.
+    if (follower_ != nullptr) {
+        follower_->PrefetchParticles();
+        if (const Particle_System* next = follower_->follower_) {
+            PrefetchLines(next, static_cast<size_t>(reinterpret_cast<const char*>(&next->blocks_[4]) -
+                                                    reinterpret_cast<const char*>(next)));
+        }
+    }
 }
 
 template <bool Pull>
@@ -184,20 +243,9 @@ void Particle_System::StepParticles(float dt) {
     // Offsets of zero, the usual case for pulled systems, give the same bits as a particle moved
     // itself.
     const float from_x = location_x_ - offset_x_, from_y = location_y_ - offset_y_;
-    // Every line the pass reads is asked for at once: a big world's particles come from far caches,
-    // and met one after the other each would be waited for.
-    for (int b = 0; b < live_count_; b += static_cast<int>(k_Block_Size)) {
-        Block& block = BlockOf(b);
-        PrefetchLines(block.life, sizeof block.life);
-        if constexpr (Pull) {
-            PrefetchLines(block.motion, sizeof block.motion);
-            PrefetchLines(block.pull, sizeof block.pull);
-        }
-    }
-    // The last block gives the particles that take dying ones' slots, and takes the new ones.
-    if (live_count_ > 0) {
-        PrefetchLines(&BlockOf(live_count_ - 1), sizeof(Block));
-    }
+    // Every line the pass reads is asked for at once, in case the leader's turn did not: met one
+    // after the other, each would be waited for.
+    PrefetchParticles();
     int i = 0;
     while (i < live_count_) {
         Particle_Life& l = LifeAt(i);
@@ -223,6 +271,7 @@ void Particle_System::StepParticles(float dt) {
 }
 
 void Particle_System::Update(float dt) {
+    TakeTurn();
     if (age_ >= 0.0f) {
         age_ += dt;
         if (age_ >= info.lifetime) {

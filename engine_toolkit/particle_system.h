@@ -6,6 +6,7 @@
 // moment, and a system with a few sparks holds a few hundred bytes instead of room for 500.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,6 +95,9 @@ public:
     static size_t PoolBlocks();
     static size_t PoolHeldBlocks();
     Sprite* GetSprite() const { return sprite_; }
+    // The system whose update came right after this one's the last time: its particles are asked
+    // for from memory while this one is updated. Null when none came, or it has gone since.
+    const Particle_System* Follower() const { return follower_; }
 
     // Owners change these between frames; the next emission uses the new values.
     Particle_Info info;
@@ -125,12 +129,34 @@ private:
     // Some live particle drew an acceleration other than zero; cleared when none is left alive.
     bool pulled_ = false;
 
+    // The systems in the order their updates ran: the follower is the one updated next after this
+    // one the last time, which a world updates again in the same order frame after frame. So while
+    // this one is updated, the follower's particles and the next one's own fields are asked for
+    // from memory: a big world's particles are far out of the caches, and each system met cold
+    // would be waited for. Both links are cleared when either system goes.
+    Particle_System* follower_ = nullptr;
+    Particle_System* leader_ = nullptr;
+    // Makes this the system updated after the one updated last, and asks for what the next two
+    // will read.
+    void TakeTurn();
+    // Asks for the lines the next update of this system reads: its lives and records, and its
+    // motions and pulls when pulled.
+    void PrefetchParticles() const;
+    void Unlink();
+
     // Sixteen particles to a block, each part of theirs side by side: an update reads only the lines
-    // of their lives.
+    // of their lives. A live particle's slot holds its life and the number of its record, the lane
+    // of the system's blocks (record r: block r / 16, lane r % 16) where its motion, pull and look
+    // are kept. A dying particle's slot takes the last one's life and swaps records with it, so the
+    // parts that only the drawing reads never move while the particle lives, and an update that
+    // retires particles touches no line of theirs. The held slots' records are always the held
+    // lanes, each once; a slot at or past the live count holds a free one.
     static constexpr unsigned k_Block_Size = 16;
     static constexpr unsigned k_Max_Blocks = (k_Max_Particles + k_Block_Size - 1) / k_Block_Size;
-    struct Block {
+    // On a line of its own, so that the lives of a block take two lines and their records a third.
+    struct alignas(64) Block {
         Particle_Life life[k_Block_Size];
+        uint16_t record[k_Block_Size];
         Particle_Motion motion[k_Block_Size];
         Particle_Pull pull[k_Block_Size];
         Particle_Look look[k_Block_Size];
@@ -143,12 +169,26 @@ private:
     // Every held block back to the pool (no particle is left alive).
     void GiveBackBlocks();
 
-    Block& BlockOf(int i) { return *blocks_[static_cast<unsigned>(i) / k_Block_Size]; }
-    static unsigned Lane(int i) { return static_cast<unsigned>(i) % k_Block_Size; }
-    Particle_Life& LifeAt(int i) { return BlockOf(i).life[Lane(i)]; }
-    Particle_Motion& MotionAt(int i) { return BlockOf(i).motion[Lane(i)]; }
-    Particle_Pull& PullAt(int i) { return BlockOf(i).pull[Lane(i)]; }
-    Particle_Look& LookAt(int i) { return BlockOf(i).look[Lane(i)]; }
+    Block& BlockOf(unsigned i) { return *blocks_[i / k_Block_Size]; }
+    static unsigned Lane(unsigned i) { return i % k_Block_Size; }
+    Particle_Life& LifeAt(int i) {
+        return BlockOf(static_cast<unsigned>(i)).life[Lane(static_cast<unsigned>(i))];
+    }
+    uint16_t& RecordAt(int i) {
+        return BlockOf(static_cast<unsigned>(i)).record[Lane(static_cast<unsigned>(i))];
+    }
+    Particle_Motion& MotionAt(int i) {
+        const unsigned r = RecordAt(i);
+        return BlockOf(r).motion[Lane(r)];
+    }
+    Particle_Pull& PullAt(int i) {
+        const unsigned r = RecordAt(i);
+        return BlockOf(r).pull[Lane(r)];
+    }
+    Particle_Look& LookAt(int i) {
+        const unsigned r = RecordAt(i);
+        return BlockOf(r).look[Lane(r)];
+    }
     unsigned held_blocks_ = 0;
     Block* blocks_[k_Max_Blocks] = {};
 };

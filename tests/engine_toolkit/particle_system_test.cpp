@@ -392,6 +392,100 @@ TEST_F(ParticleSystemTest, AParticleFromTheNextBlockTakesADyingOnesSlot) {
     }
 }
 
+// Particles die and are born across blocks while others live on, in a system that moves them and one
+// that only ages them: each drawn particle is where its own draws put it, with its own size and fall,
+// however the slots have passed from one particle to the next.
+TEST_F(ParticleSystemTest, ParticlesKeepTheirOwnPartsThroughDeathsAndBirths) {
+    for (const bool pulled : {false, true}) {
+        SCOPED_TRACE(pulled ? "pulled" : "unpulled");
+        preset.emission = 40;
+        auto ps = Make();
+        // Particle k stands at x = k, is born at size 1 + k / 1000 (shrinking to 1 over its life)
+        // and, pulled, falls at k + 1 px/s^2. Every third of the first forty dies in the second
+        // update; of the twenty-four born then, every other one dies in the third.
+        struct Born {
+            float life, age;
+        };
+        std::vector<Born> born;
+        std::vector<Draws> draws;
+        const auto emit = [&](int count, const auto& life_of) {
+            for (int n = 0; n < count; ++n) {
+                const int id = static_cast<int>(born.size());
+                born.push_back({life_of(id), 0});
+                draws.push_back({.life = born.back().life,
+                                 .jitter_x = static_cast<float>(id),
+                                 .gravity = pulled ? static_cast<float>(id + 1) : 0.0f,
+                                 .size = 1 + static_cast<float>(id) / 1000});
+            }
+        };
+        emit(40, [](int id) { return id % 3 == 0 ? 0.5f : 5.0f; });
+        emit(24, [](int id) { return id % 2 == 0 ? 0.5f : 5.0f; });
+        engine.Script_Random_Float(Script(draws));
+        ps->Fire();
+        ps->Update(1.0f);
+        ASSERT_EQ(ps->LiveCount(), 40);
+        ps->Update(0.6f);
+        ASSERT_EQ(ps->LiveCount(), 26 + 24);
+        ps->info.emission = 0;
+        ps->Update(0.6f);
+        ASSERT_EQ(ps->LiveCount(), 26 + 12);
+
+        std::vector<int> seen(born.size(), 0);
+        for (const Quad& q : Rendered(*ps)) {
+            const int id = static_cast<int>(std::lround(q.v[0].x));
+            ASSERT_GE(id, 0);
+            ASSERT_LT(id, static_cast<int>(born.size()));
+            ++seen[static_cast<size_t>(id)];
+            const bool first = id < 40;
+            const float age = first ? 1.2f : 0.6f;
+            ASSERT_LT(age, born[static_cast<size_t>(id)].life) << id << " should have died";
+            const float size = 1 + static_cast<float>(id) / 1000;
+            const float drawn = size + (1 - size) / born[static_cast<size_t>(id)].life * age;
+            EXPECT_NEAR(q.v[0].x, static_cast<float>(id), 1e-4f);
+            EXPECT_NEAR(q.v[2].x - q.v[0].x, 16 * drawn, 1e-3f) << id;
+            // Two steps of 0.6 s since its birth fall 0.36 + 0.72 of the pull, one step 0.36.
+            const float fall = pulled ? static_cast<float>(id + 1) * (first ? 1.08f : 0.36f) : 0.0f;
+            EXPECT_NEAR(q.v[0].y, fall, 1e-3f * (1 + fall)) << id;
+        }
+        for (size_t id = 0; id < born.size(); ++id) {
+            const bool lives = born[id].life > (id < 40 ? 1.2f : 0.6f);
+            EXPECT_EQ(seen[id], lives ? 1 : 0) << id;
+        }
+    }
+}
+
+// Each system knows the one updated after it, so that it can ask for that one's particles; a system
+// that goes leaves no link to itself behind.
+TEST_F(ParticleSystemTest, EachSystemKnowsTheOneUpdatedAfterIt) {
+    preset.emission = 0;
+    auto a = Make(), b = Make(), c = Make();
+    const auto update = [](std::initializer_list<Particle_System*> systems) {
+        for (Particle_System* system : systems) system->Update(0.1f);
+    };
+    update({a.get(), b.get(), c.get()});
+    EXPECT_EQ(a->Follower(), b.get());
+    EXPECT_EQ(b->Follower(), c.get());
+    EXPECT_EQ(c->Follower(), nullptr) << "none came after it yet";
+
+    update({c.get(), b.get(), a.get()});
+    EXPECT_EQ(c->Follower(), b.get());
+    EXPECT_EQ(b->Follower(), a.get());
+    EXPECT_EQ(a->Follower(), nullptr) << "its follower came before it this time";
+
+    b.reset();
+    EXPECT_EQ(c->Follower(), nullptr) << "the one that went";
+    update({c.get(), a.get()});
+    EXPECT_EQ(c->Follower(), a.get());
+    a.reset();  // the one updated last
+    auto d = Make();
+    update({d.get()});
+    EXPECT_EQ(c->Follower(), nullptr);
+    EXPECT_EQ(d->Follower(), nullptr);
+    update({c.get(), d.get(), c.get()});
+    EXPECT_EQ(c->Follower(), d.get());
+    EXPECT_EQ(d->Follower(), c.get());
+}
+
 TEST_F(ParticleSystemTest, NewParticlesFollowTheirDraws) {
     preset.emission = 1;
     preset.direction = 0;
