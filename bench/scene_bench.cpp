@@ -9,6 +9,7 @@
 //
 //   scene_bench [--levels=25|21-25|21-25,survival|survival] [--seed=N] [--window=S]
 //               [--draw-every=N] [--tries=N] [--shots=DIR] [--gpu-only] [--no-trim]
+//               [--progress=FILE]
 //
 // Level 25 alone unless told, seed 1, the densest 5 s, every 8th frame drawn (every frame still
 // updates; drawing is most of the run's time). The same seed plays the same game: the game draws
@@ -18,6 +19,9 @@
 // their frames then pay for the PNG too. --gpu-only draws every quad on the GPU, as the engine did
 // before it drew runs of small quads on the CPU: for comparing the two. --no-trim draws big quads
 // whole, clear margins and all, as the engine did before it shrank them to what their textures hold.
+// --progress starts every run from that progress file's upgrade points and unlocks, as "continue"
+// reads them (a bot run with --progress writes one), so that a late level is played with what a
+// player would bring to it: each run plays from a copy, and the file itself is never written.
 // Beside each densest scene go the pixels its frames fill (the area of the quads drawn, in output
 // pixels, off the view too) and those the shrinking left out.
 
@@ -27,8 +31,10 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +45,8 @@
 #include "core/game.h"
 #include "core/level.h"
 #include "core/world_object.h"
+#include "engine_toolkit/file_io.h"
+#include "interface/progress_file.h"
 #include "platform/sdl_engine.h"
 #include "tests/support/harness_game.h"
 
@@ -270,11 +278,13 @@ struct Bench_Options {
     int draw_every = 8;
     int tries = 1;
     std::string shots_dir;
+    std::string progress_file;  // empty: a fresh game's progress
 };
 
 const char k_Usage[] =
     "usage: scene_bench [--levels=25|21-25|21-25,survival|survival] [--seed=N] [--window=S]\n"
-    "                   [--draw-every=N] [--tries=N] [--shots=DIR] [--gpu-only] [--no-trim]\n";
+    "                   [--draw-every=N] [--tries=N] [--shots=DIR] [--gpu-only] [--no-trim]\n"
+    "                   [--progress=FILE]\n";
 
 bool ParseLevels(const std::string& text, Bench_Options* options) {
     options->first_level = options->last_level = 0;
@@ -322,6 +332,9 @@ bool ParseOptions(int argc, char** argv, Bench_Options* options) {
         } else if (const char* shots = value("--shots=")) {
             options->shots_dir = shots;
             if (options->shots_dir.empty()) return false;
+        } else if (const char* progress = value("--progress=")) {
+            options->progress_file = progress;
+            if (options->progress_file.empty()) return false;
         } else {
             return false;
         }
@@ -329,9 +342,54 @@ bool ParseOptions(int argc, char** argv, Bench_Options* options) {
     return true;
 }
 
-// One run of the bot; false when the game would not start.
+// A copy of the progress file for one run, which the game may save over as the run goes on; removed
+// when it goes. Empty, with a line on stderr, when the file cannot be read or copied.
+class Progress_Copy {
+public:
+    explicit Progress_Copy(const std::string& from) {
+        std::string bytes, error;
+        if (!Read_File_Bounded(from, k_Max_Progress_Bytes, &bytes, &error)) {
+            std::fprintf(stderr, "scene_bench: cannot read the progress file %s: %s\n", from.c_str(),
+                         error.c_str());
+            return;
+        }
+        std::error_code code;
+        std::string folder = (std::filesystem::temp_directory_path(code) / "scene_bench_XXXXXX").string();
+        if (code || mkdtemp(folder.data()) == nullptr) {
+            std::fprintf(stderr, "scene_bench: cannot make a folder for the progress file's copy\n");
+            return;
+        }
+        folder_ = folder;
+        const std::string path = (std::filesystem::path(folder_) / k_Progress_File).string();
+        if (!Write_File_Atomically(path, bytes, &error)) {
+            std::fprintf(stderr, "scene_bench: cannot copy the progress file to %s: %s\n", path.c_str(),
+                         error.c_str());
+            return;
+        }
+        path_ = path;
+    }
+    ~Progress_Copy() {
+        std::error_code code;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, code);
+    }
+    Progress_Copy(const Progress_Copy&) = delete;
+    Progress_Copy& operator=(const Progress_Copy&) = delete;
+
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string folder_, path_;
+};
+
+// One run of the bot; false when the game would not start, or the progress file given cannot be read.
 bool PlayRun(const Bench_Options& bench, bool survival, Scene_Meter* meter) {
+    std::unique_ptr<Progress_Copy> progress;
+    if (!bench.progress_file.empty()) {
+        progress = std::make_unique<Progress_Copy>(bench.progress_file);
+        if (progress->Path().empty()) return false;
+    }
     Bot_Options options;
+    if (progress) options.progress_file = progress->Path();
     options.first_level = survival ? 1 : bench.first_level;
     options.last_level = survival ? 1 : bench.last_level;
     options.survival = survival;
