@@ -363,7 +363,7 @@ SDL_Vertex* Quad_Batcher::Next_Quad(SDL_Texture* texture, SDL_BlendMode blend) {
     return &vertices_[static_cast<size_t>(quads_++) * 4];
 }
 
-void Quad_Batcher::Add(const Quad& given, SDL_Texture* texture, const Alpha_Cover* cover) {
+void Quad_Batcher::Add(const Quad& given, SDL_Texture* texture, const Alpha_Cover* cover, bool opaque) {
     if (!renderer_) return;
     // Both blend modes weigh the source by its alpha, so a quad with four clear corners changes no
     // pixel: it is neither drawn nor allowed to split the run. Faded effects keep drawing such
@@ -402,7 +402,16 @@ void Quad_Batcher::Add(const Quad& given, SDL_Texture* texture, const Alpha_Cove
     }
     pixels_drawn_ += area;
     const Quad& quad = *drawn;
-    const SDL_BlendMode blend = Blend_Mode(quad.blend);
+    SDL_BlendMode blend = Blend_Mode(quad.blend);
+    // Alpha blending with a source alpha of 1 everywhere (an opaque texture under opaque corners)
+    // gives the source itself, alpha and all, which is what drawing with blending off gives: the
+    // rasteriser then neither reads the screen nor keeps what the quad covers wholly (the level's
+    // background, a fifth of a busy frame's pixels). Small quads gain nothing and stay as they were.
+    if (unblending_ && opaque && texture && blend == SDL_BLENDMODE_BLEND && area >= k_Min_Trim_Area &&
+        (quad.v[0].col & quad.v[1].col & quad.v[2].col & quad.v[3].col) >> 24 == 0xFF) {
+        blend = SDL_BLENDMODE_NONE;
+        ++quads_unblended_;
+    }
     // SDL only multiplies the texel by the vertex colour. For colour-add quads we keep the
     // vertex alpha but draw the texel unchanged, which is exact for black vertex colours (the
     // usual case) and close otherwise; the game's own art does not use colour add.

@@ -46,11 +46,14 @@ public:
     void Set_Compositing(bool on);
     // Off, no quad is shrunk to the part of its texture that is not clear: for comparing.
     void Set_Trimming(bool on) { trimming_ = on; }
+    // Off, an opaque quad is blended like any other: for comparing.
+    void Set_Opaque_Unblended(bool on) { unblending_ = on; }
     // A texture whose pixels are going away; call Flush first.
     void Forget_Texture(SDL_Texture* texture);
     // texture may be null for an untextured quad. A quad whose four corners are clear is dropped.
-    // `cover`, when known, tells where the texture is not wholly clear (see Trim).
-    void Add(const Quad& quad, SDL_Texture* texture, const Alpha_Cover* cover = nullptr);
+    // `cover`, when known, tells where the texture is not wholly clear (see Trim); `opaque`, that
+    // every texel has an alpha of 255 (see Add).
+    void Add(const Quad& quad, SDL_Texture* texture, const Alpha_Cover* cover = nullptr, bool opaque = false);
     // Draws what is pending. Call before anything that changes render state or reads pixels.
     void Flush();
     // Drops what is pending without drawing (the renderer is going away).
@@ -66,6 +69,8 @@ public:
     uint64_t Quads_Dropped() const { return quads_dropped_; }
     // Quads shrunk, or dropped, because part or all of what they sample is clear.
     uint64_t Quads_Trimmed() const { return quads_trimmed_; }
+    // Quads drawn with blending off, as opaque over all they cover.
+    uint64_t Quads_Unblended() const { return quads_unblended_; }
     // The area of the quads drawn so far, in output pixels (off the view too), and that of what
     // trimming left out of them.
     double Pixels_Drawn() const { return pixels_drawn_; }
@@ -154,9 +159,11 @@ private:
     uint64_t quads_dropped_ = 0;
     uint64_t quads_composited_ = 0;
     uint64_t quads_trimmed_ = 0;
+    uint64_t quads_unblended_ = 0;
     double pixels_drawn_ = 0, pixels_trimmed_ = 0;
     bool dropping_ = true;
     bool trimming_ = true;
+    bool unblending_ = true;
     bool compositing_ = true;
     Quad_Compositor compositor_;
     Layer layer_;
