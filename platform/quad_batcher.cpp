@@ -436,6 +436,8 @@ void Quad_Batcher::Add(const Quad& given, SDL_Texture* texture, const Alpha_Cove
         const uint32_t rgba = (col & 0xFF00FF00u) | ((col >> 16) & 0xFFu) | ((col & 0xFFu) << 16);
         std::memcpy(&out[i].color, &rgba, sizeof rgba);
     }
+    held_pixels_ += area;
+    if (view_set_ && held_pixels_ >= k_Views_Per_Flush * view_w_ * view_h_) Flush();
 }
 
 void Quad_Batcher::Discard() {
@@ -447,6 +449,7 @@ void Quad_Batcher::Discard() {
 void Quad_Batcher::Forget_Held() {
     runs_.clear();
     quads_ = game_quads_ = 0;
+    held_pixels_ = 0;
     held_.clear();
     jobs_.clear();
     placed_.clear();
@@ -466,6 +469,14 @@ void Quad_Batcher::Flush() {
             SDL_UpdateTexture(atlas, &rows, compositor_.Atlas(), Quad_Compositor::k_Atlas_Width * 4);
         next_atlas_ = (next_atlas_ + 1) % k_Atlases;
     }
+    // Mesa's software rasteriser bins a frame's triangles until it is flushed: handed on, its
+    // threads draw this part while the next is set up, and the bins stay a few MB.
+    const auto hand_on = [this] {
+        SDL_RenderFlush(renderer_);
+        if (gl_flush_) gl_flush_();
+        queued_quads_ = 0;
+        queued_pixels_ = 0;
+    };
     for (const Run& run : runs_) {
         if (run.texture)
             SDL_SetTextureBlendMode(run.texture, run.blend);
@@ -475,13 +486,9 @@ void Quad_Batcher::Flush() {
                            run.count * 4, indices_.data(), run.count * 6);
         ++draw_calls_;
         queued_quads_ += run.count;
-        if (queued_quads_ >= k_Max_Queued_Quads) {
-            // Mesa's software rasteriser bins a frame's triangles until it is flushed: handed on
-            // here, its threads draw this part while the next is set up, and the bins stay a few MB.
-            SDL_RenderFlush(renderer_);
-            if (gl_flush_) gl_flush_();
-            queued_quads_ = 0;
-        }
+        if (queued_quads_ >= k_Max_Queued_Quads) hand_on();
     }
+    queued_pixels_ += held_pixels_;
+    if (view_set_ && queued_quads_ > 0 && queued_pixels_ >= k_Views_Per_Flush * view_w_ * view_h_) hand_on();
     Forget_Held();
 }

@@ -145,6 +145,12 @@ private:
     // GL rasteriser its binned triangles: a frame of 75,000 sparks held 9 MB of the one and 20 MB of
     // the other. Both are flushed once this many quads were handed to SDL.
     static constexpr int k_Max_Queued_Quads = 4096;
+    // The rasteriser's threads start on what they are handed only at a flush. A busy frame whose
+    // small quads are drawn on the CPU leaves the GPU a few thousand quads, well under the count
+    // above, but millions of pixels (the background, the smoke, the explosions): those are handed
+    // on, and the GL queue flushed, once the quads held cover the view this many times, so that
+    // the rasteriser draws them while the rest of the frame is collected.
+    static constexpr float k_Views_Per_Flush = 1.0f;
 
     SDL_Renderer* renderer_ = nullptr;
     void (*gl_flush_)() = nullptr;
@@ -152,6 +158,9 @@ private:
     int quads_ = 0;         // held in vertices_
     int game_quads_ = 0;    // of those, the game's own (not the atlas's tiles)
     int queued_quads_ = 0;  // handed to SDL since its queue last ran
+    // The area of the quads held, and of those handed to SDL since its queue last ran, in output
+    // pixels.
+    double held_pixels_ = 0, queued_pixels_ = 0;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;  // two triangles per quad, filled once for the largest run
     uint64_t draw_calls_ = 0;
