@@ -476,6 +476,7 @@ void Quad_Batcher::Flush() {
         if (gl_flush_) gl_flush_();
         queued_quads_ = 0;
         queued_pixels_ = 0;
+        ++queue_flushes_;
     };
     for (const Run& run : runs_) {
         if (run.texture)

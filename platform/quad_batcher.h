@@ -61,6 +61,8 @@ public:
 
     // SDL_RenderGeometry calls made so far.
     uint64_t Draw_Calls() const { return draw_calls_; }
+    // Times so far the quads handed to SDL were sent on to the rasteriser before the frame's end.
+    uint64_t Queue_Flushes() const { return queue_flushes_; }
     // Quads drawn so far, by the GPU or on the CPU.
     uint64_t Quads_Drawn() const { return quads_drawn_; }
     // Those of them drawn on the CPU.
@@ -164,6 +166,7 @@ private:
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;  // two triangles per quad, filled once for the largest run
     uint64_t draw_calls_ = 0;
+    uint64_t queue_flushes_ = 0;
     uint64_t quads_drawn_ = 0;
     uint64_t quads_dropped_ = 0;
     uint64_t quads_composited_ = 0;

@@ -53,6 +53,7 @@ public:
     // Seeds the live engine's random generator afresh, between two frames of a run.
     static void Harness_Reseed(uint64_t seed);
     uint64_t Harness_Draw_Calls() const { return batcher_.Draw_Calls(); }
+    uint64_t Harness_Queue_Flushes() const { return batcher_.Queue_Flushes(); }
     uint64_t Harness_Quads_Drawn() const { return batcher_.Quads_Drawn(); }
     uint64_t Harness_Quads_Dropped() const { return batcher_.Quads_Dropped(); }
     void Harness_Set_Dropping(bool on) { batcher_.Set_Dropping(on); }

@@ -325,6 +325,37 @@ TEST_F(Drawing_Test, RunsOfOneTextureAndBlendBecomeOneDrawCall) {
     EXPECT_EQ(sdl->Harness_Quads_Drawn() - quads_before, 5000u);
 }
 
+// The rasteriser starts on what it is handed only at a flush, so a frame goes to it in parts: once
+// the quads handed on cover the view (a few big quads) or number 4,096 (many small ones).
+TEST_F(Drawing_Test, AFrameIsHandedToTheRasteriserInParts) {
+    ASSERT_TRUE(Initiate());
+    const struct {
+        const char* name;
+        int quads;
+        float w, h;  // of each quad, in game pixels; the view is 800 x 600
+        uint64_t flushes;
+    } cases[] = {
+        {"each quad covers the view", 6, 800, 600, 6},
+        {"two quads cover it", 6, 800, 300, 3},
+        {"many small quads, a third of the view", 5000, 7, 4, 1},  // 7 px across: the GPU's
+        {"a few quads", 20, 100, 100, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint64_t before = sdl->Harness_Queue_Flushes();
+        engine->Gfx_BeginScene();
+        engine->Gfx_Clear(0xFF000000);
+        for (int i = 0; i < c.quads; ++i) {
+            // Untextured, from the top-left corner in rows of 100, 8 px apart.
+            const float x = static_cast<float>(i % 100) * 8, y = static_cast<float>(i / 100) * 8;
+            const Quad quad = Box(x, y, x + c.w, y + c.h, 0x80FFFFFF);
+            engine->Gfx_RenderQuad(&quad);
+        }
+        engine->Gfx_EndScene();
+        EXPECT_EQ(sdl->Harness_Queue_Flushes() - before, c.flushes);
+    }
+}
+
 // The whole output, read straight from the renderer in its own pixels.
 std::vector<uint8_t> Read_Output(SDL_Renderer* renderer) {
     int w = 0, h = 0;
