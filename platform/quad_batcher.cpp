@@ -55,7 +55,8 @@ void Quad_Batcher::Forget_Texture(SDL_Texture* texture) {
 }
 
 void Quad_Batcher::Set_View(float scale_x, float scale_y, float width, float height, bool window) {
-    Flush();  // what is held was laid out on the old view
+    Flush();                             // what is held was laid out on the old view
+    flush_views_ = k_First_Flush_Views;  // a scene begins
     view_set_ = scale_x > 0 && scale_y > 0 && width > 0 && height > 0;
     scale_x_ = scale_x;
     scale_y_ = scale_y;
@@ -437,7 +438,7 @@ void Quad_Batcher::Add(const Quad& given, SDL_Texture* texture, const Alpha_Cove
         std::memcpy(&out[i].color, &rgba, sizeof rgba);
     }
     held_pixels_ += area;
-    if (view_set_ && held_pixels_ >= k_Views_Per_Flush * view_w_ * view_h_) Flush();
+    if (view_set_ && held_pixels_ >= flush_views_ * view_w_ * view_h_) Flush();
 }
 
 void Quad_Batcher::Discard() {
@@ -490,6 +491,9 @@ void Quad_Batcher::Flush() {
         if (queued_quads_ >= k_Max_Queued_Quads) hand_on();
     }
     queued_pixels_ += held_pixels_;
-    if (view_set_ && queued_quads_ > 0 && queued_pixels_ >= k_Views_Per_Flush * view_w_ * view_h_) hand_on();
+    if (view_set_ && queued_quads_ > 0 && queued_pixels_ >= flush_views_ * view_w_ * view_h_) {
+        hand_on();
+        flush_views_ *= 2;
+    }
     Forget_Held();
 }

@@ -150,9 +150,11 @@ private:
     // The rasteriser's threads start on what they are handed only at a flush. A busy frame whose
     // small quads are drawn on the CPU leaves the GPU a few thousand quads, well under the count
     // above, but millions of pixels (the background, the smoke, the explosions): those are handed
-    // on, and the GL queue flushed, once the quads held cover the view this many times, so that
-    // the rasteriser draws them while the rest of the frame is collected.
-    static constexpr float k_Views_Per_Flush = 1.0f;
+    // on, and the GL queue flushed, once the quads held cover the view, so that the rasteriser
+    // draws them while the rest of the frame is collected. Each flush has the rasteriser load and
+    // store every tile drawn again, so the next one waits for twice as many pixels: a frame of
+    // twenty views' worth is flushed four times for them, not twenty.
+    static constexpr float k_First_Flush_Views = 1.0f;
 
     SDL_Renderer* renderer_ = nullptr;
     void (*gl_flush_)() = nullptr;
@@ -163,6 +165,7 @@ private:
     // The area of the quads held, and of those handed to SDL since its queue last ran, in output
     // pixels.
     double held_pixels_ = 0, queued_pixels_ = 0;
+    float flush_views_ = k_First_Flush_Views;  // the views' worth of pixels the next flush waits for
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;  // two triangles per quad, filled once for the largest run
     uint64_t draw_calls_ = 0;

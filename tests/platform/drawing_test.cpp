@@ -326,7 +326,8 @@ TEST_F(Drawing_Test, RunsOfOneTextureAndBlendBecomeOneDrawCall) {
 }
 
 // The rasteriser starts on what it is handed only at a flush, so a frame goes to it in parts: once
-// the quads handed on cover the view (a few big quads) or number 4,096 (many small ones).
+// the quads handed on cover the view, then twice, four times... as much (big quads), or number
+// 4,096 (many small ones).
 TEST_F(Drawing_Test, AFrameIsHandedToTheRasteriserInParts) {
     ASSERT_TRUE(Initiate());
     const struct {
@@ -335,8 +336,8 @@ TEST_F(Drawing_Test, AFrameIsHandedToTheRasteriserInParts) {
         float w, h;  // of each quad, in game pixels; the view is 800 x 600
         uint64_t flushes;
     } cases[] = {
-        {"each quad covers the view", 6, 800, 600, 6},
-        {"two quads cover it", 6, 800, 300, 3},
+        {"seven quads that each cover the view", 7, 800, 600, 3},  // after 1, 3 and 7
+        {"six that cover half of it", 6, 800, 300, 2},             // after 2 and 6
         {"many small quads, a third of the view", 5000, 7, 4, 1},  // 7 px across: the GPU's
         {"a few quads", 20, 100, 100, 0},
     };
