@@ -9,6 +9,7 @@
 //
 //   scene_bench [--levels=25|21-25|21-25,survival|survival] [--seed=N] [--window=S]
 //               [--draw-every=N] [--tries=N] [--shots=DIR] [--gpu-only] [--no-trim]
+//               [--progress=FILE]
 //
 // Level 25 alone unless told, seed 1, the densest 5 s, every 8th frame drawn (every frame still
 // updates; drawing is most of the run's time). The same seed plays the same game: the game draws
@@ -18,6 +19,9 @@
 // their frames then pay for the PNG too. --gpu-only draws every quad on the GPU, as the engine did
 // before it drew runs of small quads on the CPU: for comparing the two. --no-trim draws big quads
 // whole, clear margins and all, as the engine did before it shrank them to what their textures hold.
+// --progress starts every run from that progress file's upgrade points and unlocks, as "continue"
+// reads them (a bot run with --progress writes one), so that a late level is played with what a
+// player would bring to it: each run plays from a copy, and the file itself is never written.
 // Beside each densest scene go the pixels its frames fill (the area of the quads drawn, in output
 // pixels, off the view too) and those the shrinking left out.
 
@@ -27,8 +31,10 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +45,8 @@
 #include "core/game.h"
 #include "core/level.h"
 #include "core/world_object.h"
+#include "engine_toolkit/file_io.h"
+#include "interface/progress_file.h"
 #include "platform/sdl_engine.h"
 #include "tests/support/harness_game.h"
 
@@ -170,37 +178,31 @@ Spread SpreadOf(std::vector<double> values) {
     return spread;
 }
 
+// The frames of a stretch of seconds.
+struct Window_Figures {
+    size_t first = 0, end = 0;
+    double objects = 0;  // on average over them
+    Spread update, draw, update_cpu, draw_cpu, quads, fill, trimmed;
+};
+
 struct Scene_Figures {
     std::string name;
-    size_t densest = 0;                       // the frame with the most objects
-    size_t window_first = 0, window_end = 0;  // the densest seconds, by their sum of objects
-    double window_objects = 0;                // on average over them
-    Spread update, draw, update_cpu, draw_cpu, quads, fill, trimmed;
+    size_t densest = 0;  // the frame with the most objects
+    // The densest seconds by their sum of objects, and the busiest drawing: the seconds whose drawn
+    // frames hold the most quads (a battle of engine trails is few objects and many particles).
+    Window_Figures by_objects, by_quads;
     Spread whole_draw;            // every drawn frame of the waves
     double whole_within_aim = 0;  // the share of those drawn within the aim
 };
 
-Scene_Figures FiguresOf(const Level_Scene& level, size_t window) {
-    Scene_Figures figures;
-    figures.name = LevelName(level.id);
-    if (level.attempt > 1) figures.name += "/" + std::to_string(level.attempt);
-    const std::vector<Sample>& samples = level.samples;
-    for (size_t i = 0; i < samples.size(); ++i)
-        if (samples[i].objects > samples[figures.densest].objects) figures.densest = i;
-    window = std::min(window, samples.size());
-    long long sum = 0, best = -1;
-    for (size_t i = 0; i < samples.size(); ++i) {
-        sum += samples[i].objects;
-        if (i >= window) sum -= samples[i - window].objects;
-        if (i + 1 >= window && sum > best) {
-            best = sum;
-            figures.window_first = i + 1 - window;
-        }
-    }
-    figures.window_end = figures.window_first + window;
-    figures.window_objects = window > 0 ? static_cast<double>(best) / static_cast<double>(window) : 0;
+// The figures of samples [first, first + window), whose objects add up to `objects`.
+Window_Figures WindowOf(const std::vector<Sample>& samples, size_t first, size_t window, long long objects) {
+    Window_Figures figures;
+    figures.first = first;
+    figures.end = first + window;
+    figures.objects = window > 0 ? static_cast<double>(objects) / static_cast<double>(window) : 0;
     std::vector<double> update, draw, update_cpu, draw_cpu, quads, fill, trimmed;
-    for (size_t i = figures.window_first; i < figures.window_end; ++i) {
+    for (size_t i = figures.first; i < figures.end; ++i) {
         update.push_back(samples[i].update_ms);
         update_cpu.push_back(samples[i].update_cpu_ms);
         if (samples[i].draw_ms >= 0) {
@@ -218,6 +220,45 @@ Scene_Figures FiguresOf(const Level_Scene& level, size_t window) {
     figures.quads = SpreadOf(quads);
     figures.fill = SpreadOf(fill);
     figures.trimmed = SpreadOf(trimmed);
+    return figures;
+}
+
+// The first of the `window` samples in a row with the largest sum of `weight`, and the objects
+// over them.
+template <typename Weight>
+Window_Figures HeaviestWindow(const std::vector<Sample>& samples, size_t window, Weight weight) {
+    window = std::min(window, samples.size());
+    double sum = 0, best = -1;
+    long long objects = 0, best_objects = 0;
+    size_t first = 0;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        sum += weight(samples[i]);
+        objects += samples[i].objects;
+        if (i >= window) {
+            sum -= weight(samples[i - window]);
+            objects -= samples[i - window].objects;
+        }
+        if (i + 1 >= window && sum > best) {
+            best = sum;
+            best_objects = objects;
+            first = i + 1 - window;
+        }
+    }
+    return WindowOf(samples, first, window, best_objects);
+}
+
+Scene_Figures FiguresOf(const Level_Scene& level, size_t window) {
+    Scene_Figures figures;
+    figures.name = LevelName(level.id);
+    if (level.attempt > 1) figures.name += "/" + std::to_string(level.attempt);
+    const std::vector<Sample>& samples = level.samples;
+    for (size_t i = 0; i < samples.size(); ++i)
+        if (samples[i].objects > samples[figures.densest].objects) figures.densest = i;
+    figures.by_objects = HeaviestWindow(
+        samples, window, [](const Sample& sample) { return static_cast<double>(sample.objects); });
+    figures.by_quads = HeaviestWindow(samples, window, [](const Sample& sample) {
+        return sample.draw_ms >= 0 ? static_cast<double>(sample.quads) : 0.0;
+    });
 
     std::vector<double> whole;
     size_t within = 0;
@@ -232,6 +273,23 @@ Scene_Figures FiguresOf(const Level_Scene& level, size_t window) {
     return figures;
 }
 
+void PrintWindow(const std::string& name, const char* what, const std::vector<Sample>& samples,
+                 const Window_Figures& w) {
+    std::printf(
+        "scene %-11s %s %4.1f s from %6s: %6.1f objects, %zu frames drawn, quads median %6.0f most "
+        "%6.0f\n",
+        name.c_str(), what, static_cast<double>(w.end - w.first) / 60.0, Clock(samples[w.first].time).c_str(),
+        w.objects, w.draw.count, w.quads.median, w.quads.worst);
+    std::printf(
+        "scene %-11s update median %6.3f worst %7.3f ms (cpu median %6.3f worst %7.3f), "
+        "drawing median %7.3f worst %7.3f ms (cpu, all threads, median %7.3f)\n",
+        name.c_str(), w.update.median, w.update.worst, w.update_cpu.median, w.update_cpu.worst, w.draw.median,
+        w.draw.worst, w.draw_cpu.median);
+    std::printf(
+        "scene %-11s pixels filled a drawing median %6.2f most %6.2f million, left out %6.2f million\n",
+        name.c_str(), w.fill.median, w.fill.worst, w.trimmed.median);
+}
+
 void PrintFigures(const Level_Scene& level, const Scene_Figures& f) {
     const Sample& densest = level.samples[f.densest];
     const auto kind = [&densest](Object_Kind k) { return densest.by_kind[static_cast<size_t>(k)]; };
@@ -241,20 +299,8 @@ void PrintFigures(const Level_Scene& level, const Scene_Figures& f) {
         f.name.c_str(), Clock(densest.time).c_str(), densest.objects, kind(Object_Kind::Enemy),
         kind(Object_Kind::Player_Unit), kind(Object_Kind::Shot), kind(Object_Kind::Effect),
         kind(Object_Kind::Bonus), kind(Object_Kind::Other));
-    std::printf(
-        "scene %-11s densest %4.1f s from %6s: %6.1f objects, %zu frames drawn, quads median %6.0f most "
-        "%6.0f\n",
-        f.name.c_str(), static_cast<double>(f.window_end - f.window_first) / 60.0,
-        Clock(level.samples[f.window_first].time).c_str(), f.window_objects, f.draw.count, f.quads.median,
-        f.quads.worst);
-    std::printf(
-        "scene %-11s update median %6.3f worst %7.3f ms (cpu median %6.3f worst %7.3f), "
-        "drawing median %7.3f worst %7.3f ms (cpu, all threads, median %7.3f)\n",
-        f.name.c_str(), f.update.median, f.update.worst, f.update_cpu.median, f.update_cpu.worst,
-        f.draw.median, f.draw.worst, f.draw_cpu.median);
-    std::printf(
-        "scene %-11s pixels filled a drawing median %6.2f most %6.2f million, left out %6.2f million\n",
-        f.name.c_str(), f.fill.median, f.fill.worst, f.trimmed.median);
+    PrintWindow(f.name, "densest", level.samples, f.by_objects);
+    PrintWindow(f.name, "most quads", level.samples, f.by_quads);
     std::printf(
         "scene %-11s all the waves: %zu frames drawn, drawing median %7.3f ms, %.0f %% within %.1f ms\n",
         f.name.c_str(), f.whole_draw.count, f.whole_draw.median, 100.0 * f.whole_within_aim, k_Draw_Aim_Ms);
@@ -270,11 +316,13 @@ struct Bench_Options {
     int draw_every = 8;
     int tries = 1;
     std::string shots_dir;
+    std::string progress_file;  // empty: a fresh game's progress
 };
 
 const char k_Usage[] =
     "usage: scene_bench [--levels=25|21-25|21-25,survival|survival] [--seed=N] [--window=S]\n"
-    "                   [--draw-every=N] [--tries=N] [--shots=DIR] [--gpu-only] [--no-trim]\n";
+    "                   [--draw-every=N] [--tries=N] [--shots=DIR] [--gpu-only] [--no-trim]\n"
+    "                   [--progress=FILE]\n";
 
 bool ParseLevels(const std::string& text, Bench_Options* options) {
     options->first_level = options->last_level = 0;
@@ -322,6 +370,9 @@ bool ParseOptions(int argc, char** argv, Bench_Options* options) {
         } else if (const char* shots = value("--shots=")) {
             options->shots_dir = shots;
             if (options->shots_dir.empty()) return false;
+        } else if (const char* progress = value("--progress=")) {
+            options->progress_file = progress;
+            if (options->progress_file.empty()) return false;
         } else {
             return false;
         }
@@ -329,9 +380,54 @@ bool ParseOptions(int argc, char** argv, Bench_Options* options) {
     return true;
 }
 
-// One run of the bot; false when the game would not start.
+// A copy of the progress file for one run, which the game may save over as the run goes on; removed
+// when it goes. Empty, with a line on stderr, when the file cannot be read or copied.
+class Progress_Copy {
+public:
+    explicit Progress_Copy(const std::string& from) {
+        std::string bytes, error;
+        if (!Read_File_Bounded(from, k_Max_Progress_Bytes, &bytes, &error)) {
+            std::fprintf(stderr, "scene_bench: cannot read the progress file %s: %s\n", from.c_str(),
+                         error.c_str());
+            return;
+        }
+        std::error_code code;
+        std::string folder = (std::filesystem::temp_directory_path(code) / "scene_bench_XXXXXX").string();
+        if (code || mkdtemp(folder.data()) == nullptr) {
+            std::fprintf(stderr, "scene_bench: cannot make a folder for the progress file's copy\n");
+            return;
+        }
+        folder_ = folder;
+        const std::string path = (std::filesystem::path(folder_) / k_Progress_File).string();
+        if (!Write_File_Atomically(path, bytes, &error)) {
+            std::fprintf(stderr, "scene_bench: cannot copy the progress file to %s: %s\n", path.c_str(),
+                         error.c_str());
+            return;
+        }
+        path_ = path;
+    }
+    ~Progress_Copy() {
+        std::error_code code;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, code);
+    }
+    Progress_Copy(const Progress_Copy&) = delete;
+    Progress_Copy& operator=(const Progress_Copy&) = delete;
+
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string folder_, path_;
+};
+
+// One run of the bot; false when the game would not start, or the progress file given cannot be read.
 bool PlayRun(const Bench_Options& bench, bool survival, Scene_Meter* meter) {
+    std::unique_ptr<Progress_Copy> progress;
+    if (!bench.progress_file.empty()) {
+        progress = std::make_unique<Progress_Copy>(bench.progress_file);
+        if (progress->Path().empty()) return false;
+    }
     Bot_Options options;
+    if (progress) options.progress_file = progress->Path();
     options.first_level = survival ? 1 : bench.first_level;
     options.last_level = survival ? 1 : bench.last_level;
     options.survival = survival;
@@ -373,21 +469,34 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "scene_bench: no frame of the waves was played\n");
         return 1;
     }
-    const auto& [level, heaviest] = *std::max_element(
-        scenes.begin(), scenes.end(),
-        [](const auto& a, const auto& b) { return a.second.window_objects < b.second.window_objects; });
+    const auto& [level, heaviest] =
+        *std::max_element(scenes.begin(), scenes.end(), [](const auto& a, const auto& b) {
+            return a.second.by_objects.objects < b.second.by_objects.objects;
+        });
     PrintFigures(*level, heaviest);
     const auto verdict = [](const Spread& spread, double aim) {
         if (spread.count == 0) return "not measured";
         if (spread.worst < aim) return "met in every frame";
         return spread.median < aim ? "met by the median, not by the worst" : "not met";
     };
+    const Window_Figures& w = heaviest.by_objects;
     std::printf(
         "heaviest: %s, %.1f objects over its densest %.1f s: update median %.3f worst %.3f ms (aim under "
         "%.0f ms: %s), drawing median %.3f worst %.3f ms (aim under %.1f ms: %s)\n",
-        heaviest.name.c_str(), heaviest.window_objects,
-        static_cast<double>(heaviest.window_end - heaviest.window_first) / 60.0, heaviest.update.median,
-        heaviest.update.worst, k_Update_Aim_Ms, verdict(heaviest.update, k_Update_Aim_Ms),
-        heaviest.draw.median, heaviest.draw.worst, k_Draw_Aim_Ms, verdict(heaviest.draw, k_Draw_Aim_Ms));
+        heaviest.name.c_str(), w.objects, static_cast<double>(w.end - w.first) / 60.0, w.update.median,
+        w.update.worst, k_Update_Aim_Ms, verdict(w.update, k_Update_Aim_Ms), w.draw.median, w.draw.worst,
+        k_Draw_Aim_Ms, verdict(w.draw, k_Draw_Aim_Ms));
+    // The busiest drawing of them all, by the quads its seconds drew.
+    const auto& [busiest_level, busiest] =
+        *std::max_element(scenes.begin(), scenes.end(), [](const auto& a, const auto& b) {
+            return a.second.by_quads.quads.median < b.second.by_quads.quads.median;
+        });
+    const Window_Figures& q = busiest.by_quads;
+    std::printf(
+        "busiest drawing: %s, quads median %.0f over %.1f s from %s: drawing median %.3f worst %.3f ms "
+        "(cpu, all threads, median %.3f; aim under %.1f ms: %s)\n",
+        busiest.name.c_str(), q.quads.median, static_cast<double>(q.end - q.first) / 60.0,
+        Clock(busiest_level->samples[q.first].time).c_str(), q.draw.median, q.draw.worst, q.draw_cpu.median,
+        k_Draw_Aim_Ms, verdict(q.draw, k_Draw_Aim_Ms));
     return 0;
 }

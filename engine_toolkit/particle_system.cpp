@@ -20,10 +20,28 @@ constexpr float k_Half_Pi = 1.5707964f;
     }
 }
 
+// Asks for the cache lines of [start, start + size) to be read ahead.
+void PrefetchLinesForReading(const void* start, size_t size) {
+    const char* bytes = static_cast<const char*>(start);
+    for (size_t offset = 0; offset < size; offset += 64) {
+        __builtin_prefetch(bytes + offset, 0);
+    }
+}
+
 // A colour component scaled to 0..255 and rounded; out-of-range values are kept, so that packing by
 // addition spills them into the neighbouring component as the presets were made to look.
 uint32_t ColourComponent(float value) {
-    return static_cast<uint32_t>(RoundToWhole(value * 255.0f));
+    const float scaled = value * 255.0f;
+    // Below 2^22 either way, adding 1.5 * 2^23 leaves no bits below the units, so the sum is rounded
+    // as RoundToWhole rounds (to the nearest, halves to even), without a call for every component of
+    // every particle drawn; the rest, NaN among them, goes the long way.
+    constexpr float k_Exact_Below = 4194304.0f;
+    constexpr float k_Shift = 12582912.0f;
+    if (scaled > -k_Exact_Below && scaled < k_Exact_Below) {
+        const float rounded = (scaled + k_Shift) - k_Shift;
+        return static_cast<uint32_t>(static_cast<int64_t>(rounded));
+    }
+    return static_cast<uint32_t>(RoundToWhole(scaled));
 }
 
 // The preset of the file into *info, read through the engine; a file that cannot be read is logged
@@ -379,7 +397,22 @@ void Particle_System::Render() {
         return;
     }
     const uint32_t own_colour = sprite_->GetColor(0);
+    // A drawing comes an update or more after the last, and the blocks lie apart in the pool: the
+    // lines of the next block are asked for while this one is drawn, or each would be waited for.
+    const auto prefetch_block = [this](int first) {
+        if (first >= live_count_) {
+            return;
+        }
+        const Block& block = BlockOf(first);
+        PrefetchLinesForReading(block.life, sizeof block.life);
+        PrefetchLinesForReading(block.motion, sizeof block.motion);
+        PrefetchLinesForReading(block.look, sizeof block.look);
+    };
+    prefetch_block(0);
     for (int i = 0; i < live_count_; ++i) {
+        if (Lane(i) == 0) {
+            prefetch_block(i + static_cast<int>(k_Block_Size));
+        }
         const float age = LifeAt(i).age;
         const Particle_Motion& p = MotionAt(i);
         const Particle_Look& look = LookAt(i);

@@ -79,6 +79,17 @@ bool Read_Rows(png_structp png, const Png_Header& header, png_bytep strip, Take 
     return true;
 }
 
+// Whether every pixel of the rows of 8-bit RGBA has an alpha of 255.
+bool Rows_Opaque(const png_byte* rgba, int rows, int width, int pitch) {
+    for (int row = 0; row < rows; ++row) {
+        const png_byte* alpha = rgba + static_cast<size_t>(row) * static_cast<size_t>(pitch) + 3;
+        unsigned all = 0xFF;
+        for (int x = 0; x < width; ++x) all &= alpha[static_cast<size_t>(x) * 4];
+        if (all != 0xFF) return false;
+    }
+    return true;
+}
+
 // The read's state from the signature to the end, whatever becomes of the rows.
 class Png_Reader {
 public:
@@ -122,7 +133,7 @@ private:
 }  // namespace
 
 SDL_Texture* Png_Texture_Load(SDL_Renderer* renderer, const void* bytes, size_t size, std::string* error,
-                              Alpha_Cover* cover) {
+                              Alpha_Cover* cover, bool* opaque) {
     if (!renderer) {
         *error = "no renderer";
         return nullptr;
@@ -133,6 +144,7 @@ SDL_Texture* Png_Texture_Load(SDL_Renderer* renderer, const void* bytes, size_t 
         renderer_info.max_texture_height = 16384;
     }
     if (cover) *cover = Alpha_Cover{};
+    if (opaque) *opaque = false;
     Png_Reader reader(bytes, size);
     SDL_Texture* texture = nullptr;
     if (reader.Header(renderer_info.max_texture_width, renderer_info.max_texture_height)) {
@@ -141,10 +153,13 @@ SDL_Texture* Png_Texture_Load(SDL_Renderer* renderer, const void* bytes, size_t 
                                     static_cast<int>(header.width), static_cast<int>(header.height));
         if (!texture) reader.Fail(SDL_GetError());
         Alpha_Cover covered(static_cast<int>(header.width), static_cast<int>(header.height));
-        const auto update = [texture, &header, &covered, cover](int y, int count, png_bytep strip,
-                                                                int pitch) -> const char* {
+        bool all_opaque = true;
+        const auto update = [texture, &header, &covered, cover, opaque, &all_opaque](
+                                int y, int count, png_bytep strip, int pitch) -> const char* {
             const SDL_Rect area{0, y, static_cast<int>(header.width), count};
             if (cover) covered.Add_Rows(y, count, strip, pitch);
+            if (opaque && all_opaque)
+                all_opaque = Rows_Opaque(strip, count, static_cast<int>(header.width), pitch);
             return SDL_UpdateTexture(texture, &area, strip, pitch) == 0 ? nullptr : SDL_GetError();
         };
         if (texture && !reader.Rows(update)) {
@@ -153,6 +168,7 @@ SDL_Texture* Png_Texture_Load(SDL_Renderer* renderer, const void* bytes, size_t 
         }
         // An opaque picture keeps no record: no quad of it could lose anything.
         if (texture && cover && covered.Any_Clear()) *cover = std::move(covered);
+        if (texture && opaque) *opaque = all_opaque;
     }
     if (!texture) *error = reader.Reason();
     return texture;

@@ -16,9 +16,10 @@
 // Null, with the reason, for what it does not take (not a PNG, interlaced, larger than the renderer
 // allows) or a PNG that breaks off; the caller may then try SDL_image, which takes the rest.
 // `cover`, when given, learns which blocks of the picture are not wholly clear (left unknown when
-// the texture fails, or when no block is clear).
+// the texture fails, or when no block is clear); `opaque`, when given, whether every texel has an
+// alpha of 255 (false when the texture fails).
 SDL_Texture* Png_Texture_Load(SDL_Renderer* renderer, const void* bytes, size_t size, std::string* error,
-                              Alpha_Cover* cover = nullptr);
+                              Alpha_Cover* cover = nullptr, bool* opaque = nullptr);
 
 // A PNG's pixels in memory, 8-bit RGBA rows with the alpha as the file has it (not premultiplied).
 struct Png_Pixels {

@@ -55,7 +55,8 @@ void Quad_Batcher::Forget_Texture(SDL_Texture* texture) {
 }
 
 void Quad_Batcher::Set_View(float scale_x, float scale_y, float width, float height, bool window) {
-    Flush();  // what is held was laid out on the old view
+    Flush();                             // what is held was laid out on the old view
+    flush_views_ = k_First_Flush_Views;  // a scene begins
     view_set_ = scale_x > 0 && scale_y > 0 && width > 0 && height > 0;
     scale_x_ = scale_x;
     scale_y_ = scale_y;
@@ -363,7 +364,7 @@ SDL_Vertex* Quad_Batcher::Next_Quad(SDL_Texture* texture, SDL_BlendMode blend) {
     return &vertices_[static_cast<size_t>(quads_++) * 4];
 }
 
-void Quad_Batcher::Add(const Quad& given, SDL_Texture* texture, const Alpha_Cover* cover) {
+void Quad_Batcher::Add(const Quad& given, SDL_Texture* texture, const Alpha_Cover* cover, bool opaque) {
     if (!renderer_) return;
     // Both blend modes weigh the source by its alpha, so a quad with four clear corners changes no
     // pixel: it is neither drawn nor allowed to split the run. Faded effects keep drawing such
@@ -402,7 +403,16 @@ void Quad_Batcher::Add(const Quad& given, SDL_Texture* texture, const Alpha_Cove
     }
     pixels_drawn_ += area;
     const Quad& quad = *drawn;
-    const SDL_BlendMode blend = Blend_Mode(quad.blend);
+    SDL_BlendMode blend = Blend_Mode(quad.blend);
+    // Alpha blending with a source alpha of 1 everywhere (an opaque texture under opaque corners)
+    // gives the source itself, alpha and all, which is what drawing with blending off gives: the
+    // rasteriser then neither reads the screen nor keeps what the quad covers wholly (the level's
+    // background, a fifth of a busy frame's pixels). Small quads gain nothing and stay as they were.
+    if (unblending_ && opaque && texture && blend == SDL_BLENDMODE_BLEND && area >= k_Min_Trim_Area &&
+        (quad.v[0].col & quad.v[1].col & quad.v[2].col & quad.v[3].col) >> 24 == 0xFF) {
+        blend = SDL_BLENDMODE_NONE;
+        ++quads_unblended_;
+    }
     // SDL only multiplies the texel by the vertex colour. For colour-add quads we keep the
     // vertex alpha but draw the texel unchanged, which is exact for black vertex colours (the
     // usual case) and close otherwise; the game's own art does not use colour add.
@@ -427,6 +437,8 @@ void Quad_Batcher::Add(const Quad& given, SDL_Texture* texture, const Alpha_Cove
         const uint32_t rgba = (col & 0xFF00FF00u) | ((col >> 16) & 0xFFu) | ((col & 0xFFu) << 16);
         std::memcpy(&out[i].color, &rgba, sizeof rgba);
     }
+    held_pixels_ += area;
+    if (view_set_ && held_pixels_ >= flush_views_ * view_w_ * view_h_) Flush();
 }
 
 void Quad_Batcher::Discard() {
@@ -438,6 +450,7 @@ void Quad_Batcher::Discard() {
 void Quad_Batcher::Forget_Held() {
     runs_.clear();
     quads_ = game_quads_ = 0;
+    held_pixels_ = 0;
     held_.clear();
     jobs_.clear();
     placed_.clear();
@@ -457,6 +470,15 @@ void Quad_Batcher::Flush() {
             SDL_UpdateTexture(atlas, &rows, compositor_.Atlas(), Quad_Compositor::k_Atlas_Width * 4);
         next_atlas_ = (next_atlas_ + 1) % k_Atlases;
     }
+    // Mesa's software rasteriser bins a frame's triangles until it is flushed: handed on, its
+    // threads draw this part while the next is set up, and the bins stay a few MB.
+    const auto hand_on = [this] {
+        SDL_RenderFlush(renderer_);
+        if (gl_flush_) gl_flush_();
+        queued_quads_ = 0;
+        queued_pixels_ = 0;
+        ++queue_flushes_;
+    };
     for (const Run& run : runs_) {
         if (run.texture)
             SDL_SetTextureBlendMode(run.texture, run.blend);
@@ -466,13 +488,12 @@ void Quad_Batcher::Flush() {
                            run.count * 4, indices_.data(), run.count * 6);
         ++draw_calls_;
         queued_quads_ += run.count;
-        if (queued_quads_ >= k_Max_Queued_Quads) {
-            // Mesa's software rasteriser bins a frame's triangles until it is flushed: handed on
-            // here, its threads draw this part while the next is set up, and the bins stay a few MB.
-            SDL_RenderFlush(renderer_);
-            if (gl_flush_) gl_flush_();
-            queued_quads_ = 0;
-        }
+        if (queued_quads_ >= k_Max_Queued_Quads) hand_on();
+    }
+    queued_pixels_ += held_pixels_;
+    if (view_set_ && queued_quads_ > 0 && queued_pixels_ >= flush_views_ * view_w_ * view_h_) {
+        hand_on();
+        flush_views_ *= 2;
     }
     Forget_Held();
 }

@@ -46,11 +46,14 @@ public:
     void Set_Compositing(bool on);
     // Off, no quad is shrunk to the part of its texture that is not clear: for comparing.
     void Set_Trimming(bool on) { trimming_ = on; }
+    // Off, an opaque quad is blended like any other: for comparing.
+    void Set_Opaque_Unblended(bool on) { unblending_ = on; }
     // A texture whose pixels are going away; call Flush first.
     void Forget_Texture(SDL_Texture* texture);
     // texture may be null for an untextured quad. A quad whose four corners are clear is dropped.
-    // `cover`, when known, tells where the texture is not wholly clear (see Trim).
-    void Add(const Quad& quad, SDL_Texture* texture, const Alpha_Cover* cover = nullptr);
+    // `cover`, when known, tells where the texture is not wholly clear (see Trim); `opaque`, that
+    // every texel has an alpha of 255 (see Add).
+    void Add(const Quad& quad, SDL_Texture* texture, const Alpha_Cover* cover = nullptr, bool opaque = false);
     // Draws what is pending. Call before anything that changes render state or reads pixels.
     void Flush();
     // Drops what is pending without drawing (the renderer is going away).
@@ -58,6 +61,8 @@ public:
 
     // SDL_RenderGeometry calls made so far.
     uint64_t Draw_Calls() const { return draw_calls_; }
+    // Times so far the quads handed to SDL were sent on to the rasteriser before the frame's end.
+    uint64_t Queue_Flushes() const { return queue_flushes_; }
     // Quads drawn so far, by the GPU or on the CPU.
     uint64_t Quads_Drawn() const { return quads_drawn_; }
     // Those of them drawn on the CPU.
@@ -66,6 +71,8 @@ public:
     uint64_t Quads_Dropped() const { return quads_dropped_; }
     // Quads shrunk, or dropped, because part or all of what they sample is clear.
     uint64_t Quads_Trimmed() const { return quads_trimmed_; }
+    // Quads drawn with blending off, as opaque over all they cover.
+    uint64_t Quads_Unblended() const { return quads_unblended_; }
     // The area of the quads drawn so far, in output pixels (off the view too), and that of what
     // trimming left out of them.
     double Pixels_Drawn() const { return pixels_drawn_; }
@@ -140,6 +147,14 @@ private:
     // GL rasteriser its binned triangles: a frame of 75,000 sparks held 9 MB of the one and 20 MB of
     // the other. Both are flushed once this many quads were handed to SDL.
     static constexpr int k_Max_Queued_Quads = 4096;
+    // The rasteriser's threads start on what they are handed only at a flush. A busy frame whose
+    // small quads are drawn on the CPU leaves the GPU a few thousand quads, well under the count
+    // above, but millions of pixels (the background, the smoke, the explosions): those are handed
+    // on, and the GL queue flushed, once the quads held cover the view, so that the rasteriser
+    // draws them while the rest of the frame is collected. Each flush has the rasteriser load and
+    // store every tile drawn again, so the next one waits for twice as many pixels: a frame of
+    // twenty views' worth is flushed four times for them, not twenty.
+    static constexpr float k_First_Flush_Views = 1.0f;
 
     SDL_Renderer* renderer_ = nullptr;
     void (*gl_flush_)() = nullptr;
@@ -147,16 +162,23 @@ private:
     int quads_ = 0;         // held in vertices_
     int game_quads_ = 0;    // of those, the game's own (not the atlas's tiles)
     int queued_quads_ = 0;  // handed to SDL since its queue last ran
+    // The area of the quads held, and of those handed to SDL since its queue last ran, in output
+    // pixels.
+    double held_pixels_ = 0, queued_pixels_ = 0;
+    float flush_views_ = k_First_Flush_Views;  // the views' worth of pixels the next flush waits for
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;  // two triangles per quad, filled once for the largest run
     uint64_t draw_calls_ = 0;
+    uint64_t queue_flushes_ = 0;
     uint64_t quads_drawn_ = 0;
     uint64_t quads_dropped_ = 0;
     uint64_t quads_composited_ = 0;
     uint64_t quads_trimmed_ = 0;
+    uint64_t quads_unblended_ = 0;
     double pixels_drawn_ = 0, pixels_trimmed_ = 0;
     bool dropping_ = true;
     bool trimming_ = true;
+    bool unblending_ = true;
     bool compositing_ = true;
     Quad_Compositor compositor_;
     Layer layer_;

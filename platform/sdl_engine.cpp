@@ -471,7 +471,7 @@ HTEXTURE Sdl_Engine::Texture_Load(const char* name, uint32_t /*size*/, bool /*mi
         record.height = png.height;
     } else {
         // Not a PNG we can measure: decoded now, so a file that is no picture fails here.
-        record.texture.reset(Decode_Texture(record.name, bytes.get(), size, &record.cover));
+        record.texture.reset(Decode_Texture(record.name, bytes.get(), size, &record.cover, &record.opaque));
         if (!record.texture) return 0;
         SDL_QueryTexture(record.texture.get(), nullptr, nullptr, &record.width, &record.height);
     }
@@ -481,10 +481,11 @@ HTEXTURE Sdl_Engine::Texture_Load(const char* name, uint32_t /*size*/, bool /*mi
 }
 
 SDL_Texture* Sdl_Engine::Decode_Texture(const std::string& name, const void* bytes, uint32_t size,
-                                        Alpha_Cover* cover) {
+                                        Alpha_Cover* cover, bool* opaque) {
     // Our PNGs go straight into the texture; SDL_image takes whatever that does not.
     std::string reason;
-    if (SDL_Texture* texture = Png_Texture_Load(renderer_, bytes, size, &reason, cover)) return texture;
+    if (SDL_Texture* texture = Png_Texture_Load(renderer_, bytes, size, &reason, cover, opaque))
+        return texture;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
     SDL_Texture* texture = rw ? IMG_LoadTexture_RW(renderer_, rw, 1) : nullptr;
     if (!texture) Log_Line("Texture_Load: can't decode '" + name + "': " + IMG_GetError());
@@ -501,7 +502,9 @@ bool Sdl_Engine::Decode_Record(Texture_Record* record) {
     // would stay in memory otherwise.
     uint32_t size = 0;
     const Bytes bytes = Load_Bytes(record->name.c_str(), "Texture_Load", &size);
-    if (bytes) record->texture.reset(Decode_Texture(record->name, bytes.get(), size, &record->cover));
+    if (bytes)
+        record->texture.reset(
+            Decode_Texture(record->name, bytes.get(), size, &record->cover, &record->opaque));
     record->failed = !record->texture;
     return !record->failed;
 }
@@ -547,20 +550,21 @@ void Sdl_Engine::Trim_Heap() {
 #endif
 }
 
-SDL_Texture* Sdl_Engine::Find_Texture(HTEXTURE tex, const Alpha_Cover** cover) {
+SDL_Texture* Sdl_Engine::Find_Texture(HTEXTURE tex, const Alpha_Cover** cover, bool* opaque) {
     *cover = nullptr;
+    *opaque = false;
     if (tex == 0) return nullptr;
-    if (tex == cached_tex_) {
-        *cover = cached_cover_;
-        return cached_texture_;
+    if (tex != cached_tex_) {
+        const auto found = textures_.find(tex);
+        if (found == textures_.end()) return nullptr;
+        Decode_Record(&found->second);
+        cached_tex_ = tex;
+        cached_texture_ = found->second.texture.get();
+        cached_cover_ = found->second.cover.Known() ? &found->second.cover : nullptr;
+        cached_opaque_ = cached_texture_ && found->second.opaque;
     }
-    const auto found = textures_.find(tex);
-    if (found == textures_.end()) return nullptr;
-    Decode_Record(&found->second);
-    cached_tex_ = tex;
-    cached_texture_ = found->second.texture.get();
-    cached_cover_ = found->second.cover.Known() ? &found->second.cover : nullptr;
     *cover = cached_cover_;
+    *opaque = cached_opaque_;
     return cached_texture_;
 }
 
@@ -766,8 +770,9 @@ void Sdl_Engine::Gfx_SetClipping(int x, int y, int width, int height) {
 void Sdl_Engine::Gfx_RenderQuad(const Quad* quad) {
     if (!quad) return;
     const Alpha_Cover* cover = nullptr;
-    SDL_Texture* texture = Find_Texture(quad->tex, &cover);
-    batcher_.Add(*quad, texture, cover);
+    bool opaque = false;
+    SDL_Texture* texture = Find_Texture(quad->tex, &cover, &opaque);
+    batcher_.Add(*quad, texture, cover, opaque);
 }
 
 // ---- Snapshots ----

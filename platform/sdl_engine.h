@@ -53,6 +53,7 @@ public:
     // Seeds the live engine's random generator afresh, between two frames of a run.
     static void Harness_Reseed(uint64_t seed);
     uint64_t Harness_Draw_Calls() const { return batcher_.Draw_Calls(); }
+    uint64_t Harness_Queue_Flushes() const { return batcher_.Queue_Flushes(); }
     uint64_t Harness_Quads_Drawn() const { return batcher_.Quads_Drawn(); }
     uint64_t Harness_Quads_Dropped() const { return batcher_.Quads_Dropped(); }
     void Harness_Set_Dropping(bool on) { batcher_.Set_Dropping(on); }
@@ -60,6 +61,8 @@ public:
     void Harness_Set_Compositing(bool on) { batcher_.Set_Compositing(on); }
     void Harness_Set_Trimming(bool on) { batcher_.Set_Trimming(on); }
     uint64_t Harness_Quads_Trimmed() const { return batcher_.Quads_Trimmed(); }
+    void Harness_Set_Opaque_Unblended(bool on) { batcher_.Set_Opaque_Unblended(on); }
+    uint64_t Harness_Quads_Unblended() const { return batcher_.Quads_Unblended(); }
     double Harness_Pixels_Drawn() const { return batcher_.Pixels_Drawn(); }
     double Harness_Pixels_Trimmed() const { return batcher_.Pixels_Trimmed(); }
     int Harness_Frame() const { return frame_index_; }
@@ -170,6 +173,7 @@ private:
         Texture_Ptr texture;
         bool failed = false;  // decoding was tried and failed: drawn untextured, logged once
         Alpha_Cover cover;    // where the picture is not wholly clear; unknown for SDL_image's
+        bool opaque = false;  // every texel's alpha is 255; never set for SDL_image's
     };
     // A texture's pixels kept for drawing its small quads on the CPU (see Quad_Batcher), or the
     // note that it has none to give.
@@ -196,8 +200,9 @@ private:
     void Apply_Script();
     void Measure_Delta();
     void Cap_Frame(uint64_t frame_start);
-    // The texture to draw, and where it is not wholly clear (null when that is not known).
-    SDL_Texture* Find_Texture(HTEXTURE tex, const Alpha_Cover** cover);
+    // The texture to draw, where it is not wholly clear (null when that is not known) and whether
+    // it is wholly opaque.
+    SDL_Texture* Find_Texture(HTEXTURE tex, const Alpha_Cover** cover, bool* opaque);
     // Draws what is pending and waits for the renderer, so a texture destroyed next is given back.
     void Finish_Rendering();
     // After a present: waits until that frame is drawn.
@@ -206,8 +211,8 @@ private:
     // Gives the memory of freed textures back to the system; done once, after the next frame is
     // shown, for a whole batch of frees.
     void Trim_Heap();
-    SDL_Texture* Decode_Texture(const std::string& name, const void* bytes, uint32_t size,
-                                Alpha_Cover* cover);
+    SDL_Texture* Decode_Texture(const std::string& name, const void* bytes, uint32_t size, Alpha_Cover* cover,
+                                bool* opaque);
     bool Decode_Record(Texture_Record* record);
     static const Cpu_Texture* Pixels_For(void* engine, SDL_Texture* texture);
     void Take_Snapshot(const std::string& file);
@@ -254,6 +259,7 @@ private:
     HTEXTURE cached_tex_ = 0;  // the last texture looked up, as runs repeat one texture
     SDL_Texture* cached_texture_ = nullptr;
     const Alpha_Cover* cached_cover_ = nullptr;
+    bool cached_opaque_ = false;
 
     float delta_ = 0;
     uint64_t last_counter_ = 0;

@@ -325,6 +325,38 @@ TEST_F(Drawing_Test, RunsOfOneTextureAndBlendBecomeOneDrawCall) {
     EXPECT_EQ(sdl->Harness_Quads_Drawn() - quads_before, 5000u);
 }
 
+// The rasteriser starts on what it is handed only at a flush, so a frame goes to it in parts: once
+// the quads handed on cover the view, then twice, four times... as much (big quads), or number
+// 4,096 (many small ones).
+TEST_F(Drawing_Test, AFrameIsHandedToTheRasteriserInParts) {
+    ASSERT_TRUE(Initiate());
+    const struct {
+        const char* name;
+        int quads;
+        float w, h;  // of each quad, in game pixels; the view is 800 x 600
+        uint64_t flushes;
+    } cases[] = {
+        {"seven quads that each cover the view", 7, 800, 600, 3},  // after 1, 3 and 7
+        {"six that cover half of it", 6, 800, 300, 2},             // after 2 and 6
+        {"many small quads, a third of the view", 5000, 7, 4, 1},  // 7 px across: the GPU's
+        {"a few quads", 20, 100, 100, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint64_t before = sdl->Harness_Queue_Flushes();
+        engine->Gfx_BeginScene();
+        engine->Gfx_Clear(0xFF000000);
+        for (int i = 0; i < c.quads; ++i) {
+            // Untextured, from the top-left corner in rows of 100, 8 px apart.
+            const float x = static_cast<float>(i % 100) * 8, y = static_cast<float>(i / 100) * 8;
+            const Quad quad = Box(x, y, x + c.w, y + c.h, 0x80FFFFFF);
+            engine->Gfx_RenderQuad(&quad);
+        }
+        engine->Gfx_EndScene();
+        EXPECT_EQ(sdl->Harness_Queue_Flushes() - before, c.flushes);
+    }
+}
+
 // The whole output, read straight from the renderer in its own pixels.
 std::vector<uint8_t> Read_Output(SDL_Renderer* renderer) {
     int w = 0, h = 0;
@@ -697,5 +729,103 @@ TEST_F(Drawing_Test, BigQuadsShrunkToWhatTheirTexturesHoldDrawTheSamePicture) {
         // other way, a step of 1 in a channel, here and there; nothing more.
         EXPECT_EQ(Pixels_Apart(pictures[0], pictures[1], 1), 0);
         EXPECT_LE(Pixels_Apart(pictures[0], pictures[1], 0), static_cast<int>(pictures[0].size() / 4 / 100));
+    }
+}
+
+namespace {
+
+// A 64-texel picture whose colour changes from texel to texel, opaque throughout but for the texel
+// at (hole, hole), whose alpha is `hole_alpha`; no hole for a `hole` below 0.
+bool Write_Ground_Png(const char* path, int hole, int hole_alpha) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return false;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const uint32_t alpha = x == hole && y == hole ? static_cast<uint32_t>(hole_alpha) : 255u;
+            const uint32_t argb = alpha << 24 | static_cast<uint32_t>(x * 4) << 16 |
+                                  static_cast<uint32_t>(255 - y * 3) << 8 |
+                                  static_cast<uint32_t>((x ^ y) * 4);
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch)[x] =
+                argb;
+        }
+    const bool saved = IMG_SavePNG(surface, path) == 0;
+    SDL_FreeSurface(surface);
+    return saved;
+}
+
+}  // namespace
+
+// A big alpha-blended quad of an opaque texture under opaque corners is drawn with blending off,
+// and the picture is the same to the bit: scaled, turned, flipped, tinted, in part of the texture,
+// with colour add, off the view's edges and under a clipping rectangle, over a background and
+// under quads that blend over it. Translucent corners, a texture with one texel short of opaque
+// (or clear), additive quads and small quads stay blended. On a window of the game's size, a
+// scaled one, a letterboxed one and a render target.
+TEST_F(Drawing_Test, OpaqueQuadsDrawnWithBlendingOffDrawTheSamePicture) {
+    for (const Window_Case& window : k_Windows) {
+        SCOPED_TRACE(window.name);
+        ASSERT_NO_FATAL_FAILURE(Reopen(window));
+        ASSERT_TRUE(Write_Ground_Png("ground.png", -1, 255));
+        ASSERT_TRUE(Write_Ground_Png("nearly.png", 63, 254));
+        ASSERT_TRUE(Write_Ground_Png("holed.png", 20, 0));
+        const HTEXTURE ground = engine->Texture_Load("ground.png");
+        const HTEXTURE nearly = engine->Texture_Load("nearly.png");
+        const HTEXTURE holed = engine->Texture_Load("holed.png");
+        ASSERT_NE(ground, 0u);
+        ASSERT_NE(nearly, 0u);
+        ASSERT_NE(holed, 0u);
+        const HTARGET target = window.target ? engine->Target_Create(500, 300, false) : 0;
+        ASSERT_TRUE(target != 0 || !window.target);
+
+        Scene_Random next{31337};
+        std::vector<Scene_Step> steps;
+        steps.push_back({Shaded_Background()});
+        int opaque_quads = 0;  // those drawn with blending off, as the scene is laid out
+        for (int i = 0; i < 240; ++i) {
+            const HTEXTURE texture = i % 9 == 4 ? nearly : i % 9 == 7 ? holed : ground;
+            const float half = next(2, 160), cx = next(-80, 880), cy = next(-80, 680);
+            uint32_t colour = 0xFF000000u | static_cast<uint32_t>(next(0x404040, 0xFFFFFF));
+            if (i % 5 == 2) colour = (colour & 0x00FFFFFF) | 0xC0000000u;       // translucent
+            const int blend = i % 6 == 5   ? 0                                  // additive
+                              : i % 4 == 3 ? BLEND_ALPHABLEND | BLEND_COLORADD  // colour add
+                                           : BLEND_DEFAULT;
+            Quad quad = Box(cx - half, cy - half, cx + half, cy + half, colour, texture, blend);
+            if (i % 3 == 1) {  // part of the texture, flipped one way or the other
+                const float u0 = next(0, 0.4f), u1 = next(0.6f, 1), v0 = next(0, 0.4f), v1 = next(0.6f, 1);
+                const bool flip = i % 2 == 0;
+                for (int corner = 0; corner < 4; ++corner) {
+                    const bool right = (corner == 1 || corner == 2) != flip, bottom = corner >= 2;
+                    quad.v[corner].u = right ? u1 : u0;
+                    quad.v[corner].v = bottom ? v1 : v0;
+                }
+            }
+            if (i % 2 == 1) Turn_Square(&quad, cx, cy, half, next(0, 6.2832f));
+            if (i % 8 == 6) quad.v[3].col = colour & 0x70FFFFFF;  // one translucent corner
+            steps.push_back({quad});
+            if (i % 10 == 3)  // blended over the opaque ones
+                steps.push_back({Box(cx, cy, cx + 60, cy + 40, 0x80FF8040)});
+            if (i == 120) steps.push_back({Quad{}, true, 400});
+            if (i == 180) steps.push_back({Quad{}, true, 0});
+        }
+        for (const Scene_Step& step : steps) {
+            const Quad& q = step.quad;
+            const bool opaque_corners = (q.v[0].col & q.v[1].col & q.v[2].col & q.v[3].col) >> 24 == 0xFF;
+            opaque_quads += !step.clip && q.tex == ground && (q.blend & BLEND_ALPHABLEND) && opaque_corners;
+        }
+        std::vector<uint8_t> pictures[2];
+        uint64_t unblended[2] = {};
+        for (int off = 0; off < 2; ++off) {
+            sdl->Harness_Set_Opaque_Unblended(off == 1);
+            const uint64_t before = sdl->Harness_Quads_Unblended();
+            pictures[off] = Draw_Scene(engine, sdl, target, steps, 150, 100);
+            unblended[off] = sdl->Harness_Quads_Unblended() - before;
+        }
+        ASSERT_FALSE(pictures[0].empty());
+        ASSERT_EQ(pictures[0].size(), pictures[1].size());
+        EXPECT_EQ(unblended[0], 0u);
+        // Every opaque quad but the small ones and those off the view (most of them, on the target).
+        EXPECT_GT(unblended[1], static_cast<uint64_t>(opaque_quads) / 4);
+        EXPECT_LE(unblended[1], static_cast<uint64_t>(opaque_quads));
+        EXPECT_EQ(Pixels_Apart(pictures[0], pictures[1], 0), 0);
     }
 }

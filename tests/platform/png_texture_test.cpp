@@ -177,26 +177,38 @@ TEST_F(Png_Texture_Test, BrokenFilesAreRefusedWithAReason) {
     EXPECT_TRUE(Png_Pixels_Load(good.data(), good.size(), k_Width, &pixels, &error)) << error;
 }
 
-// The blocks that show are learnt while the rows are decoded, strip by strip; a texture that fails
-// leaves them unknown, and so does an opaque one.
-TEST_F(Png_Texture_Test, TheBlocksThatShowAreLearntWhileDecoding) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = k_Width;
-    image.height = k_Height;
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> pixels(k_Width * k_Height * 4, 0);
-    pixels[(40 * k_Width + 66) * 4 + 3] = 200;  // in the second strip of rows
-    png_alloc_size_t size = 0;
-    ASSERT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr));
-    std::string bytes(size, '\0');
-    ASSERT_TRUE(png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr));
-    bytes.resize(size);
+// The blocks that show are learnt while the rows are decoded, strip by strip, and whether the
+// picture is opaque throughout; a texture that fails leaves both unknown, and an opaque one has no
+// clear block to record.
+TEST_F(Png_Texture_Test, TheBlocksThatShowAndTheOpacityAreLearntWhileDecoding) {
+    // RGBA pixels of the test's size, all of one alpha but for the pixel at (x, y).
+    const auto rgba_png = [](uint8_t alpha, int x, int y, uint8_t other) {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = k_Width;
+        image.height = k_Height;
+        image.format = PNG_FORMAT_RGBA;
+        std::vector<uint8_t> pixels(k_Width * k_Height * 4, 0);
+        for (size_t i = 0; i < pixels.size(); i += 4) pixels[i + 3] = alpha;
+        pixels[static_cast<size_t>(y * k_Width + x) * 4 + 3] = other;
+        png_alloc_size_t size = 0;
+        if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr))
+            return std::string();
+        std::string bytes(size, '\0');
+        if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr))
+            return std::string();
+        bytes.resize(size);
+        return bytes;
+    };
+    const std::string bytes = rgba_png(0, 66, 40, 200);  // in the second strip of rows
+    ASSERT_FALSE(bytes.empty());
     std::string error;
     Alpha_Cover cover;
-    SDL_Texture* texture = Png_Texture_Load(renderer, bytes.data(), size, &error, &cover);
+    bool opaque = true;
+    SDL_Texture* texture = Png_Texture_Load(renderer, bytes.data(), bytes.size(), &error, &cover, &opaque);
     ASSERT_NE(texture, nullptr) << error;
     SDL_DestroyTexture(texture);
+    EXPECT_FALSE(opaque);
     ASSERT_TRUE(cover.Known());
     const Alpha_Cover::Box box = cover.Covered({0, 0, k_Width, k_Height});
     EXPECT_EQ(box.x0, 66);
@@ -204,14 +216,29 @@ TEST_F(Png_Texture_Test, TheBlocksThatShowAreLearntWhileDecoding) {
     EXPECT_EQ(box.x1, 67);
     EXPECT_EQ(box.y1, 41);
 
-    EXPECT_EQ(Png_Texture_Load(renderer, bytes.data(), size / 2, &error, &cover), nullptr);
+    opaque = true;
+    EXPECT_EQ(Png_Texture_Load(renderer, bytes.data(), bytes.size() / 2, &error, &cover, &opaque), nullptr);
     EXPECT_FALSE(cover.Known());
+    EXPECT_FALSE(opaque);
 
-    // An opaque picture has no clear block to record.
-    const std::string opaque = Make_Png(PNG_FORMAT_RGB);
-    ASSERT_FALSE(opaque.empty());
-    texture = Png_Texture_Load(renderer, opaque.data(), opaque.size(), &error, &cover);
-    ASSERT_NE(texture, nullptr) << error;
-    SDL_DestroyTexture(texture);
-    EXPECT_FALSE(cover.Known());
+    // Opaque: a picture without alpha, and one whose alpha is 255 everywhere. One texel short of
+    // that, in the last strip of rows, is not.
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool opaque;
+    };
+    const Case cases[] = {{"rgb", Make_Png(PNG_FORMAT_RGB), true},
+                          {"rgba at 255", rgba_png(255, 0, 0, 255), true},
+                          {"one texel at 254", rgba_png(255, k_Width - 1, k_Height - 1, 254), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.empty());
+        opaque = !c.opaque;
+        texture = Png_Texture_Load(renderer, c.bytes.data(), c.bytes.size(), &error, &cover, &opaque);
+        ASSERT_NE(texture, nullptr) << error;
+        SDL_DestroyTexture(texture);
+        EXPECT_EQ(opaque, c.opaque);
+        EXPECT_FALSE(cover.Known());  // no block is clear
+    }
 }
