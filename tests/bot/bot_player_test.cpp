@@ -1,7 +1,7 @@
 // The bot's run on scripted screens: a level's record is taken from the result screen (with the
 // base's hit points and the units lost from the field before it), a loss is tried again while
 // tries are left, upgrade points are spent within the budget, and the run is over once the last
-// result screen is up.
+// level lost is shown, or the last level won has been left through "next Level" (which saves).
 
 #include <gtest/gtest.h>
 
@@ -46,6 +46,15 @@ Screen_View Result(bool won, std::vector<std::string> captions, float time) {
     return view;
 }
 
+// The next level's briefing, which the game opens on "next Level".
+Screen_View Briefing() {
+    Screen_View view;
+    view.screen_width = 1024;
+    view.screen_height = 768;
+    view.buttons.push_back(Seen_Button{"stArt", BoxAround(900, 700, 15)});
+    return view;
+}
+
 TEST(Bot_Player, RecordsTheLevelFromItsResultScreenAndEndsWithTheRange) {
     Bot_Plan plan;
     plan.first_level = 1;
@@ -68,7 +77,12 @@ TEST(Bot_Player, RecordsTheLevelFromItsResultScreenAndEndsWithTheRange) {
     EXPECT_FLOAT_EQ(record.base_hit_points, 7);
     EXPECT_FLOAT_EQ(record.base_max_hit_points, 10);
     EXPECT_FALSE(player.Done()) << "the screen's buttons are not up yet";
-    const Hand_Intent rest = player.Step(Result(true, {"mAin Menu", "next Level"}, 118.5f), 300);
+    // The game saves the progress on "next Level", so the range's last level goes on that far.
+    const Hand_Intent next = player.Step(Result(true, {"mAin Menu", "next Level"}, 118.5f), 300);
+    EXPECT_EQ(next.left, Hand_Intent::Left::Press);
+    EXPECT_FLOAT_EQ(next.y, 700) << "on \"next Level\"";
+    EXPECT_FALSE(player.Done());
+    const Hand_Intent rest = player.Step(Briefing(), 400);
     EXPECT_TRUE(player.Done());
     EXPECT_NE(rest.left, Hand_Intent::Left::Press) << "the range is over: nothing more is pressed";
     EXPECT_EQ(player.Records().size(), 1u);
@@ -122,6 +136,7 @@ TEST(Bot_Player, ALossWonBackOnARetryIsNotLostForGood) {
     EXPECT_FALSE(player.Records()[0].won);
     EXPECT_TRUE(player.Records()[1].won);
     EXPECT_FALSE(player.LostForGood());
+    player.Step(Briefing(), 500);
     EXPECT_TRUE(player.Done());
 }
 
