@@ -9,9 +9,6 @@
 #include <malloc.h>
 #endif
 #include <sys/stat.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include <algorithm>
 #include <cstdarg>
@@ -63,6 +60,22 @@ std::string Snapshot_Name(int number) {
     std::snprintf(name, sizeof name, "shot%03d.png", number);
     return name;
 }
+
+// Adds the time from its making to its end to a total of seconds.
+class Span_Timer {
+public:
+    explicit Span_Timer(double* total) : total_(total), start_(SDL_GetPerformanceCounter()) {}
+    ~Span_Timer() {
+        *total_ += static_cast<double>(SDL_GetPerformanceCounter() - start_) /
+                   static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+    Span_Timer(const Span_Timer&) = delete;
+    Span_Timer& operator=(const Span_Timer&) = delete;
+
+private:
+    double* total_;
+    uint64_t start_;
+};
 
 // A snapshot killed before its rename leaves its temporary behind.
 void Remove_Stale_Snapshot_Temporaries() {
@@ -460,6 +473,8 @@ Sdl_Engine::Bytes Sdl_Engine::Load_Bytes(const char* name, const char* what, uin
 HTEXTURE Sdl_Engine::Texture_Load(const char* name, uint32_t /*size*/, bool /*mipmap*/) {
     // Textures are always named files; SDL has no mipmaps, scaled drawing uses linear filtering.
     if (!renderer_) return 0;
+    ++stalls_.texture_loads;
+    const Span_Timer timer(&stalls_.texture_load_seconds);
     uint32_t size = 0;
     const Bytes bytes = Load_Bytes(name, "Texture_Load", &size);
     if (!bytes) return 0;
@@ -497,6 +512,10 @@ bool Sdl_Engine::Decode_Record(Texture_Record* record) {
     // What was freed since the last trim goes back first: a big picture seldom fits the gaps freed
     // sheets leave between live blocks, and would be added on top of them until the frame's end.
     if (trim_pending_) Trim_Heap();
+    ++stalls_.decodes;
+    if (decode_log_) decode_log_->push_back(record->name);
+    stalls_.decoded_pixels += static_cast<uint64_t>(record->width) * static_cast<uint64_t>(record->height);
+    const Span_Timer timer(&stalls_.decode_seconds);
     // Read again rather than kept since the load: the packed bytes of every sheet a level names
     // would stay in memory otherwise.
     uint32_t size = 0;
@@ -509,6 +528,14 @@ bool Sdl_Engine::Decode_Record(Texture_Record* record) {
 void Sdl_Engine::Texture_Free(HTEXTURE tex) {
     const auto found = textures_.find(tex);
     if (found == textures_.end()) return;
+    double seconds = 0;
+    const bool drawn = found->second.texture != nullptr;
+    const Span_Timer timer(drawn ? &stalls_.free_seconds : &seconds);
+    if (drawn) {
+        ++stalls_.frees;
+        stalls_.freed_pixels +=
+            static_cast<uint64_t>(found->second.width) * static_cast<uint64_t>(found->second.height);
+    }
     batcher_.Flush();  // the pending run may use it
     if (SDL_Texture* texture = found->second.texture.get()) {
         batcher_.Forget_Texture(texture);
@@ -538,6 +565,8 @@ void Sdl_Engine::Finish_Rendering() {
 
 void Sdl_Engine::Trim_Heap() {
     trim_pending_ = false;
+    ++stalls_.trims;
+    const Span_Timer timer(&stalls_.trim_seconds);
     // The rasteriser lets go of some of a freed texture's memory only with the next frame.
     Finish_Rendering();
 #if defined(__GLIBC__)
@@ -579,6 +608,8 @@ const Cpu_Texture* Sdl_Engine::Pixels_For(void* user, SDL_Texture* texture) {
     if (!record || SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) != 0 || width > k_Max_Side ||
         height > k_Max_Side)
         return nullptr;
+    ++engine->stalls_.cpu_copies;
+    const Span_Timer timer(&engine->stalls_.cpu_copy_seconds);
     uint32_t size = 0;
     const Bytes bytes = engine->Load_Bytes(record->name.c_str(), "Texture_Load", &size);
     std::string reason;
@@ -620,6 +651,11 @@ HTARGET Sdl_Engine::Target_Create(int width, int height, bool /*zbuffer*/) {
 void Sdl_Engine::Target_Free(HTARGET target) {
     const auto found = targets_.find(target);
     if (found == targets_.end()) return;
+    ++stalls_.frees;
+    const Span_Timer timer(&stalls_.free_seconds);
+    int width = 0, height = 0;
+    SDL_QueryTexture(found->second.get(), nullptr, nullptr, &width, &height);
+    stalls_.freed_pixels += static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
     Finish_Rendering();
     trim_pending_ = true;
     if (scene_target_ == found->second.get()) {
@@ -657,6 +693,8 @@ HCHANNEL Sdl_Engine::Effect_PlayEx(HEFFECT effect, int volume, int /*pan*/, floa
 
 HSTREAM Sdl_Engine::Stream_Load(const char* name, uint32_t /*size*/) {
     if (!mixer_.Is_Open()) return 0;
+    ++stalls_.sound_loads;
+    const Span_Timer timer(&stalls_.sound_load_seconds);
     uint32_t size = 0;
     const Bytes bytes = Load_Bytes(name, "Stream_Load", &size);
     if (!bytes) return 0;
@@ -672,6 +710,8 @@ HCHANNEL Sdl_Engine::Stream_Play(HSTREAM stream, bool loop, int volume) {
 
 HMUSIC Sdl_Engine::Music_Load(const char* name, uint32_t /*size*/) {
     if (!mixer_.Is_Open()) return 0;
+    ++stalls_.sound_loads;
+    const Span_Timer timer(&stalls_.sound_load_seconds);
     uint32_t size = 0;
     const Bytes bytes = Load_Bytes(name, "Music_Load", &size);
     if (!bytes) return 0;

@@ -37,6 +37,25 @@ struct Harness_Options {
     int window_width = 0, window_height = 0;  // window size; 0 for the game's own size
 };
 
+// What can make one frame much longer than its neighbours, counted since the engine started: a
+// benchmark reads the counts before and after a frame to tell what that frame did.
+struct Harness_Stalls {
+    uint64_t trims = 0;  // the heap given back to the system
+    double trim_seconds = 0;
+    uint64_t texture_loads = 0;  // files read and measured by Texture_Load
+    double texture_load_seconds = 0;
+    uint64_t decodes = 0;  // textures decoded when first drawn
+    double decode_seconds = 0;
+    uint64_t decoded_pixels = 0;
+    uint64_t cpu_copies = 0;  // small textures decoded a second time for drawing on the CPU
+    double cpu_copy_seconds = 0;
+    uint64_t frees = 0;  // drawn textures and targets freed, with the wait for the renderer
+    double free_seconds = 0;
+    uint64_t freed_pixels = 0;
+    uint64_t sound_loads = 0;  // music and streams read and decoded
+    double sound_load_seconds = 0;
+};
+
 class Sdl_Engine : public Engine {
 public:
     static Engine* Create(int version);
@@ -63,6 +82,9 @@ public:
     double Harness_Pixels_Drawn() const { return batcher_.Pixels_Drawn(); }
     double Harness_Pixels_Trimmed() const { return batcher_.Pixels_Trimmed(); }
     int Harness_Frame() const { return frame_index_; }
+    const Harness_Stalls& Harness_Stall_Counts() const { return stalls_; }
+    // The names of the textures decoded from now on are added to `names`; null stops it.
+    void Harness_Log_Decodes(std::vector<std::string>* names) { decode_log_ = names; }
     SDL_Window* Harness_Window() const { return window_; }
     SDL_Renderer* Harness_Renderer() const { return renderer_; }
     static int Harness_Mixer_Channel(HCHANNEL channel) { return Sound_Mixer::Mixer_Channel(channel); }
@@ -258,4 +280,6 @@ private:
     float delta_ = 0;
     uint64_t last_counter_ = 0;
     int frame_index_ = 0;
+    Harness_Stalls stalls_;
+    std::vector<std::string>* decode_log_ = nullptr;
 };
