@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine_toolkit/engine.h"
+#include "platform/heap_slack.h"
 #include "platform/input_script.h"
 #include "platform/input_state.h"
 #include "platform/pack_files.h"
@@ -185,7 +186,10 @@ private:
     };
     using Texture_Ptr = std::unique_ptr<SDL_Texture, Texture_Deleter>;
     // A PNG texture is only measured at load; its pixels are decoded when it is first drawn, so
-    // the many sheets a level declares cost memory only once something shows them.
+    // the many sheets a level declares cost memory only once something shows them. Every handle
+    // loaded from one file shares one record, which goes when the last of them is freed: the
+    // fonts and button sheets that several managers load are read and decoded once, and a popup
+    // or button that frees its copy while the game still holds the file frees nothing.
     struct Texture_Record {
         std::string name;
         int width = 0, height = 0;  // the size regions are cut in
@@ -225,8 +229,8 @@ private:
     // After a present: waits until that frame is drawn.
     void Pace_Frames();
     void Set_Batcher_View();
-    // Gives the memory of freed textures back to the system; done once, after the next frame is
-    // shown, for a whole batch of frees.
+    // Gives the memory of freed textures back to the system once enough lies unused (see
+    // Heap_Slack): after the frame is shown, or before a decode that would otherwise add to it.
     void Trim_Heap();
     SDL_Texture* Decode_Texture(const std::string& name, const void* bytes, uint32_t size,
                                 Alpha_Cover* cover);
@@ -259,7 +263,7 @@ private:
     bool renderer_busy_ = false;   // a scene was begun since the renderer was last waited for
     using Gl_Call = void (*)();    // a GL entry point that takes and gives nothing
     Gl_Call gl_finish_ = nullptr;  // glFinish of the GL renderers, null for the others
-    bool trim_pending_ = false;    // texture pixels were freed since the heap was last trimmed
+    Heap_Slack heap_slack_;        // freed picture memory the heap may still hold
     SDL_Texture* scene_target_ = nullptr;
     std::vector<std::string> pending_snapshots_;
 
@@ -270,7 +274,8 @@ private:
     Random_Generator random_;
 
     uint32_t last_handle_ = 0;
-    std::unordered_map<HTEXTURE, Texture_Record> textures_;
+    std::unordered_map<HTEXTURE, std::shared_ptr<Texture_Record>> textures_;
+    std::unordered_map<std::string, std::weak_ptr<Texture_Record>> textures_by_name_;
     std::unordered_map<HTARGET, Texture_Ptr> targets_;
     std::unordered_map<SDL_Texture*, Cpu_Copy> cpu_pixels_;
     HTEXTURE cached_tex_ = 0;  // the last texture looked up, as runs repeat one texture
