@@ -11,6 +11,18 @@
 #include "tests/platform/engine_fixture.h"
 #include "tests/support/harness_media.h"
 
+// The sanitizer's allocator keeps freed memory its own way: no resident figure to read there.
+#if defined(__SANITIZE_ADDRESS__)
+#define STARVAULT_PLAIN_HEAP 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define STARVAULT_PLAIN_HEAP 0
+#endif
+#endif
+#ifndef STARVAULT_PLAIN_HEAP
+#define STARVAULT_PLAIN_HEAP 1
+#endif
+
 namespace {
 
 TEST(Heap_Slack_Test, ATrimIsDueOnlyOnceMuchFreedMemoryIsLeftUntaken) {
@@ -151,7 +163,7 @@ TEST_F(Texture_Memory_Test, ABigFreedPictureGoesBackToTheSystemAndSmallOnesWaitF
     EXPECT_EQ(Counts().trims, 0u);
     Draw({});
     EXPECT_EQ(Counts().trims, 1u);
-#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's allocator keeps freed memory its own way
+#if STARVAULT_PLAIN_HEAP
     const uint64_t trimmed = Resident_Bytes();
     ASSERT_GT(kept, 0u);
     EXPECT_LT(trimmed + 1024 * 1024, kept)
