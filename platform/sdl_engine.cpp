@@ -9,9 +9,6 @@
 #include <malloc.h>
 #endif
 #include <sys/stat.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include <algorithm>
 #include <cstdarg>
@@ -62,6 +59,27 @@ std::string Snapshot_Name(int number) {
     char name[32];
     std::snprintf(name, sizeof name, "shot%03d.png", number);
     return name;
+}
+
+// Adds the time from its making to its end to a total of seconds.
+class Span_Timer {
+public:
+    explicit Span_Timer(double* total) : total_(total), start_(SDL_GetPerformanceCounter()) {}
+    ~Span_Timer() {
+        *total_ += static_cast<double>(SDL_GetPerformanceCounter() - start_) /
+                   static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+    Span_Timer(const Span_Timer&) = delete;
+    Span_Timer& operator=(const Span_Timer&) = delete;
+
+private:
+    double* total_;
+    uint64_t start_;
+};
+
+// The bytes of a picture's pixels, four to a pixel.
+uint64_t Picture_Bytes(int width, int height) {
+    return 4 * static_cast<uint64_t>(std::max(width, 0)) * static_cast<uint64_t>(std::max(height, 0));
 }
 
 // A snapshot killed before its rename leaves its temporary behind.
@@ -299,6 +317,7 @@ void Sdl_Engine::System_Shutdown() {
     cached_texture_ = nullptr;
     cpu_pixels_.clear();
     textures_.clear();
+    textures_by_name_.clear();
     targets_.clear();
     scene_target_ = nullptr;
     in_scene_ = false;
@@ -460,21 +479,33 @@ Sdl_Engine::Bytes Sdl_Engine::Load_Bytes(const char* name, const char* what, uin
 HTEXTURE Sdl_Engine::Texture_Load(const char* name, uint32_t /*size*/, bool /*mipmap*/) {
     // Textures are always named files; SDL has no mipmaps, scaled drawing uses linear filtering.
     if (!renderer_) return 0;
+    const std::string file = name ? name : "";
+    if (const auto found = textures_by_name_.find(file); found != textures_by_name_.end()) {
+        if (std::shared_ptr<Texture_Record> shared = found->second.lock()) {
+            const HTEXTURE handle = ++last_handle_;
+            textures_[handle] = std::move(shared);
+            return handle;
+        }
+    }
+    ++stalls_.texture_loads;
+    const Span_Timer timer(&stalls_.texture_load_seconds);
     uint32_t size = 0;
     const Bytes bytes = Load_Bytes(name, "Texture_Load", &size);
     if (!bytes) return 0;
-    Texture_Record record;
-    record.name = name;
+    auto record = std::make_shared<Texture_Record>();
+    record->name = file;
     Png_Extent png;
     if (Read_Png_Size(bytes.get(), size, &png)) {
-        record.width = png.width;
-        record.height = png.height;
+        record->width = png.width;
+        record->height = png.height;
     } else {
         // Not a PNG we can measure: decoded now, so a file that is no picture fails here.
-        record.texture.reset(Decode_Texture(record.name, bytes.get(), size, &record.cover, &record.opaque));
-        if (!record.texture) return 0;
-        SDL_QueryTexture(record.texture.get(), nullptr, nullptr, &record.width, &record.height);
+        record->texture.reset(
+            Decode_Texture(record->name, bytes.get(), size, &record->cover, &record->opaque));
+        if (!record->texture) return 0;
+        SDL_QueryTexture(record->texture.get(), nullptr, nullptr, &record->width, &record->height);
     }
+    textures_by_name_[file] = record;
     const HTEXTURE handle = ++last_handle_;
     textures_[handle] = std::move(record);
     return handle;
@@ -497,7 +528,12 @@ bool Sdl_Engine::Decode_Record(Texture_Record* record) {
     if (record->failed || !renderer_) return false;
     // What was freed since the last trim goes back first: a big picture seldom fits the gaps freed
     // sheets leave between live blocks, and would be added on top of them until the frame's end.
-    if (trim_pending_) Trim_Heap();
+    if (heap_slack_.Trim_Due()) Trim_Heap();
+    heap_slack_.Decoded(Picture_Bytes(record->width, record->height));
+    ++stalls_.decodes;
+    if (decode_log_) decode_log_->push_back(record->name);
+    stalls_.decoded_pixels += static_cast<uint64_t>(record->width) * static_cast<uint64_t>(record->height);
+    const Span_Timer timer(&stalls_.decode_seconds);
     // Read again rather than kept since the load: the packed bytes of every sheet a level names
     // would stay in memory otherwise.
     uint32_t size = 0;
@@ -512,20 +548,24 @@ bool Sdl_Engine::Decode_Record(Texture_Record* record) {
 void Sdl_Engine::Texture_Free(HTEXTURE tex) {
     const auto found = textures_.find(tex);
     if (found == textures_.end()) return;
-    batcher_.Flush();  // the pending run may use it
-    if (SDL_Texture* texture = found->second.texture.get()) {
-        batcher_.Forget_Texture(texture);
-        cpu_pixels_.erase(texture);
-    }
-    if (found->second.texture) {
-        Finish_Rendering();
-        trim_pending_ = true;
-    }
+    const std::shared_ptr<Texture_Record> record = std::move(found->second);
+    textures_.erase(found);
     if (cached_tex_ == tex) {
         cached_tex_ = 0;
         cached_texture_ = nullptr;
     }
-    textures_.erase(found);
+    if (record.use_count() > 1) return;  // another handle still shows the picture
+    textures_by_name_.erase(record->name);
+    SDL_Texture* texture = record->texture.get();
+    if (!texture) return;
+    ++stalls_.frees;
+    stalls_.freed_pixels += static_cast<uint64_t>(record->width) * static_cast<uint64_t>(record->height);
+    const Span_Timer timer(&stalls_.free_seconds);
+    batcher_.Flush();  // the pending run may use it
+    batcher_.Forget_Texture(texture);
+    cpu_pixels_.erase(texture);
+    Finish_Rendering();
+    heap_slack_.Freed(Picture_Bytes(record->width, record->height));
 }
 
 void Sdl_Engine::Finish_Rendering() {
@@ -540,7 +580,9 @@ void Sdl_Engine::Finish_Rendering() {
 }
 
 void Sdl_Engine::Trim_Heap() {
-    trim_pending_ = false;
+    heap_slack_.Trimmed();
+    ++stalls_.trims;
+    const Span_Timer timer(&stalls_.trim_seconds);
     // The rasteriser lets go of some of a freed texture's memory only with the next frame.
     Finish_Rendering();
 #if defined(__GLIBC__)
@@ -557,11 +599,12 @@ SDL_Texture* Sdl_Engine::Find_Texture(HTEXTURE tex, const Alpha_Cover** cover, b
     if (tex != cached_tex_) {
         const auto found = textures_.find(tex);
         if (found == textures_.end()) return nullptr;
-        Decode_Record(&found->second);
+        Texture_Record& record = *found->second;
+        Decode_Record(&record);
         cached_tex_ = tex;
-        cached_texture_ = found->second.texture.get();
-        cached_cover_ = found->second.cover.Known() ? &found->second.cover : nullptr;
-        cached_opaque_ = cached_texture_ && found->second.opaque;
+        cached_texture_ = record.texture.get();
+        cached_cover_ = record.cover.Known() ? &record.cover : nullptr;
+        cached_opaque_ = cached_texture_ && record.opaque;
     }
     *cover = cached_cover_;
     *opaque = cached_opaque_;
@@ -578,11 +621,13 @@ const Cpu_Texture* Sdl_Engine::Pixels_For(void* user, SDL_Texture* texture) {
     if (!added) return copy.present ? &copy.view : nullptr;
     const Texture_Record* record = nullptr;
     for (const auto& [handle, candidate] : engine->textures_)
-        if (candidate.texture.get() == texture) record = &candidate;
+        if (candidate->texture.get() == texture) record = candidate.get();
     int width = 0, height = 0;
     if (!record || SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) != 0 || width > k_Max_Side ||
         height > k_Max_Side)
         return nullptr;
+    ++engine->stalls_.cpu_copies;
+    const Span_Timer timer(&engine->stalls_.cpu_copy_seconds);
     uint32_t size = 0;
     const Bytes bytes = engine->Load_Bytes(record->name.c_str(), "Texture_Load", &size);
     std::string reason;
@@ -599,12 +644,12 @@ const Cpu_Texture* Sdl_Engine::Pixels_For(void* user, SDL_Texture* texture) {
 int Sdl_Engine::Texture_GetWidth(HTEXTURE tex, bool /*image_size*/) {
     // Regions are cut in the size the file declares, whatever its pixel density, so both sizes agree.
     const auto found = textures_.find(tex);
-    return found == textures_.end() ? 0 : found->second.width;
+    return found == textures_.end() ? 0 : found->second->width;
 }
 
 int Sdl_Engine::Texture_GetHeight(HTEXTURE tex, bool /*image_size*/) {
     const auto found = textures_.find(tex);
-    return found == textures_.end() ? 0 : found->second.height;
+    return found == textures_.end() ? 0 : found->second->height;
 }
 
 HTARGET Sdl_Engine::Target_Create(int width, int height, bool /*zbuffer*/) {
@@ -624,8 +669,13 @@ HTARGET Sdl_Engine::Target_Create(int width, int height, bool /*zbuffer*/) {
 void Sdl_Engine::Target_Free(HTARGET target) {
     const auto found = targets_.find(target);
     if (found == targets_.end()) return;
+    ++stalls_.frees;
+    const Span_Timer timer(&stalls_.free_seconds);
+    int width = 0, height = 0;
+    SDL_QueryTexture(found->second.get(), nullptr, nullptr, &width, &height);
+    stalls_.freed_pixels += static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
     Finish_Rendering();
-    trim_pending_ = true;
+    heap_slack_.Freed(Picture_Bytes(width, height));
     if (scene_target_ == found->second.get()) {
         SDL_SetRenderTarget(renderer_, nullptr);
         scene_target_ = nullptr;
@@ -661,6 +711,8 @@ HCHANNEL Sdl_Engine::Effect_PlayEx(HEFFECT effect, int volume, int /*pan*/, floa
 
 HSTREAM Sdl_Engine::Stream_Load(const char* name, uint32_t /*size*/) {
     if (!mixer_.Is_Open()) return 0;
+    ++stalls_.sound_loads;
+    const Span_Timer timer(&stalls_.sound_load_seconds);
     uint32_t size = 0;
     const Bytes bytes = Load_Bytes(name, "Stream_Load", &size);
     if (!bytes) return 0;
@@ -676,6 +728,8 @@ HCHANNEL Sdl_Engine::Stream_Play(HSTREAM stream, bool loop, int volume) {
 
 HMUSIC Sdl_Engine::Music_Load(const char* name, uint32_t /*size*/) {
     if (!mixer_.Is_Open()) return 0;
+    ++stalls_.sound_loads;
+    const Span_Timer timer(&stalls_.sound_load_seconds);
     uint32_t size = 0;
     const Bytes bytes = Load_Bytes(name, "Music_Load", &size);
     if (!bytes) return 0;
@@ -737,7 +791,7 @@ void Sdl_Engine::Gfx_EndScene() {
     }
     SDL_RenderPresent(renderer_);
     Pace_Frames();
-    if (trim_pending_) Trim_Heap();
+    if (heap_slack_.Trim_Due()) Trim_Heap();
 }
 
 void Sdl_Engine::Pace_Frames() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine_toolkit/engine.h"
+#include "platform/heap_slack.h"
 #include "platform/input_script.h"
 #include "platform/input_state.h"
 #include "platform/pack_files.h"
@@ -35,6 +36,25 @@ struct Harness_Options {
     int frame_limit = 0;                      // System_Start returns after this many frames; 0 for no limit
     std::vector<Harness_Snapshot> snapshots;  // saved at the end of that frame's scene
     int window_width = 0, window_height = 0;  // window size; 0 for the game's own size
+};
+
+// What can make one frame much longer than its neighbours, counted since the engine started: a
+// benchmark reads the counts before and after a frame to tell what that frame did.
+struct Harness_Stalls {
+    uint64_t trims = 0;  // the heap given back to the system
+    double trim_seconds = 0;
+    uint64_t texture_loads = 0;  // files read and measured by Texture_Load
+    double texture_load_seconds = 0;
+    uint64_t decodes = 0;  // textures decoded when first drawn
+    double decode_seconds = 0;
+    uint64_t decoded_pixels = 0;
+    uint64_t cpu_copies = 0;  // small textures decoded a second time for drawing on the CPU
+    double cpu_copy_seconds = 0;
+    uint64_t frees = 0;  // drawn textures and targets freed, with the wait for the renderer
+    double free_seconds = 0;
+    uint64_t freed_pixels = 0;
+    uint64_t sound_loads = 0;  // music and streams read and decoded
+    double sound_load_seconds = 0;
 };
 
 class Sdl_Engine : public Engine {
@@ -66,6 +86,9 @@ public:
     double Harness_Pixels_Drawn() const { return batcher_.Pixels_Drawn(); }
     double Harness_Pixels_Trimmed() const { return batcher_.Pixels_Trimmed(); }
     int Harness_Frame() const { return frame_index_; }
+    const Harness_Stalls& Harness_Stall_Counts() const { return stalls_; }
+    // The names of the textures decoded from now on are added to `names`; null stops it.
+    void Harness_Log_Decodes(std::vector<std::string>* names) { decode_log_ = names; }
     SDL_Window* Harness_Window() const { return window_; }
     SDL_Renderer* Harness_Renderer() const { return renderer_; }
     static int Harness_Mixer_Channel(HCHANNEL channel) { return Sound_Mixer::Mixer_Channel(channel); }
@@ -166,7 +189,10 @@ private:
     };
     using Texture_Ptr = std::unique_ptr<SDL_Texture, Texture_Deleter>;
     // A PNG texture is only measured at load; its pixels are decoded when it is first drawn, so
-    // the many sheets a level declares cost memory only once something shows them.
+    // the many sheets a level declares cost memory only once something shows them. Every handle
+    // loaded from one file shares one record, which goes when the last of them is freed: the
+    // fonts and button sheets that several managers load are read and decoded once, and a popup
+    // or button that frees its copy while the game still holds the file frees nothing.
     struct Texture_Record {
         std::string name;
         int width = 0, height = 0;  // the size regions are cut in
@@ -208,8 +234,8 @@ private:
     // After a present: waits until that frame is drawn.
     void Pace_Frames();
     void Set_Batcher_View();
-    // Gives the memory of freed textures back to the system; done once, after the next frame is
-    // shown, for a whole batch of frees.
+    // Gives the memory of freed textures back to the system once enough lies unused (see
+    // Heap_Slack): after the frame is shown, or before a decode that would otherwise add to it.
     void Trim_Heap();
     SDL_Texture* Decode_Texture(const std::string& name, const void* bytes, uint32_t size, Alpha_Cover* cover,
                                 bool* opaque);
@@ -242,7 +268,7 @@ private:
     bool renderer_busy_ = false;   // a scene was begun since the renderer was last waited for
     using Gl_Call = void (*)();    // a GL entry point that takes and gives nothing
     Gl_Call gl_finish_ = nullptr;  // glFinish of the GL renderers, null for the others
-    bool trim_pending_ = false;    // texture pixels were freed since the heap was last trimmed
+    Heap_Slack heap_slack_;        // freed picture memory the heap may still hold
     SDL_Texture* scene_target_ = nullptr;
     std::vector<std::string> pending_snapshots_;
 
@@ -253,7 +279,8 @@ private:
     Random_Generator random_;
 
     uint32_t last_handle_ = 0;
-    std::unordered_map<HTEXTURE, Texture_Record> textures_;
+    std::unordered_map<HTEXTURE, std::shared_ptr<Texture_Record>> textures_;
+    std::unordered_map<std::string, std::weak_ptr<Texture_Record>> textures_by_name_;
     std::unordered_map<HTARGET, Texture_Ptr> targets_;
     std::unordered_map<SDL_Texture*, Cpu_Copy> cpu_pixels_;
     HTEXTURE cached_tex_ = 0;  // the last texture looked up, as runs repeat one texture
@@ -264,4 +291,6 @@ private:
     float delta_ = 0;
     uint64_t last_counter_ = 0;
     int frame_index_ = 0;
+    Harness_Stalls stalls_;
+    std::vector<std::string>* decode_log_ = nullptr;
 };
