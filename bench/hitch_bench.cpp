@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/load_average.h"
 #include "bench/median.h"
 #include "bot/bot_options.h"
 #include "bot/bot_run.h"
@@ -134,15 +135,6 @@ private:
     long long frames_ = 0;
     std::vector<Frame_Record> records_;
 };
-
-std::string LoadAverage() {
-    std::ifstream in("/proc/loadavg");
-    double one = 0, five = 0, fifteen = 0;
-    if (!(in >> one >> five >> fifteen)) return "unknown";
-    char text[48];
-    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", one, five, fifteen);
-    return text;
-}
 
 // The process's peak resident memory in KiB, 0 when unknown.
 long PeakResidentKib() {

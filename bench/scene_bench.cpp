@@ -39,6 +39,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/load_average.h"
 #include "bench/median.h"
 #include "bot/bot_options.h"
 #include "bot/bot_run.h"
@@ -84,15 +85,6 @@ std::string Clock(float seconds) {
     const int whole = static_cast<int>(seconds);
     char text[16];
     std::snprintf(text, sizeof text, "%d:%02d", whole / 60, whole % 60);
-    return text;
-}
-
-std::string LoadAverage() {
-    std::ifstream in("/proc/loadavg");
-    double one = 0, five = 0, fifteen = 0;
-    if (!(in >> one >> five >> fifteen)) return "unknown";
-    char text[48];
-    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", one, five, fifteen);
     return text;
 }
 

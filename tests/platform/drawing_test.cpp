@@ -455,23 +455,28 @@ TEST_F(Drawing_Test, QuadsThatLightNoPixelAreDroppedAndThePictureStaysTheSame) {
 
 namespace {
 
-// A 16-pixel spark whose colour and alpha change from texel to texel, so that sampling shows.
-bool Write_Spark_Png(const char* path) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+// Saves a picture of `width` x `height` texels, each as `argb(x, y)` gives it, as a PNG.
+template <typename Texel>
+bool Save_Argb_Png(const char* path, int width, int height, Texel argb) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return false;
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) {
-            const float dx = x - 7.5f, dy = y - 7.5f;
-            const int alpha = std::max(0, 255 - static_cast<int>(std::sqrt(dx * dx + dy * dy) * 32));
-            const uint32_t argb = static_cast<uint32_t>(alpha) << 24 | static_cast<uint32_t>(x * 16) << 16 |
-                                  static_cast<uint32_t>(255 - y * 12) << 8 |
-                                  static_cast<uint32_t>((x ^ y) * 16);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
             reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch)[x] =
-                argb;
-        }
+                argb(x, y);
     const bool saved = IMG_SavePNG(surface, path) == 0;
     SDL_FreeSurface(surface);
     return saved;
+}
+
+// A 16-pixel spark whose colour and alpha change from texel to texel, so that sampling shows.
+bool Write_Spark_Png(const char* path) {
+    return Save_Argb_Png(path, 16, 16, [](int x, int y) {
+        const float dx = x - 7.5f, dy = y - 7.5f;
+        const int alpha = std::max(0, 255 - static_cast<int>(std::sqrt(dx * dx + dy * dy) * 32));
+        return static_cast<uint32_t>(alpha) << 24 | static_cast<uint32_t>(x * 16) << 16 |
+               static_cast<uint32_t>(255 - y * 12) << 8 | static_cast<uint32_t>((x ^ y) * 16);
+    });
 }
 
 // Pixels of two pictures that differ by more than `tolerance` in a channel (alpha too: a render
@@ -622,30 +627,21 @@ namespace {
 // clear beyond. Colour and alpha change from texel to texel, so that sampling shows.
 bool Write_Sheet_Png(const char* path) {
     constexpr int k_W = 512, k_H = 128;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, k_W, k_H, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) return false;
-    for (int y = 0; y < k_H; ++y)
-        for (int x = 0; x < k_W; ++x) {
-            int alpha = 0;
-            if (x < 128) {
-                const float dx = x - 44.5f, dy = y - 71.5f;
-                alpha = std::max(0, 255 - static_cast<int>(std::sqrt(dx * dx + dy * dy) * 9));
-            } else if (x < 256) {
-                alpha = x < 131 || x > 252 ? 40 + (y * 5) % 200 : 0;
-            } else if (x >= 384) {
-                alpha = x < 424 ? 255 : 0;
-            }
-            const uint32_t argb =
-                static_cast<uint32_t>(alpha) << 24 |
-                (alpha ? static_cast<uint32_t>((x * 2) & 0xFF) << 16 | static_cast<uint32_t>(255 - y) << 8 |
-                             static_cast<uint32_t>(((x ^ y) * 8) & 0xFF)
-                       : 0xFFFFFFu);
-            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch)[x] =
-                argb;
+    return Save_Argb_Png(path, k_W, k_H, [](int x, int y) {
+        int alpha = 0;
+        if (x < 128) {
+            const float dx = x - 44.5f, dy = y - 71.5f;
+            alpha = std::max(0, 255 - static_cast<int>(std::sqrt(dx * dx + dy * dy) * 9));
+        } else if (x < 256) {
+            alpha = x < 131 || x > 252 ? 40 + (y * 5) % 200 : 0;
+        } else if (x >= 384) {
+            alpha = x < 424 ? 255 : 0;
         }
-    const bool saved = IMG_SavePNG(surface, path) == 0;
-    SDL_FreeSurface(surface);
-    return saved;
+        return static_cast<uint32_t>(alpha) << 24 |
+               (alpha ? static_cast<uint32_t>((x * 2) & 0xFF) << 16 | static_cast<uint32_t>(255 - y) << 8 |
+                            static_cast<uint32_t>(((x ^ y) * 8) & 0xFF)
+                      : 0xFFFFFFu);
+    });
 }
 
 }  // namespace
@@ -737,20 +733,11 @@ namespace {
 // A 64-texel picture whose colour changes from texel to texel, opaque throughout but for the texel
 // at (hole, hole), whose alpha is `hole_alpha`; no hole for a `hole` below 0.
 bool Write_Ground_Png(const char* path, int hole, int hole_alpha) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) return false;
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) {
-            const uint32_t alpha = x == hole && y == hole ? static_cast<uint32_t>(hole_alpha) : 255u;
-            const uint32_t argb = alpha << 24 | static_cast<uint32_t>(x * 4) << 16 |
-                                  static_cast<uint32_t>(255 - y * 3) << 8 |
-                                  static_cast<uint32_t>((x ^ y) * 4);
-            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch)[x] =
-                argb;
-        }
-    const bool saved = IMG_SavePNG(surface, path) == 0;
-    SDL_FreeSurface(surface);
-    return saved;
+    return Save_Argb_Png(path, 64, 64, [hole, hole_alpha](int x, int y) {
+        const uint32_t alpha = x == hole && y == hole ? static_cast<uint32_t>(hole_alpha) : 255u;
+        return alpha << 24 | static_cast<uint32_t>(x * 4) << 16 | static_cast<uint32_t>(255 - y * 3) << 8 |
+               static_cast<uint32_t>((x ^ y) * 4);
+    });
 }
 
 }  // namespace
