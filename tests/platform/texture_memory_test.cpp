@@ -159,7 +159,7 @@ TEST_F(Texture_Memory_Test, ABigFreedPictureGoesBackToTheSystemAndSmallOnesWaitF
     const HTEXTURE sheet = engine->Texture_Load("sheet.png");
     Draw({Box(0, 0, 800, 600, 0xFFFFFFFF, sheet)});
     engine->Texture_Free(sheet);
-    const uint64_t kept = Resident_Bytes();
+    [[maybe_unused]] const uint64_t kept = Resident_Bytes();  // read only where the heap is plain
     EXPECT_EQ(Counts().trims, 0u);
     Draw({});
     EXPECT_EQ(Counts().trims, 1u);
