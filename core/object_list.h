@@ -120,7 +120,10 @@ private:
         for (int line = 0; line < k_Read_Ahead_Lines; ++line) {
             __builtin_prefetch(object + 64 * line);
         }
-        __builtin_prefetch(&*std::next(next));
+        // The node after it, when there is one: the end has no element to take the address of.
+        if (const auto after = std::next(next); after != items_.end()) {
+            __builtin_prefetch(&*after);
+        }
     }
     static constexpr int k_Read_Ahead_Lines = 4;
 
