@@ -12,19 +12,14 @@ namespace {
 
 constexpr float k_Half_Pi = 1.5707964f;
 
-// Asks for the cache lines of [start, start + size) to be read ahead, for writing.
+// Asks for the cache lines of [start, start + size) to be read ahead, for writing unless told
+// otherwise. Inlined where it is called: GCC finds a function that only asks for lines free of
+// effects and drops the call.
+template <bool For_Writing = true>
 [[gnu::always_inline]] inline void PrefetchLines(const void* start, size_t size) {
     const char* bytes = static_cast<const char*>(start);
     for (size_t offset = 0; offset < size; offset += 64) {
-        __builtin_prefetch(bytes + offset, 1);
-    }
-}
-
-// Asks for the cache lines of [start, start + size) to be read ahead.
-void PrefetchLinesForReading(const void* start, size_t size) {
-    const char* bytes = static_cast<const char*>(start);
-    for (size_t offset = 0; offset < size; offset += 64) {
-        __builtin_prefetch(bytes + offset, 0);
+        __builtin_prefetch(bytes + offset, For_Writing ? 1 : 0);
     }
 }
 
@@ -404,9 +399,9 @@ void Particle_System::Render() {
             return;
         }
         const Block& block = BlockOf(first);
-        PrefetchLinesForReading(block.life, sizeof block.life);
-        PrefetchLinesForReading(block.motion, sizeof block.motion);
-        PrefetchLinesForReading(block.look, sizeof block.look);
+        PrefetchLines<false>(block.life, sizeof block.life);
+        PrefetchLines<false>(block.motion, sizeof block.motion);
+        PrefetchLines<false>(block.look, sizeof block.look);
     };
     prefetch_block(0);
     for (int i = 0; i < live_count_; ++i) {
