@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -54,13 +56,22 @@ double Ease_Out(double t) {
     return 1.0 - std::pow(1.0 - std::clamp(t, 0.0, 1.0), 3.0);
 }
 
-// Fire from white-hot (1) through yellow, orange and red to a dark ember (0).
+// Fire for additive light, from a dark ember (0) through red and orange to white-hot (1). Only the
+// top of the scale carries much blue: overlapping red and orange light goes no further than yellow,
+// and white takes white-hot, which only the first frames are.
 Colour Fire(double heat) {
-    const Colour stops[5] = {Hex_Colour(0x500A06), Hex_Colour(k_Enemy_Red), Hex_Colour(k_Enemy_Orange),
-                             Hex_Colour(k_Hot_Yellow), Hex_Colour(0xFFFFFF)};
-    const double h = std::clamp(heat, 0.0, 1.0) * 4.0;
-    const int i = std::min(3, static_cast<int>(h));
-    return Mix(stops[i], stops[i + 1], h - i);
+    struct Stop {
+        double heat;
+        uint32_t rgb;
+    };
+    constexpr Stop k_Stops[] = {{0.0, 0x2A0603}, {0.3, 0x9A1C0A},  {0.5, 0xE43A18},
+                                {0.7, 0xF5841C}, {0.86, 0xFFC058}, {1.0, 0xFFF4E0}};
+    const double h = std::clamp(heat, 0.0, 1.0);
+    size_t i = 0;
+    while (i + 2 < std::size(k_Stops) && h > k_Stops[i + 1].heat) ++i;
+    const Stop& low = k_Stops[i];
+    const Stop& high = k_Stops[i + 1];
+    return Mix(Hex_Colour(low.rgb), Hex_Colour(high.rgb), (h - low.heat) / (high.heat - low.heat));
 }
 
 struct Blob {
@@ -91,28 +102,32 @@ struct Fireball {
     int frame;     // for the flicker
 };
 
-// Flame tongues stretched along their flight, cooling from white to a dark ember, flickering.
+// Flame tongues stretched along their flight, cooling from white to a dark ember, flickering. The
+// code draws the late frames up to three times enlarged over everything near the blast, so the
+// heat and the light go early: by the middle of its life a fireball is a dim red ember.
 void Draw_Fireball(cairo_t* cr, const Fireball& ball, const std::vector<Blob>& blobs) {
     if (ball.t <= 0 || ball.t >= 1) return;
     const double t = ball.t;
-    Radial_Glow(cr, ball.centre, ball.reach + ball.size, Fire(0.55 * (1.0 - t)),
-                0.35 * std::pow(1.0 - t, 2.0));
+    Radial_Glow(cr, ball.centre, ball.reach + ball.size, Fire(0.5 * (1.0 - t)),
+                0.22 * std::pow(1.0 - t, 3.0));
     for (const Blob& blob : blobs) {
         const double tb = (t - blob.delay) / (1.0 - blob.delay);
         if (tb <= 0 || tb >= 1) continue;
         const double travel = ball.reach * blob.reach * Ease_Out(tb);
         const Point p = Polar(ball.centre, travel, blob.angle);
         const double radius = ball.size * blob.size * (0.3 + 0.7 * Ease_Out(tb));
-        const double heat = blob.heat * std::pow(1.0 - tb, 1.2);
+        const double heat = blob.heat * std::pow(1.0 - tb, 1.6);
         const double flicker = 0.8 + 0.2 * std::sin(ball.frame * 1.9 + blob.phase);
         cairo_save(cr);
         cairo_translate(cr, p.x, p.y);
         cairo_rotate(cr, blob.angle);
         cairo_scale(cr, 0.85, 1.0 + 0.35 * blob.reach);
-        Radial_Glow(cr, {0, 0}, radius, Fire(heat), 0.7 * flicker * std::pow(1.0 - tb, 1.3), 0.12);
+        Radial_Glow(cr, {0, 0}, radius, Fire(heat), 0.5 * flicker * std::pow(1.0 - tb, 2.4), 0.12);
         cairo_restore(cr);
     }
-    Radial_Glow(cr, ball.centre, ball.size * (1.5 - t), Fire(1.0 - t * 0.8), std::pow(1.0 - t, 1.8), 0.2);
+    // White-hot for the first few frames, the pop; then it cools fast.
+    const double core_heat = 1.0 - 1.5 * std::max(0.0, t - 0.05);
+    Radial_Glow(cr, ball.centre, ball.size * (1.5 - t), Fire(core_heat), std::pow(1.0 - t, 3.0), 0.2);
 }
 
 void Draw_Shock_Ring(cairo_t* cr, Point centre, double radius, double alpha, double width) {
@@ -122,9 +137,9 @@ void Draw_Shock_Ring(cairo_t* cr, Point centre, double radius, double alpha, dou
     ring.glow_width = width * 7;
     ring.layers = 5;
     ring.glow_alpha = 0.22;
-    ring.whiten = 0.35;
+    ring.whiten = 0.25;
     ring.alpha = alpha * 0.7;
-    Ring(cr, centre, radius, Hex_Colour(0xFFD8A0), ring);
+    Ring(cr, centre, radius, Hex_Colour(0xFFB468), ring);
 }
 
 // Streaks and embers thrown out of the blast; the embers drift on after the streaks are gone.
@@ -137,13 +152,13 @@ void Draw_Sparks_At(cairo_t* cr, Point centre, const std::string& seed, int coun
         const double width = random.Uniform(0.8, 1.5);
         const double life = random.Uniform(0.45, 0.9);
         const double local = std::min(1.0, t / life);
-        const double fade = std::pow(1.0 - local, 1.5);
+        const double fade = std::pow(1.0 - local, 2.0);
         if (fade <= 0.003) continue;
         const double head = 10 + reach * speed * Ease_Out(local);
         const double tail = std::max(4.0, head - length * (1.0 - 0.6 * local) * speed);
-        Streak(cr, Polar(centre, head, angle), Polar(centre, tail, angle), Fire(0.78 - 0.3 * local), width,
+        Streak(cr, Polar(centre, head, angle), Polar(centre, tail, angle), Fire(0.84 - 0.45 * local), width,
                fade);
-        Radial_Glow(cr, Polar(centre, head, angle), 2.5 * width, Fire(0.85), 0.8 * fade);
+        Radial_Glow(cr, Polar(centre, head, angle), 2.5 * width, Fire(0.9 - 0.4 * local), 0.8 * fade);
     }
 }
 
@@ -151,7 +166,7 @@ void Draw_Sparks_At(cairo_t* cr, Point centre, const std::string& seed, int coun
 void Explosion_Fireball(cairo_t* cr, double size, int frame, double t) {
     static const std::vector<Blob> blobs = Make_Blobs("explosion_fireball", 70, 0.15);
     const Point c{size / 2, size / 2};
-    if (t < 0.2) Radial_Glow(cr, c, 50 + 320 * t, Hex_Colour(0xFFF4DC), std::pow(1.0 - t / 0.2, 1.4), 0.12);
+    if (t < 0.16) Radial_Glow(cr, c, 46 + 300 * t, Hex_Colour(0xFFF4DC), std::pow(1.0 - t / 0.16, 1.2), 0.2);
     Draw_Shock_Ring(cr, c, 22 + 98 * Ease_Out(t * 1.1), 0.75 * std::pow(1.0 - t, 2.5), 1.5);
     Draw_Fireball(cr, {c, 76, 40, t, frame}, blobs);
     Draw_Sparks_At(cr, c, "explosion_fireball_sparks", 30, t, 104, 46);
@@ -161,8 +176,8 @@ void Explosion_Fireball(cairo_t* cr, double size, int frame, double t) {
 void Explosion_Shock(cairo_t* cr, double size, int frame, double t) {
     static const std::vector<Blob> blobs = Make_Blobs("explosion_shock", 40, 0.08);
     const Point c{size / 2, size / 2};
-    if (t < 0.25) Radial_Glow(cr, c, 60 + 260 * t, Hex_Colour(0xFFFFFF), std::pow(1.0 - t / 0.25, 1.8), 0.15);
-    Draw_Shock_Ring(cr, c, 14 + 106 * Ease_Out(t), std::pow(1.0 - t, 1.8), 2.4);
+    if (t < 0.18) Radial_Glow(cr, c, 56 + 300 * t, Hex_Colour(0xFFF8EC), std::pow(1.0 - t / 0.18, 1.3), 0.2);
+    Draw_Shock_Ring(cr, c, 14 + 106 * Ease_Out(t), std::pow(1.0 - t, 2.6), 2.4);
     const double inner = std::min(1.0, t * 1.5);
     Draw_Shock_Ring(cr, c, 10 + 76 * Ease_Out(inner), 0.7 * std::pow(1.0 - inner, 2.0), 1.1);
     Draw_Fireball(cr, {c, 48, 34, std::min(1.0, t * 1.3), frame}, blobs);
@@ -179,9 +194,11 @@ void Explosion_Cluster(cairo_t* cr, double size, int frame, double t) {
         const double start = k == 0 ? 0 : random.Uniform(0.05, 0.4);
         const double life = k == 0 ? 1.0 : random.Uniform(0.45, 0.6);
         const double local = (t - start) / life;
+        // The later bursts go off when the code already draws the cloud large: small and gold, not white.
         if (local > 0 && local < 0.25) {
-            Radial_Glow(cr, at, 30 + 120 * local, Hex_Colour(0xFFF0D0), std::pow(1.0 - local / 0.25, 1.5),
-                        0.1);
+            Radial_Glow(cr, at, k == 0 ? 30 + 120 * local : 24 + 90 * local,
+                        k == 0 ? Hex_Colour(0xFFF0D0) : Fire(0.8),
+                        (k == 0 ? 1.0 : 0.6) * std::pow(1.0 - local / 0.25, 1.5), 0.1);
         }
         Draw_Fireball(cr, {at, k == 0 ? 46.0 : 30.0, k == 0 ? 36.0 : 24.0, local, frame + k * 7}, blobs);
     }
@@ -193,17 +210,18 @@ void Explosion_Star(cairo_t* cr, double size, int frame, double t) {
     static const std::vector<Blob> blobs = Make_Blobs("explosion_star", 34, 0.1);
     const Point c{size / 2, size / 2};
     Random_Stream random("explosion_star_rays");
-    const double fade = std::pow(1.0 - t, 1.5);
+    const double fade = std::pow(1.0 - t, 2.2);
     for (int i = 0; i < 20; ++i) {
         const double angle = i * 2 * k_Pi / 20 + random.Uniform(-0.12, 0.12);
         const double length = random.Uniform(64, 120) * (0.3 + 0.7 * Ease_Out(t * 2.5));
         const double inner = 16 + 56 * Ease_Out(t);
         const double width = random.Uniform(1.1, 2.0);
         if (fade > 0.003 && inner < length) {
-            Streak(cr, Polar(c, inner, angle), Polar(c, length, angle), Fire(0.92), width, fade);
+            Streak(cr, Polar(c, inner, angle), Polar(c, length, angle), Fire(0.92 - 0.5 * Ease_Out(t)), width,
+                   fade);
         }
     }
-    if (t < 0.2) Radial_Glow(cr, c, 40 + 240 * t, Hex_Colour(0xFFF8E8), std::pow(1.0 - t / 0.2, 1.4), 0.12);
+    if (t < 0.16) Radial_Glow(cr, c, 40 + 260 * t, Hex_Colour(0xFFF8E8), std::pow(1.0 - t / 0.16, 1.2), 0.2);
     Draw_Shock_Ring(cr, c, 16 + 60 * Ease_Out(t * 1.3), 0.5 * std::pow(1.0 - std::min(1.0, t * 1.3), 2.0),
                     1.2);
     Draw_Fireball(cr, {c, 44, 34, t, frame}, blobs);

@@ -143,21 +143,23 @@ void Draw_Flash(cairo_t* cr, double w, double h) {
     Radial_Glow(cr, c, w * 0.14, Hex_Colour(0xFFFFFF), 1.0, 0.35);
 }
 
+// Every explosion draws this in white, dozens of them at once over the base in a battle: a faint
+// halo, and a warm white, which the bonus and EMP flashes still tint cyan and blue.
 void Draw_Ring_Wave(cairo_t* cr, double w, double h) {
     const Point c{w / 2, h / 2};
     Neon_Style ring;
     ring.core_width = 2.4;
     ring.glow_width = 18;
     ring.layers = 8;
-    ring.glow_alpha = 0.16;
+    ring.glow_alpha = 0.1;
     ring.whiten = 0.5;
-    Ring(cr, c, 66, Hex_Colour(0xE8F0FF), ring);
+    Ring(cr, c, 66, Hex_Colour(0xFFE4C8), ring);
     Neon_Style inner;
     inner.core_width = 0.8;
     inner.glow_width = 5;
     inner.layers = 3;
-    inner.alpha = 0.5;
-    Ring(cr, c, 58, Hex_Colour(0xE8F0FF), inner);
+    inner.alpha = 0.35;
+    Ring(cr, c, 58, Hex_Colour(0xFFE4C8), inner);
 }
 
 void Draw_Emp_Wave(cairo_t* cr, double w, double h) {
