@@ -4,10 +4,11 @@
 // White takes blue, so the blue light has to go early; the first frames still flash white-hot; the
 // last frame is empty, since a stopped animation keeps showing its last one.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,7 +28,8 @@ constexpr int k_Flash_Frames = 8;
 const char* const k_Sheets[] = {"explosion_fireball.png", "explosion_shock.png", "explosion_cluster.png",
                                 "explosion_star.png"};
 
-// What a frame adds to the screen when drawn additively in white: blue light is blue times alpha.
+// What a frame adds to the screen when drawn additively in white: its premultiplied colour, so blue
+// light is the blue channel as cairo reads it.
 struct Frame_Light {
     double blue = 0;
     int white_hot_pixels = 0;
@@ -39,40 +41,40 @@ struct Sheet_Light {
     std::vector<Frame_Light> frames;
 };
 
+// Read as the other tools tests read their sheets, through cairo (premultiplied ARGB words).
 Sheet_Light Read_Sheet(const std::string& path) {
     Sheet_Light sheet;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        sheet.error = path + ": " + image.message;
+    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        sheet.error = path + ": " + cairo_status_to_string(cairo_surface_status(surface));
+        cairo_surface_destroy(surface);
         return sheet;
     }
-    image.format = PNG_FORMAT_RGBA;
-    const int size = static_cast<int>(image.width);
-    if (image.width != image.height || size % k_Columns != 0 || size > 8192) {
-        png_image_free(&image);
+    const int size = cairo_image_surface_get_width(surface);
+    if (cairo_image_surface_get_height(surface) != size || size % k_Columns != 0) {
+        cairo_surface_destroy(surface);
         sheet.error = path + ": not a square sheet of " + std::to_string(k_Columns) + " frames a row";
         return sheet;
     }
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-        sheet.error = path + ": " + image.message;
-        return sheet;
-    }
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
     const int frame_size = size / k_Columns;
     sheet.frames.resize(k_Frames);
     for (int y = 0; y < size; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
         for (int x = 0; x < size; ++x) {
             const int frame = (y / frame_size) * k_Columns + x / frame_size;
             if (frame >= k_Frames) continue;
-            const uint8_t* p = &pixels[(static_cast<size_t>(y) * size + x) * 4];
-            const int a = p[3];
+            const uint32_t argb = row[x];
+            const int a = static_cast<int>(argb >> 24), r = static_cast<int>((argb >> 16) & 0xFF),
+                      g = static_cast<int>((argb >> 8) & 0xFF), b = static_cast<int>(argb & 0xFF);
             Frame_Light& light = sheet.frames[frame];
-            light.blue += p[2] * a / (255.0 * 255.0);
+            light.blue += b / 255.0;
             light.max_alpha = std::max(light.max_alpha, a);
-            if (std::min({p[0], p[1], p[2]}) * a / 255 >= k_White_Hot) ++light.white_hot_pixels;
+            if (std::min({r, g, b}) >= k_White_Hot) ++light.white_hot_pixels;
         }
     }
+    cairo_surface_destroy(surface);
     return sheet;
 }
 
