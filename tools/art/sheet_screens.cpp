@@ -12,16 +12,8 @@
 
 namespace {
 
-constexpr double k_Pi = 3.14159265358979323846;
 // Room for the rim's glow around every panel.
 constexpr double k_Margin = 14;
-
-Colour Cyan() {
-    return Hex_Colour(k_Player_Cyan);
-}
-Colour Pale() {
-    return Hex_Colour(0xE6FAFF);
-}
 
 // ---- the logo ----
 constexpr const char* k_Game_Name = "Starvault";
