@@ -354,6 +354,39 @@ TEST_F(InterfaceScriptsTest, TheProgressFrameLeavesItsLabelClear) {
     EXPECT_LE(alpha, 255 / 5);
 }
 
+// The briefing panel sits at the screen's centre and its two buttons at (W - 40, H - 110) and
+// (W - 40, H - 60), right-aligned: the panel keeps clear of their captions, with a few pixels of
+// dark between.
+TEST_F(InterfaceScriptsTest, TheBriefingPanelKeepsClearOfItsButtons) {
+    struct Screen {
+        int w, h;
+    };
+    // The narrowest and the lowest screens offered: there the panel's corner comes nearest the buttons.
+    const Screen screens[] = {{1024, 768}, {1152, 864}, {1280, 720}, {1360, 768}};
+    struct Button {
+        const char* caption;
+        int rise;  // above the bottom edge
+    };
+    const Button buttons[] = {{"mAin Menu", 110}, {"next", 60}};
+    constexpr float k_Gap = 4;
+    constexpr int k_Dark = 12;  // alpha below this is the fading edge of the glow
+    Bitmap_Font* font = Manager("menu_item.txt").GetFont("font_normal");
+    ASSERT_NE(font, nullptr);
+    for (const Screen& screen : screens) {
+        for (const Button& button : buttons) {
+            Box box = Text_Box(*font, static_cast<float>(screen.w - 40),
+                               static_cast<float>(screen.h - button.rise), k_Text_Right, button.caption);
+            box = {box.x1 - k_Gap - static_cast<float>(screen.w / 2),
+                   box.y1 - k_Gap - static_cast<float>(screen.h / 2),
+                   box.x2 + k_Gap - static_cast<float>(screen.w / 2),
+                   box.y2 + k_Gap - static_cast<float>(screen.h / 2)};
+            const int alpha = Max_Alpha_Under("briefing.txt", "object_sprite", box);
+            ASSERT_GE(alpha, 0);
+            EXPECT_LT(alpha, k_Dark) << screen.w << " x " << screen.h << ": " << button.caption;
+        }
+    }
+}
+
 TEST_F(InterfaceScriptsTest, BackgroundsCoverAWideScreen) {
     // Drawn at screen height / 1080: the widest screen offered, 1366 x 768, needs 1921 px.
     for (const Listed_Name& listed : Group("static_bg.txt").names) {

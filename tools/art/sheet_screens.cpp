@@ -229,8 +229,8 @@ void Draw_Panel(cairo_t* cr, const Panel_Art& art) {
     const double x2 = ox + art.right - 40;
     for (const double row : art.rows) Draw_Rule(cr, x1, x2, oy + row, art.accent, 0.12);
     if (art.picture_tray) {
-        // Behind the pictures and their captions, 152 px apart.
-        Path_Rounded_Rect(cr, ox - 350, oy + 28, 700, 236, 12);
+        // Behind the pictures and their captions, 152 px apart; the captions' line lies near y + 220.
+        Path_Rounded_Rect(cr, ox - 350, oy + 28, 700, 218, 12);
         Solid_Fill(cr, Hex_Colour(0x020610), 0.45);
         Line_Stroke(cr, art.accent, 1.0, 0.25);
         cairo_new_path(cr);
@@ -285,7 +285,9 @@ std::vector<Panel_Art> Panels() {
     const Colour green = Hex_Colour(k_Bonus_Green);
     const Colour red = Hex_Colour(k_Enemy_Red);
     const Colour gold = Hex_Colour(k_Bonus_Gold);
-    Panel_Art briefing{"briefing.txt", -380, -305, 380, 285, cyan, -218, {}};
+    // Its buttons stand right-aligned at (W - 40, H - 110) and (W - 40, H - 60): on a 1024 x 768 screen the
+    // panel's foot must end, glow and all, above the first one's caption.
+    Panel_Art briefing{"briefing.txt", -380, -305, 380, 262, cyan, -218, {}};
     briefing.picture_tray = true;
     Panel_Art new_items{"new_item_info.txt", -370, -305, 370, 245, cyan, -222, {}};
     new_items.picture_well = true;
