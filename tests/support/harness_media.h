@@ -16,4 +16,8 @@ public:
     // Pixels of a PNG within the box [x1, x2) x [y1, y2), cut to the picture, with a channel above
     // `threshold`; -1 when the file does not load.
     static int Lit_Pixels(const std::string& path, int x1, int y1, int x2, int y2, int threshold);
+    // The whitest pixel of a PNG within the same kind of box, the one whose weakest channel is the
+    // strongest, as 0xRRGGBB: a lit coloured line never outshines a white text. -1 when the file does
+    // not load or the box holds no pixel.
+    static int64_t Whitest_Pixel(const std::string& path, int x1, int y1, int x2, int y2);
 };
