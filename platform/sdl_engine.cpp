@@ -686,9 +686,10 @@ void Sdl_Engine::Target_Free(HTARGET target) {
 // ---- Sound ----
 
 HEFFECT Sdl_Engine::Effect_Load(const char* name, uint32_t /*size*/) {
-    if (!mixer_.Is_Open()) return 0;
     // Only found here; read and decoded when first played, so the effects a level never plays cost
     // neither start time nor memory. Decoding one takes well under a millisecond of that frame.
+    // Without a sound device they are found all the same and play silent: the mixer's one line at
+    // the start says why, where a failed load would have the game report every effect missing.
     if (!files_.Contains(name)) {
         Log_Line(std::string("Effect_Load: can't find '") + (name ? name : "") + "'");
         return 0;
