@@ -168,10 +168,6 @@ void RandomRepair(Game* game, Engine* engine) {
     Repair(*units[static_cast<size_t>(engine->Random_Int(1, static_cast<int>(units.size())) - 1)], *game);
 }
 
-void AddToWorld(std::unique_ptr<World_Object> object, Game* game) {
-    if (game->level != nullptr) game->level->AddObject(std::move(object));
-}
-
 void FillEnergy(Game* game, Engine* engine) {
     game->stats.energy_cells = game->stats.max_energy_cells;
     Play(game->sounds.energy, engine, game);
@@ -208,11 +204,11 @@ void RandomBonus(float x, float y, Game* game, Engine* engine) {
             Play(game->sounds.repair, engine, game);
             break;
         case 9:
-            AddToWorld(std::make_unique<Ring_Wave>(x, y, game), game);
+            game->AddToWorld(std::make_unique<Ring_Wave>(x, y, game));
             Play(game->sounds.superexplosion, engine, game);
             break;
         case 10:
-            AddToWorld(std::make_unique<Emp_Wave>(x, y, game), game);
+            game->AddToWorld(std::make_unique<Emp_Wave>(x, y, game));
             Play(game->sounds.emp_strike, engine, game);
             break;
         case 11:
@@ -225,7 +221,7 @@ void RandomBonus(float x, float y, Game* game, Engine* engine) {
             GiveUnitButton({"", "<Asteroid>"}, popup_x, 65, game, engine);
             break;
         case 14:
-            AddToWorld(std::make_unique<Player_Magnet_Mine>(x, y, game, engine), game);
+            game->AddToWorld(std::make_unique<Player_Magnet_Mine>(x, y, game, engine));
             Play(game->sounds.mine, engine, game);
             break;
         case 15:
@@ -280,13 +276,13 @@ void Bonus::TakeEffect(const Frame& frame) {
         LayMineField(game, engine);
         Play(game->sounds.bonus_wall, engine, game);
     } else if (kind == "<Bonus_Magnet_Mine>") {
-        AddToWorld(std::make_unique<Player_Magnet_Mine>(x, y, game, engine), game);
+        game->AddToWorld(std::make_unique<Player_Magnet_Mine>(x, y, game, engine));
         Play(game->sounds.mine, engine, game);
     } else if (kind == "<Bonus_Superbomb>") {
-        AddToWorld(std::make_unique<Ring_Wave>(x, y, game), game);
+        game->AddToWorld(std::make_unique<Ring_Wave>(x, y, game));
         Play(game->sounds.superexplosion, engine, game);
     } else if (kind == "<Bonus_Emp_Strike>") {
-        AddToWorld(std::make_unique<Emp_Wave>(x, y, game), game);
+        game->AddToWorld(std::make_unique<Emp_Wave>(x, y, game));
         Play(game->sounds.emp_strike, engine, game);
     } else if (kind == "<Bonus_Repair>") {
         FullRepair(game);

@@ -5,6 +5,7 @@
 #include "core/level.h"
 #include "core/screen_hooks.h"
 #include "core/settings.h"
+#include "core/world_object.h"
 #include "engine_toolkit/bitmap_font.h"
 #include "engine_toolkit/resource_manager.h"
 
@@ -376,6 +377,12 @@ void Game::RenderLayer(const Frame& frame, Draw_Layer layer) {
 
 Window* Game::AddElement(std::unique_ptr<Window> element) {
     return elements.Add(std::move(element));
+}
+
+void Game::AddToWorld(std::unique_ptr<World_Object> object) {
+    if (level != nullptr) {
+        level->AddObject(std::move(object));
+    }
 }
 
 void Game::CloseByTag(const std::string& tag) {

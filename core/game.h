@@ -27,6 +27,7 @@ class Resource_Manager;
 class Sprite;
 class Unit_Bar;
 class Unit_Button;
+class World_Object;
 
 constexpr const char* k_Interface_Script = "TResources/Resource_Scripts/interface.txt";
 constexpr const char* k_Sound_Script = "TResources/Resource_Scripts/sound.txt";
@@ -142,6 +143,9 @@ public:
     // The game owns the element from now on; it is updated in this frame's walk if one is running.
     // Returns the element.
     Window* AddElement(std::unique_ptr<Window> element);
+    // Hands the object to the running level's world; without a level it is dropped, and a null
+    // object adds nothing.
+    void AddToWorld(std::unique_ptr<World_Object> object);
     // Every element with exactly this tag is unfrozen and closed, closing ones again.
     void CloseByTag(const std::string& tag);
     bool HasElement(const std::string& tag) const;

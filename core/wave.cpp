@@ -19,12 +19,6 @@ constexpr const char* k_Type_Boss_Last = "Boss_Last";
 // Enemy turrets stand at least this far inside every screen edge.
 constexpr int k_Turret_Margin = 200;
 
-void AddToWorld(std::unique_ptr<World_Object> object, Game* game) {
-    if (object != nullptr && game->level != nullptr) {
-        game->level->AddObject(std::move(object));
-    }
-}
-
 void PlayInterfaceSound(HEFFECT effect, int channel_slot, Game* game, Engine* engine) {
     if (game->settings.sound_on) {
         game->channels[channel_slot] = engine->Effect_PlayEx(effect, game->settings.sound_volume);
@@ -125,7 +119,7 @@ Wave::Spawn_Outcome Wave::SpawnByType(const Spawn_Group_Entry& line, Engine* eng
         Spawn_Request request;
         request.name = line.type_name;
         request.key = line.key;
-        AddToWorld(Spawn_Kinds().Spawn(request, game, engine), game);
+        game->AddToWorld(Spawn_Kinds().Spawn(request, game, engine));
     }
     // Turrets and bonuses act at their start and never get here; other types spawn nothing.
     return Spawn_Outcome::Keep_Line;
@@ -142,7 +136,7 @@ void Wave::SpawnBoss(const std::string& boss_key, bool last_boss_line, Engine* e
         Spawn_Request request;
         request.name = boss_key;
         request.key = boss_key;
-        AddToWorld(Spawn_Kinds().Spawn(request, game, engine), game);
+        game->AddToWorld(Spawn_Kinds().Spawn(request, game, engine));
     } else {
         engine->System_Log("Wave %d: '%s' is not a boss; no boss comes.", number, boss_key.c_str());
     }
@@ -161,7 +155,7 @@ void Wave::PlaceEnemyTurret(const std::string& type_name, Engine* engine, Game* 
     request.angle = 0.0f;
     request.drop_kind = "<Bonus_Wall>";
     request.drop_chance = 0;
-    AddToWorld(Spawn_Kinds().Spawn(request, game, engine), game);
+    game->AddToWorld(Spawn_Kinds().Spawn(request, game, engine));
 }
 
 void Wave::SpawnBonus(const Spawn_Group_Entry& line, Engine* engine, Game* game) {
@@ -186,7 +180,7 @@ void Wave::SpawnBonus(const Spawn_Group_Entry& line, Engine* engine, Game* game)
         bonus.key = line.key;
         bonus.x = cell->x;
         bonus.y = cell->y;
-        AddToWorld(Spawn_Kinds().Spawn(bonus, game, engine), game);
+        game->AddToWorld(Spawn_Kinds().Spawn(bonus, game, engine));
 
         Spawn_Request ring;
         ring.name = k_Spawn_Place_Effect;

@@ -22,12 +22,6 @@ Ship_Look BossLook() {
     look.removed_off_screen = false;
     return look;
 }
-
-void AddToLevel(std::unique_ptr<World_Object> object, Game* game) {
-    if (object != nullptr && game->level != nullptr) {
-        game->level->AddObject(std::move(object));
-    }
-}
 }  // namespace
 
 Boss_Base::Boss_Base(float box_scale_in, int patrol_distance_in, Game* game)
@@ -139,7 +133,7 @@ void Boss_Base::RunBossStage(std::initializer_list<Stage_Bonus> bonuses,
     for (const Stage_Bonus& bonus : bonuses) {
         const float dy = engine->Random_Float(-bonus.spread_y, bonus.spread_y);
         const float dx = engine->Random_Float(-bonus.spread_x, bonus.spread_x);
-        AddToLevel(Bonus::Create(x + dx, y + dy, bonus.kind, game, engine), game);
+        game->AddToWorld(Bonus::Create(x + dx, y + dy, bonus.kind, game, engine));
     }
     for (const Stage_Blast& blast : blasts) {
         float px = 0, py = 0;
@@ -185,7 +179,7 @@ bool Boss_Base::DeathDelayOver(float dt, Engine* engine, Game* game) {
 
 void Boss_Base::DeathSequence(Engine* engine, Game* game) {
     AddShipExplosion(x, y, true, k_Death_Size, k_Death_Life, game, engine);
-    AddToLevel(std::make_unique<Ring_Wave>(x, y, game), game);
+    game->AddToWorld(std::make_unique<Ring_Wave>(x, y, game));
     EndSmokeOn(this, game);
     AddScoreText(x, y, score, game);
     if (game->settings.sound_on) {

@@ -9,28 +9,20 @@
 #include "weapons_effects/floating_text.h"
 #include "weapons_effects/particle_effects.h"
 
-namespace {
-void AddToWorld(std::unique_ptr<World_Object> object, Game* game) {
-    if (game->level != nullptr) {
-        game->level->AddObject(std::move(object));
-    }
-}
-}  // namespace
-
 void AddShipExplosion(float x, float y, bool flash, float size, float life, Game* game, Engine* engine) {
-    AddToWorld(std::make_unique<Explosion>(x, y, flash, size, life, game, engine), game);
+    game->AddToWorld(std::make_unique<Explosion>(x, y, flash, size, life, game, engine));
 }
 
 void AddShipSmoke(World_Object* host, float a, float b, float size, Game* game) {
-    AddToWorld(std::make_unique<Smoke>(host, a, b, size, game), game);
+    game->AddToWorld(std::make_unique<Smoke>(host, a, b, size, game));
 }
 
 void AddSmokeTrail(World_Object* host, float seconds, Game* game) {
-    AddToWorld(std::make_unique<Smoke_Trail>(host, seconds), game);
+    game->AddToWorld(std::make_unique<Smoke_Trail>(host, seconds));
 }
 
 void AddDisableFlash(float x, float y, Game* game) {
-    AddToWorld(std::make_unique<Emp_Flash>(x, y, true, game), game);
+    game->AddToWorld(std::make_unique<Emp_Flash>(x, y, true, game));
 }
 
 void AddScoreText(float x, float y, int score, Game* game) {
