@@ -216,8 +216,8 @@ void Bonus::UpdateNormal(const Frame& frame) {
     if (lifetime <= 0) {
         leaving = true;
         shrinking = true;
-        if (hit_points > 0 && frame.game->settings.sound_on) {
-            frame.engine->Effect_PlayEx(frame.game->sounds.bonus_lost, frame.game->settings.sound_volume);
+        if (hit_points > 0) {
+            frame.game->audio.Play(frame.engine, frame.game->sounds.bonus_lost);
         }
     }
 }

@@ -152,10 +152,7 @@ bool Bonus_Indicator::Update(const Frame& frame) {
         if (alpha <= 0) {
             may_fade_out = false;
             closing = false;
-            if (game->settings.sound_on) {
-                channel =
-                    frame.engine->Effect_PlayEx(game->sounds.bonus_time_out, game->settings.sound_volume);
-            }
+            game->audio.Play(frame.engine, game->sounds.bonus_time_out, &channel);
             return false;
         }
     }

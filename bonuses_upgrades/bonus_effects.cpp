@@ -22,10 +22,6 @@ constexpr int k_Mine_Field_Size = 10;
 constexpr const char* k_Slots_Message = "no more unit slots!";
 constexpr const char* k_Message_Tag = "<nMessage>";
 
-void Play(HEFFECT effect, Engine* engine, Game* game) {
-    if (game->settings.sound_on) engine->Effect_PlayEx(effect, game->settings.sound_volume);
-}
-
 struct Unit_Kind {
     const char* bonus;
     const char* unit;  // null: a wall, A or B by a draw
@@ -170,7 +166,7 @@ void RandomRepair(Game* game, Engine* engine) {
 
 void FillEnergy(Game* game, Engine* engine) {
     game->stats.energy_cells = game->stats.max_energy_cells;
-    Play(game->sounds.energy, engine, game);
+    game->audio.Play(engine, game->sounds.energy);
 }
 
 // The random bonus: one of seventeen outcomes, most of them silent.
@@ -201,15 +197,15 @@ void RandomBonus(float x, float y, Game* game, Engine* engine) {
             break;
         case 8:
             FullRepair(game);
-            Play(game->sounds.repair, engine, game);
+            game->audio.Play(engine, game->sounds.repair);
             break;
         case 9:
             game->AddToWorld(std::make_unique<Ring_Wave>(x, y, game));
-            Play(game->sounds.superexplosion, engine, game);
+            game->audio.Play(engine, game->sounds.superexplosion);
             break;
         case 10:
             game->AddToWorld(std::make_unique<Emp_Wave>(x, y, game));
-            Play(game->sounds.emp_strike, engine, game);
+            game->audio.Play(engine, game->sounds.emp_strike);
             break;
         case 11:
             GiveUnitButton({"", "<Player_Mine>"}, popup_x, 65, game, engine);
@@ -222,7 +218,7 @@ void RandomBonus(float x, float y, Game* game, Engine* engine) {
             break;
         case 14:
             game->AddToWorld(std::make_unique<Player_Magnet_Mine>(x, y, game, engine));
-            Play(game->sounds.mine, engine, game);
+            game->audio.Play(engine, game->sounds.mine);
             break;
         case 15:
             LayMineField(game, engine);
@@ -256,12 +252,12 @@ void Bonus::TakeEffect(const Frame& frame) {
         if (kind != timed.kind) continue;
         AddTimed(kind, game, engine);
         // Started, refreshed or refused, the pickup is heard.
-        Play(game->sounds.*(timed.sound), engine, game);
+        game->audio.Play(engine, game->sounds.*(timed.sound));
         return;
     }
     if (const Unit_Kind* unit = FindUnitKind(kind)) {
         if (GiveUnitButton(*unit, static_cast<float>(game->screen_width / 2), 200, game, engine)) {
-            Play(game->sounds.bonus_wall, engine, game);
+            game->audio.Play(engine, game->sounds.bonus_wall);
         }
         return;
     }
@@ -269,27 +265,27 @@ void Bonus::TakeEffect(const Frame& frame) {
         if (kind != unlock.bonus) continue;
         for (const char* lower : unlock.hides) HideUpgradeItem(lower, engine, game);
         UnlockUpgradeItem(unlock.item, engine, game);
-        Play(game->sounds.unlock_collect, engine, game);
+        game->audio.Play(engine, game->sounds.unlock_collect);
         return;
     }
     if (kind == "<Bonus_Mine_Field>") {
         LayMineField(game, engine);
-        Play(game->sounds.bonus_wall, engine, game);
+        game->audio.Play(engine, game->sounds.bonus_wall);
     } else if (kind == "<Bonus_Magnet_Mine>") {
         game->AddToWorld(std::make_unique<Player_Magnet_Mine>(x, y, game, engine));
-        Play(game->sounds.mine, engine, game);
+        game->audio.Play(engine, game->sounds.mine);
     } else if (kind == "<Bonus_Superbomb>") {
         game->AddToWorld(std::make_unique<Ring_Wave>(x, y, game));
-        Play(game->sounds.superexplosion, engine, game);
+        game->audio.Play(engine, game->sounds.superexplosion);
     } else if (kind == "<Bonus_Emp_Strike>") {
         game->AddToWorld(std::make_unique<Emp_Wave>(x, y, game));
-        Play(game->sounds.emp_strike, engine, game);
+        game->audio.Play(engine, game->sounds.emp_strike);
     } else if (kind == "<Bonus_Repair>") {
         FullRepair(game);
-        Play(game->sounds.repair, engine, game);
+        game->audio.Play(engine, game->sounds.repair);
     } else if (kind == "<Bonus_Unit_Repair>") {
         RandomRepair(game, engine);
-        Play(game->sounds.repair, engine, game);
+        game->audio.Play(engine, game->sounds.repair);
     } else if (kind == "<Bonus_Battery>") {
         FillEnergy(game, engine);
     } else if (kind == "<Bonus_10_Upgrade_Points>" || kind == "<Bonus_50_Upgrade_Points>" ||
@@ -297,7 +293,7 @@ void Bonus::TakeEffect(const Frame& frame) {
         game->upgrade_points += kind == "<Bonus_10_Upgrade_Points>"   ? 10
                                 : kind == "<Bonus_50_Upgrade_Points>" ? 50
                                                                       : 100;
-        Play(game->sounds.upgrade_points_collect, engine, game);
+        game->audio.Play(engine, game->sounds.upgrade_points_collect);
     } else if (kind == "<Bonus_Unknown>") {
         RandomBonus(x, y, game, engine);
     }

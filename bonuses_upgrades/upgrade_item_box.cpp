@@ -140,12 +140,6 @@ bool Upgrade_Item_Box::IsAvailableForDrawing(const Game& game) const {
     return generator != nullptr && generator->upgrades.size() == 1;
 }
 
-void Upgrade_Item_Box::PlayOnChannel(HEFFECT effect, Game* game, Engine* engine) {
-    if (game->settings.sound_on && !engine->Channel_IsPlaying(channel)) {
-        channel = engine->Effect_PlayEx(effect, game->settings.sound_volume);
-    }
-}
-
 void Upgrade_Item_Box::RefreshItem(const Game& game) {
     item = nullptr;
     for (const std::unique_ptr<Upgrade_Item>& held : game.upgrade_items) {
@@ -168,19 +162,19 @@ bool Upgrade_Item_Box::Update(const Frame& frame) {
         UpdateMouseRect();
         if (!IsMouseOver(engine) || item == nullptr || item->locked) {
             hovered = false;
-            if (game->settings.sound_on) hover_sound_played = false;
+            if (game->audio.On(engine)) hover_sound_played = false;
         } else {
             if (IsAvailable(*game)) {
                 hovered = true;
                 if (engine->Input_KeyDown(KEY_LBUTTON)) {
                     press_scale = 0.9f;
                     pressed = true;
-                    PlayOnChannel(game->sounds.menu_click, game, engine);
+                    game->audio.PlayOnIdle(engine, game->sounds.menu_click, channel);
                 }
             }
             if (frame.pointer_over_ui != nullptr) *frame.pointer_over_ui = true;
-            if (!hover_sound_played && game->settings.sound_on) {
-                PlayOnChannel(game->sounds.unit_button_mouseover, game, engine);
+            if (!hover_sound_played && game->audio.On(engine)) {
+                game->audio.PlayOnIdle(engine, game->sounds.unit_button_mouseover, channel);
                 hover_sound_played = true;
             }
         }
@@ -256,7 +250,7 @@ void Upgrade_Item_Box::Install(Game* game, Engine* engine) {
             base->shipyard_build_time = base->shipyard_countdown = BuildTimeOf(tag, game->stats);
         }
     }
-    if (game->settings.sound_on) engine->Effect_PlayEx(game->sounds.install, game->settings.sound_volume);
+    game->audio.Play(engine, game->sounds.install);
 }
 
 void Upgrade_Item_Box::RemoveFromUnit(Game* game, Engine* engine) {
@@ -290,7 +284,7 @@ void Upgrade_Item_Box::Remove(Game* game, Engine* engine) {
             base->shipyard_build_time = 0;
         }
     }
-    if (game->settings.sound_on) engine->Effect_PlayEx(game->sounds.remove, game->settings.sound_volume);
+    game->audio.Play(engine, game->sounds.remove);
 }
 
 void Upgrade_Item_Box::Render(const Frame& frame) {

@@ -52,5 +52,4 @@ private:
     void Rebuild(Game* game, Engine* engine);
     void RemoveFromUnit(Game* game, Engine* engine);
     void UpdateMouseRect();
-    void PlayOnChannel(HEFFECT effect, Game* game, Engine* engine);
 };

@@ -194,10 +194,10 @@ bool Upgrade_Marker::Update(const Frame& frame) {
                     pressed = true;
                 }
                 if (frame.pointer_over_ui != nullptr) *frame.pointer_over_ui = true;
-                if (!hover_sound_played && game->settings.sound_on) hover_sound_played = true;
+                if (!hover_sound_played && game->audio.On(frame.engine)) hover_sound_played = true;
             } else {
                 hovered = false;
-                if (game->settings.sound_on) hover_sound_played = false;
+                if (game->audio.On(frame.engine)) hover_sound_played = false;
             }
         }
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/frame.h"
+#include "core/game_audio.h"
 #include "core/game_data.h"
 #include "core/object_list.h"
 #include "core/object_ref.h"
@@ -195,6 +196,7 @@ public:
 
     std::array<HCHANNEL, k_Sound_Channel_Count> channels{};
     Game_Sounds sounds;
+    Game_Audio audio{settings};  // every game sound starts here
     Game_Fonts fonts;
     Interface_Sprites interface_sprites;
 

@@ -603,10 +603,7 @@ void Level::WinLevel(Engine* engine, Game* game) {
     if (Music_Player* music = game->music_player.Get()) {
         music->Play("silence", game, engine);
     }
-    if (game->settings.sound_on) {
-        game->channels[k_Channel_Interface] =
-            engine->Effect_PlayEx(game->sounds.win_short, game->settings.sound_volume);
-    }
+    game->audio.Play(engine, game->sounds.win_short, &game->channels[k_Channel_Interface]);
     won = true;
     hacking_device = false;
 }

@@ -199,8 +199,8 @@ void Place_Point::BuildUnit(const Placed_Unit& placed, const Frame& frame) {
     if (std::unique_ptr<Window> effect = Spawn_Kinds().SpawnElement(ring, game, engine)) {
         game->AddElement(std::move(effect));
     }
-    if (entry->sound != nullptr && game->settings.sound_on) {
-        engine->Effect_PlayEx(game->sounds.*(entry->sound), game->settings.sound_volume, 0, 1.0f, false);
+    if (entry->sound != nullptr) {
+        game->audio.Play(engine, game->sounds.*(entry->sound));
     }
 }
 

@@ -19,12 +19,6 @@ constexpr const char* k_Type_Boss_Last = "Boss_Last";
 // Enemy turrets stand at least this far inside every screen edge.
 constexpr int k_Turret_Margin = 200;
 
-void PlayInterfaceSound(HEFFECT effect, int channel_slot, Game* game, Engine* engine) {
-    if (game->settings.sound_on) {
-        game->channels[channel_slot] = engine->Effect_PlayEx(effect, game->settings.sound_volume);
-    }
-}
-
 }  // namespace
 
 bool Wave::IsKnownType(const std::string& type_name) {
@@ -140,7 +134,7 @@ void Wave::SpawnBoss(const std::string& boss_key, bool last_boss_line, Engine* e
     } else {
         engine->System_Log("Wave %d: '%s' is not a boss; no boss comes.", number, boss_key.c_str());
     }
-    PlayInterfaceSound(game->sounds.boss_arrive, k_Channel_Interface, game, engine);
+    game->audio.Play(engine, game->sounds.boss_arrive, &game->channels[k_Channel_Interface]);
     if (Music_Player* music = game->music_player.Get()) {
         music->Play("boss_theme", game, engine);
     }
@@ -193,7 +187,7 @@ void Wave::SpawnBonus(const Spawn_Group_Entry& line, Engine* engine, Game* game)
         if (std::unique_ptr<Window> effect = Spawn_Kinds().SpawnElement(ring, game, engine)) {
             game->AddElement(std::move(effect));
         }
-        PlayInterfaceSound(game->sounds.bonus_map_arrive, k_Channel_Bonus_Arrival, game, engine);
+        game->audio.Play(engine, game->sounds.bonus_map_arrive, &game->channels[k_Channel_Bonus_Arrival]);
         // The bonus does not hold the cell: it stays taken for the rest of the level.
         cell->taken = true;
         return;

@@ -121,9 +121,7 @@ void Boss_Base::DropPoint(Engine* engine, float* drop_x, float* drop_y) const {
 }
 
 void Boss_Base::PlayDropSound(Engine* engine, Game* game) {
-    if (game->settings.sound_on) {
-        channel = engine->Effect_PlayEx(game->sounds.mine_carrier_mine_place, game->settings.sound_volume);
-    }
+    game->audio.Play(engine, game->sounds.mine_carrier_mine_place, &channel);
 }
 
 void Boss_Base::RunBossStage(std::initializer_list<Stage_Bonus> bonuses,
@@ -182,9 +180,7 @@ void Boss_Base::DeathSequence(Engine* engine, Game* game) {
     game->AddToWorld(std::make_unique<Ring_Wave>(x, y, game));
     EndSmokeOn(this, game);
     AddScoreText(x, y, score, game);
-    if (game->settings.sound_on) {
-        channel = engine->Effect_PlayEx(game->sounds.large_explosion[6], game->settings.sound_volume);
-    }
+    game->audio.Play(engine, game->sounds.large_explosion[6], &channel);
     game->level_score += score;
     game->level_kills += 1;
     ReleasePlacePoint(this);

@@ -70,12 +70,6 @@ bool Boss_Krollmox2::IsDead() const {
     return IsDeadOrInactive();
 }
 
-void Boss_Krollmox2::PlaySound(HEFFECT effect, Engine* engine, Game* game) {
-    if (game->settings.sound_on) {
-        channel = engine->Effect_PlayEx(effect, game->settings.sound_volume);
-    }
-}
-
 void Boss_Krollmox2::UpdateShield(float dt, Engine* engine, Game* game) {
     if (shield_up) {
         alpha = std::min(255.0f, alpha + k_Shield_Fade * dt);
@@ -84,7 +78,7 @@ void Boss_Krollmox2::UpdateShield(float dt, Engine* engine, Game* game) {
             shield_up = false;
             shield_up_countdown = 0;
             shield_down_countdown = shield_down_time;
-            PlaySound(game->sounds.bonus_lost, engine, game);
+            game->audio.Play(engine, game->sounds.bonus_lost, &channel);
         }
         ring_timer -= dt;
         shield_angles[0] += k_Shield_Spin * dt;
@@ -107,7 +101,7 @@ void Boss_Krollmox2::UpdateShield(float dt, Engine* engine, Game* game) {
         shield_down_countdown = 0;
         shield_up_countdown = shield_up_time;
         held_hit_points = hit_points;
-        PlaySound(game->sounds.shield2, engine, game);
+        game->audio.Play(engine, game->sounds.shield2, &channel);
     }
 }
 

@@ -49,5 +49,4 @@ protected:
 
 private:
     void UpdateShield(float dt, Engine* engine, Game* game);
-    void PlaySound(HEFFECT effect, Engine* engine, Game* game);
 };

@@ -56,9 +56,7 @@ void Carrier::Launch(Engine* engine, Game* game) {
         game->level->AddObject(
             std::make_unique<Enemy_Drone>(drone_x, drone_y, "<Default_Drone>", game, engine));
     }
-    if (game->settings.sound_on) {
-        channel = engine->Effect_PlayEx(game->sounds.mine_carrier_mine_place, game->settings.sound_volume);
-    }
+    game->audio.Play(engine, game->sounds.mine_carrier_mine_place, &channel);
 }
 
 void Carrier::OnHpBelow80(Engine* engine, Game* game) {

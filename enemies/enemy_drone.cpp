@@ -16,7 +16,7 @@ Ship_Look DroneLook() {
     look.death_flash = false;
     look.death_size = 2.0f;
     look.death_life = 0.01f;
-    look.death_volume_drop = Enemy_Drone::k_Volume_Drop;
+    look.death_volume_drop = k_Quiet_Volume_Drop;
     look.drops_bonus = false;
     look.removed_off_screen = false;
     return look;

@@ -108,9 +108,7 @@ bool Enemy_Magnet_Mine::Strike(Engine* engine, Game* game) {
     ForEachOverlapping(game, bounding_box, [&](World_Object& unit) {
         if (unit.tag == "<Reflect_Shield>") {
             game->level->AddObject(std::make_unique<Player_Magnet_Mine>(x, y, game, engine));
-            if (game->settings.sound_on) {
-                channel = engine->Effect_PlayEx(game->sounds.mine, game->settings.sound_volume);
-            }
+            game->audio.Play(engine, game->sounds.mine, &channel);
             dying = true;
         } else if (unit.tag == "<Player_Base>") {
             if (!BaseShieldUp(unit)) {
@@ -155,11 +153,7 @@ void Enemy_Magnet_Mine::Pop(float dt) {
 
 void Enemy_Magnet_Mine::BlowUp(Engine* engine, Game* game) {
     AddShipExplosion(x, y, false, 0.0f, 0.0f, game, engine);
-    if (game->settings.sound_on) {
-        const int pick = std::clamp(engine->Random_Int(1, 11), 1, 11);
-        channel = engine->Effect_PlayEx(game->sounds.small_explosion[pick - 1],
-                                        std::max(0, game->settings.sound_volume - k_Volume_Drop));
-    }
+    game->audio.PlayOneOf(engine, game->sounds.small_explosion, &channel, k_Quiet_Volume_Drop);
     AddScoreText(x, y, k_Score, game);
     game->level_score += k_Score;
 }

@@ -18,7 +18,7 @@ Enemy_Missile::Enemy_Missile(float x_in, float y_in, float damage_in, float spee
       trail(MakeParticleSystem(game, "p1a.px", LevelSprite(game, "particle_sprite"))) {
     hit_points = 1.0f;
     max_hit_points = 1.0f;
-    PlayOnIdleChannel(game->sounds.enemy_missile, k_Channel_Enemy_Missile, false, engine, game);
+    game->audio.PlayOnIdle(engine, game->sounds.enemy_missile, game->channels[k_Channel_Enemy_Missile]);
 }
 
 World_Object* Enemy_Missile::FindPlayerBase(Engine* /*engine*/, Game* game) {

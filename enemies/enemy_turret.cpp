@@ -188,9 +188,7 @@ void Enemy_Turret::StartDying(Engine* engine, Game* game) {
         auto converted = std::make_unique<Extra_Turret>(x, y, game, engine);
         converted->lifetime_left = game->stats.hacked_turret_lifetime;
         game->level->AddObject(std::move(converted));
-        if (game->settings.sound_on) {
-            channel = engine->Effect_PlayEx(game->sounds.hacked, game->settings.sound_volume);
-        }
+        game->audio.Play(engine, game->sounds.hacked, &channel);
     } else {
         AddExplosion(x, y, true, 0, 0, game, engine);
         PlaySmallExplosion(this, game, engine);

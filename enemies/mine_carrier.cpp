@@ -41,10 +41,7 @@ void Mine_Carrier::Act(const Frame& frame) {
     }
     lay_countdown = game->stats.mine_carrier_mine_interval;
     game->level->AddObject(std::make_unique<Enemy_Magnet_Mine>(x, y, game, frame.engine));
-    if (game->settings.sound_on) {
-        channel =
-            frame.engine->Effect_PlayEx(game->sounds.mine_carrier_mine_place, game->settings.sound_volume);
-    }
+    game->audio.Play(frame.engine, game->sounds.mine_carrier_mine_place, &channel);
 }
 
 void Mine_Carrier::OnHpBelow80(Engine* engine, Game* game) {

@@ -68,12 +68,6 @@ int Next_Volume(int volume) {
     return next > k_Volume_Max ? k_Volume_Step : next;
 }
 
-void Play_Tick(Engine* engine, HCHANNEL* channel, HEFFECT effect, int volume) {
-    if (effect != 0 && !engine->Channel_IsPlaying(*channel)) {
-        *channel = engine->Effect_PlayEx(effect, volume);
-    }
-}
-
 // ---------------------------------------------------------------------------------------------------
 // InGame_Menu
 
@@ -261,8 +255,8 @@ void InGame_Options::UpdateSwitches(const Frame& frame) {
     Engine* engine = frame.engine;
     if (TakePress(sound_item)) {
         sound_on = !sound_on;
-        Play_Tick(engine, &game->channels[k_Channel_Interface], game->sounds.menu_click,
-                  game->settings.sound_volume);
+        // The tick sounds whether sound goes on or off.
+        game->audio.PlayAlwaysOnIdle(engine, game->sounds.menu_click, game->channels[k_Channel_Interface]);
         game->settings.sound_on = sound_on;
         return;
     }
@@ -278,9 +272,9 @@ void InGame_Options::UpdateSwitches(const Frame& frame) {
     }
     if (TakePress(sound_volume_item)) {
         sound_volume = Next_Volume(sound_volume);
-        // The sample plays at every press, over itself if need be.
-        channel = engine->Effect_PlayEx(game->sounds.volume_sample, sound_volume);
         game->settings.sound_volume = sound_volume;
+        // The sample plays at every press, over itself if need be.
+        game->audio.PlayAlways(engine, game->sounds.volume_sample, &channel);
     }
     if (TakePress(music_volume_item)) {
         music_volume = Next_Volume(music_volume);

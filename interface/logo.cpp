@@ -79,9 +79,7 @@ bool Logo::Update(const Frame& frame) {
             appearing = false;
             // The maker's sound plays even with sound switched off.
             Game* game = frame.game;
-            if (game->sounds.logo_sound != 0) {
-                channel = frame.engine->Effect_PlayEx(game->sounds.logo_sound, game->settings.sound_volume);
-            }
+            game->audio.PlayAlways(frame.engine, game->sounds.logo_sound, &channel);
         }
     }
     if (CountDownDelay(Delay_Phase::Close, dt) && may_fade_out) {

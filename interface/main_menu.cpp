@@ -153,7 +153,7 @@ void Main_Menu::Perform(Item item, const Frame& frame) {
                 HandOver(Make_Start_Game(k_Survival_Level, game, engine), game);
                 break;
             }
-            Play_On_Idle_Channel(game, engine, &game->channels[k_Channel_Interface], game->sounds.message);
+            game->audio.PlayOnIdle(engine, game->sounds.message, game->channels[k_Channel_Interface]);
             if (game->settings.english_flag && !game->HasElement(k_Refusal_Message_Tag)) {
                 game->AddElement(std::make_unique<Popup_Message>(
                     static_cast<float>(game->screen_width / 2), static_cast<float>(game->screen_height / 2),
@@ -233,7 +233,7 @@ void New_Game_Confirmation::Appear(const Frame& frame) {
             x - 100.0f, y + 60.0f, "Yes", "object_mouseover_sprite", 0.0f, 0.0f, tag, game)));
         no = static_cast<Window_Button*>(game->AddElement(std::make_unique<Window_Button>(
             x + 100.0f, y + 60.0f, "No", "object_mouseover_sprite", 0.0f, 0.0f, tag, game)));
-        Play_On_Idle_Channel(game, frame.engine, &channel, game->sounds.message);
+        game->audio.PlayOnIdle(frame.engine, game->sounds.message, channel);
     }
     appearing = false;
 }

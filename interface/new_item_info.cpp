@@ -191,7 +191,7 @@ bool New_Item_Info::Update(const Frame& frame) {
                         static_cast<Window_Button*>(game->AddElement(std::make_unique<Window_Button>(
                             x + 240, y + 185, "next", "object_mouseover_sprite", 0.0f, 0.0f, tag, game)));
                 }
-                Play_On_Idle_Channel(game, frame.engine, &channel, game->sounds.message3);
+                game->audio.PlayOnIdle(frame.engine, game->sounds.message3, channel);
             }
         }
         return true;
@@ -236,7 +236,7 @@ void New_Item_Info::NextPage(const Frame& frame) {
     if (current_page > static_cast<int>(game->new_item_pages.size())) {
         game->CloseByTag(tag);
     }
-    Play_On_Idle_Channel(game, frame.engine, &channel, game->sounds.arrow);
+    game->audio.PlayOnIdle(frame.engine, game->sounds.arrow, channel);
     next->clicked = false;
 }
 

@@ -44,8 +44,7 @@ constexpr float k_Panel_Fade_Out = 1000.0f;
 
 // The settings screens' tick: plays whether sound is on or off.
 void Tick(Game* game, Engine* engine) {
-    Play_Tick(engine, &game->channels[k_Channel_Interface], game->sounds.menu_click,
-              game->settings.sound_volume);
+    game->audio.PlayAlwaysOnIdle(engine, game->sounds.menu_click, game->channels[k_Channel_Interface]);
 }
 }  // namespace
 
@@ -153,8 +152,7 @@ void Options_Window::PressDifficulty(const Frame& frame) {
         Tick(game, frame.engine);
         return;
     }
-    Play_Tick(frame.engine, &game->channels[k_Channel_Interface], game->sounds.message,
-              game->settings.sound_volume);
+    game->audio.PlayAlwaysOnIdle(frame.engine, game->sounds.message, game->channels[k_Channel_Interface]);
     if (game->settings.english_flag && !game->HasElement(k_Refusal_Tag)) {
         const char* text = game->settings.campaign_completed
                                ? "you cAn chAnge difficulty only at level 1"
@@ -219,8 +217,8 @@ void Options_Window::UpdateVolumes(const Frame& frame) {
     if (Take_Press(sound_volume_item)) {
         sound_volume = Next_Volume(sound_volume);
         game->settings.sound_volume = sound_volume;
-        Play_Tick(frame.engine, &game->channels[k_Channel_Interface], game->sounds.volume_sample,
-                  sound_volume);
+        game->audio.PlayAlwaysOnIdle(frame.engine, game->sounds.volume_sample,
+                                     game->channels[k_Channel_Interface]);
     }
     if (Take_Press(music_volume_item)) {
         music_volume = Next_Volume(music_volume);

@@ -116,7 +116,7 @@ void Unit_Button::ArriveOnBar(const Frame& frame) {
     Game* game = frame.game;
     game->AddElement(std::make_unique<Click_Effect>(x, y + 50.0f, 255, 255, 255, true, "<Click_Effect>", game,
                                                     frame.engine));
-    Play_On_Idle_Channel(game, frame.engine, &channel, game->sounds.arrow);
+    game->audio.PlayOnIdle(frame.engine, game->sounds.arrow, channel);
 }
 
 bool Unit_Button::Update(const Frame& frame) {
@@ -176,14 +176,14 @@ void Unit_Button::UpdatePointer(const Frame& frame) {
     Engine* input = frame.engine;
     if (!IsMouseOver(input) || game->modal_window_open) {
         hovered = false;
-        if (game->settings.sound_on) {
+        if (game->audio.On(input)) {
             hover_sound_played = false;
         }
         return;
     }
     *frame.pointer_over_ui = true;
-    if (!hover_sound_played && game->settings.sound_on) {
-        Play_On_Idle_Channel(game, input, &channel, game->sounds.unit_button_mouseover);
+    if (!hover_sound_played && game->audio.On(input)) {
+        game->audio.PlayOnIdle(input, game->sounds.unit_button_mouseover, channel);
         hover_sound_played = true;
     }
     hovered = true;
@@ -195,7 +195,7 @@ void Unit_Button::UpdatePointer(const Frame& frame) {
         game->placement_mode = true;
         game->ShowPlacePoints(input);
         highlight = k_Full_Alpha;
-        Play_On_Idle_Channel(game, input, &channel, game->sounds.menu_click);
+        game->audio.PlayOnIdle(input, game->sounds.menu_click, channel);
     }
 }
 

@@ -185,6 +185,24 @@ void Sdl_Engine::System_SetStateBool(Engine_Bool_State state, bool value) {
     }
 }
 
+bool Sdl_Engine::System_GetStateBool(Engine_Bool_State state) {
+    switch (state) {
+        case ENGINE_WINDOWED:
+            return windowed_;
+        case ENGINE_USESOUND:
+            // Asked for, and once started, with a mixer that opened: the game stays silent without one.
+            return use_sound_ && (!initiated_ || mixer_.Is_Open());
+        case ENGINE_DONTSUSPEND:
+            return dont_suspend_;
+        case ENGINE_HIDEMOUSE:
+            return hide_mouse_;
+        case ENGINE_ZBUFFER:
+        case ENGINE_SHOWSPLASH:
+            break;
+    }
+    return false;
+}
+
 void Sdl_Engine::System_SetStateInt(Engine_Int_State state, int value) {
     switch (state) {
         case ENGINE_SCREENWIDTH:

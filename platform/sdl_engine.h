@@ -100,6 +100,7 @@ public:
     void System_SetStateInt(Engine_Int_State state, int value) override;
     void System_SetStateString(Engine_String_State state, const char* value) override;
     void System_SetStateFunc(Engine_Func_State state, Engine_Callback func) override;
+    bool System_GetStateBool(Engine_Bool_State state) override;
     bool System_Initiate() override;
     const char* System_GetErrorMessage() override { return error_.c_str(); }
     bool System_Start() override;

@@ -211,7 +211,7 @@ bool Base_Drone::Update(const Frame& frame) {
     }
     if (DeathDelayRunsOut(*this, dt)) {
         AddExplosion(x, y, false, 2.0f, 0.01f, game, frame.engine);
-        PlaySmallExplosion(this, game, frame.engine, 20);
+        PlaySmallExplosion(this, game, frame.engine, k_Quiet_Volume_Drop);
         return false;
     }
     return true;

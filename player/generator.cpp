@@ -51,9 +51,7 @@ Generator::Generator(float at_x, float at_y, Game* game, Engine* engine)
     if (energy_beam_ != nullptr) {
         energy_beam_->Play();
     }
-    if (game->settings.sound_on) {
-        channel = engine->Effect_PlayEx(game->sounds.generator, game->settings.sound_volume);
-    }
+    game->audio.Play(engine, game->sounds.generator, &channel);
     cells_bar = static_cast<Cells_Bar*>(
         game->AddElement(std::make_unique<Cells_Bar>(0.0f, 0.0f, "<Game>", engine, game, this)));
 }

@@ -188,9 +188,7 @@ void Player_Base::Launch(const char* kind, float spread, const Frame& frame) {
     if (std::unique_ptr<World_Object> launched = Spawn_Kinds().Spawn(request, game, engine)) {
         game->level->AddObject(std::move(launched));
     }
-    if (game->settings.sound_on) {
-        channel = engine->Effect_PlayEx(game->sounds.mine_carrier_mine_place, game->settings.sound_volume);
-    }
+    game->audio.Play(engine, game->sounds.mine_carrier_mine_place, &channel);
 }
 
 void Player_Base::Die(const Frame& frame) {
@@ -203,11 +201,7 @@ void Player_Base::Die(const Frame& frame) {
     }
     dying = true;
     level->AddObject(std::make_unique<Explosion>(x, y, true, 7.0f, 5.0f, game, engine));
-    if (game->settings.sound_on) {
-        const int pick = engine->Random_Int(1, 7);
-        channel = engine->Effect_PlayEx(game->sounds.large_explosion[std::clamp(pick, 1, 7) - 1],
-                                        game->settings.sound_volume);
-    }
+    game->audio.PlayOneOf(engine, game->sounds.large_explosion, &channel);
     level->won = false;
     if (game->placement_mode) {
         game->unit_button_being_placed = nullptr;
@@ -225,10 +219,7 @@ void Player_Base::Die(const Frame& frame) {
     if (Music_Player* music = game->music_player.Get()) {
         music->Play("silence", game, engine);
     }
-    if (game->settings.sound_on) {
-        game->channels[k_Channel_Interface] =
-            engine->Effect_PlayEx(game->sounds.lose_short, game->settings.sound_volume);
-    }
+    game->audio.Play(engine, game->sounds.lose_short, &game->channels[k_Channel_Interface]);
     level->DropTargetsOn(this, engine, game);
 }
 

@@ -110,10 +110,7 @@ void RepairClick(World_Object* unit, const Frame& frame) {
     }
     unit->hit_points += 1.0f;
     --stats.energy_cells;
-    HCHANNEL& channel = game->channels[k_Channel_Energize];
-    if (game->settings.sound_on && !engine->Channel_IsPlaying(channel)) {
-        channel = engine->Effect_PlayEx(game->sounds.unit_energize, game->settings.sound_volume);
-    }
+    game->audio.PlayOnIdle(engine, game->sounds.unit_energize, game->channels[k_Channel_Energize]);
 }
 
 void UpdateFadeIn(World_Object* unit, float dt) {
@@ -148,11 +145,7 @@ void ExplodeSmallUnit(World_Object* unit, float particle_size_start, float parti
     Engine* engine = frame.engine;
     game->level->AddObject(std::make_unique<Explosion>(unit->x, unit->y, true, particle_size_start,
                                                        particle_life_max, game, engine));
-    if (game->settings.sound_on) {
-        const int pick = std::clamp(engine->Random_Int(1, 11), 1, 11);
-        unit->channel =
-            engine->Effect_PlayEx(game->sounds.small_explosion[pick - 1], game->settings.sound_volume);
-    }
+    game->audio.PlayOneOf(engine, game->sounds.small_explosion, &unit->channel);
     game->level->DropTargetsOn(unit, engine, game);
 }
 

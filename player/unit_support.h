@@ -72,10 +72,7 @@ uint32_t WhiteWithAlpha(float alpha);
 // Draws when there is a sprite to draw.
 void Draw(Sprite* sprite, uint32_t colour, float x, float y, float rotation, float scale);
 
-// When sound is on, Random_Int(1, count) picks one of the family, played at the sound volume less
-// volume_drop (not below 0) on the object's channel.
-void PlayOneOf(const HEFFECT* family, int count, int volume_drop, World_Object* object, Game* game,
-               Engine* engine);
+// One of the explosion family on the object's channel, at the sound volume less volume_drop.
 void PlaySmallExplosion(World_Object* object, Game* game, Engine* engine, int volume_drop = 0);
 void PlayMediumExplosion(World_Object* object, Game* game, Engine* engine);
 

@@ -39,7 +39,7 @@ Beam::Beam(const Style& style, float x_in, float y_in, float angle_in, float lif
     sprites[1] = body;
     sprites[2] = LevelSprite(game, "beam_flash_sprite");
     // Every beam sounds, whatever the sound switch, without waiting for the last one.
-    channel = engine->Effect_PlayEx(game->sounds.beam, game->settings.sound_volume);
+    game->audio.PlayAlways(engine, game->sounds.beam, &channel);
 }
 
 void Beam::Pulse(float* value, bool* rising, float step, float low, float high) {

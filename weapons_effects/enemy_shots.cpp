@@ -38,7 +38,7 @@ Red_Laser::Red_Laser(float x_in, float y_in, float damage_in, float speed_in, fl
                      World_Object* owner_in, Engine* engine, Game* game)
     : Projectile(shot_tags::k_Laser, k_World_Layer_Front, x_in, y_in, damage_in, speed_in, angle_in, owner_in,
                  "laser_red_sprite", game) {
-    PlayOnIdleChannel(game->sounds.laser, k_Channel_Enemy_Laser, false, engine, game);
+    game->audio.PlayOnIdle(engine, game->sounds.laser, game->channels[k_Channel_Enemy_Laser]);
 }
 
 bool Red_Laser::Update(const Frame& frame) {
@@ -114,10 +114,7 @@ void Emp_Ball::RunHits(const Frame& frame) {
         }
         if (object.tag == shot_tags::k_Player_Turret) {
             AddEmpFlash(x, y, game);
-            if (game->settings.sound_on) {
-                const int k = std::clamp(engine->Random_Int(1, 3), 1, 3);
-                engine->Effect_PlayEx(game->sounds.emp_hit[k - 1], game->settings.sound_volume);
-            }
+            game->audio.PlayOneOf(engine, game->sounds.emp_hit);
             AddJammedMessage(object.x, object.y, game);
             if (auto* turret = dynamic_cast<Player_Turret*>(&object)) {
                 turret->Disable(engine, game);

@@ -25,7 +25,7 @@ Gauss_Bullet::Gauss_Bullet(float x_in, float y_in, float damage_in, float speed_
     trail->MoveTo(x, y, false);
     trail->Fire();
     // The gauss gun sounds whether or not sound is on.
-    PlayOnIdleChannel(game->sounds.gauss_gun_fire, k_Channel_Player_Fire, true, engine, game);
+    game->audio.PlayAlwaysOnIdle(engine, game->sounds.gauss_gun_fire, game->channels[k_Channel_Player_Fire]);
 }
 
 void Gauss_Bullet::SteerTrail() {

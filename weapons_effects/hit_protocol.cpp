@@ -18,15 +18,6 @@ bool OneOf(const std::string& tag, std::initializer_list<const char*> tags) {
     return std::any_of(tags.begin(), tags.end(), [&tag](const char* listed) { return tag == listed; });
 }
 
-// The hit sounds of one family: the channel must be idle and sound on before a number is drawn.
-void PlayFamily(const HEFFECT (&family)[4], int channel_slot, Engine* engine, Game* game) {
-    if (!game->settings.sound_on || engine->Channel_IsPlaying(game->channels[channel_slot])) {
-        return;
-    }
-    const int k = std::clamp(engine->Random_Int(1, 4), 1, 4);
-    game->channels[channel_slot] = engine->Effect_PlayEx(family[k - 1], game->settings.sound_volume);
-}
-
 }  // namespace
 
 bool IsPlayerPassOver(const std::string& tag) {
@@ -93,18 +84,11 @@ void CallDamageStages(World_Object& object, Engine* engine, Game* game) {
 }
 
 void PlayPlayerHitSound(Engine* engine, Game* game) {
-    PlayFamily(game->sounds.hit, k_Channel_Player_Hit, engine, game);
+    game->audio.PlayOneOfOnIdle(engine, game->sounds.hit, game->channels[k_Channel_Player_Hit]);
 }
 
 void PlayEnemyHitSound(Engine* engine, Game* game) {
-    PlayFamily(game->sounds.enemy_hit, k_Channel_Enemy_Hit, engine, game);
-}
-
-void PlayOnIdleChannel(HEFFECT effect, int channel_slot, bool always, Engine* engine, Game* game) {
-    if ((!always && !game->settings.sound_on) || engine->Channel_IsPlaying(game->channels[channel_slot])) {
-        return;
-    }
-    game->channels[channel_slot] = engine->Effect_PlayEx(effect, game->settings.sound_volume);
+    game->audio.PlayOneOfOnIdle(engine, game->sounds.enemy_hit, game->channels[k_Channel_Enemy_Hit]);
 }
 
 Projectile::Projectile(std::string projectile_tag, Draw_Layer layer, float x_in, float y_in, float damage_in,

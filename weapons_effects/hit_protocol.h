@@ -59,9 +59,6 @@ void CallDamageStages(World_Object& object, Engine* engine, Game* game);
 // channel: only with sound on and the channel idle, so no number is drawn otherwise.
 void PlayPlayerHitSound(Engine* engine, Game* game);
 void PlayEnemyHitSound(Engine* engine, Game* game);
-// Plays the effect at the sound volume when sound is on and the kept channel is idle; with
-// `always` the sound switch is not asked. The new channel is kept.
-void PlayOnIdleChannel(HEFFECT effect, int channel_slot, bool always, Engine* engine, Game* game);
 
 // A unit's last energy cell loses the damage, the charge truncated toward zero; nothing once the
 // level is won, on a cell already disappearing, or without a cell.

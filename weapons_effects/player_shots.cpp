@@ -36,7 +36,7 @@ Green_Laser::Green_Laser(float x_in, float y_in, float damage_in, float speed_in
         has_stop_point = true;
         heading = owner_in->angle;
     }
-    PlayOnIdleChannel(game->sounds.player_laser, k_Channel_Player_Fire, false, engine, game);
+    game->audio.PlayOnIdle(engine, game->sounds.player_laser, game->channels[k_Channel_Player_Fire]);
 }
 
 bool Green_Laser::Update(const Frame& frame) {
@@ -100,7 +100,7 @@ Plasma_Ball::Plasma_Ball(float x_in, float y_in, float damage_in, float speed_in
         heading = owner_in->angle;
     }
     // The plasma cannon sounds whether or not sound is on.
-    PlayOnIdleChannel(game->sounds.player_plasma, k_Channel_Player_Fire, true, engine, game);
+    game->audio.PlayAlwaysOnIdle(engine, game->sounds.player_plasma, game->channels[k_Channel_Player_Fire]);
 }
 
 bool Plasma_Ball::Update(const Frame& frame) {
@@ -181,7 +181,7 @@ Missile::Missile(float x_in, float y_in, float damage_in, float speed_in, float 
     if (owner_in != nullptr) {
         heading = owner_in->angle;
     }
-    PlayOnIdleChannel(game->sounds.player_missile, k_Channel_Player_Fire, false, engine, game);
+    game->audio.PlayOnIdle(engine, game->sounds.player_missile, game->channels[k_Channel_Player_Fire]);
     trail->Fire();
 }
 

@@ -187,6 +187,18 @@ TEST_F(Bomber_Test, TheStageExplodesBesideItAndItsSmokeSitsAtTheMount) {
     EXPECT_EQ(CountPlayed("small_explosion"), 1);
 }
 
+TEST_F(Bomber_Test, WithoutASoundDeviceTheStageExplosionIsSilentAndDrawsNoNumberForIt) {
+    Bomber* bomber = LeftBomber({}, 2);
+    bomber->hit_points = 45;
+    engine.sound_device = false;
+    engine.Script_Random_Int({2, 77});
+    CallDamageStages(*bomber, &engine, game.get());
+    EXPECT_EQ(Count<Explosion>(), 1);
+    EXPECT_EQ(CountPlayed("small_explosion"), 0);
+    EXPECT_EQ(engine.Random_Int(1, 100), 77) << "the fireball drew the 2, the sound nothing";
+    EXPECT_TRUE(settings.sound_on) << "the player's setting stays";
+}
+
 TEST_F(Bomber_Test, InItsDeathFrameSmokeAndAimersLetGoWhereverTheyStand) {
     game->level->npc_data.back()->drop_chance = 50;
     Place_Point* cell = AddCell(500, 300);
