@@ -144,7 +144,7 @@ bool IsRepairable(const World_Object& object) {
 void Repair(World_Object& unit, const Game& game) {
     unit.hit_points = unit.max_hit_points;
     // A unit whose row is empty has no last cell to fill.
-    if (unit.last_cell != nullptr) unit.last_cell->energy = game.stats.full_cell_charge;
+    if (Energy_Cell* cell = unit.last_cell.Get()) cell->energy = game.stats.full_cell_charge;
 }
 
 void FullRepair(Game* game) {

@@ -154,7 +154,8 @@ void ReadWorld(const Game& game, Screen_View* view) {
         if (const auto* boss = dynamic_cast<const Boss_Krollmox2*>(object.get())) {
             seen.shielded = boss->shield_up;
         }
-        if (const Energy_Cell* last = object->last_cell; last != nullptr && game.stats.full_cell_charge > 0) {
+        if (const Energy_Cell* last = object->last_cell.Get();
+            last != nullptr && game.stats.full_cell_charge > 0) {
             seen.last_cell_charge =
                 static_cast<float>(last->energy) / static_cast<float>(game.stats.full_cell_charge);
         }

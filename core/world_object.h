@@ -111,7 +111,7 @@ public:
     bool appearing = false;
     bool leaving = false;
     Object_Ref<Place_Point> place_point;  // the claimed grid cell; the game's grid owns it
-    Energy_Cell* last_cell = nullptr;     // player units: kept current by the cells bar
+    Object_Ref<Energy_Cell> last_cell;    // player units: kept current by the cells bar
     Object_Ref<Cells_Bar> cells_bar;      // player units: lives in the game's element list
     HCHANNEL channel = 0;                 // the last sound started, so it is not restarted while playing
 };

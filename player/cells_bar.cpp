@@ -43,12 +43,8 @@ Cells_Bar::Cells_Bar(float appear, float close, const std::string& bar_tag, Engi
     RebuildCells(k_Spacing, engine, game);
 }
 
-Cells_Bar::~Cells_Bar() {
-    // The owner may outlive the bar (a level-end close): it must not keep a cell freed here.
-    if (World_Object* owner = owner_.Get(); owner != nullptr && owner->last_cell == last_cell_) {
-        owner->last_cell = nullptr;
-    }
-}
+// An owner that outlives the bar (a level-end close) finds its last-cell reference reading null.
+Cells_Bar::~Cells_Bar() = default;
 
 void Cells_Bar::RebuildCells(float spacing, Engine*, Game* game) {
     cells_.clear();
@@ -187,7 +183,7 @@ void Cells_Bar::Close(Game* game) {
         entry.cell->StartDisappear();
     }
     // Shots reach the cells through the owner; a closing row takes no more damage.
-    if (World_Object* owner = owner_.Get(); owner != nullptr && owner->last_cell == last_cell_) {
+    if (World_Object* owner = owner_.Get(); owner != nullptr && owner->last_cell.Is(last_cell_)) {
         owner->last_cell = nullptr;
     }
     owner_.Clear();

@@ -100,7 +100,7 @@ void RepairClick(World_Object* unit, const Frame& frame) {
         stats.energy_cells <= 1) {
         return;
     }
-    if (Energy_Cell* last = unit->last_cell; last != nullptr && last->energy < stats.full_cell_charge) {
+    if (Energy_Cell* last = unit->last_cell.Get(); last != nullptr && last->energy < stats.full_cell_charge) {
         last->energy = stats.full_cell_charge;
         --stats.energy_cells;
         return;

@@ -142,7 +142,7 @@ void ApplyEnemyShotDamage(World_Object& object, float damage, Game* game) {
 }
 
 void DrainLastCell(World_Object& unit, float damage, Game* game) {
-    Energy_Cell* cell = unit.last_cell;
+    Energy_Cell* cell = unit.last_cell.Get();
     // The bar clears the reference when it runs out of cells; a unit may also have none yet.
     if (cell == nullptr || cell->disappearing || (game->level != nullptr && game->level->won)) {
         return;
