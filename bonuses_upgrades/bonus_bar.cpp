@@ -98,10 +98,6 @@ uint32_t WhiteWithAlpha(float alpha) {
 
 }  // namespace
 
-bool Bonus_Indicator::IsTimedKind(const std::string& kind) {
-    return FindTimedKind(kind) != nullptr;
-}
-
 float Bonus_Indicator::DurationOf(const std::string& kind, const Game& game) {
     const Timed_Kind* entry = FindTimedKind(kind);
     return entry != nullptr && entry->duration != nullptr ? game.stats.*(entry->duration) : 0.0f;

@@ -22,8 +22,6 @@ public:
     // Reverts the effect, applied or not, and starts the fade-out.
     void Close(Game* game) override;
 
-    // The ten timed kinds; the others are handled elsewhere.
-    static bool IsTimedKind(const std::string& kind);
     // The kind's duration in seconds; 0 for the hacking device, which never runs out.
     static float DurationOf(const std::string& kind, const Game& game);
 

@@ -21,10 +21,6 @@ constexpr int k_Turret_Margin = 200;
 
 }  // namespace
 
-bool Wave::IsKnownType(const std::string& type_name) {
-    return data_words::IsKnownSpawnType(type_name);
-}
-
 Spawn_Group_Entry::Spawn_Group_Entry(const std::string& type_name_in, const std::string& key_in,
                                      float start_in, float end_in, float min_interval_in,
                                      float max_interval_in, Engine* engine)

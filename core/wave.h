@@ -37,8 +37,6 @@ public:
     void Update(float dt, Engine* engine, Game* game);
     // Places the line's bonus on a random free cell of the placement grid; none when no cell is free.
     void SpawnBonus(const Spawn_Group_Entry& line, Engine* engine, Game* game);
-    // A type name a spawn line may have: the ships, the bosses, the enemy turrets and the bonus.
-    static bool IsKnownType(const std::string& type_name);
 
     int number;
     float duration;
