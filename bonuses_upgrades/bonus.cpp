@@ -119,7 +119,9 @@ std::unique_ptr<Bonus> Bonus::Create(float x, float y, const std::string& kind, 
 }
 
 Bonus::Bonus(float bonus_x, float bonus_y, const std::string& bonus_kind, Game* game, Engine* engine)
-    : World_Object(Object_Kind::Bonus, "<Bonus>", 2), kind_entry(FindKind(bonus_kind)), kind(bonus_kind) {
+    : World_Object(Object_Kind::Bonus, "<Bonus>", k_World_Layer_Middle_Front),
+      kind_entry(FindKind(bonus_kind)),
+      kind(bonus_kind) {
     (void)engine;
     x = bonus_x;
     y = bonus_y;

@@ -22,7 +22,7 @@ constexpr const char* k_Target_Tags[] = {"<Player_Base>", "<Player_Turret>", "<G
 }  // namespace
 
 Enemy_Magnet_Mine::Enemy_Magnet_Mine(float mine_x, float mine_y, Game* game, Engine*)
-    : World_Object(Object_Kind::Enemy, "<Enemy_Magnet_Mine>", 2) {
+    : World_Object(Object_Kind::Enemy, "<Enemy_Magnet_Mine>", k_World_Layer_Middle_Front) {
     x = mine_x;
     y = mine_y;
     hit_points = max_hit_points = k_Hit_Points;

@@ -47,7 +47,7 @@ Enemy_Turret::Enemy_Turret(float x_in, float y_in, float angle_in, const std::st
 
 Enemy_Turret::Enemy_Turret(const Variant& variant, float x_in, float y_in, float angle_in,
                            const std::string& drop_kind_in, int drop_chance_in, Game* game, Engine*)
-    : World_Object(Object_Kind::Enemy, "<Enemy_Turret>", 2),
+    : World_Object(Object_Kind::Enemy, "<Enemy_Turret>", k_World_Layer_Middle_Front),
       drop_kind(drop_kind_in),
       drop_chance(drop_chance_in) {
     x = x_in;

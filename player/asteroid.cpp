@@ -16,7 +16,7 @@ constexpr float k_Fade_In_Rate = 1000.0f;
 }  // namespace
 
 Asteroid::Asteroid(float x_in, float y_in, Game* game, Engine* engine)
-    : World_Object(Object_Kind::Other, "<Asteroid>", 2) {
+    : World_Object(Object_Kind::Other, "<Asteroid>", k_World_Layer_Middle_Front) {
     x = x_in;
     y = y_in;
     if (x_in == 0 && y_in == 0) {

@@ -31,7 +31,7 @@ const std::vector<const char*> k_Mine_Contact_Tags = {
 
 Base_Drone::Base_Drone(float x_in, float y_in, const World_Object* home, const std::string& unit_key,
                        Game* game, Engine* engine)
-    : World_Object(Object_Kind::Player_Unit, "<Base_Drone>", 4) {
+    : World_Object(Object_Kind::Player_Unit, "<Base_Drone>", k_World_Layer_Back) {
     x = x_in;
     y = y_in;
     // Without a base to come from, the drone patrols around where it was launched.
@@ -243,5 +243,5 @@ Homing_Mine_Rules BaseMineRules(const Stats_Table& stats) {
 }  // namespace
 
 Base_Mine::Base_Mine(float x_in, float y_in, Game* game, Engine* engine)
-    : Homing_Mine(x_in, y_in, 4, BaseMineRules(game->stats),
+    : Homing_Mine(x_in, y_in, k_World_Layer_Back, BaseMineRules(game->stats),
                   engine->Random_Float(50.0f, game->stats.base_mine_max_speed), game) {}

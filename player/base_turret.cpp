@@ -35,7 +35,7 @@ const std::vector<const char*> k_Ship_Tags = {
 }  // namespace
 
 Base_Turret::Base_Turret(const std::string& kind, World_Object* base, Game* game, Engine* engine)
-    : World_Object(Object_Kind::Player_Unit, "<Base_Turret>", 2), kind_key(kind) {
+    : World_Object(Object_Kind::Player_Unit, "<Base_Turret>", k_World_Layer_Middle_Front), kind_key(kind) {
     if (base != nullptr) {
         x = base->x;
         y = base->y;

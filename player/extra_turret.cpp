@@ -22,7 +22,7 @@ const std::vector<const char*> k_Target_Tags = {
 }  // namespace
 
 Extra_Turret::Extra_Turret(float x_in, float y_in, Game* game, Engine* engine)
-    : World_Object(Object_Kind::Player_Unit, "<Extra_Turret>", 2) {
+    : World_Object(Object_Kind::Player_Unit, "<Extra_Turret>", k_World_Layer_Middle_Front) {
     (void)engine;
     x = x_in;
     y = y_in;

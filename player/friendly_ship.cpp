@@ -62,7 +62,7 @@ Player_Ship_Turret::Player_Ship_Turret(const std::string& kind, const std::strin
     }
     ship = hull;
     hit_points = max_hit_points = 10;
-    draw_layer = 2;
+    draw_layer = k_World_Layer_Middle_Front;
     alpha = 255;
     death_delay = 0.1f;
     // It never counts as a target: nothing is meant to hit a turret.
@@ -139,7 +139,7 @@ const char* Friendly_Ship::KeyOf(int kind) {
 }
 
 Friendly_Ship::Friendly_Ship(int kind, float x_in, float y_in, Game* game, Engine* engine)
-    : World_Object(Object_Kind::Player_Unit, "<Friendly_Ship>", 2),
+    : World_Object(Object_Kind::Player_Unit, "<Friendly_Ship>", k_World_Layer_Middle_Front),
       ship_kind(kind < 1 || kind > 3 ? 1 : kind) {
     x = x_in;
     y = y_in;

@@ -27,7 +27,7 @@ constexpr const char* k_Upgrade_Panel_Tag = "<Generator_Upgrade_Panel>";
 }  // namespace
 
 Generator::Generator(float at_x, float at_y, Game* game, Engine* engine)
-    : World_Object(Object_Kind::Player_Unit, k_Tag, 4), beam_pulse(engine), game_(game) {
+    : World_Object(Object_Kind::Player_Unit, k_Tag, k_World_Layer_Back), beam_pulse(engine), game_(game) {
     x = at_x;
     y = at_y;
     hit_points = 10;

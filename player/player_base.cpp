@@ -40,7 +40,7 @@ constexpr Arm k_Control_Panel_Arms[] = {{-2.25f, 200}, {-1.57f, 200}, {-0.89f, 2
 }  // namespace
 
 Player_Base::Player_Base(float at_x, float at_y, int slots, Game* game, Engine* engine)
-    : World_Object(Object_Kind::Player_Unit, k_Tag, 3), arms(engine) {
+    : World_Object(Object_Kind::Player_Unit, k_Tag, k_World_Layer_Middle_Back), arms(engine) {
     x = at_x;
     y = at_y;
     hit_points = 10;

@@ -63,7 +63,8 @@ void Pulsing_Mine::CountDownPulse(float dt, Game* game) {
 }
 
 Player_Mine::Player_Mine(float x_in, float y_in, Game* game, Engine* engine)
-    : Pulsing_Mine(x_in, y_in, 2, "mine_sprite", game), damage(game->stats.player_mine_damage) {
+    : Pulsing_Mine(x_in, y_in, k_World_Layer_Middle_Front, "mine_sprite", game),
+      damage(game->stats.player_mine_damage) {
     (void)engine;
 }
 
@@ -216,6 +217,7 @@ Homing_Mine_Rules MagnetRules(const Stats_Table& stats) {
 }  // namespace
 
 Player_Magnet_Mine::Player_Magnet_Mine(float x_in, float y_in, Game* game, Engine* engine)
-    : Homing_Mine(x_in, y_in, 2, MagnetRules(game->stats), game->stats.player_magnet_mine_max_speed, game) {
+    : Homing_Mine(x_in, y_in, k_World_Layer_Middle_Front, MagnetRules(game->stats),
+                  game->stats.player_magnet_mine_max_speed, game) {
     (void)engine;
 }

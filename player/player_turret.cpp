@@ -39,7 +39,7 @@ void Draw(Sprite* sprite, float x, float y, float angle, uint32_t color) {
 }  // namespace
 
 Player_Turret::Player_Turret(float at_x, float at_y, Game* game, Engine* engine)
-    : World_Object(Object_Kind::Player_Unit, k_Tag, 3), arms(engine) {
+    : World_Object(Object_Kind::Player_Unit, k_Tag, k_World_Layer_Middle_Back), arms(engine) {
     x = at_x;
     y = at_y;
     hit_points = 10;

@@ -27,7 +27,7 @@ constexpr Shield_Bubble::Look k_Reflect_Look = {Reflect_Shield::k_Tag, "base_ref
 }  // namespace
 
 Shield_Bubble::Shield_Bubble(const Look& look, float at_x, float at_y, Game* game, Engine*)
-    : World_Object(Object_Kind::Other, look.tag, 1), look_(look) {
+    : World_Object(Object_Kind::Other, look.tag, k_World_Layer_Front), look_(look) {
     x = at_x;
     y = at_y;
     hit_points = k_Hit_Points;

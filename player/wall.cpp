@@ -14,7 +14,8 @@ constexpr float k_Fade_In_Rate = 1000.0f;
 }  // namespace
 
 Wall::Wall(float x_in, float y_in, const std::string& kind, Game* game, Engine* engine)
-    : World_Object(Object_Kind::Player_Unit, "<Wall>", 4), wall_kind(kind.substr(0, k_Kind_Length)) {
+    : World_Object(Object_Kind::Player_Unit, "<Wall>", k_World_Layer_Back),
+      wall_kind(kind.substr(0, k_Kind_Length)) {
     (void)engine;
     x = x_in;
     y = y_in;
