@@ -12,6 +12,7 @@
 #include "interface/unit_bar.h"
 #include "player/cells_bar.h"
 #include "player/generator.h"
+#include "player/unit_support.h"
 #include "weapons_effects/explosion.h"
 
 namespace {
@@ -160,6 +161,17 @@ void SpendCharge(Base_Launcher* launcher, float dt) {
     }
 }
 
+// With the base gone every ship of these tags lets go of whatever it aims at, not only of the base;
+// what it does next is its own rule. Nothing else in the world is told.
+void ClearShipTargets(Level* level, Engine* engine, Game* game) {
+    for (const auto& object : level->world) {
+        if (unit_support::HasTag(*object, {"<Fighter>", "<Cruiser>", "<Bomber>", "<Absorber>", "<Battleship>",
+                                           "<Friendly_Ship>"})) {
+            object->ClearTargets(engine, game);
+        }
+    }
+}
+
 }  // namespace
 
 void Player_Base::UpdateLauncher(Base_Launcher* launcher, const char* kind, float spread,
@@ -229,7 +241,7 @@ void Player_Base::Die(const Frame& frame) {
         game->channels[k_Channel_Interface] =
             engine->Effect_PlayEx(game->sounds.lose_short, game->settings.sound_volume);
     }
-    level->DropTargetsOn(this, engine, game);
+    ClearShipTargets(level, engine, game);
 }
 
 void Player_Base::Render(const Frame& frame) {
