@@ -5,8 +5,6 @@
 
 #include "core/game.h"
 #include "core/level.h"
-#include "core/music_player.h"
-#include "core/screen_hooks.h"
 #include "core/spawn_table.h"
 #include "engine_toolkit/sprite.h"
 #include "interface/unit_bar.h"
@@ -220,27 +218,7 @@ void Player_Base::Die(const Frame& frame) {
         channel = engine->Effect_PlayEx(game->sounds.large_explosion[std::clamp(pick, 1, 7) - 1],
                                         game->settings.sound_volume);
     }
-    level->won = false;
-    if (game->placement_mode) {
-        game->unit_button_being_placed = nullptr;
-        game->placement_mode = false;
-        game->ShowPlacePoints(engine);
-    }
-    level->failed = true;
-    game->stats.fail_countdown = game->stats.fail_delay;
-    if (game->settings.english_flag) {
-        Open_Popup_Message(game, engine, static_cast<float>(game->screen_width / 2), 100.0f, "level fAiled!",
-                           "font_big", 5.0f, 255, 55, 55, 0.0f, 0.0f, "<Message>");
-    }
-    game->CloseByTag("<Game_Panel>");
-    game->CloseByTag("<Energy_Panel>");
-    if (Music_Player* music = game->music_player.Get()) {
-        music->Play("silence", game, engine);
-    }
-    if (game->settings.sound_on) {
-        game->channels[k_Channel_Interface] =
-            engine->Effect_PlayEx(game->sounds.lose_short, game->settings.sound_volume);
-    }
+    level->LoseLevel(engine, game);
     ClearShipTargets(level, engine, game);
 }
 
