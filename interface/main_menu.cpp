@@ -77,12 +77,7 @@ void Main_Menu::ResetForNewGame(Game* game, Engine* engine) {
     game->settings.total_score = 0;
     game->settings.total_game_time = 0;
     game->settings.total_enemies_killed = 0;
-    game->level_score = 0;
-    game->level_time = 0;
-    game->level_kills = 0;
-    game->accuracy = 0;
-    game->shots = 0;
-    game->hits = 0;
+    game->ClearLevelStats();
 }
 
 void Main_Menu::Open(const Frame& frame) {
