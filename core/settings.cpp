@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 #include "data_format/data_text.h"
 #include "engine_toolkit/file_io.h"
@@ -341,23 +340,24 @@ bool ReadSettings(const std::string& path, Settings* settings, Settings_Report* 
     result = Settings_Report{};
     *settings = Default_Settings();
 
-    std::error_code error_code;
-    if (std::filesystem::symlink_status(path, error_code).type() == std::filesystem::file_type::not_found) {
-        result.missing = true;
-        return false;
-    }
     std::string text, error;
     std::vector<std::string> complaints;
-    bool read = Read_File_Bounded(path, k_Max_Settings_Bytes, &text, &error);
-    if (!read) {
-        complaints.push_back(error);
-    } else {
-        read = Parse_Settings(text, settings, &complaints);
+    bool read = false;
+    switch (Read_Player_File(path, k_Max_Settings_Bytes, &text, &error)) {
+        case Player_File_Read::Missing:
+            result.missing = true;
+            return false;
+        case Player_File_Read::Failed:
+            // The bounded read names the file itself.
+            Note(&result.complaints, error);
+            break;
+        case Player_File_Read::Read:
+            read = Parse_Settings(text, settings, &complaints);
+            break;
     }
     result.unreadable = !read;
     for (const std::string& complaint : complaints) {
-        // The bounded read names the file itself.
-        Note(&result.complaints, complaint.rfind(path, 0) == 0 ? complaint : path + ": " + complaint);
+        Note(&result.complaints, path + ": " + complaint);
     }
     return read;
 }
@@ -369,16 +369,12 @@ Settings Load_Settings_At_Start(const std::string& path, std::vector<std::string
     ReadSettings(path, &settings, &report);
     notes->insert(notes->end(), report.complaints.begin(), report.complaints.end());
     if (report.unreadable) {
-        const std::string aside = path + ".bad";
-        if (std::rename(path.c_str(), aside.c_str()) == 0) {
-            Note(notes, path + " could not be read: moved it aside to " + aside +
-                            "; starting with the default settings");
-        } else {
+        std::string note;
+        if (!Move_Aside_Unreadable(path, &note)) {
             // Never written over while it is still there.
             settings.first_launch = false;
-            Note(notes, path + " could not be read nor moved aside to " + aside +
-                            "; starting with the default settings");
         }
+        Note(notes, note + "; starting with the default settings");
     }
     return settings;
 }

@@ -318,6 +318,7 @@ TEST_F(Settings_File, TheStartMovesAnUnreadableFileAsideAndRemovesAStaleTemporar
     const std::string aside = path_ + ".bad";
     const std::string temporary = path_ + ".tmp";
     for (const std::string& unreadable : {std::string(300, '\0'), std::string("garbage\n")}) {
+        const bool older = std::filesystem::exists(aside);
         Write(unreadable);
         std::ofstream(temporary) << "<First_Launch> 0\n";
         std::vector<std::string> notes;
@@ -331,6 +332,7 @@ TEST_F(Settings_File, TheStartMovesAnUnreadableFileAsideAndRemovesAStaleTemporar
         EXPECT_EQ(moved.str(), unreadable);
         ASSERT_EQ(notes.size(), 2u);
         EXPECT_NE(notes[1].find("moved it aside to " + aside), std::string::npos) << notes[1];
+        EXPECT_EQ(notes[1].find("replacing the older one there") != std::string::npos, older) << notes[1];
     }
 
     ASSERT_TRUE(WriteSettings(path_, Sample()));
