@@ -373,6 +373,7 @@ Settings Load_Settings_At_Start(const std::string& path, std::vector<std::string
         if (!Move_Aside_Unreadable(path, &note)) {
             // Never written over while it is still there.
             settings.first_launch = false;
+            settings.keep_unreadable_file = true;
         }
         Note(notes, note + "; starting with the default settings");
     }
@@ -413,7 +414,9 @@ std::string Format_Settings(const Settings& s) {
 
 bool WriteSettings(const std::string& path, const Settings& settings, std::string* error) {
     std::string reason;
-    if (Write_File_Atomically(path, Format_Settings(settings), &reason)) {
+    if (settings.keep_unreadable_file) {
+        reason = path + " could not be read at start and stays as it is";
+    } else if (Write_File_Atomically(path, Format_Settings(settings), &reason)) {
         return true;
     }
     const std::string line = "can't save the settings: " + reason;

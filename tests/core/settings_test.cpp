@@ -346,6 +346,25 @@ TEST_F(Settings_File, TheStartMovesAnUnreadableFileAsideAndRemovesAStaleTemporar
     EXPECT_EQ(std::filesystem::file_size(aside), 8u) << "the last unreadable file stays aside";
 }
 
+// Nothing that could not be read is written over: not at start, nor by a later save in the run.
+TEST_F(Settings_File, AnUnreadableFileThatCannotBeMovedAsideIsNeverSavedOver) {
+    const std::string aside = path_ + ".bad";
+    std::filesystem::create_directory(aside);
+    const std::string unreadable(300, '\0');
+    Write(unreadable);
+    std::vector<std::string> notes;
+    const Settings s = Load_Settings_At_Start(path_, &notes);
+    EXPECT_FALSE(s.first_launch) << "the start writes nothing over it";
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[1], path_ + " could not be read nor moved aside to " + aside +
+                            " (Is a directory); starting with the default settings");
+    std::string error;
+    EXPECT_FALSE(WriteSettings(path_, s, &error));
+    EXPECT_NE(error.find("stays as it is"), std::string::npos) << error;
+    EXPECT_EQ(Read_Back(), unreadable);
+    EXPECT_FALSE(std::filesystem::exists(path_ + ".tmp"));
+}
+
 TEST_F(Settings_File, ValuesOutOfRangeAreBroughtIntoRange) {
     Settings s = Sample();
     s.screen_width = 0;
