@@ -1,5 +1,6 @@
 #include "core/entry_point.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,10 +67,17 @@ int Run_Starvault() {
 
     Engine* engine = Engine_Create(k_Engine_Version);
     if (engine == nullptr) {
+        for (const std::string& note : notes) {
+            std::fprintf(stderr, "%s\n", note.c_str());
+        }
         Platform_ShowErrorBox("Error", "The engine could not be created.");
         return 0;
     }
     g_program.engine = engine;
+    // The log works before the engine starts, so what the start found is there even if it fails.
+    for (const std::string& note : notes) {
+        engine->System_Log("%s", note.c_str());
+    }
     engine->System_SetStateFunc(ENGINE_FRAMEFUNC, FrameFunc);
     engine->System_SetStateFunc(ENGINE_RENDERFUNC, RenderFunc);
     engine->System_SetStateString(ENGINE_TITLE, "Starvault");
@@ -85,9 +93,6 @@ int Run_Starvault() {
     engine->System_SetStateBool(ENGINE_SHOWSPLASH, false);
 
     if (engine->System_Initiate()) {
-        for (const std::string& note : notes) {
-            engine->System_Log("%s", note.c_str());
-        }
         g_program.game = std::make_unique<Game>(engine, settings);
         engine->System_Start();
     } else {

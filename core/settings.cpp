@@ -270,11 +270,6 @@ void Validate(Settings* s) {
     if (s->total_game_time < 0.0f) s->total_game_time = 0.0f;
 }
 
-void Note(std::vector<std::string>* notes, const std::string& line) {
-    std::fprintf(stderr, "%s\n", line.c_str());
-    if (notes) notes->push_back(line);
-}
-
 }  // namespace
 
 Settings Default_Settings() {
@@ -349,7 +344,7 @@ bool ReadSettings(const std::string& path, Settings* settings, Settings_Report* 
             return false;
         case Player_File_Read::Failed:
             // The bounded read names the file itself.
-            Note(&result.complaints, error);
+            result.complaints.push_back(error);
             break;
         case Player_File_Read::Read:
             read = Parse_Settings(text, settings, &complaints);
@@ -357,7 +352,7 @@ bool ReadSettings(const std::string& path, Settings* settings, Settings_Report* 
     }
     result.unreadable = !read;
     for (const std::string& complaint : complaints) {
-        Note(&result.complaints, path + ": " + complaint);
+        result.complaints.push_back(path + ": " + complaint);
     }
     return read;
 }
@@ -375,7 +370,7 @@ Settings Load_Settings_At_Start(const std::string& path, std::vector<std::string
             settings.first_launch = false;
             settings.keep_unreadable_file = true;
         }
-        Note(notes, note + "; starting with the default settings");
+        notes->push_back(note + "; starting with the default settings");
     }
     return settings;
 }
@@ -420,8 +415,11 @@ bool WriteSettings(const std::string& path, const Settings& settings, std::strin
         return true;
     }
     const std::string line = "can't save the settings: " + reason;
-    std::fprintf(stderr, "%s\n", line.c_str());
-    if (error) *error = line;
+    if (error) {
+        *error = line;
+    } else {
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
     return false;
 }
 

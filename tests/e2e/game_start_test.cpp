@@ -26,6 +26,12 @@ int Count_Lines(const std::string& text) {
     return n;
 }
 
+int Count_Of(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
 class Game_Start : public ::testing::Test {
 protected:
     void TearDown() override { Sdl_Engine::Harness_Remove(); }
@@ -118,7 +124,9 @@ TEST_F(Game_Start, AnUnreadableSettingsFileIsMovedAsideBeforeTheDefaultsAreWritt
     options.frame_limit = 3;
     Sdl_Engine::Harness_Install(options);
 
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(Run_Starvault(), 0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(Read(dir_.Path() + "/setup.px.bad"), zeros);
     const std::string settings = Read(dir_.Path() + "/setup.px");
@@ -127,4 +135,10 @@ TEST_F(Game_Start, AnUnreadableSettingsFileIsMovedAsideBeforeTheDefaultsAreWritt
     const std::string log = Read(dir_.Path() + "/starvault.log");
     EXPECT_NE(log.find("setup.px could not be read: moved it aside to setup.px.bad"), std::string::npos)
         << log;
+    // Said once, in the log and on standard error alike.
+    for (const char* line :
+         {"setup.px: binary bytes, no settings file\n", "setup.px could not be read: moved it aside"}) {
+        EXPECT_EQ(Count_Of(log, line), 1) << log;
+        EXPECT_EQ(Count_Of(said, line), 1) << said;
+    }
 }
