@@ -257,8 +257,13 @@ bool New_Game_Confirmation::Update(const Frame& frame) {
     }
     if (Window_Button* button = yes.Get(); button != nullptr && button->IsPressed()) {
         Main_Menu::ResetForNewGame(game, engine);
-        // The window has just told the player that the progress goes: the file starts afresh too.
+        // The window has just told the player that the progress goes: both files start afresh in
+        // the same step, or a quit before the next level end would bring back the old level with
+        // no progress.
         Save_Progress(game, engine);
+        if (!game->SaveSettings()) {
+            engine->System_Log("New_Game_Confirmation: the settings file could not be saved");
+        }
         game->CloseByTag(k_New_Game_Confirmation_Tag);
         if (std::unique_ptr<Window> start = Make_Start_Game(1, game, engine)) {
             game->CloseByTag(k_Main_Menu_Tag);
