@@ -54,7 +54,10 @@ Wave::Wave(int number_in, float duration_in, Engine* engine, Game* game)
     (void)game;
 }
 
-void Wave::Update(float dt, Engine* engine, Game* game) {
+void Wave::Update(const Frame& frame) {
+    const float dt = frame.dt;
+    Engine* engine = frame.engine;
+    Game* game = frame.game;
     if (elapsed >= duration) {
         elapsed = duration;
         spawning = false;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/frame.h"
+
 class Engine;
 class Game;
 
@@ -34,7 +36,7 @@ public:
     Wave& operator=(const Wave&) = delete;
 
     // Runs the spawn lines; copies the duration and elapsed time into the Game's current level.
-    void Update(float dt, Engine* engine, Game* game);
+    void Update(const Frame& frame);
     // Places the line's bonus on a random free cell of the placement grid; none when no cell is free.
     void SpawnBonus(const Spawn_Group_Entry& line, Engine* engine, Game* game);
     // A type name a spawn line may have: the ships, the bosses, the enemy turrets and the bonus.

@@ -33,7 +33,7 @@ protected:
         std::vector<int> spawn_frames;
         for (int frame = 1; frame <= frames; ++frame) {
             size_t before = spawns.size();
-            wave.Update(dt, &engine, game.get());
+            wave.Update(game->MakeFrame(&engine, dt));
             for (size_t i = before; i < spawns.size(); ++i) spawn_frames.push_back(frame);
         }
         return spawn_frames;
