@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -605,7 +606,10 @@ void Level::CheckWaveProgress(const Frame& frame) {
             continue;
         }
         if (wave->spawning) {
-            wave->Update(frame);
+            if (const std::optional<Wave_Clock> clock = wave->Update(frame)) {
+                current_wave_duration = clock->duration;
+                current_wave_elapsed = clock->elapsed;
+            }
         } else if (current_wave < wave_count && CountLivingEnemies() == 0) {
             between_waves = true;
             if (game->settings.english_flag && !game->HasElement("<Message>")) {
