@@ -2,6 +2,7 @@
 
 #include "platform/png_size.h"
 #include "platform/png_texture.h"
+#include "platform/x11_place.h"
 
 #include <SDL2/SDL_image.h>
 #include <dlfcn.h>
@@ -227,7 +228,30 @@ void Sdl_Engine::Apply_Window_Mode() {
         const Harness_Options& harness = Harness();
         SDL_SetWindowSize(window_, harness.window_width > 0 ? harness.window_width : width_,
                           harness.window_height > 0 ? harness.window_height : height_);
+        Restore_Windowed_Place();
+    } else {
+        Cover_Display();
     }
+}
+
+void Sdl_Engine::Cover_Display() {
+    // SDL now draws and maps the pointer for the whole display; where no window manager moves the
+    // window there, it is moved here, or the picture is cut and the pointer misses what it shows.
+    SDL_Rect display{}, place{};
+    const int index = SDL_GetWindowDisplayIndex(window_);
+    if (index < 0 || SDL_GetDisplayBounds(index, &display) != 0) return;
+    if (!X11_Unmanaged_Place(window_, &place) || SDL_RectEquals(&place, &display)) return;
+    Log_Line("Full screen: no window manager places the window; it is moved over the display");
+    windowed_place_ = place;
+    placed_over_display_ = true;
+    X11_Set_Place(window_, display);
+}
+
+void Sdl_Engine::Restore_Windowed_Place() {
+    // Nobody else remembers where the window stood before it was moved over the display.
+    if (!placed_over_display_) return;
+    placed_over_display_ = false;
+    SDL_SetWindowPosition(window_, windowed_place_.x, windowed_place_.y);
 }
 
 // ---- Start and stop ----
@@ -281,6 +305,8 @@ bool Sdl_Engine::System_Initiate() {
         if (renderer_) SDL_RenderSetVSync(renderer_, fps_ == 0 ? 1 : 0);
     }
     if (!renderer_) return Fail("Can't create a renderer");
+    // Only now: an OpenGL renderer makes SDL create the window anew.
+    if (!windowed_) Cover_Display();
     SDL_RendererInfo info;
     Gl_Call gl_flush = nullptr;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
@@ -329,6 +355,7 @@ void Sdl_Engine::System_Shutdown() {
     renderer_busy_ = false;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
+    placed_over_display_ = false;
     IMG_Quit();
     SDL_Quit();
     initiated_ = false;

@@ -222,6 +222,10 @@ private:
     void Log_Line(const std::string& line);
     bool Fail(const std::string& what);
     void Apply_Window_Mode();
+    // In full screen, moves the window over the display where no window manager does it.
+    void Cover_Display();
+    // Back in window mode, puts a window that Cover_Display moved where it stood before.
+    void Restore_Windowed_Place();
     bool Pump_Events();
     void Apply_Script();
     void Measure_Delta();
@@ -263,6 +267,8 @@ private:
     bool initiated_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    SDL_Rect windowed_place_{};         // where the window stood before it was moved over the display
+    bool placed_over_display_ = false;  // the engine, not a window manager, made it cover the display
     bool focused_ = true;
     bool in_scene_ = false;
     bool renderer_busy_ = false;   // a scene was begun since the renderer was last waited for
