@@ -11,6 +11,7 @@
 #include "core/place_point.h"
 #include "core/screen_hooks.h"
 #include "core/spawn_table.h"
+#include "core/tags.h"
 #include "core/world_object.h"
 #include "data_format/data_words.h"
 #include "data_format/level_format.h"
@@ -393,7 +394,7 @@ bool Level::Load(const std::string& section, Game* game, Engine* engine) {
         background = engine->Random_Int(1, k_Survival_Backgrounds);
     }
     Open_Static_Background(game, engine, background, k_Background_Appear_Delay, k_Background_Close_Delay,
-                           "<Game>");
+                           k_Tag_Game);
 
     PlaceAsteroids(read, section, this, game, engine);
     BuildWaves(read, this, game, engine);
@@ -579,7 +580,7 @@ void Level::CheckWaveProgress(Engine* engine, Game* game, float dt) {
             wave->Update(dt, engine, game);
         } else if (current_wave < wave_count && CountLivingEnemies() == 0) {
             between_waves = true;
-            if (game->settings.english_flag && !game->HasElement("<Message>")) {
+            if (game->settings.english_flag && !game->HasElement(k_Tag_Message)) {
                 ShowMessage("wAve completed!", 4.0f, 255, 255, 255, game, engine);
             }
         } else if (current_wave == wave_count && CountLivingEnemies() == 0) {
@@ -590,11 +591,12 @@ void Level::CheckWaveProgress(Engine* engine, Game* game, float dt) {
 
 void Level::WinLevel(Engine* engine, Game* game) {
     game->stats.win_countdown = game->stats.win_delay;
-    if (game->settings.english_flag && !game->HasElement("<Message>")) {
+    if (game->settings.english_flag && !game->HasElement(k_Tag_Message)) {
         ShowMessage("level completed!", 5.0f, 55, 255, 55, game, engine);
     }
-    game->CloseByTag("<Game_Panel>");
-    game->CloseByTag("<Energy_Panel>");
+    for (const char* tag : k_Head_Up_Tags) {
+        game->CloseByTag(tag);
+    }
     if (game->placement_mode) {
         game->unit_button_being_placed = nullptr;
         game->placement_mode = false;
@@ -614,7 +616,7 @@ void Level::WinLevel(Engine* engine, Game* game) {
 void Level::ShowMessage(const std::string& text, float seconds, int red, int green, int blue, Game* game,
                         Engine* engine) {
     Open_Popup_Message(game, engine, static_cast<float>(game->screen_width / 2), k_Message_Y, text,
-                       "font_big", seconds, red, green, blue, 0.0f, 0.0f, "<Message>");
+                       "font_big", seconds, red, green, blue, 0.0f, 0.0f, k_Tag_Message);
 }
 
 bool Level::IsShipTypePending(const std::string& key) const {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/game.h"
+#include "core/tags.h"
 #include "data_format/game_data_format.h"
 
 Turret_Hull::~Turret_Hull() = default;
@@ -43,7 +44,7 @@ void Turret_Hull::DropTarget(const World_Object* gone, Engine* engine, Game* gam
     if (gone == nullptr) {
         return;
     }
-    if (gone->tag == "<Player_Base>") {
+    if (gone->tag == k_Tag_Player_Base) {
         ClearTurretTargets(engine, game);
         return;
     }

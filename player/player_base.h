@@ -26,8 +26,6 @@ struct Base_Launcher {
 
 class Player_Base : public World_Object, public Marker_Holder {
 public:
-    static constexpr const char* k_Tag = "<Player_Base>";
-
     Player_Base(float x, float y, int upgrade_slots, Game* game, Engine* engine);
     ~Player_Base() override;
 
