@@ -491,7 +491,7 @@ HTEXTURE Sdl_Engine::Texture_Load(const char* name, uint32_t /*size*/, bool /*mi
     const Span_Timer timer(&stalls_.texture_load_seconds);
     uint32_t size = 0;
     const Bytes bytes = Load_Bytes(name, "Texture_Load", &size);
-    if (!bytes) return 0;
+    if (!bytes || !Fits_Texture(file, bytes.get(), size)) return 0;
     auto record = std::make_shared<Texture_Record>();
     record->name = file;
     Png_Extent png;
@@ -511,9 +511,24 @@ HTEXTURE Sdl_Engine::Texture_Load(const char* name, uint32_t /*size*/, bool /*mi
     return handle;
 }
 
+bool Sdl_Engine::Fits_Texture(const std::string& name, const void* bytes, uint32_t size) {
+    // A header is a claim: one of 100000 pixels a side would have SDL_image ask for 40 GB.
+    uint32_t width = 0, height = 0;
+    if (!Read_Png_Header_Size(bytes, size, &width, &height)) return true;  // no PNG: the decoder judges
+    int max_width = 0, max_height = 0;
+    Max_Texture_Size(renderer_, &max_width, &max_height);
+    if (width <= static_cast<uint32_t>(max_width) && height <= static_cast<uint32_t>(max_height)) return true;
+    Log_Line("Texture_Load: '" + name + "' is " + std::to_string(width) + " x " + std::to_string(height) +
+             " pixels, more than the " + std::to_string(max_width) + " x " + std::to_string(max_height) +
+             " a texture may be");
+    return false;
+}
+
 SDL_Texture* Sdl_Engine::Decode_Texture(const std::string& name, const void* bytes, uint32_t size,
                                         Alpha_Cover* cover, bool* opaque) {
-    // Our PNGs go straight into the texture; SDL_image takes whatever that does not.
+    // Our PNGs go straight into the texture; SDL_image takes whatever that does not. The file is
+    // read again for a deferred decode, so its size is checked again.
+    if (!Fits_Texture(name, bytes, size)) return nullptr;
     std::string reason;
     if (SDL_Texture* texture = Png_Texture_Load(renderer_, bytes, size, &reason, cover, opaque))
         return texture;
@@ -686,9 +701,10 @@ void Sdl_Engine::Target_Free(HTARGET target) {
 // ---- Sound ----
 
 HEFFECT Sdl_Engine::Effect_Load(const char* name, uint32_t /*size*/) {
-    if (!mixer_.Is_Open()) return 0;
     // Only found here; read and decoded when first played, so the effects a level never plays cost
     // neither start time nor memory. Decoding one takes well under a millisecond of that frame.
+    // Without a sound device they are found all the same and play silent: the mixer's one line at
+    // the start says why, where a failed load would have the game report every effect missing.
     if (!files_.Contains(name)) {
         Log_Line(std::string("Effect_Load: can't find '") + (name ? name : "") + "'");
         return 0;

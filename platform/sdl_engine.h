@@ -237,6 +237,9 @@ private:
     // Gives the memory of freed textures back to the system once enough lies unused (see
     // Heap_Slack): after the frame is shown, or before a decode that would otherwise add to it.
     void Trim_Heap();
+    // False, with one line in the log, for a PNG whose header claims more pixels than a texture may
+    // hold: it is refused before anything is decoded or allocated for it.
+    bool Fits_Texture(const std::string& name, const void* bytes, uint32_t size);
     SDL_Texture* Decode_Texture(const std::string& name, const void* bytes, uint32_t size, Alpha_Cover* cover,
                                 bool* opaque);
     bool Decode_Record(Texture_Record* record);
