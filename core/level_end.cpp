@@ -53,6 +53,20 @@ void Game::ShowPlacePoints(Engine* engine) {
     }
 }
 
+void Game::LeavePlacementMode() {
+    unit_button_being_placed = nullptr;
+    placement_mode = false;
+}
+
+void Game::ClearLevelStats() {
+    level_score = 0;
+    level_time = 0.0f;
+    level_kills = 0;
+    accuracy = 0.0f;
+    shots = 0.0f;
+    hits = 0.0f;
+}
+
 bool Game::IsSurvivalLevel() const {
     return survival_level || (level && level->id == k_Survival_Level_Id);
 }

@@ -180,8 +180,7 @@ void Place_Point::BuildUnit(const Placed_Unit& placed, const Frame& frame) {
     game->level->AddObject(std::move(made));
     placed.button->Close(game);
     // The bar deletes the closed button after its fade; nothing may reach it through the game then.
-    game->unit_button_being_placed = nullptr;
-    game->placement_mode = false;
+    game->LeavePlacementMode();
     // A ship claims its first destination as it is built and leaves this cell at once, so the cell
     // is only held by a unit that stays on it.
     if (!unit->place_point) {

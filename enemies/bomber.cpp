@@ -56,12 +56,7 @@ void Bomber::AimGuns(World_Object* aimed) {
 }
 
 void Bomber::DropTarget(const World_Object* gone, Engine* engine, Game* game) {
-    if (gone == nullptr) {
-        return;
-    }
-    if (gone->tag == k_Tag_Player_Base) {
-        ClearTarget(engine, game);
-    } else if (target.Is(gone)) {
+    if (gone != nullptr && target.Is(gone)) {
         ClearTarget(engine, game);
         ChooseTargetAndFace(engine, game);
     }

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/game.h"
-#include "core/tags.h"
 #include "data_format/game_data_format.h"
 
 Turret_Hull::~Turret_Hull() = default;
@@ -42,10 +41,6 @@ void Turret_Hull::ClearTurretTargets(Engine* engine, Game* game) {
 
 void Turret_Hull::DropTarget(const World_Object* gone, Engine* engine, Game* game) {
     if (gone == nullptr) {
-        return;
-    }
-    if (gone->tag == k_Tag_Player_Base) {
-        ClearTurretTargets(engine, game);
         return;
     }
     for (const auto& turret : turrets) {

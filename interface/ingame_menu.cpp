@@ -179,12 +179,7 @@ void InGame_Menu::LeaveToMainMenu(const Frame& frame) {
     for (const char* tag : k_Level_Tags) {
         game->CloseByTag(tag);
     }
-    game->level_score = 0;
-    game->level_time = 0;
-    game->level_kills = 0;
-    game->accuracy = 0;
-    game->shots = 0;
-    game->hits = 0;
+    game->ClearLevelStats();
     game->unit_bar = nullptr;
     game->bonus_bar = nullptr;
     // The engine has no stop: the battle sounds the pause held run out unheard, freeing their channels.

@@ -80,15 +80,6 @@ void Render_Level_Stats(Bitmap_Font* font, float x, float y, float alpha, const 
                                 Format_Minutes_Seconds(game->level_time).c_str());
 }
 
-void Clear_Level_Stats(Game* game) {
-    game->level_score = 0;
-    game->level_time = 0.0f;
-    game->level_kills = 0;
-    game->accuracy = 0.0f;
-    game->shots = 0.0f;
-    game->hits = 0.0f;
-}
-
 void Return_To_Main_Menu(Game* game, Engine* engine) {
     game->CloseByTag(k_Tag_Game);
     game->CloseByTag(k_Tag_Score_Text);
@@ -138,7 +129,7 @@ void Level_Complete::AddToTotals(Game* game) {
     settings.total_game_time += game->level_time;
     settings.total_enemies_killed += game->level_kills;
     game->SaveSettings();
-    Clear_Level_Stats(game);
+    game->ClearLevelStats();
     game->CloseByTag(tag);
 }
 

@@ -67,7 +67,7 @@ void Level_Fail::LoadProgress(Game* game, Engine* engine) {
 
 void Level_Fail::EndLevel(Game* game) {
     game->level.reset();
-    Clear_Level_Stats(game);
+    game->ClearLevelStats();
     game->CloseByTag(tag);
 }
 

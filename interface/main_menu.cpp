@@ -78,12 +78,7 @@ void Main_Menu::ResetForNewGame(Game* game, Engine* engine) {
     game->settings.total_score = 0;
     game->settings.total_game_time = 0;
     game->settings.total_enemies_killed = 0;
-    game->level_score = 0;
-    game->level_time = 0;
-    game->level_kills = 0;
-    game->accuracy = 0;
-    game->shots = 0;
-    game->hits = 0;
+    game->ClearLevelStats();
 }
 
 void Main_Menu::Open(const Frame& frame) {
@@ -264,8 +259,13 @@ bool New_Game_Confirmation::Update(const Frame& frame) {
     }
     if (Window_Button* button = yes.Get(); button != nullptr && button->IsPressed()) {
         Main_Menu::ResetForNewGame(game, engine);
-        // The window has just told the player that the progress goes: the file starts afresh too.
+        // The window has just told the player that the progress goes: both files start afresh in
+        // the same step, or a quit before the next level end would bring back the old level with
+        // no progress.
         Save_Progress(game, engine);
+        if (!game->SaveSettings()) {
+            engine->System_Log("New_Game_Confirmation: the settings file could not be saved");
+        }
         game->CloseByTag(k_Tag_New_Game_Confirmation);
         if (std::unique_ptr<Window> start = Make_Start_Game(1, game, engine)) {
             game->CloseByTag(k_Tag_Main_Menu);

@@ -68,9 +68,11 @@ void Unlock_Upgrade_Item(Game* game, const std::string& tag);
 void Hide_Upgrade_Item(Game* game, const std::string& tag);
 
 // The one reading rule of "continue" and the level-failed screen. A missing file reads as empty;
-// an unreadable one is moved aside to "<path>.bad", so the next save cannot write over it. What
-// was read is applied. False when the file is missing or unreadable.
+// an unreadable one is moved aside to "<path>.bad" (the newest replacing an older one), so the next
+// save cannot write over it. What was read is applied. False when the file is missing or
+// unreadable; the log says why.
 bool Load_Progress(Game* game, Engine* engine, const std::string& path = k_Progress_File);
 // Writes the file whole and renames it over the old one; an unreadable old file is moved aside
-// first. False, with a log line, when nothing could be saved; the caller goes on.
+// first, and one that cannot be moved is never written over. False, with a log line, when nothing
+// could be saved; the caller goes on.
 bool Save_Progress(Game* game, Engine* engine, const std::string& path = k_Progress_File);

@@ -163,8 +163,7 @@ void Unit_Button::UpdatePlacementCancel(const Frame& frame) {
     // Every button sees the same right click; cancelling twice changes nothing.
     if (frame.engine->Input_KeyDown(KEY_RBUTTON)) {
         Game* game = frame.game;
-        game->unit_button_being_placed = nullptr;
-        game->placement_mode = false;
+        game->LeavePlacementMode();
         game->ShowPlacePoints(frame.engine);
     }
 }

@@ -59,6 +59,7 @@ public:
     void OnHpBelow80(Engine* engine, Game* game) override;
     void OnHpBelow50(Engine* engine, Game* game) override;
     void DropTarget(const World_Object* gone, Engine* engine, Game* game) override;
+    void ClearTargets(Engine* engine, Game* game) override { ClearTurretTargets(engine, game); }
 
     void LoadNpcData(Engine* engine, Game* game);
     // The next leg: a random free cell farther than 500 px, claimed. With none the ship waits and

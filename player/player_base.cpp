@@ -5,8 +5,6 @@
 
 #include "core/game.h"
 #include "core/level.h"
-#include "core/music_player.h"
-#include "core/screen_hooks.h"
 #include "core/spawn_table.h"
 #include "core/tags.h"
 #include "engine_toolkit/sprite.h"
@@ -159,6 +157,16 @@ void SpendCharge(Base_Launcher* launcher, float dt) {
     }
 }
 
+// With the base gone every ship of these tags lets go of whatever it aims at, not only of the base;
+// what it does next is its own rule. Nothing else in the world is told.
+void ClearShipTargets(Level* level, Engine* engine, Game* game) {
+    for (const auto& object : level->world) {
+        if (IsOneOf(object->tag, k_Base_Fall_Ship_Tags)) {
+            object->ClearTargets(engine, game);
+        }
+    }
+}
+
 }  // namespace
 
 void Player_Base::UpdateLauncher(Base_Launcher* launcher, const char* kind, float spread,
@@ -207,29 +215,8 @@ void Player_Base::Die(const Frame& frame) {
         channel = engine->Effect_PlayEx(game->sounds.large_explosion[std::clamp(pick, 1, 7) - 1],
                                         game->settings.sound_volume);
     }
-    level->won = false;
-    if (game->placement_mode) {
-        game->unit_button_being_placed = nullptr;
-        game->placement_mode = false;
-        game->ShowPlacePoints(engine);
-    }
-    level->failed = true;
-    game->stats.fail_countdown = game->stats.fail_delay;
-    if (game->settings.english_flag) {
-        Open_Popup_Message(game, engine, static_cast<float>(game->screen_width / 2), 100.0f, "level fAiled!",
-                           "font_big", 5.0f, 255, 55, 55, 0.0f, 0.0f, k_Tag_Message);
-    }
-    for (const char* tag : k_Head_Up_Tags) {
-        game->CloseByTag(tag);
-    }
-    if (Music_Player* music = game->music_player.Get()) {
-        music->Play("silence", game, engine);
-    }
-    if (game->settings.sound_on) {
-        game->channels[k_Channel_Interface] =
-            engine->Effect_PlayEx(game->sounds.lose_short, game->settings.sound_volume);
-    }
-    level->DropTargetsOn(this, engine, game);
+    level->LoseLevel(engine, game);
+    ClearShipTargets(level, engine, game);
 }
 
 void Player_Base::Render(const Frame& frame) {

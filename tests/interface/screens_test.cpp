@@ -198,7 +198,7 @@ TEST_F(Screens, ANewGameOverASavedCampaignAsksFirstAndNoLeavesEverythingAsItWas)
     EXPECT_FALSE(menu->closing);
 }
 
-TEST_F(Screens, YesResetsTheCampaignAndWritesTheProgressFileAfresh) {
+TEST_F(Screens, YesResetsTheCampaignAndWritesTheProgressAndSettingsFilesAfresh) {
     current_level = 4;
     total_score = 900;
     total_game_time = 300;
@@ -226,6 +226,14 @@ TEST_F(Screens, YesResetsTheCampaignAndWritesTheProgressFileAfresh) {
     std::string line;
     std::getline(in, line);
     EXPECT_EQ(line, "<Unlocks> 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0");
+    // Written in the same step, so a quit before the next level end finds both files agreeing.
+    Settings saved;
+    ASSERT_TRUE(ReadSettings(k_Settings_File, &saved));
+    EXPECT_EQ(saved.current_level, 1);
+    EXPECT_EQ(saved.total_score, 0);
+    EXPECT_FLOAT_EQ(saved.total_game_time, 0.0f);
+    EXPECT_EQ(saved.total_enemies_killed, 0);
+    EXPECT_TRUE(saved.campaign_completed);
 }
 
 TEST_F(Screens, ContinueReadsTheProgressFileAndSurvivalIsRefusedUntilTheCampaignIsDone) {
