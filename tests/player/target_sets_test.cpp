@@ -1,11 +1,12 @@
-// What the player's hunters and mines go for, member for member and in the order the rules list
-// them.
+// What the player's hunters and mines go for, and which ships let go when the base falls, member
+// for member and in the order the rules list them.
 
 #include <gtest/gtest.h>
 
 #include "player/base_drone.h"
 #include "player/base_turret.h"
 #include "player/friendly_ship.h"
+#include "player/player_base.h"
 #include "player/player_mines.h"
 #include "player/unit_support.h"
 #include "tests/support/tag_texts.h"
@@ -48,6 +49,9 @@ TEST(Player_Target_Sets, EachListHoldsItsMembersInTheRulesOrder) {
          TagTexts(k_Magnet_Mine_Seek_Tags),
          {"<Fighter>", "<Bomber>", "<Absorber>", "<Mine_Carrier>", "<Carrier>", "<Enemy_Turret>",
           "<Battleship>", "<Cruiser>"}},
+        {"ships that let go when the base falls",
+         TagTexts(k_Base_Fall_Ship_Tags),
+         {"<Fighter>", "<Cruiser>", "<Bomber>", "<Absorber>", "<Battleship>", "<Friendly_Ship>"}},
         {"magnet mine contact",
          TagTexts(k_Magnet_Mine_Contact_Tags),
          {"<Fighter>", "<Bomber>", "<Absorber>", "<Mine_Carrier>", "<Carrier>", "<Battleship>",
