@@ -12,6 +12,7 @@
 #include "core/place_point.h"
 #include "core/screen_hooks.h"
 #include "core/spawn_table.h"
+#include "core/tags.h"
 #include "core/world_object.h"
 #include "data_format/data_words.h"
 #include "data_format/level_format.h"
@@ -395,7 +396,7 @@ bool Level::Load(const std::string& section, Game* game, Engine* engine) {
         background = engine->Random_Int(1, k_Survival_Backgrounds);
     }
     Open_Static_Background(game, engine, background, k_Background_Appear_Delay, k_Background_Close_Delay,
-                           "<Game>");
+                           k_Tag_Game);
 
     PlaceAsteroids(read, section, this, game, engine);
     BuildWaves(read, this, game, engine);
@@ -612,7 +613,7 @@ void Level::CheckWaveProgress(const Frame& frame) {
             }
         } else if (current_wave < wave_count && CountLivingEnemies() == 0) {
             between_waves = true;
-            if (game->settings.english_flag && !game->HasElement("<Message>")) {
+            if (game->settings.english_flag && !game->HasElement(k_Tag_Message)) {
                 ShowMessage("wAve completed!", 4.0f, 255, 255, 255, engine, game);
             }
         } else if (current_wave == wave_count && CountLivingEnemies() == 0) {
@@ -623,7 +624,7 @@ void Level::CheckWaveProgress(const Frame& frame) {
 
 void Level::WinLevel(Engine* engine, Game* game) {
     game->stats.win_countdown = game->stats.win_delay;
-    if (game->settings.english_flag && !game->HasElement("<Message>")) {
+    if (game->settings.english_flag && !game->HasElement(k_Tag_Message)) {
         ShowMessage("level completed!", 5.0f, 55, 255, 55, engine, game);
     }
     ClosePlayPanels(game);
@@ -640,7 +641,7 @@ void Level::LoseLevel(Engine* engine, Game* game) {
     game->stats.fail_countdown = game->stats.fail_delay;
     if (game->settings.english_flag) {
         Open_Popup_Message(game, engine, static_cast<float>(game->screen_width / 2), k_Fail_Message_Y,
-                           "level fAiled!", "font_big", 5.0f, 255, 55, 55, 0.0f, 0.0f, "<Message>");
+                           "level fAiled!", "font_big", 5.0f, 255, 55, 55, 0.0f, 0.0f, k_Tag_Message);
     }
     ClosePlayPanels(game);
     EndMusic(game->sounds.lose_short, engine, game);
@@ -655,8 +656,9 @@ void Level::EndPlacement(Engine* engine, Game* game) {
 }
 
 void Level::ClosePlayPanels(Game* game) {
-    game->CloseByTag("<Game_Panel>");
-    game->CloseByTag("<Energy_Panel>");
+    for (const char* tag : k_Head_Up_Tags) {
+        game->CloseByTag(tag);
+    }
 }
 
 // The music falls silent and the result's short tune plays on the interface channel.
@@ -673,7 +675,7 @@ void Level::EndMusic(HEFFECT result_sound, Engine* engine, Game* game) {
 void Level::ShowMessage(const std::string& text, float seconds, int red, int green, int blue, Engine* engine,
                         Game* game) {
     Open_Popup_Message(game, engine, static_cast<float>(game->screen_width / 2), k_Message_Y, text,
-                       "font_big", seconds, red, green, blue, 0.0f, 0.0f, "<Message>");
+                       "font_big", seconds, red, green, blue, 0.0f, 0.0f, k_Tag_Message);
 }
 
 bool Level::IsShipTypePending(const std::string& key) const {

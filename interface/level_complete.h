@@ -12,8 +12,6 @@
 
 class Menu_Item;
 
-constexpr const char* k_Level_Complete_Tag = "<Level_Complete>";
-
 // "%d min %d sec" of a time cut to whole seconds; a time that cannot be shown reads as 0.
 std::string Format_Minutes_Seconds(float seconds);
 // A colour 0xRRGGBB with an alpha of 0 to 255.

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "core/game.h"
+#include "core/tags.h"
 #include "engine_toolkit/file_io.h"
 
 namespace {
@@ -52,10 +53,10 @@ struct Tier_Rule {
     std::array<const char*, 2> hides;
 };
 constexpr Tier_Rule k_Tier_Rules[] = {
-    {"<HP_Upgrade_2>", {"<HP_Upgrade>", nullptr}},
-    {"<HP_Upgrade_3>", {"<HP_Upgrade>", "<HP_Upgrade_2>"}},
-    {"<Base_Drones_Upgrade_2>", {"<Base_Drones_Upgrade>", nullptr}},
-    {"<Base_Magnet_Mines_Upgrade_2>", {"<Base_Magnet_Mines_Upgrade>", nullptr}},
+    {k_Tag_HP_Upgrade_2, {k_Tag_HP_Upgrade, nullptr}},
+    {k_Tag_HP_Upgrade_3, {k_Tag_HP_Upgrade, k_Tag_HP_Upgrade_2}},
+    {k_Tag_Base_Drones_Upgrade_2, {k_Tag_Base_Drones_Upgrade, nullptr}},
+    {k_Tag_Base_Magnet_Mines_Upgrade_2, {k_Tag_Base_Magnet_Mines_Upgrade, nullptr}},
 };
 
 Upgrade_Item* First_Item(Game* game, const std::string& tag) {

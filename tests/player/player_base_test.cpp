@@ -2,6 +2,7 @@
 // launchers charge and release, its shipyard delivers unit buttons.
 
 #include "player/player_base.h"
+#include "core/tags.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,7 @@ TEST_F(Player_Base_Test, ItsFallEndsTheLevelAndTheGeneratorItLinked) {
         settings.english_flag = english;
         popups.clear();
         engine.played.clear();
-        auto player = std::make_unique<Music_Player>(k_Music_Player_Tag, 0.0f, 0.0f, game.get(), &engine);
+        auto player = std::make_unique<Music_Player>(k_Tag_Music_Player, 0.0f, 0.0f, game.get(), &engine);
         game->music_player = player.get();
         game->AddElement(std::move(player));
         Window* game_panel = game->AddElement(std::make_unique<Stub_Element>(Spawn_Request{}));
