@@ -8,6 +8,7 @@
 #include "core/place_point.h"
 #include "core/screen_hooks.h"
 #include "core/spawn_table.h"
+#include "core/tags.h"
 #include "core/world_object.h"
 #include "data_format/data_words.h"
 
@@ -38,19 +39,23 @@ Wave::Wave(int number_in, float duration_in, Engine* engine, Game* game)
     (void)game;
 }
 
-void Wave::Update(float dt, Engine* engine, Game* game) {
+std::optional<Wave_Clock> Wave::Update(const Frame& frame) {
     if (elapsed >= duration) {
         elapsed = duration;
         spawning = false;
     }
-    Level* level = game->level.get();
-    if (!spawning || level == nullptr) {
-        return;
+    if (!spawning || frame.game->level == nullptr) {
+        return std::nullopt;
     }
-    level->current_wave_duration = duration;
-    elapsed += dt;
-    level->current_wave_elapsed = elapsed;
+    elapsed += frame.dt;
+    RunSpawnLines(frame);
+    return Wave_Clock{duration, elapsed};
+}
 
+void Wave::RunSpawnLines(const Frame& frame) {
+    const float dt = frame.dt;
+    Engine* engine = frame.engine;
+    Game* game = frame.game;
     // A walk that removes a line ends for this frame.
     for (size_t i = 0; i < spawn_lines.size(); ++i) {
         Spawn_Group_Entry& line = *spawn_lines[i];
@@ -118,10 +123,10 @@ Wave::Spawn_Outcome Wave::SpawnByType(const Spawn_Group_Entry& line, Engine* eng
 void Wave::SpawnBoss(const std::string& boss_key, bool last_boss_line, Engine* engine, Game* game) {
     if (game->settings.english_flag) {
         Open_Popup_Message(game, engine, static_cast<float>(game->screen_width / 2), 70.0f, "boss round!",
-                           "font_big", 4.0f, 255, 180, 180, 0.0f, 0.0f, "<Message>");
+                           "font_big", 4.0f, 255, 180, 180, 0.0f, 0.0f, k_Tag_Message);
     }
     const bool known = last_boss_line ? boss_key == data_words::k_Final_Boss_Key
-                                      : data_words::IsOneOf(boss_key, data_words::k_Boss_Keys);
+                                      : IsOneOf(boss_key, data_words::k_Boss_Keys);
     if (known) {
         Spawn_Request request;
         request.name = boss_key;
@@ -143,7 +148,7 @@ void Wave::PlaceEnemyTurret(const std::string& type_name, Engine* engine, Game* 
     request.y =
         static_cast<float>(engine->Random_Int(k_Turret_Margin, game->screen_height - k_Turret_Margin));
     request.angle = 0.0f;
-    request.drop_kind = "<Bonus_Wall>";
+    request.drop_kind = k_Tag_Bonus_Wall;
     request.drop_chance = 0;
     game->AddToWorld(Spawn_Kinds().Spawn(request, game, engine));
 }
@@ -179,7 +184,7 @@ void Wave::SpawnBonus(const Spawn_Group_Entry& line, Engine* engine, Game* game)
         ring.red = 200;
         ring.green = 200;
         ring.blue = 55;
-        ring.tag = "<Click_Effect>";
+        ring.tag = k_Tag_Click_Effect;
         if (std::unique_ptr<Window> effect = Spawn_Kinds().SpawnElement(ring, game, engine)) {
             game->AddElement(std::move(effect));
         }

@@ -223,6 +223,12 @@ private:
     void Log_Line(const std::string& line);
     bool Fail(const std::string& what);
     void Apply_Window_Mode();
+    // In full screen, moves the window over the display where no window manager does it.
+    void Cover_Display();
+    // Back in window mode, puts a window that Cover_Display moved where it stood before.
+    void Restore_Windowed_Place();
+    // Moves the pointer over the game pixel it was on before the window mode changed.
+    void Keep_Pointer();
     bool Pump_Events();
     void Apply_Script();
     void Measure_Delta();
@@ -267,6 +273,10 @@ private:
     bool initiated_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    SDL_Rect windowed_place_{};         // where the window stood before it was moved over the display
+    bool placed_over_display_ = false;  // the engine, not a window manager, made it cover the display
+    float held_pointer_x_ = 0, held_pointer_y_ = 0;  // the game pixel the pointer was on at the change
+    uint64_t pointer_held_until_ = 0;                // SDL ticks
     bool focused_ = true;
     bool in_scene_ = false;
     bool renderer_busy_ = false;   // a scene was begun since the renderer was last waited for

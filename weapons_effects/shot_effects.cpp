@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/game.h"
+#include "core/tags.h"
 #include "weapons_effects/explosion.h"
 #include "weapons_effects/floating_text.h"
 #include "weapons_effects/particle_effects.h"
@@ -26,6 +27,6 @@ void AddEmpFlash(float x, float y, Game* game) {
 void AddJammedMessage(float x, float y, Game* game) {
     if (game != nullptr) {
         game->AddElement(
-            std::make_unique<Float_Message>(x, y, "font_normal", "Jammed", "<Score_Text>", game));
+            std::make_unique<Float_Message>(x, y, "font_normal", "Jammed", k_Tag_Score_Text, game));
     }
 }

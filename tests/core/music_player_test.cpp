@@ -1,4 +1,5 @@
 #include "core/music_player.h"
+#include "core/tags.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ protected:
         }
         fake.Add_File(k_Music_Script, script);
         game = std::make_unique<Game>(&fake, settings);
-        player = std::make_unique<Music_Player>(k_Music_Player_Tag, 0.0f, 0.0f, game.get(), &fake);
+        player = std::make_unique<Music_Player>(k_Tag_Music_Player, 0.0f, 0.0f, game.get(), &fake);
     }
 
     bool Step(float dt = k_Frame) { return player->Update(Frame{dt, &fake, game.get(), &pointer_over_ui}); }
@@ -124,7 +125,7 @@ TEST_F(Music_Player_Test, StopEndsTheStreamAndTheSameTrackCanPlayAgain) {
 }
 
 TEST_F(Music_Player_Test, ClosingWaitsOutTheDelayThenFadesOutAndEnds) {
-    player = std::make_unique<Music_Player>(k_Music_Player_Tag, 0.0f, 1.0f, game.get(), &fake);
+    player = std::make_unique<Music_Player>(k_Tag_Music_Player, 0.0f, 1.0f, game.get(), &fake);
     Play("ingame_theme1");
     for (int frame = 0; frame < 6; ++frame) {
         Step();
@@ -145,7 +146,7 @@ TEST_F(Music_Player_Test, ClosingWaitsOutTheDelayThenFadesOutAndEnds) {
 }
 
 TEST_F(Music_Player_Test, NothingHappensDuringTheAppearDelay) {
-    player = std::make_unique<Music_Player>(k_Music_Player_Tag, 1.0f, 0.0f, game.get(), &fake);
+    player = std::make_unique<Music_Player>(k_Tag_Music_Player, 1.0f, 0.0f, game.get(), &fake);
     Play("ingame_theme1");
     Step();
     EXPECT_EQ(Channel().volume, 0);
