@@ -12,7 +12,7 @@
 #include "core/game.h"
 #include "core/screen_hooks.h"
 #include "core/window.h"
-#include "tests/core/fixture_settings.h"
+#include "harness/harness_settings.h"
 #include "tests/support/fake_engine.h"
 
 // An element that writes "<name>:update", "<name>:render", "<name>:clicked" and "<name>:gone"
@@ -130,7 +130,7 @@ protected:
 
     Fake_Engine engine;
     // The record the Game reads and changes in place; the names below are its fields.
-    Settings settings = Fixture_Settings();
+    Settings settings = Harness_Settings();
     bool &window_toggle_pending = settings.window_toggle_pending, &windowed = settings.windowed;
     bool &easy = settings.easy, &hard = settings.hard;
     bool& campaign_completed = settings.campaign_completed;

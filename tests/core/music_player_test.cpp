@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/game.h"
-#include "tests/core/fixture_settings.h"
+#include "harness/harness_settings.h"
 #include "tests/support/fake_engine.h"
 
 namespace {
@@ -35,7 +35,7 @@ protected:
     const Fake_Engine::Channel_State& Channel() { return fake.channels.at(player->channel); }
 
     Fake_Engine fake;
-    Settings settings = Fixture_Settings();
+    Settings settings = Harness_Settings();
     bool& music_on = settings.music_on;
     int& music_volume = settings.music_volume;
     bool pointer_over_ui = false;

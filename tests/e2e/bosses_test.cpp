@@ -20,10 +20,10 @@
 #include "enemies/boss_krollmox2.h"
 #include "enemies/enemy_turret.h"
 #include "engine_toolkit/engine.h"
+#include "harness/harness_temp_dir.h"
 #include "platform/sdl_engine.h"
 #include "player/extra_turret.h"
 #include "player/player_base.h"
-#include "tests/support/harness_temp_dir.h"
 
 namespace fs = std::filesystem;
 

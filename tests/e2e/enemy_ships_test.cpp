@@ -19,8 +19,8 @@
 #include "enemies/enemy_drone.h"
 #include "enemies/fighter.h"
 #include "engine_toolkit/engine.h"
+#include "harness/harness_game_world.h"
 #include "tests/e2e/placed_ship.h"
-#include "tests/support/harness_game_world.h"
 
 namespace fs = std::filesystem;
 

@@ -22,9 +22,9 @@
 #include "enemies/enemy_magnet_mine.h"
 #include "enemies/mine_carrier.h"
 #include "engine_toolkit/engine.h"
+#include "harness/harness_game_world.h"
 #include "player/player_base.h"
 #include "tests/e2e/placed_ship.h"
-#include "tests/support/harness_game_world.h"
 
 namespace fs = std::filesystem;
 

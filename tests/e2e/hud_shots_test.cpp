@@ -17,6 +17,7 @@
 #include "core/settings.h"
 #include "engine_toolkit/bitmap_font.h"
 #include "engine_toolkit/engine.h"
+#include "harness/harness_game_world.h"
 #include "interface/cursor.h"
 #include "interface/energy_panel.h"
 #include "interface/game_panels.h"
@@ -24,7 +25,6 @@
 #include "interface/options.h"
 #include "interface/static_background.h"
 #include "interface/unit_bar.h"
-#include "tests/support/harness_game_world.h"
 #include "tests/support/harness_media.h"
 
 namespace fs = std::filesystem;

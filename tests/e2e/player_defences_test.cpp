@@ -15,6 +15,7 @@
 #include "core/place_point.h"
 #include "core/spawn_table.h"
 #include "engine_toolkit/engine.h"
+#include "harness/harness_game_world.h"
 #include "interface/fader.h"
 #include "interface/level_fail.h"
 #include "player/cells_bar.h"
@@ -22,7 +23,6 @@
 #include "player/player_base.h"
 #include "player/player_turret.h"
 #include "player/shields.h"
-#include "tests/support/harness_game_world.h"
 
 namespace fs = std::filesystem;
 

@@ -17,7 +17,7 @@
 #include "core/spawn_table.h"
 #include "core/world_object.h"
 #include "engine_toolkit/sprite.h"
-#include "tests/core/fixture_settings.h"
+#include "harness/harness_settings.h"
 #include "tests/support/fake_engine.h"
 
 // A player unit whose death the test decides; it remembers which targets were dropped on it.
@@ -204,7 +204,7 @@ protected:
     }
 
     Fake_Engine engine;
-    Settings settings = Fixture_Settings();
+    Settings settings = Harness_Settings();
     std::unique_ptr<Game> game;
     std::vector<std::unique_ptr<Sprite>> sprites;
 };

@@ -17,8 +17,8 @@
 #include "core/wave.h"
 #include "core/window.h"
 #include "core/world_object.h"
+#include "harness/harness_settings.h"
 #include "player/unit_protocols.h"
-#include "tests/core/fixture_settings.h"
 #include "tests/support/fake_engine.h"
 
 // A unit built by the spawn table's stand-in constructors.
@@ -143,7 +143,7 @@ protected:
     }
 
     Fake_Engine engine;
-    Settings settings = Fixture_Settings();
+    Settings settings = Harness_Settings();
     std::unique_ptr<Game> game;
     Stub_Button button;
     std::string unit_tag;

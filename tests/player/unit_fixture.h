@@ -15,7 +15,7 @@
 #include "core/wave.h"
 #include "core/world_object.h"
 #include "engine_toolkit/sprite.h"
-#include "tests/core/fixture_settings.h"
+#include "harness/harness_settings.h"
 #include "tests/core/fixture_weapon.h"
 #include "tests/support/fake_engine.h"
 
@@ -50,7 +50,7 @@ public:
 class Unit_Fixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        settings = Fixture_Settings();
+        settings = Harness_Settings();
         settings.screen_width = 1024;
         settings.screen_height = 768;
         game = std::make_unique<Game>(&engine, settings);

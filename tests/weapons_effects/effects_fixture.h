@@ -16,7 +16,7 @@
 #include "core/window.h"
 #include "core/world_object.h"
 #include "engine_toolkit/particle_info.h"
-#include "tests/core/fixture_settings.h"
+#include "harness/harness_settings.h"
 #include "tests/support/fake_engine.h"
 
 // A world object whose tag, kind, jam rule and life the test sets.
@@ -161,7 +161,7 @@ protected:
     }
 
     Fake_Engine engine;
-    Settings settings = Fixture_Settings();
+    Settings settings = Harness_Settings();
     bool pointer_over_ui = false;
     std::unique_ptr<Game> game;
 };

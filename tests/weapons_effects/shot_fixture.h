@@ -11,7 +11,7 @@
 #include "core/game.h"
 #include "core/level.h"
 #include "core/world_object.h"
-#include "tests/core/fixture_settings.h"
+#include "harness/harness_settings.h"
 #include "tests/support/fake_engine.h"
 
 // Counts the numbers drawn, so a test sees that a silent hit drew none.
@@ -166,7 +166,7 @@ protected:
     }
 
     Counting_Engine engine;
-    Settings settings = Fixture_Settings();
+    Settings settings = Harness_Settings();
     std::unique_ptr<Game> game;
 
 private:
