@@ -9,7 +9,7 @@
 #include "core/world_object.h"
 #include "engine_toolkit/bitmap_font.h"
 #include "harness/harness_temp_dir.h"
-#include "tests/core/game_fixture.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "core/game.h"
 #include "harness/harness_texts.h"
-#include "tests/core/game_fixture.h"
+#include "tests/support/game_fixture.h"
 
 class Screen_Fixture : public Game_Fixture {
 protected:
