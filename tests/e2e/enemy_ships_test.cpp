@@ -13,7 +13,6 @@
 #include "core/game.h"
 #include "core/game_kinds.h"
 #include "core/level.h"
-#include "core/spawn_table.h"
 #include "enemies/absorber.h"
 #include "enemies/carrier.h"
 #include "enemies/enemy_drone.h"
@@ -21,6 +20,7 @@
 #include "engine_toolkit/engine.h"
 #include "harness/harness_game_world.h"
 #include "tests/e2e/placed_ship.h"
+#include "tests/support/kind_tables.h"
 
 namespace fs = std::filesystem;
 
@@ -45,7 +45,7 @@ protected:
         options.seed = 12;
         ASSERT_TRUE(world_.Start(options)) << world_.Error();
         engine = world_.engine();
-        Spawn_Kinds().Clear();
+        Reset_Kind_Tables();
         RegisterGameKinds();
         settings = Default_Settings();
         settings.english_flag = true;
@@ -71,7 +71,7 @@ protected:
 
     void TearDown() override {
         world_.Stop();
-        Spawn_Kinds().Clear();
+        Reset_Kind_Tables();
     }
 
     template <class Ship>

@@ -25,6 +25,7 @@
 #include "harness/harness_game_world.h"
 #include "player/player_base.h"
 #include "tests/e2e/placed_ship.h"
+#include "tests/support/kind_tables.h"
 
 namespace fs = std::filesystem;
 
@@ -69,7 +70,7 @@ protected:
         std::ofstream(work / "TResources" / "Levels" / "fixture.txt") << k_Fixture_Level;
         std::ofstream(work / "TResources" / "Resource_Scripts" / "level.txt", std::ios::app)
             << "\nResource \"fixture\" { filename = \"TResources/Levels/fixture.txt\" }\n";
-        Spawn_Kinds().Clear();
+        Reset_Kind_Tables();
         RegisterGameKinds();
         settings = Default_Settings();
         settings.english_flag = true;
@@ -81,7 +82,7 @@ protected:
 
     void TearDown() override {
         world_.Stop();
-        Spawn_Kinds().Clear();
+        Reset_Kind_Tables();
     }
 
     // A level with the records of this file's kinds, as the level script would load them.

@@ -13,7 +13,6 @@
 #include "core/game.h"
 #include "core/game_kinds.h"
 #include "core/level.h"
-#include "core/screen_hooks.h"
 #include "core/settings.h"
 #include "engine_toolkit/bitmap_font.h"
 #include "engine_toolkit/engine.h"
@@ -26,6 +25,7 @@
 #include "interface/static_background.h"
 #include "interface/unit_bar.h"
 #include "tests/support/harness_media.h"
+#include "tests/support/kind_tables.h"
 
 namespace fs = std::filesystem;
 
@@ -60,7 +60,7 @@ protected:
     }
     void TearDown() override {
         world_.Stop();
-        Screen_Table() = Screen_Hooks{};
+        Reset_Kind_Tables();
     }
 
     // The game's element walk for a while, without the level's own update.

@@ -13,7 +13,6 @@
 #include "core/game_kinds.h"
 #include "core/level.h"
 #include "core/place_point.h"
-#include "core/spawn_table.h"
 #include "engine_toolkit/engine.h"
 #include "harness/harness_game_world.h"
 #include "interface/fader.h"
@@ -23,6 +22,7 @@
 #include "player/player_base.h"
 #include "player/player_turret.h"
 #include "player/shields.h"
+#include "tests/support/kind_tables.h"
 
 namespace fs = std::filesystem;
 
@@ -54,8 +54,7 @@ protected:
 
     void TearDown() override {
         world_.Stop();
-        Spawn_Kinds().Clear();
-        Placement_Table() = Placement_Hooks{};
+        Reset_Kind_Tables();
     }
 
     template <class Unit, class... Args>
