@@ -6,12 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "core/game.h"
-#include "core/game_kinds.h"
 #include "core/level.h"
 #include "enemies/boss_faidarin.h"
 #include "enemies/boss_karanwar.h"
@@ -19,10 +17,9 @@
 #include "enemies/boss_krollmox2.h"
 #include "enemies/enemy_turret.h"
 #include "engine_toolkit/engine.h"
-#include "harness/harness_game_world.h"
 #include "player/extra_turret.h"
 #include "player/player_base.h"
-#include "tests/support/kind_tables.h"
+#include "tests/e2e/battle_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -61,33 +58,9 @@ constexpr const char* k_Fixture_Level =
     "}\n"
     "}\n";
 
-class Boss_Fights : public ::testing::Test {
+class Boss_Fights : public Battle_Fixture {
 protected:
-    void SetUp() override {
-        Harness_World_Options options;
-        options.seed = 21;
-        // Copied: the fixture level is written into the copy.
-        options.data.copy = true;
-        ASSERT_TRUE(world_.Start(options)) << world_.Error();
-        engine = world_.engine();
-        const fs::path work = world_.Dir();
-        std::ofstream(work / "TResources" / "Levels" / "fixture.txt") << k_Fixture_Level;
-        std::ofstream(work / "TResources" / "Resource_Scripts" / "level.txt", std::ios::app)
-            << "\nResource \"fixture\" { filename = \"TResources/Levels/fixture.txt\" }\n";
-        Reset_Kind_Tables();
-        RegisterGameKinds();
-        settings = Default_Settings();
-        settings.english_flag = true;
-        settings.screen_width = 1024;
-        settings.screen_height = 768;
-        game = &world_.Build_Game(settings);
-        ASSERT_TRUE(game->BuildPlacementGrid(engine));
-    }
-
-    void TearDown() override {
-        world_.Stop();
-        Reset_Kind_Tables();
-    }
+    void SetUp() override { Start_Battle(21, k_Fixture_Level); }
 
     // The level of this file, with its records, weapons and the player's base.
     Player_Base* OpenLevel() {
@@ -120,13 +93,6 @@ protected:
     void Frames(int count) {
         for (int i = 0; i < count; ++i) game->level->Update(engine, k_Dt, game);
     }
-
-    fs::path Snapshot(const std::string& name) { return world_.Draw(name, 0xFF000008); }
-
-    Settings settings;  // outlives the world's Game
-    Harness_World world_;
-    Engine* engine = nullptr;
-    Game* game = nullptr;
 };
 
 }  // namespace
