@@ -31,6 +31,7 @@
 #include "core/level.h"
 #include "core/place_point.h"
 #include "core/spawn_table.h"
+#include "core/tags.h"
 #include "core/wave.h"
 #include "core/world_object.h"
 #include "data_format/data_words.h"
@@ -128,7 +129,7 @@ public:
                 if (Press("next")) step = Step::Arrange;
                 break;
             case Step::Arrange:
-                if (game->HasElement(k_New_Item_Info_Tag)) {
+                if (game->HasElement(k_Tag_New_Item_Info)) {
                     Press("next");
                 } else if (!Place_Unit()) {
                     if (Press("stArt gAme")) step = Step::Waves;

@@ -12,8 +12,6 @@ class Sprite;
 
 class Bonus_Indicator : public Window {
 public:
-    static constexpr const char* k_Hack_Device = "<Bonus_Hack_Device>";
-
     Bonus_Indicator(float x, float y, const std::string& kind, float appear_delay, float close_delay,
                     const std::string& tag, Game* game, Engine* engine);
 
@@ -40,7 +38,6 @@ private:
 
 class Bonus_Bar : public Window {
 public:
-    static constexpr const char* k_Tag = "<Game_Panel>";
     static constexpr float k_Slot_Height = 70.0f;
 
     Bonus_Bar(float x, float y, float appear_delay, float close_delay, const std::string& tag, Game* game);

@@ -10,6 +10,7 @@
 #include "core/level.h"
 #include "core/place_point.h"
 #include "core/screen_hooks.h"
+#include "core/tags.h"
 #include "interface/energy_cell.h"
 #include "interface/unit_bar.h"
 #include "player/player_base.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr int k_Mine_Field_Size = 10;
 constexpr const char* k_Slots_Message = "no more unit slots!";
-constexpr const char* k_Message_Tag = "<nMessage>";
 
 void Play(HEFFECT effect, Engine* engine, Game* game) {
     if (game->settings.sound_on) engine->Effect_PlayEx(effect, game->settings.sound_volume);
@@ -31,13 +31,13 @@ struct Unit_Kind {
     const char* unit;  // null: a wall, A or B by a draw
 };
 constexpr Unit_Kind k_Unit_Kinds[] = {
-    {"<Bonus_Destroyer>", "<Friendly_Destroyer>"},
-    {"<Bonus_Cruiser>", "<Friendly_Cruiser>"},
-    {"<Bonus_Battleship>", "<Friendly_Battleship>"},
-    {"<Bonus_Mine>", "<Player_Mine>"},
-    {"<Bonus_Extra_Turret>", "<Extra_Turret>"},
-    {"<Bonus_Asteroid>", "<Asteroid>"},
-    {"<Bonus_Wall>", nullptr},
+    {k_Tag_Bonus_Destroyer, k_Tag_Friendly_Destroyer},
+    {k_Tag_Bonus_Cruiser, k_Tag_Friendly_Cruiser},
+    {k_Tag_Bonus_Battleship, k_Tag_Friendly_Battleship},
+    {k_Tag_Bonus_Mine, k_Tag_Player_Mine},
+    {k_Tag_Bonus_Extra_Turret, k_Tag_Extra_Turret},
+    {k_Tag_Bonus_Asteroid, k_Tag_Asteroid},
+    {k_Tag_Bonus_Wall, nullptr},
 };
 
 struct Timed_Sound {
@@ -45,11 +45,16 @@ struct Timed_Sound {
     HEFFECT Game_Sounds::*sound;
 };
 constexpr Timed_Sound k_Timed_Sounds[] = {
-    {"<Bonus_ROF>", &Game_Sounds::bonus_rof},           {"<Bonus_DF>", &Game_Sounds::bonus_double_fire},
-    {"<Bonus_Shield>", &Game_Sounds::shield},           {"<Bonus_Reflect_Shield>", &Game_Sounds::shield2},
-    {"<Bonus_Plasma>", &Game_Sounds::plasma_load},      {"<Bonus_Missile>", &Game_Sounds::missile_load},
-    {"<Bonus_Beam>", &Game_Sounds::plasma_load},        {"<Bonus_Gauss_Gun>", &Game_Sounds::gauss_gun_load},
-    {"<Bonus_Superweapon>", &Game_Sounds::superweapon}, {"<Bonus_Hack_Device>", &Game_Sounds::hack_device},
+    {k_Tag_Bonus_ROF, &Game_Sounds::bonus_rof},
+    {k_Tag_Bonus_DF, &Game_Sounds::bonus_double_fire},
+    {k_Tag_Bonus_Shield, &Game_Sounds::shield},
+    {k_Tag_Bonus_Reflect_Shield, &Game_Sounds::shield2},
+    {k_Tag_Bonus_Plasma, &Game_Sounds::plasma_load},
+    {k_Tag_Bonus_Missile, &Game_Sounds::missile_load},
+    {k_Tag_Bonus_Beam, &Game_Sounds::plasma_load},
+    {k_Tag_Bonus_Gauss_Gun, &Game_Sounds::gauss_gun_load},
+    {k_Tag_Bonus_Superweapon, &Game_Sounds::superweapon},
+    {k_Tag_Bonus_Hack_Device, &Game_Sounds::hack_device},
 };
 
 struct Unlock_Kind {
@@ -58,25 +63,25 @@ struct Unlock_Kind {
     const char* item;
 };
 const Unlock_Kind k_Unlock_Kinds[] = {
-    {"<Bonus_HP_Upgrade_Unlock>", {}, "<HP_Upgrade>"},
-    {"<Bonus_HP_Upgrade_2_Unlock>", {"<HP_Upgrade>"}, "<HP_Upgrade_2>"},
-    {"<Bonus_HP_Upgrade_3_Unlock>", {"<HP_Upgrade>", "<HP_Upgrade_2>"}, "<HP_Upgrade_3>"},
-    {"<Bonus_Base_Drones_Upgrade_Unlock>", {}, "<Base_Drones_Upgrade>"},
-    {"<Bonus_Base_Drones_2_Upgrade_Unlock>", {"<Base_Drones_Upgrade>"}, "<Base_Drones_Upgrade_2>"},
-    {"<Bonus_Turret_Agility_Upgrade_Unlock>", {}, "<Turret_Agility_Upgrade>"},
-    {"<Bonus_Laser_Turret_Upgrade_Unlock>", {}, "<Laser_Turret_Upgrade>"},
-    {"<Bonus_Beam_Turret_Upgrade_Unlock>", {}, "<Beam_Turret_Upgrade>"},
-    {"<Bonus_Missile_Turret_Upgrade_Unlock>", {}, "<Missile_Turret_Upgrade>"},
-    {"<Bonus_Plasma_Turret_Upgrade_Unlock>", {}, "<Plasma_Turret_Upgrade>"},
-    {"<Bonus_Gauss_Turret_Upgrade_Unlock>", {}, "<Gauss_Turret_Upgrade>"},
-    {"<Base_Magnet_Mines_Upgrade_Unlock>", {}, "<Base_Magnet_Mines_Upgrade>"},
-    {"<Base_Magnet_Mines_2_Upgrade_Unlock>",
-     {"<Base_Magnet_Mines_Upgrade>"},
-     "<Base_Magnet_Mines_Upgrade_2>"},
-    {"<Destroyer_Shipyard_Upgrade_Unlock>", {}, "<Destroyer_Shipyard_Upgrade>"},
-    {"<Cruiser_Shipyard_Upgrade_Unlock>", {}, "<Cruiser_Shipyard_Upgrade>"},
-    {"<Battleship_Shipyard_Upgrade_Unlock>", {}, "<Battleship_Shipyard_Upgrade>"},
-    {"<Base_Jammer_Beam_Upgrade_Unlock>", {}, "<Base_Jammer_Beam_Upgrade>"},
+    {k_Tag_Bonus_HP_Upgrade_Unlock, {}, k_Tag_HP_Upgrade},
+    {k_Tag_Bonus_HP_Upgrade_2_Unlock, {k_Tag_HP_Upgrade}, k_Tag_HP_Upgrade_2},
+    {k_Tag_Bonus_HP_Upgrade_3_Unlock, {k_Tag_HP_Upgrade, k_Tag_HP_Upgrade_2}, k_Tag_HP_Upgrade_3},
+    {k_Tag_Bonus_Base_Drones_Upgrade_Unlock, {}, k_Tag_Base_Drones_Upgrade},
+    {k_Tag_Bonus_Base_Drones_2_Upgrade_Unlock, {k_Tag_Base_Drones_Upgrade}, k_Tag_Base_Drones_Upgrade_2},
+    {k_Tag_Bonus_Turret_Agility_Upgrade_Unlock, {}, k_Tag_Turret_Agility_Upgrade},
+    {k_Tag_Bonus_Laser_Turret_Upgrade_Unlock, {}, k_Tag_Laser_Turret_Upgrade},
+    {k_Tag_Bonus_Beam_Turret_Upgrade_Unlock, {}, k_Tag_Beam_Turret_Upgrade},
+    {k_Tag_Bonus_Missile_Turret_Upgrade_Unlock, {}, k_Tag_Missile_Turret_Upgrade},
+    {k_Tag_Bonus_Plasma_Turret_Upgrade_Unlock, {}, k_Tag_Plasma_Turret_Upgrade},
+    {k_Tag_Bonus_Gauss_Turret_Upgrade_Unlock, {}, k_Tag_Gauss_Turret_Upgrade},
+    {k_Tag_Base_Magnet_Mines_Upgrade_Unlock, {}, k_Tag_Base_Magnet_Mines_Upgrade},
+    {k_Tag_Base_Magnet_Mines_2_Upgrade_Unlock,
+     {k_Tag_Base_Magnet_Mines_Upgrade},
+     k_Tag_Base_Magnet_Mines_Upgrade_2},
+    {k_Tag_Destroyer_Shipyard_Upgrade_Unlock, {}, k_Tag_Destroyer_Shipyard_Upgrade},
+    {k_Tag_Cruiser_Shipyard_Upgrade_Unlock, {}, k_Tag_Cruiser_Shipyard_Upgrade},
+    {k_Tag_Battleship_Shipyard_Upgrade_Unlock, {}, k_Tag_Battleship_Shipyard_Upgrade},
+    {k_Tag_Base_Jammer_Beam_Upgrade_Unlock, {}, k_Tag_Base_Jammer_Beam_Upgrade},
 };
 
 Upgrade_Item* FirstItem(const std::string& item_tag, Game* game) {
@@ -98,15 +103,15 @@ bool GiveUnitButton(const Unit_Kind& unit, float popup_x, float popup_y, Game* g
     const int count = bar->Count();
     if (count == Unit_Bar::k_Button_Limit) {
         const Screen_Hooks& hooks = Screen_Table();
-        if (game->settings.english_flag && !game->HasElement(k_Message_Tag) && hooks.popup_message) {
+        if (game->settings.english_flag && !game->HasElement(k_Tag_Hint_Message) && hooks.popup_message) {
             game->AddElement(hooks.popup_message(popup_x, popup_y, k_Slots_Message, "font_normal", 4.0f, 255,
-                                                 255, 255, 0, 0, k_Message_Tag, game, engine));
+                                                 255, 255, 0, 0, k_Tag_Hint_Message, game, engine));
         }
         return false;
     }
     if (count > Unit_Bar::k_Button_Limit) return false;
     const char* unit_tag = unit.unit;
-    if (unit_tag == nullptr) unit_tag = engine->Random_Int(1, 2) == 1 ? "<Wall_A>" : "<Wall_B>";
+    if (unit_tag == nullptr) unit_tag = engine->Random_Int(1, 2) == 1 ? k_Tag_Wall_A : k_Tag_Wall_B;
     bar->AppendButton(std::make_unique<Unit_Button>(bar->x, bar->y, unit_tag, 0, 0, "", game, engine));
     return true;
 }
@@ -140,9 +145,7 @@ void LayMineField(Game* game, Engine* engine) {
 }
 
 bool IsRepairable(const World_Object& object) {
-    return (object.tag == "<Player_Base>" || object.tag == "<Player_Turret>" ||
-            object.tag == "<Generator>") &&
-           !object.IsDead();
+    return IsOneOf(object.tag, k_Own_Unit_Tags) && !object.IsDead();
 }
 
 void Repair(World_Object& unit, const Game& game) {
@@ -182,25 +185,25 @@ void RandomBonus(float x, float y, Game* game, Engine* engine) {
     const float popup_x = static_cast<float>(game->screen_width / 2 - 440);
     switch (engine->Random_Int(1, 17)) {
         case 1:
-            AddTimed("<Bonus_ROF>", game, engine);
+            AddTimed(k_Tag_Bonus_ROF, game, engine);
             break;
         case 2:
-            AddTimed("<Bonus_Shield>", game, engine);
+            AddTimed(k_Tag_Bonus_Shield, game, engine);
             break;
         case 3:
-            AddTimed("<Bonus_Plasma>", game, engine);
+            AddTimed(k_Tag_Bonus_Plasma, game, engine);
             break;
         case 4:
-            AddTimed("<Bonus_Missile>", game, engine);
+            AddTimed(k_Tag_Bonus_Missile, game, engine);
             break;
         case 5:
-            AddTimed("<Bonus_Beam>", game, engine);
+            AddTimed(k_Tag_Bonus_Beam, game, engine);
             break;
         case 6:
-            AddTimed("<Bonus_Superweapon>", game, engine);
+            AddTimed(k_Tag_Bonus_Superweapon, game, engine);
             break;
         case 7:
-            AddTimed("<Bonus_Gauss_Gun>", game, engine);
+            AddTimed(k_Tag_Bonus_Gauss_Gun, game, engine);
             FillEnergy(game, engine);
             break;
         case 8:
@@ -216,13 +219,13 @@ void RandomBonus(float x, float y, Game* game, Engine* engine) {
             Play(game->sounds.emp_strike, engine, game);
             break;
         case 11:
-            GiveUnitButton({"", "<Player_Mine>"}, popup_x, 65, game, engine);
+            GiveUnitButton({"", k_Tag_Player_Mine}, popup_x, 65, game, engine);
             break;
         case 12:
-            GiveUnitButton({"", "<Extra_Turret>"}, popup_x, 65, game, engine);
+            GiveUnitButton({"", k_Tag_Extra_Turret}, popup_x, 65, game, engine);
             break;
         case 13:
-            GiveUnitButton({"", "<Asteroid>"}, popup_x, 65, game, engine);
+            GiveUnitButton({"", k_Tag_Asteroid}, popup_x, 65, game, engine);
             break;
         case 14:
             AddToWorld(std::make_unique<Player_Magnet_Mine>(x, y, game, engine), game);
@@ -276,33 +279,33 @@ void Bonus::TakeEffect(const Frame& frame) {
         Play(game->sounds.unlock_collect, engine, game);
         return;
     }
-    if (kind == "<Bonus_Mine_Field>") {
+    if (kind == k_Tag_Bonus_Mine_Field) {
         LayMineField(game, engine);
         Play(game->sounds.bonus_wall, engine, game);
-    } else if (kind == "<Bonus_Magnet_Mine>") {
+    } else if (kind == k_Tag_Bonus_Magnet_Mine) {
         AddToWorld(std::make_unique<Player_Magnet_Mine>(x, y, game, engine), game);
         Play(game->sounds.mine, engine, game);
-    } else if (kind == "<Bonus_Superbomb>") {
+    } else if (kind == k_Tag_Bonus_Superbomb) {
         AddToWorld(std::make_unique<Ring_Wave>(x, y, game), game);
         Play(game->sounds.superexplosion, engine, game);
-    } else if (kind == "<Bonus_Emp_Strike>") {
+    } else if (kind == k_Tag_Bonus_Emp_Strike) {
         AddToWorld(std::make_unique<Emp_Wave>(x, y, game), game);
         Play(game->sounds.emp_strike, engine, game);
-    } else if (kind == "<Bonus_Repair>") {
+    } else if (kind == k_Tag_Bonus_Repair) {
         FullRepair(game);
         Play(game->sounds.repair, engine, game);
-    } else if (kind == "<Bonus_Unit_Repair>") {
+    } else if (kind == k_Tag_Bonus_Unit_Repair) {
         RandomRepair(game, engine);
         Play(game->sounds.repair, engine, game);
-    } else if (kind == "<Bonus_Battery>") {
+    } else if (kind == k_Tag_Bonus_Battery) {
         FillEnergy(game, engine);
-    } else if (kind == "<Bonus_10_Upgrade_Points>" || kind == "<Bonus_50_Upgrade_Points>" ||
-               kind == "<Bonus_100_Upgrade_Points>") {
-        game->upgrade_points += kind == "<Bonus_10_Upgrade_Points>"   ? 10
-                                : kind == "<Bonus_50_Upgrade_Points>" ? 50
-                                                                      : 100;
+    } else if (kind == k_Tag_Bonus_10_Upgrade_Points || kind == k_Tag_Bonus_50_Upgrade_Points ||
+               kind == k_Tag_Bonus_100_Upgrade_Points) {
+        game->upgrade_points += kind == k_Tag_Bonus_10_Upgrade_Points   ? 10
+                                : kind == k_Tag_Bonus_50_Upgrade_Points ? 50
+                                                                        : 100;
         Play(game->sounds.upgrade_points_collect, engine, game);
-    } else if (kind == "<Bonus_Unknown>") {
+    } else if (kind == k_Tag_Bonus_Unknown) {
         RandomBonus(x, y, game, engine);
     }
 }

@@ -162,6 +162,9 @@ public:
     bool BuildPlacementGrid(Engine* engine);
     // Offers every cell again; taken cells stay taken.
     void ShowPlacePoints(Engine* engine);
+    // The unit being placed is forgotten and placement mode ends. The grid is not offered again:
+    // a cancel or a level's end calls ShowPlacePoints after it, a build does not.
+    void LeavePlacementMode();
     // The win countdown ran out: advance the campaign, fade, close the level's elements and open
     // the level-complete screen.
     void CompleteLevel(Engine* engine);
@@ -172,6 +175,8 @@ public:
     void UnlockAllUpgradeItems(Engine* engine);
     // The survival flag or the running level's id marks the survival level.
     bool IsSurvivalLevel() const;
+    // The statistics of the running level back to 0: score, time, kills, accuracy, shots and hits.
+    void ClearLevelStats();
 
     // The player's settings, the lifetime totals and the level reached; the record's screen size is
     // the one saved for the next start.

@@ -11,6 +11,7 @@
 #include "core/place_point.h"
 #include "core/screen_hooks.h"
 #include "core/spawn_table.h"
+#include "core/tags.h"
 #include "core/world_object.h"
 #include "data_format/data_words.h"
 #include "data_format/level_format.h"
@@ -30,6 +31,7 @@ constexpr int k_Survival_Backgrounds = 20;
 constexpr float k_Background_Appear_Delay = 1.3f;
 constexpr float k_Background_Close_Delay = 1.0f;
 constexpr float k_Message_Y = 70.0f;
+constexpr float k_Fail_Message_Y = 100.0f;
 
 int CountFreeCells(const Game* game) {
     int free_cells = 0;
@@ -393,7 +395,7 @@ bool Level::Load(const std::string& section, Game* game, Engine* engine) {
         background = engine->Random_Int(1, k_Survival_Backgrounds);
     }
     Open_Static_Background(game, engine, background, k_Background_Appear_Delay, k_Background_Close_Delay,
-                           "<Game>");
+                           k_Tag_Game);
 
     PlaceAsteroids(read, section, this, game, engine);
     BuildWaves(read, this, game, engine);
@@ -579,7 +581,7 @@ void Level::CheckWaveProgress(Engine* engine, Game* game, float dt) {
             wave->Update(dt, engine, game);
         } else if (current_wave < wave_count && CountLivingEnemies() == 0) {
             between_waves = true;
-            if (game->settings.english_flag && !game->HasElement("<Message>")) {
+            if (game->settings.english_flag && !game->HasElement(k_Tag_Message)) {
                 ShowMessage("wAve completed!", 4.0f, 255, 255, 255, game, engine);
             }
         } else if (current_wave == wave_count && CountLivingEnemies() == 0) {
@@ -590,31 +592,58 @@ void Level::CheckWaveProgress(Engine* engine, Game* game, float dt) {
 
 void Level::WinLevel(Engine* engine, Game* game) {
     game->stats.win_countdown = game->stats.win_delay;
-    if (game->settings.english_flag && !game->HasElement("<Message>")) {
+    if (game->settings.english_flag && !game->HasElement(k_Tag_Message)) {
         ShowMessage("level completed!", 5.0f, 55, 255, 55, game, engine);
     }
-    game->CloseByTag("<Game_Panel>");
-    game->CloseByTag("<Energy_Panel>");
+    ClosePlayPanels(game);
+    EndPlacement(engine, game);
+    EndMusic(game->sounds.win_short, engine, game);
+    won = true;
+    hacking_device = false;
+}
+
+void Level::LoseLevel(Engine* engine, Game* game) {
+    won = false;
+    EndPlacement(engine, game);
+    failed = true;
+    game->stats.fail_countdown = game->stats.fail_delay;
+    if (game->settings.english_flag) {
+        Open_Popup_Message(game, engine, static_cast<float>(game->screen_width / 2), k_Fail_Message_Y,
+                           "level fAiled!", "font_big", 5.0f, 255, 55, 55, 0.0f, 0.0f, k_Tag_Message);
+    }
+    ClosePlayPanels(game);
+    EndMusic(game->sounds.lose_short, engine, game);
+}
+
+// A unit being placed is not built; the next placement offers the whole grid again.
+void Level::EndPlacement(Engine* engine, Game* game) {
     if (game->placement_mode) {
-        game->unit_button_being_placed = nullptr;
-        game->placement_mode = false;
+        game->LeavePlacementMode();
         game->ShowPlacePoints(engine);
     }
+}
+
+void Level::ClosePlayPanels(Game* game) {
+    for (const char* tag : k_Head_Up_Tags) {
+        game->CloseByTag(tag);
+    }
+}
+
+// The music falls silent and the result's short tune plays on the interface channel.
+void Level::EndMusic(HEFFECT result_sound, Engine* engine, Game* game) {
     if (Music_Player* music = game->music_player.Get()) {
         music->Play("silence", game, engine);
     }
     if (game->settings.sound_on) {
         game->channels[k_Channel_Interface] =
-            engine->Effect_PlayEx(game->sounds.win_short, game->settings.sound_volume);
+            engine->Effect_PlayEx(result_sound, game->settings.sound_volume);
     }
-    won = true;
-    hacking_device = false;
 }
 
 void Level::ShowMessage(const std::string& text, float seconds, int red, int green, int blue, Game* game,
                         Engine* engine) {
     Open_Popup_Message(game, engine, static_cast<float>(game->screen_width / 2), k_Message_Y, text,
-                       "font_big", seconds, red, green, blue, 0.0f, 0.0f, "<Message>");
+                       "font_big", seconds, red, green, blue, 0.0f, 0.0f, k_Tag_Message);
 }
 
 bool Level::IsShipTypePending(const std::string& key) const {

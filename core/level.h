@@ -83,6 +83,8 @@ public:
     // every object. The visit makes the exact test.
     template <class Visit>
     void ForEachCandidate(const Rect& box, Visit&& visit);
+    // The base fell: the level's part of the loss, in its order. The fail countdown starts.
+    void LoseLevel(Engine* engine, Game* game);
     // A unit that dies calls this, so every object that aims at it drops that target.
     void DropTargetsOn(const World_Object* gone, Engine* engine, Game* game);
     // Destroys every world object, front to back, each unlinked before it goes; for the teardown.
@@ -142,6 +144,10 @@ private:
     void ShowMessage(const std::string& text, float seconds, int red, int green, int blue, Game* game,
                      Engine* engine);
     void WinLevel(Engine* engine, Game* game);
+    // Steps a win and a loss share, each taken where the result's own order puts it.
+    void EndPlacement(Engine* engine, Game* game);
+    void ClosePlayPanels(Game* game);
+    void EndMusic(HEFFECT result_sound, Engine* engine, Game* game);
 
     Engine* engine_;  // for the record loaders, which are not handed one
     Object_Grid grid_;

@@ -8,6 +8,7 @@
 #include "core/place_point.h"
 #include "core/screen_hooks.h"
 #include "core/spawn_table.h"
+#include "core/tags.h"
 #include "core/world_object.h"
 #include "data_format/data_words.h"
 
@@ -134,10 +135,10 @@ Wave::Spawn_Outcome Wave::SpawnByType(const Spawn_Group_Entry& line, Engine* eng
 void Wave::SpawnBoss(const std::string& boss_key, bool last_boss_line, Engine* engine, Game* game) {
     if (game->settings.english_flag) {
         Open_Popup_Message(game, engine, static_cast<float>(game->screen_width / 2), 70.0f, "boss round!",
-                           "font_big", 4.0f, 255, 180, 180, 0.0f, 0.0f, "<Message>");
+                           "font_big", 4.0f, 255, 180, 180, 0.0f, 0.0f, k_Tag_Message);
     }
     const bool known = last_boss_line ? boss_key == data_words::k_Final_Boss_Key
-                                      : data_words::IsOneOf(boss_key, data_words::k_Boss_Keys);
+                                      : IsOneOf(boss_key, data_words::k_Boss_Keys);
     if (known) {
         Spawn_Request request;
         request.name = boss_key;
@@ -159,7 +160,7 @@ void Wave::PlaceEnemyTurret(const std::string& type_name, Engine* engine, Game* 
     request.y =
         static_cast<float>(engine->Random_Int(k_Turret_Margin, game->screen_height - k_Turret_Margin));
     request.angle = 0.0f;
-    request.drop_kind = "<Bonus_Wall>";
+    request.drop_kind = k_Tag_Bonus_Wall;
     request.drop_chance = 0;
     AddToWorld(Spawn_Kinds().Spawn(request, game, engine), game);
 }
@@ -195,7 +196,7 @@ void Wave::SpawnBonus(const Spawn_Group_Entry& line, Engine* engine, Game* game)
         ring.red = 200;
         ring.green = 200;
         ring.blue = 55;
-        ring.tag = "<Click_Effect>";
+        ring.tag = k_Tag_Click_Effect;
         if (std::unique_ptr<Window> effect = Spawn_Kinds().SpawnElement(ring, game, engine)) {
             game->AddElement(std::move(effect));
         }

@@ -69,6 +69,9 @@ public:
     // turrets it carries) drops that target by its own ClearTarget rule. The weak reference still
     // reads null for any holder this misses.
     virtual void DropTarget(const World_Object* gone, Engine* engine, Game* game);
+    // The player's base fell: the ships it tells let go of whatever they aim at, their turrets'
+    // targets too, by their class's own clear rule. Everything else ignores it.
+    virtual void ClearTargets(Engine* engine, Game* game);
 
     // The shared IsDead bodies. Units, mines, shields, bonuses, asteroids, ships and bosses: no hit
     // points left, or leaving, appearing or dying.

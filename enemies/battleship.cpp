@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/game.h"
+#include "core/tags.h"
 
 namespace {
 constexpr float k_Degrees_Per_Radian = 57.295776f;
@@ -20,7 +21,7 @@ Ship_Look BattleshipLook() {
 }  // namespace
 
 Battleship::Battleship(int ship_variant, const std::string& key, Game* game, Engine* engine)
-    : Turret_Hull("<Battleship>", ship_variant, BattleshipLook(), game) {
+    : Turret_Hull(k_Tag_Battleship, ship_variant, BattleshipLook(), game) {
     point_delay = game->stats.retarget_delay;
     LoadRecord({"Battleship", "Battleship2"}, key, game, engine, "p1a.px",
                {{0.22f, 0.01f, 0.7f}, {0.22f, 0.01f, 0.7f}, {0.35f, 0.05f, 0.4f}, {0.35f, 0.05f, 0.4f}},

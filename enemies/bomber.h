@@ -18,7 +18,7 @@ public:
     ~Bomber() override;
 
     void OnHpBelow50(Engine* engine, Game* game) override;
-    // The base's fall makes every bomber let go; a unit it aims at that dies makes it pick another.
+    // A unit it aims at died: it picks another and faces it.
     void DropTarget(const World_Object* gone, Engine* engine, Game* game) override;
 
     std::unique_ptr<Ship_Gun> guns[2];  // one shared target

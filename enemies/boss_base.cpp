@@ -6,6 +6,7 @@
 #include "core/game.h"
 #include "core/level.h"
 #include "core/place_point.h"
+#include "core/tags.h"
 #include "data_format/game_data_format.h"
 #include "enemies/ship_effects.h"
 #include "engine_toolkit/particle_system.h"
@@ -31,7 +32,7 @@ void AddToLevel(std::unique_ptr<World_Object> object, Game* game) {
 }  // namespace
 
 Boss_Base::Boss_Base(float box_scale_in, int patrol_distance_in, Game* game)
-    : Turret_Hull("<Boss>", 1, BossLook(), game, k_World_Layer_Front),
+    : Turret_Hull(k_Tag_Boss, 1, BossLook(), game, k_World_Layer_Front),
       box_scale(box_scale_in),
       patrol_distance(patrol_distance_in) {
     death_delay = k_Death_Delay;

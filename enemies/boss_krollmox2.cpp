@@ -3,6 +3,8 @@
 #include "core/game.h"
 #include "core/level.h"
 #include "core/place_point.h"
+#include "core/tags.h"
+#include "data_format/data_words.h"
 #include "data_format/game_data_format.h"
 #include "enemies/enemy_turret.h"
 #include "engine_toolkit/animation.h"
@@ -92,7 +94,7 @@ void Boss_Krollmox2::UpdateShield(float dt, Engine* engine, Game* game) {
         if (ring_timer <= 0) {
             ring_timer = k_Ring_Period;
             for (int ring = 0; ring < 2; ++ring) {
-                game->AddElement(std::make_unique<Pulse_Effect>(x, y, 0, 255, 255, "<Click_Effect>", game));
+                game->AddElement(std::make_unique<Pulse_Effect>(x, y, 0, 255, 255, k_Tag_Click_Effect, game));
             }
         }
         if (hit_points < held_hit_points) {
@@ -132,8 +134,8 @@ bool Boss_Krollmox2::Update(const Frame& frame) {
         if (DropDue(&turret_drop_countdown, game->stats.boss_turret_drop_interval, dt, game)) {
             float drop_x = 0, drop_y = 0;
             DropPoint(engine, &drop_x, &drop_y);
-            game->level->AddObject(
-                std::make_unique<Enemy_Turret2>(drop_x, drop_y, -angle, "<None>", 0, game, engine));
+            game->level->AddObject(std::make_unique<Enemy_Turret2>(drop_x, drop_y, -angle,
+                                                                   data_words::k_No_Bonus, 0, game, engine));
             PlayDropSound(engine, game);
         }
     }

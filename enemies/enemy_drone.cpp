@@ -4,6 +4,7 @@
 
 #include "core/game.h"
 #include "core/level.h"
+#include "core/tags.h"
 #include "weapons_effects/npc_weapon.h"
 
 namespace {
@@ -28,7 +29,7 @@ Enemy_Drone::Enemy_Drone(float drone_x, float drone_y, const std::string& key, G
 
 Enemy_Drone::Enemy_Drone(float drone_x, float drone_y, const std::string& key, Game* game, Engine* engine,
                          const char* type_name, const char* hull_sprite, bool aims)
-    : Enemy_Ship("<Enemy_Drone>", 1, DroneLook(), game, 2), aims_(aims) {
+    : Enemy_Ship(k_Tag_Enemy_Drone, 1, DroneLook(), game, 2), aims_(aims) {
     x = drone_x;
     y = drone_y;
     fire_hold = game->stats.attack_delay;

@@ -7,6 +7,7 @@
 
 #include "core/game.h"
 #include "core/level.h"
+#include "core/tags.h"
 #include "enemies/live_pick.h"
 #include "enemies/ship_effects.h"
 #include "engine_toolkit/sprite.h"
@@ -16,13 +17,10 @@
 namespace {
 constexpr float k_Half_Pi = 1.5707963f;
 constexpr float k_Death_Delay = 0.1f;
-
-// Friendly ships carry "<Friendly_Ship>", so the mine leaves them alone.
-constexpr const char* k_Target_Tags[] = {"<Player_Base>", "<Player_Turret>", "<Generator>"};
 }  // namespace
 
 Enemy_Magnet_Mine::Enemy_Magnet_Mine(float mine_x, float mine_y, Game* game, Engine*)
-    : World_Object(Object_Kind::Enemy, "<Enemy_Magnet_Mine>", 2) {
+    : World_Object(Object_Kind::Enemy, k_Tag_Enemy_Magnet_Mine, 2) {
     x = mine_x;
     y = mine_y;
     hit_points = max_hit_points = k_Hit_Points;
@@ -106,23 +104,23 @@ void Enemy_Magnet_Mine::Home(float dt, Game* game) {
 bool Enemy_Magnet_Mine::Strike(Engine* engine, Game* game) {
     bool struck = false;
     ForEachOverlapping(game, bounding_box, [&](World_Object& unit) {
-        if (unit.tag == "<Reflect_Shield>") {
+        if (unit.tag == k_Tag_Reflect_Shield) {
             game->level->AddObject(std::make_unique<Player_Magnet_Mine>(x, y, game, engine));
             if (game->settings.sound_on) {
                 channel = engine->Effect_PlayEx(game->sounds.mine, game->settings.sound_volume);
             }
             dying = true;
-        } else if (unit.tag == "<Player_Base>") {
+        } else if (unit.tag == k_Tag_Player_Base) {
             if (!BaseShieldUp(unit)) {
                 DrainLastCell(unit, damage, game);
             }
             hit_points = 0;
             dying = true;
-        } else if (unit.tag == "<Player_Turret>" || unit.tag == "<Generator>") {
+        } else if (unit.tag == k_Tag_Player_Turret || unit.tag == k_Tag_Generator) {
             DrainLastCell(unit, damage, game);
             hit_points = 0;
             dying = true;
-        } else if (unit.tag == "<Wall>") {
+        } else if (unit.tag == k_Tag_Wall) {
             unit.hit_points -= damage;
             hit_points = 0;
             dying = true;
@@ -166,7 +164,8 @@ void Enemy_Magnet_Mine::BlowUp(Engine* engine, Game* game) {
 
 void Enemy_Magnet_Mine::ChooseTarget(Game* game, Engine* engine) {
     target = nullptr;
-    if (World_Object* picked = PickLiveObject(k_Target_Tags, engine, game)) {
+    // Friendly ships are none of the own units, so the mine leaves them alone.
+    if (World_Object* picked = PickLiveObject(k_Own_Unit_Tags, engine, game)) {
         target = picked;
         homing = true;
     }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/tags.h"
 #include "core/world_object.h"
 
 struct Npc_Data;
@@ -177,5 +178,5 @@ private:
 };
 
 // The tags of the player's units that the fighters and drones attack.
-constexpr std::array<const char*, 4> k_Attack_Tags = {"<Player_Base>", "<Friendly_Ship>", "<Player_Turret>",
-                                                      "<Generator>"};
+inline constexpr std::array k_Attack_Tags = {k_Tag_Player_Base, k_Tag_Friendly_Ship, k_Tag_Player_Turret,
+                                             k_Tag_Generator};

@@ -20,6 +20,7 @@ public:
 
     void OnHpBelow50(Engine* engine, Game* game) override;
     void DropTarget(const World_Object* gone, Engine* engine, Game* game) override;
+    void ClearTargets(Engine* engine, Game* game) override { ClearTarget(engine, game); }
 
     // Ends the run and lets go of the target, the guns' too.
     void ClearTarget(Engine* engine, Game* game);

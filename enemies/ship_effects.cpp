@@ -4,6 +4,7 @@
 
 #include "core/game.h"
 #include "core/level.h"
+#include "core/tags.h"
 #include "core/world_object.h"
 #include "weapons_effects/explosion.h"
 #include "weapons_effects/floating_text.h"
@@ -34,7 +35,7 @@ void AddDisableFlash(float x, float y, Game* game) {
 }
 
 void AddScoreText(float x, float y, int score, Game* game) {
-    game->AddElement(std::make_unique<Score_Text>(x, y, "font_normal", score, "<Score_Text>", game));
+    game->AddElement(std::make_unique<Score_Text>(x, y, "font_normal", score, k_Tag_Score_Text, game));
 }
 
 void EndSmokeOn(const World_Object* host, Game* game) {
@@ -42,7 +43,7 @@ void EndSmokeOn(const World_Object* host, Game* game) {
         return;
     }
     for (const auto& object : game->level->world) {
-        auto* smoke = object->tag == "<Smoke>" ? dynamic_cast<Smoke*>(object.get()) : nullptr;
+        auto* smoke = object->tag == k_Tag_Smoke ? dynamic_cast<Smoke*>(object.get()) : nullptr;
         if (smoke != nullptr && smoke->host.Is(host)) {
             smoke->dying = true;
         }

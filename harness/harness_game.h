@@ -103,7 +103,8 @@ public:
 
 private:
     friend struct Harness_Game_Callbacks;
-    bool Start_Engine(uint64_t seed);
+    // `notes`: what reading the settings found, logged as the program logs it.
+    bool Start_Engine(uint64_t seed, const std::vector<std::string>& notes = {});
     bool On_Frame();
     bool On_Render();
     void Add_Input(Harness_Input::Kind kind, int frame, int key = 0, float x = 0, float y = 0);

@@ -14,8 +14,6 @@
 class Menu_Item;
 struct Level_Section;
 
-constexpr const char* k_Briefing_Tag = "<Briefing>";
-
 // The section of a level number. The faults of the screens' lines go to the engine's log when one
 // is given; the level load logs the rest. False, with a log line, when the level has no section or
 // the script does not hold it.

@@ -6,6 +6,7 @@
 #include "core/game.h"
 #include "core/level.h"
 #include "core/music_player.h"
+#include "core/tags.h"
 #include "engine_toolkit/bitmap_font.h"
 #include "engine_toolkit/resource_manager.h"
 #include "engine_toolkit/sprite.h"
@@ -14,7 +15,6 @@
 
 namespace {
 constexpr Draw_Layer k_Menu_Layer = 2;
-constexpr const char* k_Menu_Tag = "<InGame_Menu>";
 constexpr const char* k_Panel_Script = "TResources/Resource_Scripts/ingame_options.txt";
 constexpr float k_Dim_Rate = 1000.0f;    // dim level per second
 constexpr float k_Panel_Fade = 1000.0f;  // panel alpha per second
@@ -22,8 +22,9 @@ constexpr float k_Panel_Delay = 0.1f;
 constexpr int k_Volume_Step = 10;
 constexpr int k_Volume_Max = 100;
 
-constexpr const char* k_Level_Tags[] = {"<Game>",    "<Game_Panel>", "<Energy_Panel>", "<InGame_Menu>",
-                                        "<Message>", "<nMessage>",   "<Score_Text>"};
+constexpr const char* k_Level_Tags[] = {k_Tag_Game,        k_Tag_Game_Panel, k_Tag_Energy_Panel,
+                                        k_Tag_InGame_Menu, k_Tag_Message,    k_Tag_Hint_Message,
+                                        k_Tag_Score_Text};
 
 HCHANNEL MusicChannel(const Game& game) {
     const Music_Player* player = game.music_player.Get();
@@ -42,7 +43,7 @@ bool TakePress(const Object_Ref<Menu_Item>& item) {
 
 Menu_Item* AddItem(Game* game, float x, float y, const char* caption, float appear) {
     return static_cast<Menu_Item*>(
-        game->AddElement(std::make_unique<Menu_Item>(x, y, caption, appear, 0.0f, k_Menu_Tag, game)));
+        game->AddElement(std::make_unique<Menu_Item>(x, y, caption, appear, 0.0f, k_Tag_InGame_Menu, game)));
 }
 
 bool Busy(const Window& window) {
@@ -107,11 +108,11 @@ void InGame_Menu::BeginPause(const Frame& frame) {
         engine->Channel_Pause(paused_channels[i]);
     }
     engine->Channel_Pause(MusicChannel(*game));
-    game->CloseByTag("<Message>");
-    game->CloseByTag("<nMessage>");
+    game->CloseByTag(k_Tag_Message);
+    game->CloseByTag(k_Tag_Hint_Message);
     game->AddElement(std::make_unique<InGame_Options>(static_cast<float>(game->screen_width / 2),
                                                       static_cast<float>(game->screen_height / 2),
-                                                      k_Panel_Delay, 0.0f, k_Menu_Tag, game));
+                                                      k_Panel_Delay, 0.0f, k_Tag_InGame_Menu, game));
     if (game->settings.english_flag) {
         const float right = static_cast<float>(game->screen_width - 40);
         main_menu_item =
@@ -160,7 +161,7 @@ bool InGame_Menu::Update(const Frame& frame) {
 
 void InGame_Menu::Continue(const Frame& frame) {
     Game* game = frame.game;
-    game->CloseByTag(k_Menu_Tag);
+    game->CloseByTag(k_Tag_InGame_Menu);
     game->paused = false;
     if (game->settings.music_on) {
         frame.engine->Channel_Resume(MusicChannel(*game));
@@ -178,12 +179,7 @@ void InGame_Menu::LeaveToMainMenu(const Frame& frame) {
     for (const char* tag : k_Level_Tags) {
         game->CloseByTag(tag);
     }
-    game->level_score = 0;
-    game->level_time = 0;
-    game->level_kills = 0;
-    game->accuracy = 0;
-    game->shots = 0;
-    game->hits = 0;
+    game->ClearLevelStats();
     game->unit_bar = nullptr;
     game->bonus_bar = nullptr;
     // The engine has no stop: the battle sounds the pause held run out unheard, freeing their channels.
@@ -233,7 +229,7 @@ void InGame_Options::AddTexts(Game* game) {
         return;
     }
     game->AddElement(std::make_unique<Text_Label>(x, y - 120.0f, "gAme pAuse", "font_big", 255, 255, 255,
-                                                  0.0f, 0.0f, k_Menu_Tag, game));
+                                                  0.0f, 0.0f, k_Tag_InGame_Menu, game));
     const float right = x + 270.0f;
     sound_item = AddItem(game, right, y - 70.0f, "Sound", 0.0f);
     sound_volume_item = AddItem(game, right, y - 20.0f, "Sound Volume", 0.1f);

@@ -7,6 +7,7 @@
 #include "core/level.h"
 #include "core/music_player.h"
 #include "core/screen_hooks.h"
+#include "core/tags.h"
 #include "engine_toolkit/bitmap_font.h"
 #include "engine_toolkit/resource_manager.h"
 #include "engine_toolkit/sprite.h"
@@ -66,7 +67,7 @@ void Level_Fail::LoadProgress(Game* game, Engine* engine) {
 
 void Level_Fail::EndLevel(Game* game) {
     game->level.reset();
-    Clear_Level_Stats(game);
+    game->ClearLevelStats();
     game->CloseByTag(tag);
 }
 
@@ -82,7 +83,7 @@ void Level_Fail::Act(const Frame& frame) {
             game->UnlockAllUpgradeItems(engine);
             game->upgrade_points = game->stats.survival_upgrade_points;
         }
-        game->AddElement(std::make_unique<Start_Game>(level_id_, "<Start_Game>", k_Next_Screen_Appear_Delay,
+        game->AddElement(std::make_unique<Start_Game>(level_id_, k_Tag_Start_Game, k_Next_Screen_Appear_Delay,
                                                       0.0f, game, engine));
         Play_Menu_Click(game, engine);
         return;

@@ -5,6 +5,7 @@
 
 #include "core/game.h"
 #include "core/music_player.h"
+#include "core/tags.h"
 #include "engine_toolkit/resource_manager.h"
 #include "engine_toolkit/sprite.h"
 #include "interface/briefing.h"
@@ -50,12 +51,12 @@ void Play_Music(Game* game, Engine* engine, const std::string& track) {
 }
 
 std::unique_ptr<Window> Make_Start_Game(int level, Game* game, Engine* engine) {
-    return std::make_unique<Start_Game>(level, k_Start_Game_Tag, k_Hand_Over_Appear_Delay, 0.0f, game,
+    return std::make_unique<Start_Game>(level, k_Tag_Start_Game, k_Hand_Over_Appear_Delay, 0.0f, game,
                                         engine);
 }
 
 std::unique_ptr<Window> Make_Options(Game* game, Engine* engine) {
-    return std::make_unique<Options>("<Options>", k_Hand_Over_Appear_Delay, 0.0f, game, engine);
+    return std::make_unique<Options>(k_Tag_Options, k_Hand_Over_Appear_Delay, 0.0f, game, engine);
 }
 
 }  // namespace
@@ -77,12 +78,7 @@ void Main_Menu::ResetForNewGame(Game* game, Engine* engine) {
     game->settings.total_score = 0;
     game->settings.total_game_time = 0;
     game->settings.total_enemies_killed = 0;
-    game->level_score = 0;
-    game->level_time = 0;
-    game->level_kills = 0;
-    game->accuracy = 0;
-    game->shots = 0;
-    game->hits = 0;
+    game->ClearLevelStats();
 }
 
 void Main_Menu::Open(const Frame& frame) {
@@ -90,7 +86,7 @@ void Main_Menu::Open(const Frame& frame) {
     Engine* engine = frame.engine;
     Play_Music(game, engine, "main_menu_theme");
     game->AddElement(std::make_unique<Static_Background>(
-        k_Main_Menu_Background, 0.0f, k_Background_Close_Delay, k_Main_Menu_Tag, game, engine));
+        k_Main_Menu_Background, 0.0f, k_Background_Close_Delay, k_Tag_Main_Menu, game, engine));
     // Progress lives only in the progress file: the catalogue starts again from the game data.
     game->upgrade_items.clear();
     game->upgrade_points = 0;
@@ -101,7 +97,7 @@ void Main_Menu::Open(const Frame& frame) {
             const Item_Row& row = k_Item_Rows[i];
             const float y = static_cast<float>(game->screen_height - row.from_bottom);
             items[i] = static_cast<Menu_Item*>(game->AddElement(std::make_unique<Menu_Item>(
-                x, y, row.caption, row.appear_delay, row.close_delay, k_Main_Menu_Tag, game)));
+                x, y, row.caption, row.appear_delay, row.close_delay, k_Tag_Main_Menu, game)));
         }
     }
 }
@@ -123,8 +119,8 @@ void Main_Menu::HandOver(std::unique_ptr<Window> next, Game* game) {
         return;
     }
     game->AddElement(std::move(next));
-    game->CloseByTag(k_Main_Menu_Tag);
-    game->CloseByTag(k_Refusal_Message_Tag);
+    game->CloseByTag(k_Tag_Main_Menu);
+    game->CloseByTag(k_Tag_Refusal_Message);
 }
 
 void Main_Menu::Perform(Item item, const Frame& frame) {
@@ -136,7 +132,7 @@ void Main_Menu::Perform(Item item, const Frame& frame) {
             if (level > 1) {
                 game->AddElement(std::make_unique<New_Game_Confirmation>(
                     static_cast<float>(game->screen_width / 2), static_cast<float>(game->screen_height / 2),
-                    0.0f, 0.0f, k_New_Game_Confirmation_Tag, game));
+                    0.0f, 0.0f, k_Tag_New_Game_Confirmation, game));
             } else if (level == 1) {
                 ResetForNewGame(game, engine);
                 HandOver(Make_Start_Game(1, game, engine), game);
@@ -154,20 +150,21 @@ void Main_Menu::Perform(Item item, const Frame& frame) {
                 break;
             }
             Play_On_Idle_Channel(game, engine, &game->channels[k_Channel_Interface], game->sounds.message);
-            if (game->settings.english_flag && !game->HasElement(k_Refusal_Message_Tag)) {
+            if (game->settings.english_flag && !game->HasElement(k_Tag_Refusal_Message)) {
                 game->AddElement(std::make_unique<Popup_Message>(
                     static_cast<float>(game->screen_width / 2), static_cast<float>(game->screen_height / 2),
                     "to unlock survival mode you must complete all levels", "font_normal", 4.0f, 155, 255,
-                    255, 0.0f, 0.0f, k_Refusal_Message_Tag, game));
+                    255, 0.0f, 0.0f, k_Tag_Refusal_Message, game));
             }
             return;  // the refusal has its own sound
         case k_Credits:
             Play_Music(game, engine, "options_ambience");
-            HandOver(std::make_unique<Credits>(k_Credits_Tag, k_Hand_Over_Appear_Delay, 0.0f, game, engine),
+            HandOver(std::make_unique<Credits>(k_Tag_Credits, k_Hand_Over_Appear_Delay, 0.0f, game, engine),
                      game);
             break;
         case k_Exit:
-            for (const char* tag : {"<Cursor>", k_Refusal_Message_Tag, k_Main_Menu_Tag, k_Music_Player_Tag}) {
+            for (const char* tag :
+                 {k_Tag_Cursor, k_Tag_Refusal_Message, k_Tag_Main_Menu, k_Tag_Music_Player}) {
                 game->CloseByTag(tag);
             }
             game->quit_requested = true;
@@ -262,17 +259,22 @@ bool New_Game_Confirmation::Update(const Frame& frame) {
     }
     if (Window_Button* button = yes.Get(); button != nullptr && button->IsPressed()) {
         Main_Menu::ResetForNewGame(game, engine);
-        // The window has just told the player that the progress goes: the file starts afresh too.
+        // The window has just told the player that the progress goes: both files start afresh in
+        // the same step, or a quit before the next level end would bring back the old level with
+        // no progress.
         Save_Progress(game, engine);
-        game->CloseByTag(k_New_Game_Confirmation_Tag);
+        if (!game->SaveSettings()) {
+            engine->System_Log("New_Game_Confirmation: the settings file could not be saved");
+        }
+        game->CloseByTag(k_Tag_New_Game_Confirmation);
         if (std::unique_ptr<Window> start = Make_Start_Game(1, game, engine)) {
-            game->CloseByTag(k_Main_Menu_Tag);
+            game->CloseByTag(k_Tag_Main_Menu);
             game->AddElement(std::move(start));
         }
         Play_Menu_Click(game, engine);
         button->clicked = false;
     } else if (Window_Button* refusal = no.Get(); refusal != nullptr && refusal->IsPressed()) {
-        game->CloseByTag(k_New_Game_Confirmation_Tag);
+        game->CloseByTag(k_Tag_New_Game_Confirmation);
         Play_Menu_Click(game, engine);
         refusal->clicked = false;
     }

@@ -13,10 +13,6 @@
 #include "interface/screen_controller.h"
 #include "interface/window_button.h"
 
-constexpr const char* k_Main_Menu_Tag = "<Main_Menu>";
-constexpr const char* k_New_Game_Confirmation_Tag = "<New_Game_Confirmation>";
-constexpr const char* k_Start_Game_Tag = "<Start_Game>";
-constexpr const char* k_Refusal_Message_Tag = "<dMessage>";
 // What every screen handing over to the next gives it.
 constexpr float k_Hand_Over_Appear_Delay = 1.5f;
 constexpr int k_Survival_Level = 1000;

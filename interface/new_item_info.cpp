@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/game.h"
+#include "core/tags.h"
 #include "data_format/level_format.h"
 #include "engine_toolkit/bitmap_font.h"
 #include "engine_toolkit/resource_manager.h"
@@ -104,7 +105,7 @@ void Load_New_Item_Pages(int level_number, Game* game) {
             for (const New_Item_Page_Line& line : section.pages) {
                 game->new_item_pages.push_back(std::make_unique<New_Item_Info_Item>(
                     0.0f, 0.0f, page++, line.kind, line.name, line.description, line.picture, 0.0f, 0.0f,
-                    k_New_Item_Info_Item_Tag, game));
+                    k_Tag_New_Item_Info_Item, game));
             }
         }
     }
@@ -116,7 +117,7 @@ void Load_New_Item_Pages(int level_number, Game* game) {
         // The catalogue's texts already have blanks for underscores.
         game->new_item_pages.push_back(std::make_unique<New_Item_Info_Item>(
             0.0f, 0.0f, page++, "<Upgrade>", item->name, item->description, item->picture, 0.0f, 0.0f,
-            k_New_Item_Info_Item_Tag, game));
+            k_Tag_New_Item_Info_Item, game));
     }
 }
 

@@ -132,22 +132,29 @@ private:
 
 }  // namespace
 
+void Max_Texture_Size(SDL_Renderer* renderer, int* width, int* height) {
+    // Where the renderer does not say: more than any picture of ours needs, little enough to decode.
+    constexpr int k_Unknown_Max_Side = 8192;
+    SDL_RendererInfo info;
+    const bool told = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.max_texture_width > 0 &&
+                      info.max_texture_height > 0;
+    *width = told ? info.max_texture_width : k_Unknown_Max_Side;
+    *height = told ? info.max_texture_height : k_Unknown_Max_Side;
+}
+
 SDL_Texture* Png_Texture_Load(SDL_Renderer* renderer, const void* bytes, size_t size, std::string* error,
                               Alpha_Cover* cover, bool* opaque) {
     if (!renderer) {
         *error = "no renderer";
         return nullptr;
     }
-    SDL_RendererInfo renderer_info;
-    if (SDL_GetRendererInfo(renderer, &renderer_info) != 0 || renderer_info.max_texture_width <= 0) {
-        renderer_info.max_texture_width = 16384;
-        renderer_info.max_texture_height = 16384;
-    }
+    int max_width = 0, max_height = 0;
+    Max_Texture_Size(renderer, &max_width, &max_height);
     if (cover) *cover = Alpha_Cover{};
     if (opaque) *opaque = false;
     Png_Reader reader(bytes, size);
     SDL_Texture* texture = nullptr;
-    if (reader.Header(renderer_info.max_texture_width, renderer_info.max_texture_height)) {
+    if (reader.Header(max_width, max_height)) {
         const Png_Header& header = reader.Size();
         texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                     static_cast<int>(header.width), static_cast<int>(header.height));

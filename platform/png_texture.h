@@ -13,6 +13,9 @@
 
 #include "platform/alpha_cover.h"
 
+// The largest texture the renderer takes, each way; where it does not say, a fixed 8192.
+void Max_Texture_Size(SDL_Renderer* renderer, int* width, int* height);
+
 // Null, with the reason, for what it does not take (not a PNG, interlaced, larger than the renderer
 // allows) or a PNG that breaks off; the caller may then try SDL_image, which takes the rest.
 // `cover`, when given, learns which blocks of the picture are not wholly clear (left unknown when

@@ -4,6 +4,7 @@
 
 #include "core/game.h"
 #include "core/level.h"
+#include "core/tags.h"
 #include "core/world_object.h"
 #include "engine_toolkit/sprite.h"
 #include "interface/energy_cell.h"
@@ -19,8 +20,6 @@ constexpr float k_Appear_Stagger = 0.05f;
 constexpr float k_Added_Appear_Delay = 0.05f;
 constexpr float k_Added_Disappear_Delay = 1.0f;
 constexpr float k_Cell_Scale = 0.5f;
-constexpr const char* k_Upgrade_Panel_Tags[] = {"<Base_Upgrade_Panel>", "<Generator_Upgrade_Panel>",
-                                                "<Turret_Upgrade_Panel>"};
 
 // Cells stand for whole hit points only, so a fraction never makes a cell of its own.
 size_t WholeHitPoints(const World_Object& owner) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/place_point.h"
+#include "core/tags.h"
 #include "engine_toolkit/particle_system.h"
 #include "engine_toolkit/sprite.h"
 #include "player/unit_support.h"
@@ -27,11 +28,11 @@ struct Ship_Look {
     int trails;
 };
 constexpr Ship_Look k_Looks[] = {
-    {"<Friendly_Destroyer>", "friendly_destroyer_sprite", "friendly_destroyer_ld_sprite",
+    {k_Tag_Friendly_Destroyer, "friendly_destroyer_sprite", "friendly_destroyer_ld_sprite",
      "friendly_destroyer_md_sprite", 1, 2},
-    {"<Friendly_Cruiser>", "friendly_cruiser_sprite", "friendly_cruiser_ld_sprite",
+    {k_Tag_Friendly_Cruiser, "friendly_cruiser_sprite", "friendly_cruiser_ld_sprite",
      "friendly_cruiser_md_sprite", 2, 4},
-    {"<Friendly_Battleship>", "friendly_battleship_sprite", "friendly_battleship_ld_sprite",
+    {k_Tag_Friendly_Battleship, "friendly_battleship_sprite", "friendly_battleship_ld_sprite",
      "friendly_battleship_md_sprite", 3, 4},
 };
 
@@ -47,9 +48,6 @@ const Ship_Look& LookOf(int kind) {
     return k_Looks[index];
 }
 
-const std::vector<const char*> k_Turret_Target_Tags = {
-    "<Fighter>",     "<Bomber>",       "<Absorber>", "<Mine_Carrier>",      "<Carrier>", "<Battleship>",
-    "<Enemy_Drone>", "<Enemy_Turret>", "<Boss>",     "<Enemy_Magnet_Mine>", "<Cruiser>"};
 }  // namespace
 
 Player_Ship_Turret::Player_Ship_Turret(const std::string& kind, const std::string& weapon_key,
@@ -109,7 +107,7 @@ bool Player_Ship_Turret::Update(const Frame& frame) {
 void Player_Ship_Turret::ChooseTarget(Engine* engine, Game* game) {
     target = nullptr;
     const std::vector<World_Object*> found = Candidates(*game->level, [](const World_Object& object) {
-        return HasTag(object, k_Turret_Target_Tags) && !object.IsDead();
+        return IsOneOf(object.tag, k_Ship_Turret_Target_Tags) && !object.IsDead();
     });
     if (World_Object* chosen = PickRandom(found, engine)) {
         target = chosen;
@@ -139,7 +137,7 @@ const char* Friendly_Ship::KeyOf(int kind) {
 }
 
 Friendly_Ship::Friendly_Ship(int kind, float x_in, float y_in, Game* game, Engine* engine)
-    : World_Object(Object_Kind::Player_Unit, "<Friendly_Ship>", 2),
+    : World_Object(Object_Kind::Player_Unit, k_Tag_Friendly_Ship, 2),
       ship_kind(kind < 1 || kind > 3 ? 1 : kind) {
     x = x_in;
     y = y_in;

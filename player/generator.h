@@ -13,8 +13,6 @@ class Animation;
 
 class Generator : public World_Object, public Marker_Holder {
 public:
-    static constexpr const char* k_Tag = "<Generator>";
-
     Generator(float x, float y, Game* game, Engine* engine);
     // A generator still standing when the level is torn down gives the shorter refill period back,
     // so the next level starts from the game data's value.

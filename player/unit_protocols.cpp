@@ -4,6 +4,7 @@
 
 #include "core/game.h"
 #include "core/level.h"
+#include "core/tags.h"
 #include "core/window.h"
 #include "core/world_object.h"
 #include "engine_toolkit/bitmap_font.h"
@@ -23,8 +24,6 @@ constexpr float k_Full_Alpha = 255.0f;
 constexpr float k_Arm_Strip_Width = 15.0f;
 constexpr uint32_t k_Upgrade_Hint_Color = 0x9BFFFFFFu;
 constexpr const char* k_Upgrade_Hint = "left click\nto upgrAde";
-constexpr const char* k_Upgrade_Panel_Tags[] = {"<Base_Upgrade_Panel>", "<Generator_Upgrade_Panel>",
-                                                "<Turret_Upgrade_Panel>"};
 
 uint32_t AlphaByte(float alpha) {
     return static_cast<uint32_t>(std::clamp(alpha, 0.0f, k_Full_Alpha));
@@ -64,9 +63,9 @@ bool AnyUpgradePanel(const Game* game) {
 
 }  // namespace
 
-const Upgrade_Panel_Row k_Base_Panel_Row = {"<Base_Upgrade_Panel>", 0.8f, 145.0f, 0.7f, false};
-const Upgrade_Panel_Row k_Generator_Panel_Row = {"<Generator_Upgrade_Panel>", 1.0f, 85.0f, 0.55f, true};
-const Upgrade_Panel_Row k_Turret_Panel_Row = {"<Turret_Upgrade_Panel>", 1.0f, 85.0f, 0.55f, true};
+const Upgrade_Panel_Row k_Base_Panel_Row = {k_Tag_Base_Upgrade_Panel, 0.8f, 145.0f, 0.7f, false};
+const Upgrade_Panel_Row k_Generator_Panel_Row = {k_Tag_Generator_Upgrade_Panel, 1.0f, 85.0f, 0.55f, true};
+const Upgrade_Panel_Row k_Turret_Panel_Row = {k_Tag_Turret_Upgrade_Panel, 1.0f, 85.0f, 0.55f, true};
 
 std::vector<Placed_Marker*> PlacedMarkers(const std::vector<Installed_Upgrade>& upgrades) {
     std::vector<Placed_Marker*> markers;

@@ -7,24 +7,6 @@
 
 namespace unit_support {
 
-bool HasTag(const World_Object& object, std::initializer_list<const char*> tags) {
-    for (const char* tag : tags) {
-        if (object.tag == tag) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool HasTag(const World_Object& object, const std::vector<const char*>& tags) {
-    for (const char* tag : tags) {
-        if (object.tag == tag) {
-            return true;
-        }
-    }
-    return false;
-}
-
 Sprite* LevelSprite(const Game* game, const std::string& name) {
     if (game == nullptr || game->level == nullptr) {
         return nullptr;

@@ -1,15 +1,16 @@
 #pragma once
-// Small steps the player's units share: finding objects by tag, the random pick of the k-th
+// Small steps the player's units share: what the hunters aim at, the random pick of the k-th
 // candidate in list order, the aim window, sprites of the level and the explosion sounds.
 
+#include <array>
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/game.h"
 #include "core/level.h"
+#include "core/tags.h"
 #include "core/world_object.h"
 #include "engine_toolkit/particle_system.h"
 
@@ -20,8 +21,10 @@ namespace unit_support {
 constexpr float k_Pi = 3.14159265f;
 constexpr float k_Half_Pi = k_Pi / 2.0f;
 
-bool HasTag(const World_Object& object, std::initializer_list<const char*> tags);
-bool HasTag(const World_Object& object, const std::vector<const char*>& tags);
+// What the base's drones and the extra turrets aim at: every enemy but the enemy turrets.
+inline constexpr std::array k_Unit_Target_Tags = {
+    k_Tag_Fighter,    k_Tag_Bomber,      k_Tag_Absorber, k_Tag_Mine_Carrier,      k_Tag_Carrier,
+    k_Tag_Battleship, k_Tag_Enemy_Drone, k_Tag_Boss,     k_Tag_Enemy_Magnet_Mine, k_Tag_Cruiser};
 
 // Draws k = Random_Int(1, n) and returns the k-th candidate, or null with no draw when there are
 // none.

@@ -1,6 +1,7 @@
 #include "player/wall.h"
 
 #include "core/place_point.h"
+#include "core/tags.h"
 #include "engine_toolkit/sprite.h"
 #include "player/unit_support.h"
 
@@ -14,7 +15,7 @@ constexpr float k_Fade_In_Rate = 1000.0f;
 }  // namespace
 
 Wall::Wall(float x_in, float y_in, const std::string& kind, Game* game, Engine* engine)
-    : World_Object(Object_Kind::Player_Unit, "<Wall>", 4), wall_kind(kind.substr(0, k_Kind_Length)) {
+    : World_Object(Object_Kind::Player_Unit, k_Tag_Wall, 4), wall_kind(kind.substr(0, k_Kind_Length)) {
     (void)engine;
     x = x_in;
     y = y_in;

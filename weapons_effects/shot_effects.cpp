@@ -4,6 +4,7 @@
 
 #include "core/game.h"
 #include "core/level.h"
+#include "core/tags.h"
 #include "weapons_effects/explosion.h"
 #include "weapons_effects/floating_text.h"
 #include "weapons_effects/particle_effects.h"
@@ -37,6 +38,6 @@ void AddEmpFlash(float x, float y, Game* game) {
 void AddJammedMessage(float x, float y, Game* game) {
     if (game != nullptr) {
         game->AddElement(
-            std::make_unique<Float_Message>(x, y, "font_normal", "Jammed", "<Score_Text>", game));
+            std::make_unique<Float_Message>(x, y, "font_normal", "Jammed", k_Tag_Score_Text, game));
     }
 }

@@ -10,6 +10,7 @@
 #include "bonuses_upgrades/bonus_bar.h"
 #include "core/game.h"
 #include "core/level.h"
+#include "core/tags.h"
 #include "engine_toolkit/sprite.h"
 #include "interface/unit_bar.h"
 #include "player/generator.h"
@@ -73,7 +74,7 @@ public:
         stats.bonus_hp = 1;
         stats.bonus_lifetime = 10;
         stats.energy_refill_countdown = 1000;
-        auto bar = std::make_unique<Bonus_Bar>(984.0f, 100.0f, 0.0f, 0.0f, Bonus_Bar::k_Tag, game.get());
+        auto bar = std::make_unique<Bonus_Bar>(984.0f, 100.0f, 0.0f, 0.0f, k_Tag_Game_Panel, game.get());
         game->bonus_bar = bar.get();
         game->AddElement(std::move(bar));
         auto units =

@@ -15,6 +15,7 @@
 #include "core/music_player.h"
 #include "core/screen_hooks.h"
 #include "core/spawn_table.h"
+#include "core/tags.h"
 #include "core/wave.h"
 #include "core/window.h"
 #include "core/world_object.h"
@@ -120,7 +121,7 @@ protected:
     }
 
     Music_Player* AddMusicPlayer() {
-        auto player = std::make_unique<Music_Player>(k_Music_Player_Tag, 0.0f, 0.0f, game.get(), &engine);
+        auto player = std::make_unique<Music_Player>(k_Tag_Music_Player, 0.0f, 0.0f, game.get(), &engine);
         game->music_player = player.get();
         game->AddElement(std::move(player));
         return game->music_player.Get();

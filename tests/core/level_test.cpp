@@ -1,4 +1,5 @@
 #include "core/level.h"
+#include "core/tags.h"
 
 #include <gtest/gtest.h>
 
@@ -450,7 +451,7 @@ TEST_F(Level_Test, ALevelWithoutWavesIsWonOnceNoEnemyIsLeft) {
 TEST_F(Level_Test, AMusicPlayerThatHasGoneIsLeftAloneAtTheLevelEnd) {
     AddMusicPlayer()->Close(game.get());
     game->Update(&engine, 0.25f);  // nothing to fade out: it leaves in its first update
-    EXPECT_FALSE(game->HasElement(k_Music_Player_Tag));
+    EXPECT_FALSE(game->HasElement(k_Tag_Music_Player));
     EXPECT_EQ(game->music_player.Get(), nullptr);
     level().waves.push_back(std::make_unique<Wave>(1, 0.25f, &engine, game.get()));
     level().wave_count = 1;

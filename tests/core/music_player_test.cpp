@@ -1,4 +1,5 @@
 #include "core/music_player.h"
+#include "core/tags.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ protected:
         }
         engine.Add_File(k_Music_Script, script);
         Build_Game();
-        player = std::make_unique<Music_Player>(k_Music_Player_Tag, 0.0f, 0.0f, game.get(), &engine);
+        player = std::make_unique<Music_Player>(k_Tag_Music_Player, 0.0f, 0.0f, game.get(), &engine);
     }
     void TearDown() override {
         player.reset();
@@ -125,7 +126,7 @@ TEST_F(Music_Player_Test, StopEndsTheStreamAndTheSameTrackCanPlayAgain) {
 }
 
 TEST_F(Music_Player_Test, ClosingWaitsOutTheDelayThenFadesOutAndEnds) {
-    player = std::make_unique<Music_Player>(k_Music_Player_Tag, 0.0f, 1.0f, game.get(), &engine);
+    player = std::make_unique<Music_Player>(k_Tag_Music_Player, 0.0f, 1.0f, game.get(), &engine);
     Play("ingame_theme1");
     for (int frame = 0; frame < 6; ++frame) {
         Step();
@@ -146,7 +147,7 @@ TEST_F(Music_Player_Test, ClosingWaitsOutTheDelayThenFadesOutAndEnds) {
 }
 
 TEST_F(Music_Player_Test, NothingHappensDuringTheAppearDelay) {
-    player = std::make_unique<Music_Player>(k_Music_Player_Tag, 1.0f, 0.0f, game.get(), &engine);
+    player = std::make_unique<Music_Player>(k_Tag_Music_Player, 1.0f, 0.0f, game.get(), &engine);
     Play("ingame_theme1");
     Step();
     EXPECT_EQ(Channel().volume, 0);

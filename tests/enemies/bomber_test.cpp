@@ -130,7 +130,7 @@ TEST_F(Bomber_Test, ADeadTargetEndsTheStayBeforeTheNextChoice) {
 }
 
 TEST_F(Bomber_Test, AUnitDeathMakesItPickAnotherTheBasesFallOnlyLetsGo) {
-    Stand_In_Unit* base = AddUnit("<Player_Base>", 500, 600);
+    Player_Base* base = AddBase(500, 600);
     Stand_In_Unit* turret = AddUnit("<Player_Turret>", 600, 600);
     Bomber* bomber = StationedOn(base);
     engine.Script_Random_Int({1});
@@ -138,9 +138,6 @@ TEST_F(Bomber_Test, AUnitDeathMakesItPickAnotherTheBasesFallOnlyLetsGo) {
     ASSERT_EQ(bomber->target.Get(), base);
     game->level->DropTargetsOn(turret, &engine, game.get());
     EXPECT_EQ(bomber->target.Get(), base);
-    game->level->DropTargetsOn(base, &engine, game.get());
-    EXPECT_EQ(bomber->target.Get(), nullptr);
-    EXPECT_FALSE(bomber->stationed);
 
     engine.Script_Random_Int({2});
     bomber->ChooseTarget(&engine, game.get());
@@ -149,6 +146,11 @@ TEST_F(Bomber_Test, AUnitDeathMakesItPickAnotherTheBasesFallOnlyLetsGo) {
     game->level->DropTargetsOn(turret, &engine, game.get());
     EXPECT_EQ(bomber->target.Get(), base);
     EXPECT_TRUE(bomber->stationed);
+
+    // With the turret still standing it picks nothing.
+    Fall(base);
+    EXPECT_EQ(bomber->target.Get(), nullptr);
+    EXPECT_FALSE(bomber->stationed);
 }
 
 TEST_F(Bomber_Test, AnEmpWaveDisablesItInThatFrameWhateverItsResistance) {

@@ -14,6 +14,7 @@
 #include "core/place_point.h"
 #include "core/world_object.h"
 #include "engine_toolkit/sprite.h"
+#include "player/player_base.h"
 #include "tests/support/fake_game_fixture.h"
 
 // A player unit whose death the test decides; it remembers which targets were dropped on it.
@@ -112,6 +113,20 @@ protected:
 
     Stand_In_Unit* AddUnit(const std::string& unit_tag, float unit_x, float unit_y) {
         return Add(std::make_unique<Stand_In_Unit>(unit_tag, unit_x, unit_y));
+    }
+    // The player's real base, faded in: a target like any unit, until the test makes it fall.
+    Player_Base* AddBase(float base_x, float base_y) {
+        Player_Base* base = Add(std::make_unique<Player_Base>(base_x, base_y, 0, game.get(), &engine));
+        base->appearing = false;
+        base->alpha = 255;
+        return base;
+    }
+    // The frame of the base's fall, its own update alone: what it tells the world is seen before
+    // anything else in the list runs.
+    void Fall(Player_Base* base) {
+        base->hit_points = 0;
+        base->Update(game->MakeFrame(&engine, k_Dt));
+        ASSERT_TRUE(base->dying);
     }
     Place_Point* AddCell(int cell_x, int cell_y) {
         game->placement_grid.push_back(

@@ -162,6 +162,49 @@ TEST_F(Progress_File, AMissingFileReadsAsEmptyAndAnUnreadableOneIsMovedAsideNeve
     EXPECT_EQ(Read(path_), "<Unlocks> 7 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
 }
 
+// A save looks at the old file first: the log says why it could not be read and what became of
+// it, and a file that cannot be moved aside is never written over.
+TEST_F(Progress_File, ASaveSetsAnUnreadableFileAsideSayingWhyOrLeavesItAlone) {
+    const std::string aside = path_ + ".bad";
+    enum class Aside { None, Older_File, Folder };
+    const struct Case {
+        std::string text;
+        Aside aside;
+        std::vector<std::string> log;
+    } cases[] = {
+        {std::string(k_Max_Progress_Bytes + 1, '1'),
+         Aside::None,
+         {path_ + ": larger than 4096 bytes", path_ + " could not be read: moved it aside to " + aside}},
+        {std::string("\x89PNG\0\x01", 6),
+         Aside::Older_File,
+         {path_ + ": not a text file",
+          path_ + " could not be read: moved it aside to " + aside + ", replacing the older one there"}},
+        {"<Unlocks> none\n",
+         Aside::Folder,
+         {path_ + ": number 1 is no whole number; reading stops there", path_ + ": no numbers",
+          path_ + " could not be read nor moved aside to " + aside + " (Is a directory)",
+          path_ + " could not be saved: the unreadable file stays as it is"}},
+    };
+    game->upgrade_points = 7;
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(aside);
+        if (c.aside == Aside::Older_File) std::ofstream(aside) << "an older damaged file";
+        if (c.aside == Aside::Folder) std::filesystem::create_directory(aside);
+        std::ofstream(path_, std::ios::binary) << c.text;
+        engine.log_lines.clear();
+        const bool kept = c.aside == Aside::Folder;
+        EXPECT_EQ(Save_Progress(game.get(), &engine, path_), !kept);
+        EXPECT_EQ(engine.log_lines, c.log);
+        if (kept) {
+            EXPECT_EQ(Read(path_), c.text) << "never written over";
+            EXPECT_TRUE(std::filesystem::is_directory(aside));
+        } else {
+            EXPECT_EQ(Read(aside), c.text);
+            EXPECT_EQ(Read(path_), "<Unlocks> 7 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
+        }
+    }
+}
+
 TEST_F(Progress_File, ASaveThatCannotBeWrittenSaysSoAndLeavesNothing) {
     const std::string nowhere = dir_ + "/missing/p9.px";
     EXPECT_FALSE(Save_Progress(game.get(), &engine, nowhere));

@@ -180,11 +180,21 @@ TEST_F(Sound_Test, FreesAcceptZeroUnknownAndFreedHandles) {
     EXPECT_EQ(engine->Music_Load("missing.mod"), 0u);
 }
 
+// Effects that are there load and play nothing, so the game reports none of them missing; one that
+// is not there still fails.
 TEST_F(Sound_Test, WithoutSoundTheGameRunsSilent) {
     engine->System_Shutdown();
     ASSERT_TRUE(Initiate({}, 800, 600, false));
-    EXPECT_EQ(engine->Effect_Load("beep.wav"), 0u);
+    const HEFFECT silent = engine->Effect_Load("beep.wav");
+    EXPECT_NE(silent, 0u);
+    EXPECT_EQ(engine->Effect_PlayEx(silent, 100), 0u);
+    EXPECT_EQ(engine->Effect_Load("missing.wav"), 0u);
     EXPECT_EQ(engine->Stream_Load("beep.wav"), 0u);
     EXPECT_EQ(engine->Effect_PlayEx(effect, 100), 0u);
     EXPECT_FALSE(engine->Channel_IsPlaying(1u << Sound_Mixer::k_Channel_Bits));
+
+    // Named while silent, gone with the engine: the next start with sound knows none of them.
+    engine->System_Shutdown();
+    ASSERT_TRUE(Initiate());
+    EXPECT_EQ(engine->Effect_PlayEx(silent, 100), 0u);
 }

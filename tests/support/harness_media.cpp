@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <vorbis/vorbisenc.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +30,31 @@ void Put_U16(std::string& out, uint16_t value) {
     out.push_back(static_cast<char>(value >> 8));
 }
 
+void Put_U32_Big(std::string& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
+}
+
+// Length, type, data and the CRC over type and data.
+void Put_Chunk(std::string& out, const char* type, const std::string& data) {
+    Put_U32_Big(out, static_cast<uint32_t>(data.size()));
+    const std::string typed = std::string(type, 4) + data;
+    out += typed;
+    Put_U32_Big(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()),
+                                                 static_cast<uInt>(typed.size()))));
+}
+
 }  // namespace
+
+std::string Harness_Media::Png_Header(uint32_t width, uint32_t height) {
+    std::string header;
+    Put_U32_Big(header, width);
+    Put_U32_Big(header, height);
+    header += std::string("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA; methods 0, not interlaced
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    Put_Chunk(png, "IHDR", header);
+    Put_Chunk(png, "IEND", "");
+    return png;
+}
 
 std::string Harness_Media::Make_Wav(float seconds, int rate) {
     const uint32_t samples = static_cast<uint32_t>(seconds * static_cast<float>(rate));

@@ -12,6 +12,9 @@ public:
     static std::string Make_Ogg(float seconds, int rate = 44100, int channels = 2);
     // A PNG of one colour (0xAARRGGBB).
     static bool Write_Png(const std::string& path, int width, int height, uint32_t argb);
+    // The bytes of a PNG that claims any size: a sound 8-bit RGBA header chunk, then the end, no
+    // pixels.
+    static std::string Png_Header(uint32_t width, uint32_t height);
     static bool Write_File(const std::string& path, const std::string& bytes);
     // Pixels of a PNG within the box [x1, x2) x [y1, y2), cut to the picture, with a channel above
     // `threshold`; -1 when the file does not load.
