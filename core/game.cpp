@@ -269,7 +269,7 @@ bool Game::Update(Engine* engine, float dt) {
         UpdatePlacePoints(frame);
     }
     if (level_running) {
-        UpdateLevel(engine, dt);
+        UpdateLevel(frame);
     }
     return quit_requested && elements.empty();
 }
@@ -303,7 +303,8 @@ void Game::UpdatePlacePoints(const Frame& frame) {
     }
 }
 
-void Game::UpdateLevel(Engine* engine, float dt) {
+void Game::UpdateLevel(const Frame& frame) {
+    Engine* engine = frame.engine;
     if (!pointer_over_element && engine->Input_KeyDown(KEY_LBUTTON)) {
         // A click on empty space during a level closes the unit panels.
         for (const char* tag : k_Unit_Panel_Tags) {
@@ -313,7 +314,7 @@ void Game::UpdateLevel(Engine* engine, float dt) {
     if (!level) {
         return;
     }
-    level->Update(engine, dt, this);
+    level->Update(frame);
     if (level && !level->won && !level->failed && !paused) {
         HandleKeys(engine);
     }
@@ -344,7 +345,7 @@ void Game::Render(Engine* engine, float dt) {
         RenderLayer(frame, 5);
     }
     if (level_running && level) {
-        level->Render(engine, dt, this);
+        level->Render(frame);
     }
     for (Draw_Layer layer = 4; layer >= 1; --layer) {
         RenderLayer(frame, layer);

@@ -240,7 +240,7 @@ private:
     void LoadSounds(Engine* engine);
     void UpdateElements(const Frame& frame);
     void UpdatePlacePoints(const Frame& frame);
-    void UpdateLevel(Engine* engine, float dt);
+    void UpdateLevel(const Frame& frame);
     void HandleKeys(Engine* engine);
     void RenderLayer(const Frame& frame, Draw_Layer layer);
 };

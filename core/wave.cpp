@@ -55,19 +55,23 @@ Wave::Wave(int number_in, float duration_in, Engine* engine, Game* game)
     (void)game;
 }
 
-void Wave::Update(float dt, Engine* engine, Game* game) {
+std::optional<Wave_Clock> Wave::Update(const Frame& frame) {
     if (elapsed >= duration) {
         elapsed = duration;
         spawning = false;
     }
-    Level* level = game->level.get();
-    if (!spawning || level == nullptr) {
-        return;
+    if (!spawning || frame.game->level == nullptr) {
+        return std::nullopt;
     }
-    level->current_wave_duration = duration;
-    elapsed += dt;
-    level->current_wave_elapsed = elapsed;
+    elapsed += frame.dt;
+    RunSpawnLines(frame);
+    return Wave_Clock{duration, elapsed};
+}
 
+void Wave::RunSpawnLines(const Frame& frame) {
+    const float dt = frame.dt;
+    Engine* engine = frame.engine;
+    Game* game = frame.game;
     // A walk that removes a line ends for this frame.
     for (size_t i = 0; i < spawn_lines.size(); ++i) {
         Spawn_Group_Entry& line = *spawn_lines[i];

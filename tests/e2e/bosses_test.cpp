@@ -91,7 +91,7 @@ protected:
     }
 
     void Frames(int count) {
-        for (int i = 0; i < count; ++i) game->level->Update(engine, k_Dt, game);
+        for (int i = 0; i < count; ++i) game->level->Update(game->MakeFrame(engine, k_Dt));
     }
 };
 
@@ -140,7 +140,7 @@ TEST_F(Boss_Fights, AFixtureLevelOfBossWavesPlaysToItsWin) {
     OpenLevel();
     bool final_shot = false, final_seen = false;
     for (int frame = 0; frame < 600 * 60 && !game->level->won && !game->level->failed; ++frame) {
-        game->level->Update(engine, k_Dt, game);
+        game->level->Update(game->MakeFrame(engine, k_Dt));
         for (const auto& object : game->level->world) {
             if (auto* last = dynamic_cast<Boss_Krollmox2*>(object.get())) {
                 final_seen = true;

@@ -63,7 +63,7 @@ protected:
     }
 
     void Frames(int count) {
-        for (int i = 0; i < count; ++i) game->level->Update(engine, k_Dt, game);
+        for (int i = 0; i < count; ++i) game->level->Update(game->MakeFrame(engine, k_Dt));
     }
 
     // Draws one frame of the whole game, and saves it when named.

@@ -92,7 +92,7 @@ protected:
     }
 
     void Frames(int count) {
-        for (int i = 0; i < count; ++i) game->level->Update(engine, k_Dt, game);
+        for (int i = 0; i < count; ++i) game->level->Update(game->MakeFrame(engine, k_Dt));
     }
 };
 
@@ -165,7 +165,7 @@ TEST_F(Heavy_Ships, AFixtureLevelOfEveryKindPlaysToItsWinAndToItsLoss) {
         int expected_score = 0, expected_kills = 0, ships_seen = 0;
         bool battle_shot = false;
         for (int frame = 0; frame < 240 * 60 && !game->level->won && !game->level->failed; ++frame) {
-            game->level->Update(engine, k_Dt, game);
+            game->level->Update(game->MakeFrame(engine, k_Dt));
             if (!battle_shot && OnScreenEnemies() >= 2) {
                 EXPECT_TRUE(
                     fs::exists(Snapshot(win ? "heavy_ships_battle.png" : "heavy_ships_battle_lost.png")));
