@@ -37,11 +37,11 @@
 #include "data_format/data_words.h"
 #include "engine_toolkit/engine.h"
 #include "engine_toolkit/sprite.h"
+#include "harness/harness_game.h"
+#include "harness/harness_settings.h"
 #include "interface/new_item_info.h"
 #include "interface/text_button.h"
 #include "interface/unit_bar.h"
-#include "tests/core/fixture_settings.h"
-#include "tests/support/harness_game.h"
 
 namespace {
 
@@ -242,7 +242,7 @@ struct Figure {
 Figure Play_Level(const std::string& section, double seconds) {
     Figure figure;
     Harness_Game run;
-    Settings settings = Fixture_Settings();
+    Settings settings = Harness_Settings();
     settings.screen_width = k_Width;
     settings.screen_height = k_Height;
     settings.windowed = true;

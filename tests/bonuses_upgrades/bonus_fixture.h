@@ -22,6 +22,9 @@
 // Public, so the cases of a table can read the game through the fixture they are handed.
 class Bonus_Fixture : public Player_Fixture {
 public:
+    using Player_Fixture::Add;
+    using Player_Fixture::Count_Kind_Of;
+    using Player_Fixture::Count_Tag;
     using Player_Fixture::engine;
     using Player_Fixture::game;
 
@@ -92,12 +95,6 @@ public:
     Generator* AddGenerator(float x = 300, float y = 300) {
         return Add(std::make_unique<Generator>(x, y, game.get(), &engine));
     }
-    template <class T>
-    T* Add(std::unique_ptr<T> object) {
-        T* raw = object.get();
-        game->level->AddObject(std::move(object));
-        return raw;
-    }
     // Units are alive once faded in.
     void SettleUnits() {
         for (int i = 0; i < 40; ++i) Step();
@@ -132,20 +129,6 @@ public:
             if (item->tag == tag && skip-- == 0) return item.get();
         }
         return nullptr;
-    }
-
-    template <class T>
-    int Count_Kind_Of() const {
-        int count = 0;
-        for (const auto& object : game->level->world)
-            count += dynamic_cast<const T*>(object.get()) != nullptr;
-        return count;
-    }
-
-    int Count_Tag(const std::string& tag) const {
-        int count = 0;
-        for (const auto& object : game->level->world) count += object->tag == tag;
-        return count;
     }
 
     int Indicators(const std::string& kind) {

@@ -8,8 +8,8 @@
 #include "core/settings.h"
 #include "core/world_object.h"
 #include "engine_toolkit/bitmap_font.h"
-#include "tests/core/game_fixture.h"
-#include "tests/support/harness_temp_dir.h"
+#include "harness/harness_temp_dir.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 

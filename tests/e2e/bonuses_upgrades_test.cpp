@@ -15,10 +15,10 @@
 #include "core/level.h"
 #include "core/tags.h"
 #include "engine_toolkit/engine.h"
+#include "harness/harness_temp_dir.h"
 #include "platform/sdl_engine.h"
 #include "player/player_base.h"
 #include "player/player_turret.h"
-#include "tests/support/harness_temp_dir.h"
 
 namespace fs = std::filesystem;
 

@@ -14,7 +14,7 @@
 #include "core/game_kinds.h"
 #include "core/level.h"
 #include "engine_toolkit/engine.h"
-#include "tests/support/harness_game_world.h"
+#include "harness/harness_game_world.h"
 
 namespace fs = std::filesystem;
 

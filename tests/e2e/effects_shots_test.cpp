@@ -14,7 +14,7 @@
 #include "core/level.h"
 #include "core/tags.h"
 #include "engine_toolkit/engine.h"
-#include "tests/support/harness_game_world.h"
+#include "harness/harness_game_world.h"
 #include "tests/support/harness_media.h"
 #include "weapons_effects/explosion.h"
 #include "weapons_effects/floating_text.h"

@@ -10,16 +10,16 @@
 #include "core/game.h"
 #include "core/music_player.h"
 #include "core/tags.h"
+#include "harness/harness_game.h"
+#include "harness/harness_settings.h"
 #include "interface/credits.h"
 #include "interface/logo.h"
 #include "interface/main_menu.h"
-#include "tests/core/fixture_settings.h"
-#include "tests/support/harness_game.h"
 
 namespace {
 
 Settings First_Start(bool english) {
-    Settings settings = Fixture_Settings();
+    Settings settings = Harness_Settings();
     settings.screen_width = 1024;
     settings.screen_height = 768;
     settings.windowed = true;

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "core/entry_point.h"
+#include "harness/harness_temp_dir.h"
 #include "platform/sdl_engine.h"
-#include "tests/support/harness_temp_dir.h"
 
 namespace {
 

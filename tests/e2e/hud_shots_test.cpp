@@ -13,10 +13,10 @@
 #include "core/game.h"
 #include "core/game_kinds.h"
 #include "core/level.h"
-#include "core/screen_hooks.h"
 #include "core/settings.h"
 #include "engine_toolkit/bitmap_font.h"
 #include "engine_toolkit/engine.h"
+#include "harness/harness_game_world.h"
 #include "interface/cursor.h"
 #include "interface/energy_panel.h"
 #include "interface/game_panels.h"
@@ -24,8 +24,8 @@
 #include "interface/options.h"
 #include "interface/static_background.h"
 #include "interface/unit_bar.h"
-#include "tests/support/harness_game_world.h"
 #include "tests/support/harness_media.h"
+#include "tests/support/kind_tables.h"
 
 namespace fs = std::filesystem;
 
@@ -60,7 +60,7 @@ protected:
     }
     void TearDown() override {
         world_.Stop();
-        Screen_Table() = Screen_Hooks{};
+        Reset_Kind_Tables();
     }
 
     // The game's element walk for a while, without the level's own update.

@@ -19,13 +19,13 @@
 #include "core/tags.h"
 #include "core/upgrade_item.h"
 #include "core/wave.h"
+#include "harness/harness_game.h"
+#include "harness/harness_settings.h"
 #include "interface/menu_item.h"
 #include "interface/new_item_info.h"
 #include "interface/progress_file.h"
 #include "interface/unit_bar.h"
 #include "interface/window_button.h"
-#include "tests/core/fixture_settings.h"
-#include "tests/support/harness_game.h"
 
 namespace {
 
@@ -164,7 +164,7 @@ protected:
 }  // namespace
 
 TEST_F(Level_Flow, ALevelIsBriefedArrangedWonAndContinuedAfterARestart) {
-    Settings settings = Fixture_Settings();
+    Settings settings = Harness_Settings();
     settings.screen_width = 1024;
     settings.screen_height = 768;
     settings.windowed = true;

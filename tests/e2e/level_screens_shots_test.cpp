@@ -12,21 +12,21 @@
 #include "core/level.h"
 #include "core/screen_hooks.h"
 #include "core/tags.h"
+#include "harness/harness_game.h"
+#include "harness/harness_settings.h"
 #include "interface/arrange_phase.h"
 #include "interface/briefing.h"
 #include "interface/game_complete.h"
 #include "interface/level_complete.h"
 #include "interface/level_fail.h"
 #include "interface/new_item_info.h"
-#include "tests/core/fixture_settings.h"
-#include "tests/support/harness_game.h"
 
 namespace {
 
 class Level_Screens_Shots : public ::testing::Test {
 protected:
     void SetUp() override {
-        Settings settings = Fixture_Settings();
+        Settings settings = Harness_Settings();
         settings.screen_width = 1024;
         settings.screen_height = 768;
         settings.windowed = true;

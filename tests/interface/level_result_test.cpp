@@ -11,11 +11,11 @@
 #include "core/settings.h"
 #include "core/tags.h"
 #include "engine_toolkit/sprite.h"
+#include "harness/harness_temp_dir.h"
 #include "interface/game_complete.h"
 #include "interface/level_complete.h"
 #include "interface/level_fail.h"
 #include "tests/interface/level_screens_fixture.h"
-#include "tests/support/harness_temp_dir.h"
 
 namespace {
 

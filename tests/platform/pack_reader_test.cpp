@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "harness/harness_temp_dir.h"
 #include "platform/pack_files.h"
 #include "tests/platform/test_packs.h"
 #include "tests/support/harness_media.h"
-#include "tests/support/harness_temp_dir.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <string>
 
+#include "harness/harness_temp_dir.h"
 #include "tests/support/harness_media.h"
-#include "tests/support/harness_temp_dir.h"
 
 namespace {
 

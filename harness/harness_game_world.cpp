@@ -1,4 +1,4 @@
-#include "tests/support/harness_game_world.h"
+#include "harness/harness_game_world.h"
 
 #include <filesystem>
 #include <fstream>
@@ -8,8 +8,8 @@
 #include "core/level.h"
 #include "core/settings.h"
 #include "engine_toolkit/engine.h"
+#include "harness/harness_game.h"
 #include "platform/sdl_engine.h"
-#include "tests/support/harness_game.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "tests/support/harness_game.h"
+#include "harness/harness_game.h"
 
 #include <time.h>
 
@@ -9,8 +9,8 @@
 #include "core/game.h"
 #include "core/game_kinds.h"
 #include "engine_toolkit/engine.h"
+#include "harness/harness_game_world.h"
 #include "platform/sdl_engine.h"
-#include "tests/support/harness_game_world.h"
 
 #ifndef STARVAULT_HARNESS_RUN_DIR
 #error "the run folder comes from the build"
