@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/fixture_settings.h"
+#include "harness/harness_settings.h"
 #include "tests/support/fake_engine.h"
 
 namespace {
@@ -63,7 +63,7 @@ protected:
     }
 
     Counting_Engine engine;
-    Settings settings = Fixture_Settings();
+    Settings settings = Harness_Settings();
     Game_Audio audio{settings};
     std::vector<HEFFECT> family;
 };
