@@ -10,16 +10,6 @@
 
 namespace {
 
-// Counts the numbers drawn, so a test sees that a silent pick drew none.
-class Counting_Engine : public Fake_Engine {
-public:
-    int Random_Int(int min, int max) override {
-        ++random_ints;
-        return Fake_Engine::Random_Int(min, max);
-    }
-    int random_ints = 0;
-};
-
 enum class Sound_State { On, Switched_Off, No_Device };
 
 enum class Call { Play, Play_On_Idle, Play_One_Of, Play_One_Of_On_Idle, Play_Always, Play_Always_On_Idle };

@@ -158,3 +158,13 @@ private:
     float mouse_x_ = 0, mouse_y_ = 0;
     std::set<int> keys_down_, keys_held_;
 };
+
+// Counts the numbers drawn, so a test sees that a silent sound or hit drew none.
+class Counting_Engine : public Fake_Engine {
+public:
+    int Random_Int(int min, int max) override {
+        ++random_ints;
+        return Fake_Engine::Random_Int(min, max);
+    }
+    int random_ints = 0;
+};

@@ -13,16 +13,6 @@
 #include "core/world_object.h"
 #include "tests/support/fake_game_fixture.h"
 
-// Counts the numbers drawn, so a test sees that a silent hit drew none.
-class Counting_Engine : public Fake_Engine {
-public:
-    int Random_Int(int min, int max) override {
-        ++random_ints;
-        return Fake_Engine::Random_Int(min, max);
-    }
-    int random_ints = 0;
-};
-
 // A world object with a 40 px box round its position that writes what shots call on it.
 class Target : public World_Object {
 public:
