@@ -146,7 +146,7 @@ bool Bonus_Indicator::Update(const Frame& frame) {
     if (CountDownDelay(Delay_Phase::Appear, dt) && may_fade_in) {
         alpha += k_Indicator_Fade_In * dt;
         if (alpha >= k_Full) {
-            ApplyEffect(game, frame.engine);
+            ApplyEffect(frame.engine, game);
             may_fade_in = false;
             alpha = k_Full;
             appearing = false;
@@ -173,7 +173,7 @@ bool Bonus_Indicator::Update(const Frame& frame) {
     return true;
 }
 
-void Bonus_Indicator::ApplyEffect(Game* game, Engine* engine) {
+void Bonus_Indicator::ApplyEffect(Engine* engine, Game* game) {
     if (game->level == nullptr) return;
     Bonus_Bar* bar = game->bonus_bar.Get();
     if (bar != nullptr) {

@@ -30,7 +30,7 @@ public:
     float duration = 0;
 
 private:
-    void ApplyEffect(Game* game, Engine* engine);
+    void ApplyEffect(Engine* engine, Game* game);
     void RevertEffect(Game* game);
 };
 

@@ -87,13 +87,13 @@ Upgrade_Item* FirstItem(const std::string& item_tag, Game* game) {
     return nullptr;
 }
 
-void AddTimed(const std::string& kind, Game* game, Engine* engine) {
+void AddTimed(const std::string& kind, Engine* engine, Game* game) {
     if (Bonus_Bar* bar = game->bonus_bar.Get()) bar->AddBonus(kind, game, engine);
 }
 
 // A unit button on the bar while it has room; at exactly seven the player is told, once at a time.
 // True when a button was added.
-bool GiveUnitButton(const Unit_Kind& unit, float popup_x, float popup_y, Game* game, Engine* engine) {
+bool GiveUnitButton(const Unit_Kind& unit, float popup_x, float popup_y, Engine* engine, Game* game) {
     Unit_Bar* bar = game->unit_bar.Get();
     if (bar == nullptr) return false;
     const int count = bar->Count();
@@ -125,7 +125,7 @@ int CountFreeCells(const Game& game) {
     return free;
 }
 
-void LayMineField(Game* game, Engine* engine) {
+void LayMineField(Engine* engine, Game* game) {
     if (game->level == nullptr) return;
     const int mines = std::min(CountFreeCells(*game), k_Mine_Field_Size);
     for (int i = 0; i < mines; ++i) {
@@ -157,7 +157,7 @@ void FullRepair(Game* game) {
     }
 }
 
-void RandomRepair(Game* game, Engine* engine) {
+void RandomRepair(Engine* engine, Game* game) {
     if (game->level == nullptr) return;
     std::vector<World_Object*> units;
     for (const std::unique_ptr<World_Object>& object : game->level->world) {
@@ -167,36 +167,36 @@ void RandomRepair(Game* game, Engine* engine) {
     Repair(*units[static_cast<size_t>(engine->Random_Int(1, static_cast<int>(units.size())) - 1)], *game);
 }
 
-void FillEnergy(Game* game, Engine* engine) {
+void FillEnergy(Engine* engine, Game* game) {
     game->stats.energy_cells = game->stats.max_energy_cells;
     game->audio.Play(engine, game->sounds.energy);
 }
 
 // The random bonus: one of seventeen outcomes, most of them silent.
-void RandomBonus(float x, float y, Game* game, Engine* engine) {
+void RandomBonus(float x, float y, Engine* engine, Game* game) {
     const float popup_x = static_cast<float>(game->screen_width / 2 - 440);
     switch (engine->Random_Int(1, 17)) {
         case 1:
-            AddTimed(k_Tag_Bonus_ROF, game, engine);
+            AddTimed(k_Tag_Bonus_ROF, engine, game);
             break;
         case 2:
-            AddTimed(k_Tag_Bonus_Shield, game, engine);
+            AddTimed(k_Tag_Bonus_Shield, engine, game);
             break;
         case 3:
-            AddTimed(k_Tag_Bonus_Plasma, game, engine);
+            AddTimed(k_Tag_Bonus_Plasma, engine, game);
             break;
         case 4:
-            AddTimed(k_Tag_Bonus_Missile, game, engine);
+            AddTimed(k_Tag_Bonus_Missile, engine, game);
             break;
         case 5:
-            AddTimed(k_Tag_Bonus_Beam, game, engine);
+            AddTimed(k_Tag_Bonus_Beam, engine, game);
             break;
         case 6:
-            AddTimed(k_Tag_Bonus_Superweapon, game, engine);
+            AddTimed(k_Tag_Bonus_Superweapon, engine, game);
             break;
         case 7:
-            AddTimed(k_Tag_Bonus_Gauss_Gun, game, engine);
-            FillEnergy(game, engine);
+            AddTimed(k_Tag_Bonus_Gauss_Gun, engine, game);
+            FillEnergy(engine, game);
             break;
         case 8:
             FullRepair(game);
@@ -211,23 +211,23 @@ void RandomBonus(float x, float y, Game* game, Engine* engine) {
             game->audio.Play(engine, game->sounds.emp_strike);
             break;
         case 11:
-            GiveUnitButton({"", k_Tag_Player_Mine}, popup_x, 65, game, engine);
+            GiveUnitButton({"", k_Tag_Player_Mine}, popup_x, 65, engine, game);
             break;
         case 12:
-            GiveUnitButton({"", k_Tag_Extra_Turret}, popup_x, 65, game, engine);
+            GiveUnitButton({"", k_Tag_Extra_Turret}, popup_x, 65, engine, game);
             break;
         case 13:
-            GiveUnitButton({"", k_Tag_Asteroid}, popup_x, 65, game, engine);
+            GiveUnitButton({"", k_Tag_Asteroid}, popup_x, 65, engine, game);
             break;
         case 14:
             game->AddToWorld(std::make_unique<Player_Magnet_Mine>(x, y, game, engine));
             game->audio.Play(engine, game->sounds.mine);
             break;
         case 15:
-            LayMineField(game, engine);
+            LayMineField(engine, game);
             break;
         case 16:
-            GiveUnitButton({"", nullptr}, popup_x, 65, game, engine);
+            GiveUnitButton({"", nullptr}, popup_x, 65, engine, game);
             break;
         default:
             break;  // 17: the message and the flash are all
@@ -253,13 +253,13 @@ void Bonus::TakeEffect(const Frame& frame) {
     Engine* engine = frame.engine;
     for (const Timed_Sound& timed : k_Timed_Sounds) {
         if (kind != timed.kind) continue;
-        AddTimed(kind, game, engine);
+        AddTimed(kind, engine, game);
         // Started, refreshed or refused, the pickup is heard.
         game->audio.Play(engine, game->sounds.*(timed.sound));
         return;
     }
     if (const Unit_Kind* unit = FindUnitKind(kind)) {
-        if (GiveUnitButton(*unit, static_cast<float>(game->screen_width / 2), 200, game, engine)) {
+        if (GiveUnitButton(*unit, static_cast<float>(game->screen_width / 2), 200, engine, game)) {
             game->audio.Play(engine, game->sounds.bonus_wall);
         }
         return;
@@ -272,7 +272,7 @@ void Bonus::TakeEffect(const Frame& frame) {
         return;
     }
     if (kind == k_Tag_Bonus_Mine_Field) {
-        LayMineField(game, engine);
+        LayMineField(engine, game);
         game->audio.Play(engine, game->sounds.bonus_wall);
     } else if (kind == k_Tag_Bonus_Magnet_Mine) {
         game->AddToWorld(std::make_unique<Player_Magnet_Mine>(x, y, game, engine));
@@ -287,10 +287,10 @@ void Bonus::TakeEffect(const Frame& frame) {
         FullRepair(game);
         game->audio.Play(engine, game->sounds.repair);
     } else if (kind == k_Tag_Bonus_Unit_Repair) {
-        RandomRepair(game, engine);
+        RandomRepair(engine, game);
         game->audio.Play(engine, game->sounds.repair);
     } else if (kind == k_Tag_Bonus_Battery) {
-        FillEnergy(game, engine);
+        FillEnergy(engine, game);
     } else if (kind == k_Tag_Bonus_10_Upgrade_Points || kind == k_Tag_Bonus_50_Upgrade_Points ||
                kind == k_Tag_Bonus_100_Upgrade_Points) {
         game->upgrade_points += kind == k_Tag_Bonus_10_Upgrade_Points   ? 10
@@ -298,6 +298,6 @@ void Bonus::TakeEffect(const Frame& frame) {
                                                                         : 100;
         game->audio.Play(engine, game->sounds.upgrade_points_collect);
     } else if (kind == k_Tag_Bonus_Unknown) {
-        RandomBonus(x, y, game, engine);
+        RandomBonus(x, y, engine, game);
     }
 }

@@ -179,16 +179,16 @@ bool Upgrade_Item_Box::Update(const Frame& frame) {
         if (item == nullptr || unit.Get() == nullptr) {
             // Nothing left to act on.
         } else if (installed) {
-            Remove(game, engine);
+            Remove(engine, game);
         } else if (IsAvailable(*game)) {
             // Asked again: another box may have spent the points or filled the slot since the press.
-            Install(game, engine);
+            Install(engine, game);
         }
     }
     return true;
 }
 
-void Upgrade_Item_Box::Buy(Game* game, Engine* engine) {
+void Upgrade_Item_Box::Buy(Engine* engine, Game* game) {
     World_Object* owner = unit.Get();
     game->upgrade_points -= item->cost;
     installed = true;
@@ -197,28 +197,28 @@ void Upgrade_Item_Box::Buy(Game* game, Engine* engine) {
         item->tag});
 }
 
-void Upgrade_Item_Box::Rebuild(Game* game, Engine* engine) {
+void Upgrade_Item_Box::Rebuild(Engine* engine, Game* game) {
     World_Object* owner = unit.Get();
     owner->hit_points = owner->max_hit_points;
     if (Cells_Bar* cells = owner->cells_bar.Get()) cells->RebuildCells(Cells_Bar::k_Spacing, engine, game);
 }
 
-void Upgrade_Item_Box::Install(Game* game, Engine* engine) {
+void Upgrade_Item_Box::Install(Engine* engine, Game* game) {
     World_Object* owner = unit.Get();
     const std::string& tag = item->tag;
     auto* base = dynamic_cast<Player_Base*>(owner);
     auto* turret = dynamic_cast<Player_Turret*>(owner);
     if (IsOneOf(tag, k_Hit_Point_Upgrade_Tags)) {
-        Buy(game, engine);
+        Buy(engine, game);
         owner->max_hit_points += static_cast<float>(HitPointsOf(tag, game->stats));
-        Rebuild(game, engine);
+        Rebuild(engine, game);
     } else if (turret != nullptr && tag == k_Tag_Turret_Agility_Upgrade) {
-        Buy(game, engine);
+        Buy(engine, game);
         turret->agility = true;
     } else if (base != nullptr) {
         for (const Launcher_Tier& tier : k_Launcher_Tiers) {
             if (tag != tier.item) continue;
-            Buy(game, engine);
+            Buy(engine, game);
             Base_Launcher& launcher = tier.drones ? base->drone_launcher : base->mine_launcher;
             launcher.capacity = launcher.charge = game->stats.*(tier.capacity);
             launcher.divisor = game->stats.*(tier.divisor);
@@ -231,7 +231,7 @@ void Upgrade_Item_Box::Install(Game* game, Engine* engine) {
                     return tag != w.item && IsInstalledOnBase(w.item, engine, game);
                 });
             if (other) break;
-            Buy(game, engine);
+            Buy(engine, game);
             base->base_turret = std::make_unique<Base_Turret>(weapon.turret_kind, base, game, engine);
             base->*(weapon.flag) = true;
         }
@@ -241,7 +241,7 @@ void Upgrade_Item_Box::Install(Game* game, Engine* engine) {
                 std::any_of(std::begin(k_Shipyard_Upgrade_Tags), std::end(k_Shipyard_Upgrade_Tags),
                             [&](const char* y) { return tag != y && IsInstalledOnBase(y, engine, game); });
             if (other) break;
-            Buy(game, engine);
+            Buy(engine, game);
             // One countdown for all three ships: it starts at this ship's time.
             base->shipyard_build_time = base->shipyard_countdown = BuildTimeOf(tag, game->stats);
         }
@@ -249,23 +249,23 @@ void Upgrade_Item_Box::Install(Game* game, Engine* engine) {
     game->audio.Play(engine, game->sounds.install);
 }
 
-void Upgrade_Item_Box::RemoveFromUnit(Game* game, Engine* engine) {
+void Upgrade_Item_Box::RemoveFromUnit(Engine* engine, Game* game) {
     World_Object* owner = unit.Get();
     if (auto* base = dynamic_cast<Player_Base*>(owner)) base->RemoveUpgrade(item->tag, engine, game);
     if (auto* turret = dynamic_cast<Player_Turret*>(owner)) turret->RemoveUpgrade(item->tag, engine, game);
     if (auto* generator = dynamic_cast<Generator*>(owner)) generator->RemoveUpgrade(item->tag, engine, game);
 }
 
-void Upgrade_Item_Box::Remove(Game* game, Engine* engine) {
+void Upgrade_Item_Box::Remove(Engine* engine, Game* game) {
     World_Object* owner = unit.Get();
     if (owner == nullptr) return;
     const std::string tag = item->tag;
     game->upgrade_points += item->cost;
     installed = false;
-    RemoveFromUnit(game, engine);
+    RemoveFromUnit(engine, game);
     if (IsOneOf(tag, k_Hit_Point_Upgrade_Tags)) {
         owner->max_hit_points -= static_cast<float>(HitPointsOf(tag, game->stats));
-        Rebuild(game, engine);
+        Rebuild(engine, game);
     } else if (auto* turret = dynamic_cast<Player_Turret*>(owner);
                turret && tag == k_Tag_Turret_Agility_Upgrade) {
         turret->agility = false;

@@ -202,13 +202,13 @@ bool Upgrade_Marker::Update(const Frame& frame) {
         }
     }
     if (pressed && press_scale == 1.0f) {
-        Act(game, frame.engine);
+        Act(frame.engine, game);
         pressed = false;
     }
     return true;
 }
 
-void Upgrade_Marker::Act(Game* game, Engine* engine) {
+void Upgrade_Marker::Act(Engine* engine, Game* game) {
     Player_Base* base = dynamic_cast<Player_Base*>(unit.Get());
     if (base == nullptr) return;
     if (IsDroneTier(item_tag)) {

@@ -37,5 +37,5 @@ private:
     void StopTrack();
     // Volume 0; a track name starts that track looping, anything else starts nothing.
     void StartTrack(const std::string& name, Engine* engine);
-    void FollowMusicSwitch(Game* game, Engine* engine);
+    void FollowMusicSwitch(Engine* engine, Game* game);
 };

@@ -35,8 +35,8 @@ Absorber::Absorber(int ship_variant, const std::string& key, Game* game, Engine*
 
 Absorber::~Absorber() = default;
 
-void Absorber::ApplyRecord(const Npc_Data& record, Game* game, Engine* engine) {
-    Enemy_Ship::ApplyRecord(record, game, engine);
+void Absorber::ApplyRecord(const Npc_Data& record, Engine* engine, Game* game) {
+    Enemy_Ship::ApplyRecord(record, engine, game);
     gun = std::make_unique<Ship_Gun>(record.weapon_keys[0], this, game);
 }
 

@@ -34,8 +34,8 @@ Battleship::Battleship(int ship_variant, const std::string& key, Game* game, Eng
 
 Battleship::~Battleship() = default;
 
-void Battleship::ApplyRecord(const Npc_Data& record, Game* game, Engine* engine) {
-    Enemy_Ship::ApplyRecord(record, game, engine);
+void Battleship::ApplyRecord(const Npc_Data& record, Engine* engine, Game* game) {
+    Enemy_Ship::ApplyRecord(record, engine, game);
     if (variant == 2) {
         BuildTurrets(
             {"<Enemy_Ship_Turret_Missile2>", "<Enemy_Ship_Turret_Laser2>", "<Enemy_Ship_Turret_Laser2>"},

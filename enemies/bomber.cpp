@@ -41,8 +41,8 @@ Bomber::Bomber(int ship_variant, const std::string& key, Game* game, Engine* eng
 
 Bomber::~Bomber() = default;
 
-void Bomber::ApplyRecord(const Npc_Data& record, Game* game, Engine* engine) {
-    Enemy_Ship::ApplyRecord(record, game, engine);
+void Bomber::ApplyRecord(const Npc_Data& record, Engine* engine, Game* game) {
+    Enemy_Ship::ApplyRecord(record, engine, game);
     guns[0] = std::make_unique<Ship_Gun>(record.weapon_keys[0], this, game);
     guns[1] = std::make_unique<Ship_Gun>(record.weapon_keys[1], this, game);
 }

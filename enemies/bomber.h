@@ -24,7 +24,7 @@ public:
     std::unique_ptr<Ship_Gun> guns[2];  // one shared target
 
 protected:
-    void ApplyRecord(const Npc_Data& record, Game* game, Engine* engine) override;
+    void ApplyRecord(const Npc_Data& record, Engine* engine, Game* game) override;
     void AimGuns(World_Object* aimed) override;
     void FireGuns(const Frame& frame) override;
 };

@@ -47,8 +47,8 @@ void Boss_Base::Enter(std::initializer_list<const char*> types, const std::strin
     PlaceTurrets(angle);
 }
 
-void Boss_Base::ApplyRecord(const Npc_Data& record, Game* game, Engine* engine) {
-    Enemy_Ship::ApplyRecord(record, game, engine);
+void Boss_Base::ApplyRecord(const Npc_Data& record, Engine* engine, Game* game) {
+    Enemy_Ship::ApplyRecord(record, engine, game);
     turrets.clear();
     for (const Turret_Slot& slot : slots_) {
         turrets.push_back(std::make_unique<Enemy_Ship_Turret>(

@@ -16,8 +16,8 @@ Boss_Krollmox::Boss_Krollmox(Game* game, Engine* engine) : Boss_Base(0.5f, k_Pat
 
 Boss_Krollmox::~Boss_Krollmox() = default;
 
-void Boss_Krollmox::ApplyRecord(const Npc_Data& record, Game* game, Engine* engine) {
-    Boss_Base::ApplyRecord(record, game, engine);
+void Boss_Krollmox::ApplyRecord(const Npc_Data& record, Engine* engine, Game* game) {
+    Boss_Base::ApplyRecord(record, engine, game);
     acceleration = k_Acceleration;
 }
 

@@ -40,8 +40,8 @@ Boss_Krollmox2::Boss_Krollmox2(Game* game, Engine* engine) : Boss_Base(0.5f, k_P
 
 Boss_Krollmox2::~Boss_Krollmox2() = default;
 
-void Boss_Krollmox2::ApplyRecord(const Npc_Data& record, Game* game, Engine* engine) {
-    Boss_Base::ApplyRecord(record, game, engine);
+void Boss_Krollmox2::ApplyRecord(const Npc_Data& record, Engine* engine, Game* game) {
+    Boss_Base::ApplyRecord(record, engine, game);
     acceleration = k_Acceleration;
     extra_trail_mounts[0] = Ship_Mount{engine_mounts[2].a - 25, engine_mounts[2].b + 33};
     extra_trail_mounts[1] = Ship_Mount{engine_mounts[3].a - 25, engine_mounts[3].b - 33};

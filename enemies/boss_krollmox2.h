@@ -44,7 +44,7 @@ public:
     std::array<Ship_Mount, 2> extra_trail_mounts{};  // trails 5 and 6, beside engine mounts 3 and 4
 
 protected:
-    void ApplyRecord(const Npc_Data& record, Game* game, Engine* engine) override;
+    void ApplyRecord(const Npc_Data& record, Engine* engine, Game* game) override;
     void RunTrails(float dt) override;
 
 private:

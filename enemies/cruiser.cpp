@@ -29,8 +29,8 @@ Cruiser::Cruiser(int ship_variant, const std::string& key, Game* game, Engine* e
 
 Cruiser::~Cruiser() = default;
 
-void Cruiser::ApplyRecord(const Npc_Data& record, Game* game, Engine* engine) {
-    Enemy_Ship::ApplyRecord(record, game, engine);
+void Cruiser::ApplyRecord(const Npc_Data& record, Engine* engine, Game* game) {
+    Enemy_Ship::ApplyRecord(record, engine, game);
     const char* kind = variant == 2 ? "<Enemy_Ship_Turret_Laser2>" : "<Enemy_Ship_Turret_Laser>";
     BuildTurrets({kind, kind}, record, game, engine);
 }

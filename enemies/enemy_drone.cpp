@@ -44,8 +44,8 @@ Enemy_Drone::~Enemy_Drone() = default;
 Enemy_Drone2::Enemy_Drone2(float drone_x, float drone_y, const std::string& key, Game* game, Engine* engine)
     : Enemy_Drone(drone_x, drone_y, key, game, engine, "Drone2", "drone2_sprite", false) {}
 
-void Enemy_Drone::ApplyRecord(const Npc_Data& record, Game* game, Engine* engine) {
-    Enemy_Ship::ApplyRecord(record, game, engine);
+void Enemy_Drone::ApplyRecord(const Npc_Data& record, Engine* engine, Game* game) {
+    Enemy_Ship::ApplyRecord(record, engine, game);
     gun = std::make_unique<Ship_Gun>(record.weapon_keys[0], this, game);
 }
 

@@ -40,7 +40,7 @@ protected:
     Enemy_Drone(float x, float y, const std::string& key, Game* game, Engine* engine, const char* type_name,
                 const char* hull_sprite, bool aims);
 
-    void ApplyRecord(const Npc_Data& record, Game* game, Engine* engine) override;
+    void ApplyRecord(const Npc_Data& record, Engine* engine, Game* game) override;
     void Steer(const Frame& frame) override;
     void Act(const Frame& frame) override;
     void ForgetTarget(Engine* engine, Game* game) override;

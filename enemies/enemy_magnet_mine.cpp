@@ -45,7 +45,7 @@ bool Enemy_Magnet_Mine::Update(const Frame& frame) {
         x += std::cos(angle + k_Half_Pi) * speed * dt;
         y += std::sin(angle + k_Half_Pi) * speed * dt;
         if (target.Get() == nullptr) {
-            ChooseTarget(game, engine);
+            ChooseTarget(engine, game);
         }
         Home(dt, game);
         if (sprites[0] != nullptr) {
@@ -156,7 +156,7 @@ void Enemy_Magnet_Mine::BlowUp(Engine* engine, Game* game) {
     game->level_score += k_Score;
 }
 
-void Enemy_Magnet_Mine::ChooseTarget(Game* game, Engine* engine) {
+void Enemy_Magnet_Mine::ChooseTarget(Engine* engine, Game* game) {
     target = nullptr;
     // Friendly ships are none of the own units, so the mine leaves them alone.
     if (World_Object* picked = PickLiveObject(k_Own_Unit_Tags, engine, game)) {

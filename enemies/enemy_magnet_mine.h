@@ -23,7 +23,7 @@ public:
     void Render(const Frame& frame) override;
     bool IsDead() const override { return IsDeadOrInactive(); }
 
-    void ChooseTarget(Game* game, Engine* engine);
+    void ChooseTarget(Engine* engine, Game* game);
 
     bool growing = true, shrinking = false;
     float scale = 1.0f;

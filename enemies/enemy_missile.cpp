@@ -50,7 +50,7 @@ bool Enemy_Missile::Update(const Frame& frame) {
     }
     // Shot down by the player.
     if (hit_points <= 0) {
-        AddImpactExplosion(x, y, frame.engine, frame.game);
+        AddImpactExplosion(x, y, frame.game, frame.engine);
         return false;
     }
     return !Outside(k_Far_Margin, frame.game);
@@ -66,7 +66,7 @@ bool Enemy_Missile::RunHits(const Frame& frame) {
         frame.game->level->AddObject(
             std::make_unique<Missile>(x, y, 1.0f, speed, heading, base, frame.engine, frame.game));
     }
-    AddImpactExplosion(x, y, frame.engine, frame.game);
+    AddImpactExplosion(x, y, frame.game, frame.engine);
     CallDamageStages(*stop, frame.engine, frame.game);
     PlayEnemyHitSound(frame.engine, frame.game);
     return true;

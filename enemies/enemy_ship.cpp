@@ -83,7 +83,7 @@ void Enemy_Ship::LoadRecord(std::initializer_list<const char*> type_names, const
             }
             for (const char* type_name : type_names) {
                 if (record->type_name == type_name) {
-                    ApplyRecord(*record, game, engine);
+                    ApplyRecord(*record, engine, game);
                     break;
                 }
             }
@@ -102,7 +102,7 @@ void Enemy_Ship::LoadRecord(std::initializer_list<const char*> type_names, const
     }
 }
 
-void Enemy_Ship::ApplyRecord(const Npc_Data& record, Game* game, Engine* engine) {
+void Enemy_Ship::ApplyRecord(const Npc_Data& record, Engine* engine, Game* game) {
     has_record = true;
     hit_points = max_hit_points =
         ApplyDifficultyToHitPoints(record.hit_points, game->settings.hard, game->stats);

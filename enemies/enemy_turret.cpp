@@ -192,7 +192,7 @@ void Enemy_Turret::StartDying(Engine* engine, Game* game) {
         game->audio.Play(engine, game->sounds.hacked, &channel);
     } else {
         AddExplosion(x, y, true, 0, 0, game, engine);
-        PlaySmallExplosion(this, game, engine);
+        PlaySmallExplosion(this, engine, game);
     }
     ClearTarget();
     game->level->DropTargetsOn(this, engine, game);

@@ -30,8 +30,8 @@ Fighter::Fighter(int ship_variant, const std::string& key, Game* game, Engine* e
 
 Fighter::~Fighter() = default;
 
-void Fighter::ApplyRecord(const Npc_Data& record, Game* game, Engine* engine) {
-    Enemy_Ship::ApplyRecord(record, game, engine);
+void Fighter::ApplyRecord(const Npc_Data& record, Engine* engine, Game* game) {
+    Enemy_Ship::ApplyRecord(record, engine, game);
     guns[0] = std::make_unique<Ship_Gun>(record.weapon_keys[0], this, game);
     guns[1] = std::make_unique<Ship_Gun>(record.weapon_keys[1], this, game);
 }

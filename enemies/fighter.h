@@ -32,7 +32,7 @@ public:
     std::unique_ptr<Ship_Gun> guns[2];
 
 protected:
-    void ApplyRecord(const Npc_Data& record, Game* game, Engine* engine) override;
+    void ApplyRecord(const Npc_Data& record, Engine* engine, Game* game) override;
     void Act(const Frame& frame) override;
     void ForgetTarget(Engine* engine, Game* game) override;
     void OnDisabled(Engine* engine, Game* game) override;

@@ -103,7 +103,7 @@ void Level_Start_Arrange::StartWaves(const Frame& frame) {
     }
     game->arrange_phase = false;
     game->fire_hold_off = k_Fire_Hold_Off;
-    Play_Menu_Click(game, engine);
+    Play_Menu_Click(engine, game);
 }
 
 void Level_Start_Arrange::AddHeadUpPanels(const Frame& frame) {

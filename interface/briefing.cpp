@@ -109,8 +109,8 @@ void Start_Game::Act(const Frame& frame) {
         next->clicked = false;
         game->CloseByTag(tag);
         game->CloseByTag(k_Tag_Briefing);
-        StartLevel(game, engine);
-        Play_Menu_Click(game, engine);
+        StartLevel(engine, game);
+        Play_Menu_Click(engine, game);
         return;
     }
     if (Menu_Item* menu = main_menu_button_.Get(); menu != nullptr && menu->IsPressed()) {
@@ -119,11 +119,11 @@ void Start_Game::Act(const Frame& frame) {
         game->CloseByTag(k_Tag_Briefing);
         game->AddElement(
             std::make_unique<Main_Menu>(k_Tag_Main_Menu, k_Next_Screen_Appear_Delay, 0.0f, game, engine));
-        Play_Menu_Click(game, engine);
+        Play_Menu_Click(engine, game);
     }
 }
 
-void Start_Game::StartLevel(Game* game, Engine* engine) {
+void Start_Game::StartLevel(Engine* engine, Game* game) {
     game->BuildPlacementGrid(engine);
     game->level = std::make_unique<Level>(level_number_, game, engine);
     game->survival_level = false;

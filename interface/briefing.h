@@ -30,7 +30,7 @@ private:
     void Open(const Frame& frame) override;
     void Act(const Frame& frame) override;
     // Builds the grid and the level and opens the arrange phase.
-    void StartLevel(Game* game, Engine* engine);
+    void StartLevel(Engine* engine, Game* game);
 
     int level_number_;
     Object_Ref<Menu_Item> next_button_;

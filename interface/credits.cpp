@@ -64,6 +64,6 @@ void Credits::Act(const Frame& frame) {
     game->CloseByTag(k_Tag_Credits);
     game->AddElement(
         std::make_unique<Main_Menu>(k_Tag_Main_Menu, k_Hand_Over_Appear_Delay, 0.0f, game, frame.engine));
-    Play_Menu_Click(game, frame.engine);
+    Play_Menu_Click(frame.engine, game);
     item->clicked = false;
 }

@@ -84,7 +84,7 @@ void Game_Complete::Act(const Frame& frame) {
         game->CloseByTag(tag);
         game->AddElement(
             std::make_unique<Main_Menu>(k_Tag_Main_Menu, k_Next_Screen_Appear_Delay, 0.0f, game, engine));
-        Play_Menu_Click(game, engine);
+        Play_Menu_Click(engine, game);
         return;
     }
     if (Menu_Item* stats = stats_button_.Get(); stats != nullptr && stats->IsPressed()) {

@@ -144,7 +144,7 @@ bool InGame_Menu::Update(const Frame& frame) {
     // level that is gone.
     if (TakePress(continue_item)) {
         Continue(frame);
-        Play_Menu_Click(game, frame.engine);
+        Play_Menu_Click(frame.engine, game);
     } else if (TakePress(main_menu_item)) {
         LeaveToMainMenu(frame);
     } else if (frame.engine->Input_KeyDown(KEY_ESCAPE) || frame.engine->Input_KeyDown(KEY_P)) {
@@ -188,8 +188,8 @@ void InGame_Menu::LeaveToMainMenu(const Frame& frame) {
     game->placement_grid.clear();
     game->level_running = false;
     game->level.reset();
-    Return_To_Main_Menu(game, engine);
-    Play_Menu_Click(game, engine);
+    Return_To_Main_Menu(engine, game);
+    Play_Menu_Click(engine, game);
     game->paused = false;
 }
 
@@ -262,7 +262,7 @@ void InGame_Options::UpdateSwitches(const Frame& frame) {
             engine->Channel_Pause(MusicChannel(*game));
         }
         // The music comes back when the pause ends, not before.
-        Play_Menu_Click(game, engine);
+        Play_Menu_Click(engine, game);
         game->settings.music_on = music_on;
         return;
     }

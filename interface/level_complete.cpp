@@ -80,7 +80,7 @@ void Render_Level_Stats(Bitmap_Font* font, float x, float y, float alpha, const 
                                 Format_Minutes_Seconds(game->level_time).c_str());
 }
 
-void Return_To_Main_Menu(Game* game, Engine* engine) {
+void Return_To_Main_Menu(Engine* engine, Game* game) {
     game->CloseByTag(k_Tag_Game);
     game->CloseByTag(k_Tag_Score_Text);
     game->unit_bar = nullptr;
@@ -148,7 +148,7 @@ void Level_Complete::Act(const Frame& frame) {
             game->AddElement(std::make_unique<Start_Game>(game->settings.current_level, k_Tag_Start_Game,
                                                           k_Next_Screen_Appear_Delay, 0.0f, game, engine));
         }
-        Play_Menu_Click(game, engine);
+        Play_Menu_Click(engine, game);
         return;
     }
     if (Menu_Item* menu = main_menu_button_.Get(); menu != nullptr && menu->IsPressed()) {
@@ -157,13 +157,13 @@ void Level_Complete::Act(const Frame& frame) {
         if (!Is_Survival(level_number_)) {
             SaveProgress(game, engine);
         }
-        Return_To_Main_Menu(game, engine);
-        Play_Menu_Click(game, engine);
+        Return_To_Main_Menu(engine, game);
+        Play_Menu_Click(engine, game);
     }
 }
 
 void Level_Complete::SaveProgress(Game* game, Engine* engine) {
-    Save_Progress(game, engine);
+    Save_Progress(engine, game);
 }
 
 Stats_Panel::Stats_Panel(const char* script, float x, float y, float appear_delay, float close_delay,

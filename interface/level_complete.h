@@ -20,7 +20,7 @@ uint32_t Screen_Colour(float alpha, uint32_t rgb);
 void Render_Level_Stats(Bitmap_Font* font, float x, float y, float alpha, const Game* game);
 
 // What is left of the level goes and the main menu comes: the way back from a level's end.
-void Return_To_Main_Menu(Game* game, Engine* engine);
+void Return_To_Main_Menu(Engine* engine, Game* game);
 
 class Level_Complete : public Screen_Controller {
 public:

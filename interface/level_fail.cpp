@@ -62,7 +62,7 @@ void Level_Fail::Open(const Frame& frame) {
 }
 
 void Level_Fail::LoadProgress(Game* game, Engine* engine) {
-    Load_Progress(game, engine);
+    Load_Progress(engine, game);
 }
 
 void Level_Fail::EndLevel(Game* game) {
@@ -85,14 +85,14 @@ void Level_Fail::Act(const Frame& frame) {
         }
         game->AddElement(std::make_unique<Start_Game>(level_id_, k_Tag_Start_Game, k_Next_Screen_Appear_Delay,
                                                       0.0f, game, engine));
-        Play_Menu_Click(game, engine);
+        Play_Menu_Click(engine, game);
         return;
     }
     if (Menu_Item* menu = main_menu_button_.Get(); menu != nullptr && menu->IsPressed()) {
         menu->clicked = false;
         EndLevel(game);
-        Return_To_Main_Menu(game, engine);
-        Play_Menu_Click(game, engine);
+        Return_To_Main_Menu(engine, game);
+        Play_Menu_Click(engine, game);
     }
 }
 

@@ -44,7 +44,7 @@ constexpr Main_Menu::Item k_Test_Order[] = {Main_Menu::k_New_Game, Main_Menu::k_
                                             Main_Menu::k_Survival, Main_Menu::k_Credits,
                                             Main_Menu::k_Exit,     Main_Menu::k_Options};
 
-void Play_Music(Game* game, Engine* engine, const std::string& track) {
+void Play_Music(Engine* engine, Game* game, const std::string& track) {
     if (Music_Player* player = game->music_player.Get()) {
         player->Play(track, game, engine);
     }
@@ -67,10 +67,10 @@ Main_Menu::Main_Menu(std::string tag_in, float appear_delay, float close_delay, 
 }
 
 void Main_Menu::LoadProgress(Game* game, Engine* engine) {
-    Load_Progress(game, engine);
+    Load_Progress(engine, game);
 }
 
-void Main_Menu::ResetForNewGame(Game* game, Engine* engine) {
+void Main_Menu::ResetForNewGame(Engine* engine, Game* game) {
     game->upgrade_items.clear();
     game->LoadUpgradeItems(engine);
     game->upgrade_points = 0;
@@ -84,7 +84,7 @@ void Main_Menu::ResetForNewGame(Game* game, Engine* engine) {
 void Main_Menu::Open(const Frame& frame) {
     Game* game = frame.game;
     Engine* engine = frame.engine;
-    Play_Music(game, engine, "main_menu_theme");
+    Play_Music(engine, game, "main_menu_theme");
     game->AddElement(std::make_unique<Static_Background>(
         k_Main_Menu_Background, 0.0f, k_Background_Close_Delay, k_Tag_Main_Menu, game, engine));
     // Progress lives only in the progress file: the catalogue starts again from the game data.
@@ -134,7 +134,7 @@ void Main_Menu::Perform(Item item, const Frame& frame) {
                     static_cast<float>(game->screen_width / 2), static_cast<float>(game->screen_height / 2),
                     0.0f, 0.0f, k_Tag_New_Game_Confirmation, game));
             } else if (level == 1) {
-                ResetForNewGame(game, engine);
+                ResetForNewGame(engine, game);
                 HandOver(Make_Start_Game(1, game, engine), game);
             }
             break;
@@ -158,7 +158,7 @@ void Main_Menu::Perform(Item item, const Frame& frame) {
             }
             return;  // the refusal has its own sound
         case k_Credits:
-            Play_Music(game, engine, "options_ambience");
+            Play_Music(engine, game, "options_ambience");
             HandOver(std::make_unique<Credits>(k_Tag_Credits, k_Hand_Over_Appear_Delay, 0.0f, game, engine),
                      game);
             break;
@@ -170,13 +170,13 @@ void Main_Menu::Perform(Item item, const Frame& frame) {
             game->quit_requested = true;
             break;
         case k_Options:
-            Play_Music(game, engine, "options_ambience");
+            Play_Music(engine, game, "options_ambience");
             HandOver(Make_Options(game, engine), game);
             break;
         case k_Item_Count:
             return;
     }
-    Play_Menu_Click(game, engine);
+    Play_Menu_Click(engine, game);
 }
 
 New_Game_Confirmation::New_Game_Confirmation(float x_in, float y_in, float appear_delay, float close_delay,
@@ -258,11 +258,11 @@ bool New_Game_Confirmation::Update(const Frame& frame) {
         return true;
     }
     if (Window_Button* button = yes.Get(); button != nullptr && button->IsPressed()) {
-        Main_Menu::ResetForNewGame(game, engine);
+        Main_Menu::ResetForNewGame(engine, game);
         // The window has just told the player that the progress goes: both files start afresh in
         // the same step, or a quit before the next level end would bring back the old level with
         // no progress.
-        Save_Progress(game, engine);
+        Save_Progress(engine, game);
         if (!game->SaveSettings()) {
             engine->System_Log("New_Game_Confirmation: the settings file could not be saved");
         }
@@ -271,11 +271,11 @@ bool New_Game_Confirmation::Update(const Frame& frame) {
             game->CloseByTag(k_Tag_Main_Menu);
             game->AddElement(std::move(start));
         }
-        Play_Menu_Click(game, engine);
+        Play_Menu_Click(engine, game);
         button->clicked = false;
     } else if (Window_Button* refusal = no.Get(); refusal != nullptr && refusal->IsPressed()) {
         game->CloseByTag(k_Tag_New_Game_Confirmation);
-        Play_Menu_Click(game, engine);
+        Play_Menu_Click(engine, game);
         refusal->clicked = false;
     }
     return true;

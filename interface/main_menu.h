@@ -27,7 +27,7 @@ public:
     static void LoadProgress(Game* game, Engine* engine);
     // Back to a fresh campaign: the catalogue of the game data, no points, level 1, no totals and
     // no level statistics. Settings and the campaign flags stay; nothing is written here.
-    static void ResetForNewGame(Game* game, Engine* engine);
+    static void ResetForNewGame(Engine* engine, Game* game);
 
     enum Item { k_New_Game, k_Continue, k_Survival, k_Options, k_Credits, k_Exit, k_Item_Count };
     std::array<Object_Ref<Menu_Item>, k_Item_Count> items;

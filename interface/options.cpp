@@ -42,7 +42,7 @@ constexpr float k_Panel_Fade_In = 500.0f;
 constexpr float k_Panel_Fade_Out = 1000.0f;
 
 // The settings screens' tick: plays whether sound is on or off.
-void Tick(Game* game, Engine* engine) {
+void Tick(Engine* engine, Game* game) {
     game->audio.PlayAlwaysOnIdle(engine, game->sounds.menu_click, game->channels[k_Channel_Interface]);
 }
 }  // namespace
@@ -148,7 +148,7 @@ void Options_Window::PressDifficulty(const Frame& frame) {
             hard = false;
             easy = true;
         }
-        Tick(game, frame.engine);
+        Tick(frame.engine, game);
         return;
     }
     game->audio.PlayAlwaysOnIdle(frame.engine, game->sounds.message, game->channels[k_Channel_Interface]);
@@ -180,7 +180,7 @@ bool Options_Window::UpdateSwitches(const Frame& frame) {
             // The saved size changes at once, so any later save keeps it.
             settings.screen_width = row.width;
             settings.screen_height = row.height;
-            Tick(game, engine);
+            Tick(engine, game);
         }
         return true;
     }
@@ -188,13 +188,13 @@ bool Options_Window::UpdateSwitches(const Frame& frame) {
         windowed = !windowed;
         settings.windowed = windowed;
         settings.window_toggle_pending = true;
-        Tick(game, engine);
+        Tick(engine, game);
         return true;
     }
     if (Take_Press(sound_item)) {
         sound_on = !sound_on;
         settings.sound_on = sound_on;
-        Tick(game, engine);
+        Tick(engine, game);
         return true;
     }
     if (Take_Press(music_item)) {
@@ -205,7 +205,7 @@ bool Options_Window::UpdateSwitches(const Frame& frame) {
             engine->Channel_Pause(Music_Channel(*game));
         }
         settings.music_on = music_on;
-        Tick(game, engine);
+        Tick(engine, game);
         return true;
     }
     return false;
@@ -298,8 +298,8 @@ bool Options::Update(const Frame& frame) {
         WriteSettings(game);
         game->CloseByTag(k_Tag_Refusal_Message);
         game->CloseByTag(k_Tag_Options);
-        Return_To_Main_Menu(game, frame.engine);
-        Play_Menu_Click(game, frame.engine);
+        Return_To_Main_Menu(frame.engine, game);
+        Play_Menu_Click(frame.engine, game);
     }
     return true;
 }

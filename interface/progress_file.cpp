@@ -190,7 +190,7 @@ void Apply_Progress(const Progress_Record& record, Game* game) {
     }
 }
 
-bool Load_Progress(Game* game, Engine* engine, const std::string& path) {
+bool Load_Progress(Engine* engine, Game* game, const std::string& path) {
     Progress_Record record;
     if (Read_Progress_File(engine, path, &record) != File_State::Read) {
         return false;
@@ -199,7 +199,7 @@ bool Load_Progress(Game* game, Engine* engine, const std::string& path) {
     return true;
 }
 
-bool Save_Progress(Game* game, Engine* engine, const std::string& path) {
+bool Save_Progress(Engine* engine, Game* game, const std::string& path) {
     // The player may never have pressed "continue" since the file went bad: look before writing.
     Progress_Record old;
     if (Read_Progress_File(engine, path, &old) == File_State::Kept) {

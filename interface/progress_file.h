@@ -71,8 +71,8 @@ void Hide_Upgrade_Item(Game* game, const std::string& tag);
 // an unreadable one is moved aside to "<path>.bad" (the newest replacing an older one), so the next
 // save cannot write over it. What was read is applied. False when the file is missing or
 // unreadable; the log says why.
-bool Load_Progress(Game* game, Engine* engine, const std::string& path = k_Progress_File);
+bool Load_Progress(Engine* engine, Game* game, const std::string& path = k_Progress_File);
 // Writes the file whole and renames it over the old one; an unreadable old file is moved aside
 // first, and one that cannot be moved is never written over. False, with a log line, when nothing
 // could be saved; the caller goes on.
-bool Save_Progress(Game* game, Engine* engine, const std::string& path = k_Progress_File);
+bool Save_Progress(Engine* engine, Game* game, const std::string& path = k_Progress_File);

@@ -16,7 +16,7 @@ constexpr float k_Press_Recovery_Rate = 0.5f;  // 0.95 back to 1.0 in 0.1 s
 constexpr float k_Full_Alpha = 255.0f;
 }  // namespace
 
-void Play_Menu_Click(Game* game, Engine* engine) {
+void Play_Menu_Click(Engine* engine, Game* game) {
     game->audio.PlayOnIdle(engine, game->sounds.menu_click, game->channels[k_Channel_Interface]);
 }
 

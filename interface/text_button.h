@@ -11,7 +11,7 @@ constexpr float k_Button_Rest_Alpha = 150.0f;
 constexpr float k_Press_Scale = 0.95f;
 
 // "menu_click" on the Game's interface channel: the sound of a screen acting on a choice.
-void Play_Menu_Click(Game* game, Engine* engine);
+void Play_Menu_Click(Engine* engine, Game* game);
 
 class Text_Button : public Window {
 public:

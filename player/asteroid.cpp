@@ -59,7 +59,7 @@ bool Asteroid::Update(const Frame& frame) {
     }
     if (DeathDelayRunsOut(*this, frame.dt)) {
         AddExplosion(x, y, true, 4.0f, 4.0f, frame.game, frame.engine);
-        PlayMediumExplosion(this, frame.game, frame.engine);
+        PlayMediumExplosion(this, frame.engine, frame.game);
         // The cell stays taken: the field keeps the scar.
         return false;
     }

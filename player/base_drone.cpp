@@ -203,7 +203,7 @@ bool Base_Drone::Update(const Frame& frame) {
     }
     if (DeathDelayRunsOut(*this, dt)) {
         AddExplosion(x, y, false, 2.0f, 0.01f, game, frame.engine);
-        PlaySmallExplosion(this, game, frame.engine, k_Quiet_Volume_Drop);
+        PlaySmallExplosion(this, frame.engine, game, k_Quiet_Volume_Drop);
         return false;
     }
     return true;

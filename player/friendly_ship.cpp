@@ -260,7 +260,7 @@ bool Friendly_Ship::Update(const Frame& frame) {
     }
     if (DeathDelayRunsOut(*this, dt)) {
         AddExplosion(x, y, true, 5.0f, 4.0f, game, engine);
-        PlayMediumExplosion(this, game, engine);
+        PlayMediumExplosion(this, engine, game);
         ReleasePlacePoint(this);
         return false;
     }
@@ -286,7 +286,7 @@ void Friendly_Ship::ShowDamage(int stage, Engine* engine, Game* game) {
     AddSmoke(this, mounts.smoke_a, mounts.smoke_b, 1.0f, game);
     const Ship_Look& look = LookOf(ship_kind);
     sprites[0] = LevelSprite(game, stage == 80 ? look.light_damage : look.medium_damage);
-    PlaySmallExplosion(this, game, engine);
+    PlaySmallExplosion(this, engine, game);
 }
 
 void Friendly_Ship::OnHpBelow80(Engine* engine, Game* game) {

@@ -38,7 +38,7 @@ Generator::Generator(float at_x, float at_y, Game* game, Engine* engine)
     appearing = true;
     death_delay = k_Death_Delay;
     LinkToBases(game);
-    ChangeEnergy(+1, game, engine);
+    ChangeEnergy(+1, engine, game);
     if (game->level) {
         const Level_Sprites& look = game->level->level_sprites;
         sprites[0] = look.GetSprite("generator_sprite");
@@ -78,7 +78,7 @@ void Generator::RemoveUpgrade(const std::string& item_tag, Engine*, Game*) {
     RemoveInstalledUpgrade(&upgrades, item_tag);
 }
 
-void Generator::ChangeEnergy(int direction, Game* game, Engine* engine) {
+void Generator::ChangeEnergy(int direction, Engine* engine, Game* game) {
     Stats_Table& stats = game->stats;
     stats.energy_refill_period -= static_cast<float>(direction) * stats.generator_refill_reduction;
     refill_bonus_held_ = direction > 0;
@@ -112,7 +112,7 @@ void Generator::Die(const Frame& frame) {
     hit_points = 0;
     // Falling with the base, the level is lost already: what it gave stays for the rest of it.
     if (!level->won && !level->failed) {
-        ChangeEnergy(-1, frame.game, frame.engine);
+        ChangeEnergy(-1, frame.engine, frame.game);
     }
     dying = true;
     ExplodeSmallUnit(this, 3.0f, 5.0f, frame);

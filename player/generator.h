@@ -33,7 +33,7 @@ public:
 private:
     void Die(const Frame& frame);
     // The stock's maximum and the refill period, raised (+1) or given back (-1).
-    void ChangeEnergy(int direction, Game* game, Engine* engine);
+    void ChangeEnergy(int direction, Engine* engine, Game* game);
     void RenderBeams(const Frame& frame);
     void RenderArms(const Frame& frame);
 

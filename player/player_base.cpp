@@ -129,7 +129,7 @@ void Player_Base::UpdateShipyard(const Frame& frame) {
         if (shipyard_countdown <= 0) {
             shipyard_countdown = order.build_time;
             *order.flag = false;
-            DeliverShipButton(order.unit_tag, frame.game, frame.engine);
+            DeliverShipButton(order.unit_tag, frame.engine, frame.game);
         }
     }
 }
@@ -275,7 +275,7 @@ void Player_Base::RenderHints(const Frame& frame) {
     }
 }
 
-void Player_Base::DeliverShipButton(const char* unit_tag, Game* game, Engine* engine) {
+void Player_Base::DeliverShipButton(const char* unit_tag, Engine* engine, Game* game) {
     Unit_Bar* bar = game->unit_bar.Get();
     if (bar == nullptr) {
         return;

@@ -69,7 +69,7 @@ private:
     void UpdateShipyard(const Frame& frame);
     void UpdateLauncher(Base_Launcher* launcher, const char* kind, float spread, const Frame& frame);
     // The ordered ship's button joins the unit bar; without a bar it is lost.
-    void DeliverShipButton(const char* unit_tag, Game* game, Engine* engine);
+    void DeliverShipButton(const char* unit_tag, Engine* engine, Game* game);
     // A drone or mine launched at a random spot around the base.
     void Launch(const char* kind, float spread, const Frame& frame);
     void Die(const Frame& frame);

@@ -181,7 +181,7 @@ bool Homing_Mine::Update(const Frame& frame) {
         if (hit_points == 0) {
             AddExplosion(x, y, false, 0, 0, game, frame.engine);
             if (rules.explosion_sound) {
-                PlaySmallExplosion(this, game, frame.engine);
+                PlaySmallExplosion(this, frame.engine, game);
             }
         }
         return false;

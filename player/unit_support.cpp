@@ -27,11 +27,11 @@ void Draw(Sprite* sprite, uint32_t colour, float x, float y, float rotation, flo
     sprite->RenderTransformed(x, y, rotation, scale, scale);
 }
 
-void PlaySmallExplosion(World_Object* object, Game* game, Engine* engine, int volume_drop) {
+void PlaySmallExplosion(World_Object* object, Engine* engine, Game* game, int volume_drop) {
     game->audio.PlayOneOf(engine, game->sounds.small_explosion, &object->channel, volume_drop);
 }
 
-void PlayMediumExplosion(World_Object* object, Game* game, Engine* engine) {
+void PlayMediumExplosion(World_Object* object, Engine* engine, Game* game) {
     game->audio.PlayOneOf(engine, game->sounds.medium_explosion, &object->channel);
 }
 

@@ -76,8 +76,8 @@ uint32_t WhiteWithAlpha(float alpha);
 void Draw(Sprite* sprite, uint32_t colour, float x, float y, float rotation, float scale);
 
 // One of the explosion family on the object's channel, at the sound volume less volume_drop.
-void PlaySmallExplosion(World_Object* object, Game* game, Engine* engine, int volume_drop = 0);
-void PlayMediumExplosion(World_Object* object, Game* game, Engine* engine);
+void PlaySmallExplosion(World_Object* object, Engine* engine, Game* game, int volume_drop = 0);
+void PlayMediumExplosion(World_Object* object, Engine* engine, Game* game);
 
 // Where the mount (a, b) of an object at (x, y) turned by the angle lies: b pixels to the right
 // and a pixels up at angle 0.

@@ -36,7 +36,7 @@ bool Wall::Update(const Frame& frame) {
     }
     if (DeathDelayRunsOut(*this, frame.dt)) {
         AddExplosion(x, y, true, 0, 0, frame.game, frame.engine);
-        PlaySmallExplosion(this, frame.game, frame.engine);
+        PlaySmallExplosion(this, frame.engine, frame.game);
         ReleasePlacePoint(this);
         return false;
     }
@@ -68,5 +68,5 @@ void Wall::OnHpBelow50(Engine* engine, Game* game) {
 void Wall::ShowDamage(float offset_x, float offset_y, const char* sprite_name, Engine* engine, Game* game) {
     AddExplosion(x + offset_x, y + offset_y, false, 1.0f, 0, game, engine);
     sprites[0] = LevelSprite(game, sprite_name);
-    PlaySmallExplosion(this, game, engine);
+    PlaySmallExplosion(this, engine, game);
 }

@@ -217,7 +217,7 @@ bool Missile::RunHits(const Frame& frame) {
         if (object.hit_points <= 0) {
             return true;
         }
-        AddImpactExplosion(x, y, frame.engine, frame.game);
+        AddImpactExplosion(x, y, frame.game, frame.engine);
         CallDamageStages(object, frame.engine, frame.game);
         spent = true;
         return false;

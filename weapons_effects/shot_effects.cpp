@@ -12,7 +12,7 @@ void AddHitParticles(float x, float y, Game* game) {
     game->AddToWorld(std::make_unique<Hit_Particles>(x, y, game));
 }
 
-void AddImpactExplosion(float x, float y, Engine* engine, Game* game) {
+void AddImpactExplosion(float x, float y, Game* game, Engine* engine) {
     game->AddToWorld(std::make_unique<Explosion>(x, y, false, 1.0f, 0.0f, game, engine));
 }
 

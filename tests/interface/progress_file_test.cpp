@@ -68,7 +68,7 @@ TEST_F(Progress_File, TheLineNamesThePointsAndTheUnlockFlagsInTheirOrder) {
     Item("<HP_Upgrade_2>")->locked = false;
     Item("<Laser_Turret_Upgrade>")->locked = false;
     Item("<Generator_Power_Upgrade>")->locked = false;
-    ASSERT_TRUE(Save_Progress(game.get(), &engine, path_));
+    ASSERT_TRUE(Save_Progress(&engine, game.get(), path_));
     EXPECT_EQ(Read(path_), "<Unlocks> -35 0 1 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0\n");
     EXPECT_FALSE(std::filesystem::exists(path_ + ".tmp"));
 }
@@ -93,11 +93,11 @@ TEST_F(Progress_File, ARoundTripBringsBackTheUnlocksWithOnlyTheTopTierOfEachChai
         Fill_Catalogue();
         for (const std::string& tag : c.unlocked) Item(tag)->locked = false;
         game->upgrade_points = 12;
-        ASSERT_TRUE(Save_Progress(game.get(), &engine, path_));
+        ASSERT_TRUE(Save_Progress(&engine, game.get(), path_));
         Fill_Catalogue();
         game->upgrade_points = 0;
         Item("<Laser_Turret_Upgrade>")->is_new = true;
-        ASSERT_TRUE(Load_Progress(game.get(), &engine, path_));
+        ASSERT_TRUE(Load_Progress(&engine, game.get(), path_));
         EXPECT_EQ(game->upgrade_points, 12);
         EXPECT_TRUE(Item("<Laser_Turret_Upgrade>")->is_new) << "reading leaves the new flag alone";
         for (const auto& [tag, state] : c.expected)
@@ -129,7 +129,7 @@ TEST_F(Progress_File, ReadingKeepsWhatReadsAndNeverLocks) {
         Item("<Base_Drones_Upgrade>")->locked = false;
         game->upgrade_points = 7;
         std::ofstream(path_, std::ios::binary) << c.text;
-        EXPECT_EQ(Load_Progress(game.get(), &engine, path_), c.readable) << c.text;
+        EXPECT_EQ(Load_Progress(&engine, game.get(), path_), c.readable) << c.text;
         EXPECT_EQ(game->upgrade_points, c.points) << c.text;
         EXPECT_EQ(State("<HP_Upgrade>"), c.hp1) << c.text;
         EXPECT_EQ(State("<Laser_Turret_Upgrade>"), c.laser) << c.text;
@@ -142,13 +142,13 @@ TEST_F(Progress_File, ReadingKeepsWhatReadsAndNeverLocks) {
 
 TEST_F(Progress_File, AMissingFileReadsAsEmptyAndAnUnreadableOneIsMovedAsideNeverOverwritten) {
     game->upgrade_points = 7;
-    EXPECT_FALSE(Load_Progress(game.get(), &engine, path_));
+    EXPECT_FALSE(Load_Progress(&engine, game.get(), path_));
     EXPECT_EQ(game->upgrade_points, 7);
     EXPECT_FALSE(std::filesystem::exists(path_ + ".bad"));
 
     const std::string garbage("\x89PNG\0\0\x01junk", 11);
     std::ofstream(path_, std::ios::binary) << garbage;
-    EXPECT_FALSE(Load_Progress(game.get(), &engine, path_));
+    EXPECT_FALSE(Load_Progress(&engine, game.get(), path_));
     EXPECT_EQ(game->upgrade_points, 7);
     EXPECT_EQ(Read(path_ + ".bad"), garbage);
     EXPECT_FALSE(std::filesystem::exists(path_));
@@ -157,7 +157,7 @@ TEST_F(Progress_File, AMissingFileReadsAsEmptyAndAnUnreadableOneIsMovedAsideNeve
     // A bad file that nobody read before the next save is set aside by the save itself.
     const std::string huge(k_Max_Progress_Bytes + 1, '1');
     std::ofstream(path_, std::ios::binary) << huge;
-    ASSERT_TRUE(Save_Progress(game.get(), &engine, path_));
+    ASSERT_TRUE(Save_Progress(&engine, game.get(), path_));
     EXPECT_EQ(Read(path_ + ".bad"), huge);
     EXPECT_EQ(Read(path_), "<Unlocks> 7 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
 }
@@ -193,7 +193,7 @@ TEST_F(Progress_File, ASaveSetsAnUnreadableFileAsideSayingWhyOrLeavesItAlone) {
         std::ofstream(path_, std::ios::binary) << c.text;
         engine.log_lines.clear();
         const bool kept = c.aside == Aside::Folder;
-        EXPECT_EQ(Save_Progress(game.get(), &engine, path_), !kept);
+        EXPECT_EQ(Save_Progress(&engine, game.get(), path_), !kept);
         EXPECT_EQ(engine.log_lines, c.log);
         if (kept) {
             EXPECT_EQ(Read(path_), c.text) << "never written over";
@@ -207,7 +207,7 @@ TEST_F(Progress_File, ASaveSetsAnUnreadableFileAsideSayingWhyOrLeavesItAlone) {
 
 TEST_F(Progress_File, ASaveThatCannotBeWrittenSaysSoAndLeavesNothing) {
     const std::string nowhere = dir_ + "/missing/p9.px";
-    EXPECT_FALSE(Save_Progress(game.get(), &engine, nowhere));
+    EXPECT_FALSE(Save_Progress(&engine, game.get(), nowhere));
     EXPECT_NE(engine.log_lines.back().find("could not be saved"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(nowhere));
 }
