@@ -33,6 +33,17 @@ void PlayInterfaceSound(HEFFECT effect, int channel_slot, Game* game, Engine* en
 
 }  // namespace
 
+std::string Spawn_Kind_Brought(const std::string& type_name, const std::string& key) {
+    if (type_name == k_Type_Boss) {
+        return key;
+    }
+    return type_name == k_Type_Boss_Last ? k_Spawn_Final_Boss : type_name;
+}
+
+bool Spawn_Group_Entry::BringsBoss() const {
+    return type_name == k_Type_Boss || type_name == k_Type_Boss_Last;
+}
+
 bool Wave::IsKnownType(const std::string& type_name) {
     return data_words::IsKnownSpawnType(type_name);
 }
