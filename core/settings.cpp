@@ -415,9 +415,9 @@ std::string Format_Settings(const Settings& s) {
     return buffer;
 }
 
-bool WriteSettings(const std::string& path, const Settings& settings, std::string* error) {
+bool WriteSettings(const std::string& path, const Settings& settings, std::string* error, Save_Wait wait) {
     std::string reason;
-    if (Write_File_Atomically(path, Format_Settings(settings), &reason)) {
+    if (Write_File_Atomically(path, Format_Settings(settings), &reason, wait)) {
         return true;
     }
     const std::string line = "can't save the settings: " + reason;
