@@ -30,8 +30,8 @@
 #include "bench/median.h"
 #include "bot/bot_options.h"
 #include "bot/bot_run.h"
+#include "harness/harness_game.h"
 #include "platform/sdl_engine.h"
-#include "tests/support/harness_game.h"
 
 namespace {
 

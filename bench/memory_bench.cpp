@@ -31,16 +31,17 @@
 #include "core/level.h"
 #include "core/place_point.h"
 #include "core/spawn_table.h"
+#include "core/tags.h"
 #include "core/wave.h"
 #include "core/world_object.h"
 #include "data_format/data_words.h"
 #include "engine_toolkit/engine.h"
 #include "engine_toolkit/sprite.h"
+#include "harness/harness_game.h"
+#include "harness/harness_settings.h"
 #include "interface/new_item_info.h"
 #include "interface/text_button.h"
 #include "interface/unit_bar.h"
-#include "tests/core/fixture_settings.h"
-#include "tests/support/harness_game.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ public:
                 if (Press("next")) step = Step::Arrange;
                 break;
             case Step::Arrange:
-                if (game->HasElement(k_New_Item_Info_Tag)) {
+                if (game->HasElement(k_Tag_New_Item_Info)) {
                     Press("next");
                 } else if (!Place_Unit()) {
                     if (Press("stArt gAme")) step = Step::Waves;
@@ -241,7 +242,7 @@ struct Figure {
 Figure Play_Level(const std::string& section, double seconds) {
     Figure figure;
     Harness_Game run;
-    Settings settings = Fixture_Settings();
+    Settings settings = Harness_Settings();
     settings.screen_width = k_Width;
     settings.screen_height = k_Height;
     settings.windowed = true;

@@ -47,9 +47,9 @@
 #include "core/level.h"
 #include "core/world_object.h"
 #include "engine_toolkit/file_io.h"
+#include "harness/harness_game.h"
 #include "interface/progress_file.h"
 #include "platform/sdl_engine.h"
-#include "tests/support/harness_game.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "core/game.h"
 #include "core/level.h"
 #include "core/place_point.h"
+#include "core/tags.h"
 #include "engine_toolkit/animation.h"
 #include "engine_toolkit/bitmap_font.h"
 #include "engine_toolkit/sprite.h"
@@ -28,68 +29,68 @@ constexpr const char* k_Unlock_Icon = "bonus_upgrade_item_unlock_sprite";
 constexpr const char* k_Unlock_Message = "New upgrAde unlocked!";
 
 constexpr std::array<Bonus_Kind, 45> k_Kinds = {{
-    {"<Bonus_ROF>", "bonus_rof_sprite", Bonus_Family::Timed, "RAte of Fire"},
-    {"<Bonus_DF>", "bonus_df_sprite", Bonus_Family::Timed, "Double Fire"},
-    {"<Bonus_Shield>", "bonus_shield_sprite", Bonus_Family::Timed, "BAse Shield"},
-    {"<Bonus_Reflect_Shield>", "bonus_reflect_shield_sprite", Bonus_Family::Timed, "BAse Reflect Shield!"},
-    {"<Bonus_Plasma>", "bonus_plasma_sprite", Bonus_Family::Timed, "Plasma WeApon"},
-    {"<Bonus_Missile>", "bonus_missile_sprite", Bonus_Family::Timed, "Missile WeApon"},
-    {"<Bonus_Beam>", "bonus_beam_sprite", Bonus_Family::Timed, "BeAm LAser!"},
-    {"<Bonus_Superweapon>", "bonus_superweapon_sprite", Bonus_Family::Timed, "Super weApon!"},
-    {"<Bonus_Gauss_Gun>", "bonus_gauss_gun_sprite", Bonus_Family::Timed, "Hyperspeed CAnnon!"},
-    {"<Bonus_Hack_Device>", "bonus_hacking_device_sprite", Bonus_Family::Timed, "HAcking Device GAined!"},
-    {"<Bonus_Asteroid>", "bonus_asteroid_sprite", Bonus_Family::Unit, "ExtrA Asteroid"},
-    {"<Bonus_Mine>", "bonus_mine_sprite", Bonus_Family::Unit, "Mine GAined"},
-    {"<Bonus_Extra_Turret>", "bonus_extra_turret_sprite", Bonus_Family::Unit, "ExtrA Turret!"},
-    {"<Bonus_Wall>", "bonus_wall_sprite", Bonus_Family::Unit, "WAll GAined"},
-    {"<Bonus_Destroyer>", "bonus_destroyer_sprite", Bonus_Family::Unit, "Destroyer ship"},
-    {"<Bonus_Cruiser>", "bonus_cruiser_sprite", Bonus_Family::Unit, "Cruiser ship"},
-    {"<Bonus_Battleship>", "bonus_battleship_sprite", Bonus_Family::Unit, "BAttleship!"},
-    {"<Bonus_Repair>", "bonus_repair_sprite", Bonus_Family::Immediate, "Full RepAir"},
-    {"<Bonus_Unit_Repair>", "bonus_unit_repair_sprite", Bonus_Family::Immediate, "Random RepAir"},
-    {"<Bonus_Battery>", "bonus_battery_sprite", Bonus_Family::Immediate, "Energy Full"},
-    {"<Bonus_Emp_Strike>", "bonus_emp_strike_sprite", Bonus_Family::Immediate, "EMP Strike!"},
-    {"<Bonus_Superbomb>", "bonus_superbomb_sprite", Bonus_Family::Immediate, "Super bomb!"},
-    {"<Bonus_Magnet_Mine>", "bonus_magnet_mine_sprite", Bonus_Family::Immediate, "MAgnetic Mine"},
-    {"<Bonus_Mine_Field>", "bonus_mine_field_sprite", Bonus_Family::Immediate, "Mine Field"},
-    {"<Bonus_10_Upgrade_Points>", "bonus_10_upgrade_points_sprite", Bonus_Family::Immediate,
+    {k_Tag_Bonus_ROF, "bonus_rof_sprite", Bonus_Family::Timed, "RAte of Fire"},
+    {k_Tag_Bonus_DF, "bonus_df_sprite", Bonus_Family::Timed, "Double Fire"},
+    {k_Tag_Bonus_Shield, "bonus_shield_sprite", Bonus_Family::Timed, "BAse Shield"},
+    {k_Tag_Bonus_Reflect_Shield, "bonus_reflect_shield_sprite", Bonus_Family::Timed, "BAse Reflect Shield!"},
+    {k_Tag_Bonus_Plasma, "bonus_plasma_sprite", Bonus_Family::Timed, "Plasma WeApon"},
+    {k_Tag_Bonus_Missile, "bonus_missile_sprite", Bonus_Family::Timed, "Missile WeApon"},
+    {k_Tag_Bonus_Beam, "bonus_beam_sprite", Bonus_Family::Timed, "BeAm LAser!"},
+    {k_Tag_Bonus_Superweapon, "bonus_superweapon_sprite", Bonus_Family::Timed, "Super weApon!"},
+    {k_Tag_Bonus_Gauss_Gun, "bonus_gauss_gun_sprite", Bonus_Family::Timed, "Hyperspeed CAnnon!"},
+    {k_Tag_Bonus_Hack_Device, "bonus_hacking_device_sprite", Bonus_Family::Timed, "HAcking Device GAined!"},
+    {k_Tag_Bonus_Asteroid, "bonus_asteroid_sprite", Bonus_Family::Unit, "ExtrA Asteroid"},
+    {k_Tag_Bonus_Mine, "bonus_mine_sprite", Bonus_Family::Unit, "Mine GAined"},
+    {k_Tag_Bonus_Extra_Turret, "bonus_extra_turret_sprite", Bonus_Family::Unit, "ExtrA Turret!"},
+    {k_Tag_Bonus_Wall, "bonus_wall_sprite", Bonus_Family::Unit, "WAll GAined"},
+    {k_Tag_Bonus_Destroyer, "bonus_destroyer_sprite", Bonus_Family::Unit, "Destroyer ship"},
+    {k_Tag_Bonus_Cruiser, "bonus_cruiser_sprite", Bonus_Family::Unit, "Cruiser ship"},
+    {k_Tag_Bonus_Battleship, "bonus_battleship_sprite", Bonus_Family::Unit, "BAttleship!"},
+    {k_Tag_Bonus_Repair, "bonus_repair_sprite", Bonus_Family::Immediate, "Full RepAir"},
+    {k_Tag_Bonus_Unit_Repair, "bonus_unit_repair_sprite", Bonus_Family::Immediate, "Random RepAir"},
+    {k_Tag_Bonus_Battery, "bonus_battery_sprite", Bonus_Family::Immediate, "Energy Full"},
+    {k_Tag_Bonus_Emp_Strike, "bonus_emp_strike_sprite", Bonus_Family::Immediate, "EMP Strike!"},
+    {k_Tag_Bonus_Superbomb, "bonus_superbomb_sprite", Bonus_Family::Immediate, "Super bomb!"},
+    {k_Tag_Bonus_Magnet_Mine, "bonus_magnet_mine_sprite", Bonus_Family::Immediate, "MAgnetic Mine"},
+    {k_Tag_Bonus_Mine_Field, "bonus_mine_field_sprite", Bonus_Family::Immediate, "Mine Field"},
+    {k_Tag_Bonus_10_Upgrade_Points, "bonus_10_upgrade_points_sprite", Bonus_Family::Immediate,
      "+10 upgrAde points"},
-    {"<Bonus_50_Upgrade_Points>", "bonus_50_upgrade_points_sprite", Bonus_Family::Immediate,
+    {k_Tag_Bonus_50_Upgrade_Points, "bonus_50_upgrade_points_sprite", Bonus_Family::Immediate,
      "+50 upgrAde points"},
-    {"<Bonus_100_Upgrade_Points>", "bonus_100_upgrade_points_sprite", Bonus_Family::Immediate,
+    {k_Tag_Bonus_100_Upgrade_Points, "bonus_100_upgrade_points_sprite", Bonus_Family::Immediate,
      "+100 upgrAde points"},
-    {"<Bonus_Unknown>", "bonus_unknown_sprite", Bonus_Family::Random, "RAndom Bonus!"},
-    {"<Bonus_HP_Upgrade_Unlock>", k_Unlock_Icon, Bonus_Family::Unlock, k_Unlock_Message},
-    {"<Bonus_HP_Upgrade_2_Unlock>", k_Unlock_Icon, Bonus_Family::Unlock, k_Unlock_Message},
-    {"<Bonus_HP_Upgrade_3_Unlock>", k_Unlock_Icon, Bonus_Family::Unlock, k_Unlock_Message},
-    {"<Bonus_Base_Drones_Upgrade_Unlock>", k_Unlock_Icon, Bonus_Family::Unlock, k_Unlock_Message},
-    {"<Bonus_Base_Drones_2_Upgrade_Unlock>", k_Unlock_Icon, Bonus_Family::Unlock, k_Unlock_Message},
-    {"<Bonus_Turret_Agility_Upgrade_Unlock>", k_Unlock_Icon, Bonus_Family::Unlock, k_Unlock_Message},
-    {"<Bonus_Laser_Turret_Upgrade_Unlock>", k_Unlock_Icon, Bonus_Family::Unlock, k_Unlock_Message},
-    {"<Bonus_Beam_Turret_Upgrade_Unlock>", k_Unlock_Icon, Bonus_Family::Unlock, k_Unlock_Message},
-    {"<Bonus_Missile_Turret_Upgrade_Unlock>", k_Unlock_Icon, Bonus_Family::Unlock, k_Unlock_Message},
-    {"<Bonus_Plasma_Turret_Upgrade_Unlock>", k_Unlock_Icon, Bonus_Family::Unlock, k_Unlock_Message},
-    {"<Bonus_Gauss_Turret_Upgrade_Unlock>", k_Unlock_Icon, Bonus_Family::Unlock, k_Unlock_Message},
-    {"<Base_Magnet_Mines_Upgrade_Unlock>", k_Unlock_Icon, Bonus_Family::Unlock, k_Unlock_Message},
-    {"<Base_Magnet_Mines_2_Upgrade_Unlock>", k_Unlock_Icon, Bonus_Family::Unlock, k_Unlock_Message},
-    {"<Destroyer_Shipyard_Upgrade_Unlock>", k_Unlock_Icon, Bonus_Family::Unlock, k_Unlock_Message},
-    {"<Cruiser_Shipyard_Upgrade_Unlock>", k_Unlock_Icon, Bonus_Family::Unlock, k_Unlock_Message},
-    {"<Battleship_Shipyard_Upgrade_Unlock>", k_Unlock_Icon, Bonus_Family::Unlock, k_Unlock_Message},
-    {"<Base_Jammer_Beam_Upgrade_Unlock>", k_Unlock_Icon, Bonus_Family::Unlock, k_Unlock_Message},
+    {k_Tag_Bonus_Unknown, "bonus_unknown_sprite", Bonus_Family::Random, "RAndom Bonus!"},
+    {k_Tag_Bonus_HP_Upgrade_Unlock, k_Unlock_Icon, Bonus_Family::Unlock, k_Unlock_Message},
+    {k_Tag_Bonus_HP_Upgrade_2_Unlock, k_Unlock_Icon, Bonus_Family::Unlock, k_Unlock_Message},
+    {k_Tag_Bonus_HP_Upgrade_3_Unlock, k_Unlock_Icon, Bonus_Family::Unlock, k_Unlock_Message},
+    {k_Tag_Bonus_Base_Drones_Upgrade_Unlock, k_Unlock_Icon, Bonus_Family::Unlock, k_Unlock_Message},
+    {k_Tag_Bonus_Base_Drones_2_Upgrade_Unlock, k_Unlock_Icon, Bonus_Family::Unlock, k_Unlock_Message},
+    {k_Tag_Bonus_Turret_Agility_Upgrade_Unlock, k_Unlock_Icon, Bonus_Family::Unlock, k_Unlock_Message},
+    {k_Tag_Bonus_Laser_Turret_Upgrade_Unlock, k_Unlock_Icon, Bonus_Family::Unlock, k_Unlock_Message},
+    {k_Tag_Bonus_Beam_Turret_Upgrade_Unlock, k_Unlock_Icon, Bonus_Family::Unlock, k_Unlock_Message},
+    {k_Tag_Bonus_Missile_Turret_Upgrade_Unlock, k_Unlock_Icon, Bonus_Family::Unlock, k_Unlock_Message},
+    {k_Tag_Bonus_Plasma_Turret_Upgrade_Unlock, k_Unlock_Icon, Bonus_Family::Unlock, k_Unlock_Message},
+    {k_Tag_Bonus_Gauss_Turret_Upgrade_Unlock, k_Unlock_Icon, Bonus_Family::Unlock, k_Unlock_Message},
+    {k_Tag_Base_Magnet_Mines_Upgrade_Unlock, k_Unlock_Icon, Bonus_Family::Unlock, k_Unlock_Message},
+    {k_Tag_Base_Magnet_Mines_2_Upgrade_Unlock, k_Unlock_Icon, Bonus_Family::Unlock, k_Unlock_Message},
+    {k_Tag_Destroyer_Shipyard_Upgrade_Unlock, k_Unlock_Icon, Bonus_Family::Unlock, k_Unlock_Message},
+    {k_Tag_Cruiser_Shipyard_Upgrade_Unlock, k_Unlock_Icon, Bonus_Family::Unlock, k_Unlock_Message},
+    {k_Tag_Battleship_Shipyard_Upgrade_Unlock, k_Unlock_Icon, Bonus_Family::Unlock, k_Unlock_Message},
+    {k_Tag_Base_Jammer_Beam_Upgrade_Unlock, k_Unlock_Icon, Bonus_Family::Unlock, k_Unlock_Message},
 }};
 
 bool IsPointsKind(const std::string& kind) {
-    return kind == "<Bonus_10_Upgrade_Points>" || kind == "<Bonus_50_Upgrade_Points>" ||
-           kind == "<Bonus_100_Upgrade_Points>";
+    return kind == k_Tag_Bonus_10_Upgrade_Points || kind == k_Tag_Bonus_50_Upgrade_Points ||
+           kind == k_Tag_Bonus_100_Upgrade_Points;
 }
 
 // The pop and every pulse send a cyan ring out over the field.
 void AddPulseRing(float x, float y, Game* game) {
-    game->AddElement(std::make_unique<Pulse_Effect>(x, y, 0, 255, 255, "<Click_Effect>", game));
+    game->AddElement(std::make_unique<Pulse_Effect>(x, y, 0, 255, 255, k_Tag_Click_Effect, game));
 }
 
 void AddPickUpMessage(float x, float y, const char* message, Game* game) {
-    game->AddElement(std::make_unique<Float_Message>(x, y, "font_normal", message, "<Score_Text>", game));
+    game->AddElement(std::make_unique<Float_Message>(x, y, "font_normal", message, k_Tag_Score_Text, game));
 }
 
 void AddPickUpFlash(float x, float y, Game* game) {
@@ -119,7 +120,9 @@ std::unique_ptr<Bonus> Bonus::Create(float x, float y, const std::string& kind, 
 }
 
 Bonus::Bonus(float bonus_x, float bonus_y, const std::string& bonus_kind, Game* game, Engine* engine)
-    : World_Object(Object_Kind::Bonus, "<Bonus>", 2), kind_entry(FindKind(bonus_kind)), kind(bonus_kind) {
+    : World_Object(Object_Kind::Bonus, k_Tag_Bonus, k_World_Layer_Middle_Front),
+      kind_entry(FindKind(bonus_kind)),
+      kind(bonus_kind) {
     (void)engine;
     x = bonus_x;
     y = bonus_y;
@@ -134,7 +137,7 @@ Bonus::Bonus(float bonus_x, float bonus_y, const std::string& bonus_kind, Game* 
     points_hint = IsPointsKind(kind) && level_id == 2;
     if (kind_entry != nullptr && kind_entry->family == Bonus_Family::Unlock) {
         lifetime = k_Unlock_Lifetime;
-        tag = "<Unlock_Bonus>";
+        tag = k_Tag_Unlock_Bonus;
         unlock_hint = level_id == 3;
     }
     if (level != nullptr) {
@@ -216,8 +219,8 @@ void Bonus::UpdateNormal(const Frame& frame) {
     if (lifetime <= 0) {
         leaving = true;
         shrinking = true;
-        if (hit_points > 0 && frame.game->settings.sound_on) {
-            frame.engine->Effect_PlayEx(frame.game->sounds.bonus_lost, frame.game->settings.sound_volume);
+        if (hit_points > 0) {
+            frame.game->audio.Play(frame.engine, frame.game->sounds.bonus_lost);
         }
     }
 }
@@ -259,7 +262,7 @@ void Bonus::Render(const Frame& frame) {
         icon->RenderTransformed(x, y, 0.0f, scale, scale);
     }
     if (glow != nullptr) {
-        const bool unlock = tag == "<Unlock_Bonus>";
+        const bool unlock = tag == k_Tag_Unlock_Bonus;
         glow->SetColor(alpha_byte | (unlock ? k_Unlock_Glow_Colour : 0xFFFFFF));
         const float glow_scale = unlock ? k_Unlock_Glow_Scale : k_Glow_Scale;
         glow->RenderTransformed(x, y, 0.0f, glow_scale, glow_scale);

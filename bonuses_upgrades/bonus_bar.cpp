@@ -6,6 +6,7 @@
 
 #include "core/game.h"
 #include "core/level.h"
+#include "core/tags.h"
 #include "engine_toolkit/bitmap_font.h"
 #include "engine_toolkit/sprite.h"
 #include "player/player_base.h"
@@ -27,16 +28,16 @@ struct Timed_Kind {
 };
 
 const Timed_Kind k_Timed_Kinds[] = {
-    {"<Bonus_ROF>", "bonus_rof_sprite", &Stats_Table::rof_bonus_time},
-    {"<Bonus_DF>", "bonus_df_sprite", &Stats_Table::double_fire_bonus_time},
-    {"<Bonus_Shield>", "bonus_shield_sprite", &Stats_Table::shield_bonus_time},
-    {"<Bonus_Reflect_Shield>", "bonus_reflect_shield_sprite", &Stats_Table::shield_bonus_time},
-    {"<Bonus_Plasma>", "bonus_plasma_sprite", &Stats_Table::weapon_bonus_time},
-    {"<Bonus_Missile>", "bonus_missile_sprite", &Stats_Table::weapon_bonus_time},
-    {"<Bonus_Beam>", "bonus_beam_sprite", &Stats_Table::weapon_bonus_time},
-    {"<Bonus_Superweapon>", "bonus_superweapon_sprite", &Stats_Table::weapon_bonus_time},
-    {"<Bonus_Gauss_Gun>", "bonus_gauss_gun_sprite", &Stats_Table::gauss_bonus_time},
-    {Bonus_Indicator::k_Hack_Device, "bonus_hacking_device_sprite", nullptr},
+    {k_Tag_Bonus_ROF, "bonus_rof_sprite", &Stats_Table::rof_bonus_time},
+    {k_Tag_Bonus_DF, "bonus_df_sprite", &Stats_Table::double_fire_bonus_time},
+    {k_Tag_Bonus_Shield, "bonus_shield_sprite", &Stats_Table::shield_bonus_time},
+    {k_Tag_Bonus_Reflect_Shield, "bonus_reflect_shield_sprite", &Stats_Table::shield_bonus_time},
+    {k_Tag_Bonus_Plasma, "bonus_plasma_sprite", &Stats_Table::weapon_bonus_time},
+    {k_Tag_Bonus_Missile, "bonus_missile_sprite", &Stats_Table::weapon_bonus_time},
+    {k_Tag_Bonus_Beam, "bonus_beam_sprite", &Stats_Table::weapon_bonus_time},
+    {k_Tag_Bonus_Superweapon, "bonus_superweapon_sprite", &Stats_Table::weapon_bonus_time},
+    {k_Tag_Bonus_Gauss_Gun, "bonus_gauss_gun_sprite", &Stats_Table::gauss_bonus_time},
+    {k_Tag_Bonus_Hack_Device, "bonus_hacking_device_sprite", nullptr},
 };
 
 const Timed_Kind* FindTimedKind(const std::string& kind) {
@@ -48,33 +49,41 @@ const Timed_Kind* FindTimedKind(const std::string& kind) {
 
 // What a starting kind ends before it takes effect, in this order.
 std::vector<const char*> ExpiredBy(const std::string& kind) {
-    if (kind == "<Bonus_Superweapon>") return {"<Bonus_ROF>", "<Bonus_DF>"};
-    if (kind == "<Bonus_Plasma>") return {"<Bonus_Missile>", "<Bonus_Gauss_Gun>", "<Bonus_Beam>"};
-    if (kind == "<Bonus_Missile>") return {"<Bonus_Plasma>", "<Bonus_Gauss_Gun>", "<Bonus_Beam>"};
-    if (kind == "<Bonus_Beam>") {
-        return {"<Bonus_Plasma>", "<Bonus_Missile>", "<Bonus_Gauss_Gun>",
-                "<Bonus_ROF>",    "<Bonus_DF>",      "<Bonus_Superweapon>"};
+    if (kind == k_Tag_Bonus_Superweapon) return {k_Tag_Bonus_ROF, k_Tag_Bonus_DF};
+    if (kind == k_Tag_Bonus_Plasma) return {k_Tag_Bonus_Missile, k_Tag_Bonus_Gauss_Gun, k_Tag_Bonus_Beam};
+    if (kind == k_Tag_Bonus_Missile) return {k_Tag_Bonus_Plasma, k_Tag_Bonus_Gauss_Gun, k_Tag_Bonus_Beam};
+    if (kind == k_Tag_Bonus_Beam) {
+        return {k_Tag_Bonus_Plasma, k_Tag_Bonus_Missile, k_Tag_Bonus_Gauss_Gun,
+                k_Tag_Bonus_ROF,    k_Tag_Bonus_DF,      k_Tag_Bonus_Superweapon};
     }
-    if (kind == "<Bonus_Gauss_Gun>") {
-        return {"<Bonus_Plasma>", "<Bonus_Missile>", "<Bonus_Beam>",
-                "<Bonus_ROF>",    "<Bonus_DF>",      "<Bonus_Superweapon>"};
+    if (kind == k_Tag_Bonus_Gauss_Gun) {
+        return {k_Tag_Bonus_Plasma, k_Tag_Bonus_Missile, k_Tag_Bonus_Beam,
+                k_Tag_Bonus_ROF,    k_Tag_Bonus_DF,      k_Tag_Bonus_Superweapon};
     }
-    if (kind == "<Bonus_Shield>") return {"<Bonus_Reflect_Shield>"};
-    if (kind == "<Bonus_Reflect_Shield>") return {"<Bonus_Shield>"};
+    if (kind == k_Tag_Bonus_Shield) return {k_Tag_Bonus_Reflect_Shield};
+    if (kind == k_Tag_Bonus_Reflect_Shield) return {k_Tag_Bonus_Shield};
     return {};
 }
 
 bool IsWeaponKind(const std::string& kind) {
-    return kind == "<Bonus_Plasma>" || kind == "<Bonus_Missile>" || kind == "<Bonus_Beam>" ||
-           kind == "<Bonus_Gauss_Gun>";
+    return kind == k_Tag_Bonus_Plasma || kind == k_Tag_Bonus_Missile || kind == k_Tag_Bonus_Beam ||
+           kind == k_Tag_Bonus_Gauss_Gun;
 }
+
+// The tag each class the timed bonuses reach goes by.
+template <class T>
+constexpr const char* k_Class_Tag = nullptr;
+template <>
+constexpr const char* k_Class_Tag<Player_Turret> = k_Tag_Player_Turret;
+template <>
+constexpr const char* k_Class_Tag<Player_Base> = k_Tag_Player_Base;
 
 // Live objects of the class under its tag, in list order.
 template <class T>
 void ForEachLive(Game* game, const std::function<void(T&)>& act) {
     if (game->level == nullptr) return;
     for (const std::unique_ptr<World_Object>& object : game->level->world) {
-        if (object->tag != T::k_Tag || object->IsDead()) continue;
+        if (object->tag != k_Class_Tag<T> || object->IsDead()) continue;
         if (T* unit = dynamic_cast<T*>(object.get())) act(*unit);
     }
 }
@@ -98,10 +107,6 @@ uint32_t WhiteWithAlpha(float alpha) {
 
 }  // namespace
 
-bool Bonus_Indicator::IsTimedKind(const std::string& kind) {
-    return FindTimedKind(kind) != nullptr;
-}
-
 float Bonus_Indicator::DurationOf(const std::string& kind, const Game& game) {
     const Timed_Kind* entry = FindTimedKind(kind);
     return entry != nullptr && entry->duration != nullptr ? game.stats.*(entry->duration) : 0.0f;
@@ -117,7 +122,7 @@ Bonus_Indicator::Bonus_Indicator(float x_in, float y_in, const std::string& kind
     time_left = duration = DurationOf(kind, *game);
     font = game->fonts.font_normal;
     game->AddElement(
-        std::make_unique<Click_Effect>(x - 100, y, 255, 255, 255, false, k_Click_Effect_Tag, game, engine));
+        std::make_unique<Click_Effect>(x - 100, y, 255, 255, 255, false, k_Tag_Click_Effect, game, engine));
 }
 
 void Bonus_Indicator::Render(const Frame&) {
@@ -128,7 +133,7 @@ void Bonus_Indicator::Render(const Frame&) {
     }
     if (font == nullptr) return;
     font->SetColor(color);
-    if (kind == k_Hack_Device) {
+    if (kind == k_Tag_Bonus_Hack_Device) {
         Bitmap_Font::PrintFormatted(font, x - 55, y - 17, k_Text_Centre, "inf");
     } else {
         Bitmap_Font::PrintFormatted(font, x - 55, y - 17, k_Text_Centre, "%.f", time_left);
@@ -141,7 +146,7 @@ bool Bonus_Indicator::Update(const Frame& frame) {
     if (CountDownDelay(Delay_Phase::Appear, dt) && may_fade_in) {
         alpha += k_Indicator_Fade_In * dt;
         if (alpha >= k_Full) {
-            ApplyEffect(game, frame.engine);
+            ApplyEffect(frame.engine, game);
             may_fade_in = false;
             alpha = k_Full;
             appearing = false;
@@ -152,16 +157,13 @@ bool Bonus_Indicator::Update(const Frame& frame) {
         if (alpha <= 0) {
             may_fade_out = false;
             closing = false;
-            if (game->settings.sound_on) {
-                channel =
-                    frame.engine->Effect_PlayEx(game->sounds.bonus_time_out, game->settings.sound_volume);
-            }
+            game->audio.Play(frame.engine, game->sounds.bonus_time_out, &channel);
             return false;
         }
     }
     if (appearing || closing || hidden || hide_request || show_request || game->paused) return true;
     if (game->level != nullptr && (game->level->won || game->level->failed)) return true;
-    if (kind != k_Hack_Device) {
+    if (kind != k_Tag_Bonus_Hack_Device) {
         time_left -= dt;
         if (time_left <= 0) {
             time_left = 0;
@@ -171,35 +173,35 @@ bool Bonus_Indicator::Update(const Frame& frame) {
     return true;
 }
 
-void Bonus_Indicator::ApplyEffect(Game* game, Engine* engine) {
+void Bonus_Indicator::ApplyEffect(Engine* engine, Game* game) {
     if (game->level == nullptr) return;
     Bonus_Bar* bar = game->bonus_bar.Get();
     if (bar != nullptr) {
         for (const char* ended : ExpiredBy(kind)) bar->ExpireKind(ended, game, engine);
     }
-    if (kind == "<Bonus_ROF>") {
+    if (kind == k_Tag_Bonus_ROF) {
         ForEachLive<Player_Turret>(game, [](Player_Turret& t) { t.rate_of_fire = true; });
-    } else if (kind == "<Bonus_DF>") {
+    } else if (kind == k_Tag_Bonus_DF) {
         ForEachLive<Player_Turret>(game, [](Player_Turret& t) {
             t.double_fire = true;
             SyncSecondGun(t);
         });
-    } else if (kind == "<Bonus_Superweapon>") {
+    } else if (kind == k_Tag_Bonus_Superweapon) {
         ForEachLive<Player_Turret>(game, [](Player_Turret& t) {
             t.double_fire = t.rate_of_fire = t.superweapon = true;
             SyncSecondGun(t);
             SetGunSpeeds(t, t.weapon_1 ? t.weapon_1->speed * 2 : 0, t.weapon_2 ? t.weapon_2->speed * 2 : 0);
         });
-    } else if (kind == "<Bonus_Plasma>") {
+    } else if (kind == k_Tag_Bonus_Plasma) {
         ForEachLive<Player_Turret>(game, [game](Player_Turret& t) { t.SetPlasmaCannon(game); });
-    } else if (kind == "<Bonus_Missile>") {
+    } else if (kind == k_Tag_Bonus_Missile) {
         ForEachLive<Player_Turret>(game, [game](Player_Turret& t) { t.SetMissileLauncher(game); });
-    } else if (kind == "<Bonus_Beam>") {
+    } else if (kind == k_Tag_Bonus_Beam) {
         ForEachLive<Player_Turret>(game, [game](Player_Turret& t) { t.SetBeamLaser(game); });
-    } else if (kind == "<Bonus_Gauss_Gun>") {
+    } else if (kind == k_Tag_Bonus_Gauss_Gun) {
         ForEachLive<Player_Turret>(game, [game](Player_Turret& t) { t.SetGaussGun(game); });
-    } else if (kind == "<Bonus_Shield>" || kind == "<Bonus_Reflect_Shield>") {
-        const bool reflect = kind == "<Bonus_Reflect_Shield>";
+    } else if (kind == k_Tag_Bonus_Shield || kind == k_Tag_Bonus_Reflect_Shield) {
+        const bool reflect = kind == k_Tag_Bonus_Reflect_Shield;
         std::vector<Player_Base*> bases;
         ForEachLive<Player_Base>(game, [&bases](Player_Base& b) { bases.push_back(&b); });
         for (Player_Base* base : bases) {
@@ -210,7 +212,7 @@ void Bonus_Indicator::ApplyEffect(Game* game, Engine* engine) {
             }
             base->shield = true;
         }
-    } else if (kind == k_Hack_Device) {
+    } else if (kind == k_Tag_Bonus_Hack_Device) {
         game->level->hacking_device = true;
     }
 }
@@ -223,11 +225,11 @@ void Bonus_Indicator::Close(Game* game) {
 void Bonus_Indicator::RevertEffect(Game* game) {
     // Every close reverts: the level is never both won and failed.
     if (game->level == nullptr || (game->level->won && game->level->failed)) return;
-    if (kind == "<Bonus_ROF>") {
+    if (kind == k_Tag_Bonus_ROF) {
         ForEachLive<Player_Turret>(game, [](Player_Turret& t) { t.rate_of_fire = false; });
-    } else if (kind == "<Bonus_DF>") {
+    } else if (kind == k_Tag_Bonus_DF) {
         ForEachLive<Player_Turret>(game, [](Player_Turret& t) { t.double_fire = false; });
-    } else if (kind == "<Bonus_Superweapon>") {
+    } else if (kind == k_Tag_Bonus_Superweapon) {
         ForEachLive<Player_Turret>(game, [](Player_Turret& t) {
             t.double_fire = t.rate_of_fire = t.superweapon = false;
             SetGunSpeeds(t, t.laser_shot_speed, t.laser_shot_speed);
@@ -235,7 +237,7 @@ void Bonus_Indicator::RevertEffect(Game* game) {
     } else if (IsWeaponKind(kind)) {
         // Cut short by another weapon or the level's end, the turrets keep what they hold.
         if (time_left == 0) ForEachLive<Player_Turret>(game, [game](Player_Turret& t) { t.SetLaser(game); });
-    } else if (kind == "<Bonus_Shield>" || kind == "<Bonus_Reflect_Shield>") {
+    } else if (kind == k_Tag_Bonus_Shield || kind == k_Tag_Bonus_Reflect_Shield) {
         ForEachLive<Player_Base>(game, [](Player_Base& b) { b.shield = false; });
     }
 }
@@ -254,9 +256,9 @@ void Bonus_Bar::AddBonus(const std::string& kind, Game* game, Engine* engine) {
     }
     for (const std::unique_ptr<Bonus_Indicator>& indicator : indicators) {
         if (indicator->kind == kind) {
-            const char* bubble_tag = kind == "<Bonus_Shield>"           ? Shield::k_Tag
-                                     : kind == "<Bonus_Reflect_Shield>" ? Reflect_Shield::k_Tag
-                                                                        : nullptr;
+            const char* bubble_tag = kind == k_Tag_Bonus_Shield           ? k_Tag_Shield
+                                     : kind == k_Tag_Bonus_Reflect_Shield ? k_Tag_Reflect_Shield
+                                                                          : nullptr;
             if (bubble_tag != nullptr && game->level != nullptr) {
                 for (const std::unique_ptr<World_Object>& object : game->level->world) {
                     if (object->tag != bubble_tag) continue;
@@ -268,7 +270,8 @@ void Bonus_Bar::AddBonus(const std::string& kind, Game* game, Engine* engine) {
             indicator->time_left = indicator->duration;
             return;
         }
-        if (indicator->kind == "<Bonus_Superweapon>" && (kind == "<Bonus_ROF>" || kind == "<Bonus_DF>")) {
+        if (indicator->kind == k_Tag_Bonus_Superweapon &&
+            (kind == k_Tag_Bonus_ROF || kind == k_Tag_Bonus_DF)) {
             return;
         }
     }

@@ -12,8 +12,6 @@ class Sprite;
 
 class Bonus_Indicator : public Window {
 public:
-    static constexpr const char* k_Hack_Device = "<Bonus_Hack_Device>";
-
     Bonus_Indicator(float x, float y, const std::string& kind, float appear_delay, float close_delay,
                     const std::string& tag, Game* game, Engine* engine);
 
@@ -22,8 +20,6 @@ public:
     // Reverts the effect, applied or not, and starts the fade-out.
     void Close(Game* game) override;
 
-    // The ten timed kinds; the others are handled elsewhere.
-    static bool IsTimedKind(const std::string& kind);
     // The kind's duration in seconds; 0 for the hacking device, which never runs out.
     static float DurationOf(const std::string& kind, const Game& game);
 
@@ -34,13 +30,12 @@ public:
     float duration = 0;
 
 private:
-    void ApplyEffect(Game* game, Engine* engine);
+    void ApplyEffect(Engine* engine, Game* game);
     void RevertEffect(Game* game);
 };
 
 class Bonus_Bar : public Window {
 public:
-    static constexpr const char* k_Tag = "<Game_Panel>";
     static constexpr float k_Slot_Height = 70.0f;
 
     Bonus_Bar(float x, float y, float appear_delay, float close_delay, const std::string& tag, Game* game);

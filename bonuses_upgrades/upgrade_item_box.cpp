@@ -7,6 +7,7 @@
 
 #include "bonuses_upgrades/upgrade_marker.h"
 #include "core/game.h"
+#include "core/tags.h"
 #include "core/upgrade_item.h"
 #include "core/world_object.h"
 #include "engine_toolkit/bitmap_font.h"
@@ -30,15 +31,13 @@ struct Base_Weapon {
     bool Player_Base::*flag;
 };
 constexpr Base_Weapon k_Base_Weapons[] = {
-    {"<Laser_Turret_Upgrade>", "<Base_Laser_Gun>", &Player_Base::laser_gun},
-    {"<Beam_Turret_Upgrade>", "<Base_Beam_Laser>", &Player_Base::beam_laser},
-    {"<Plasma_Turret_Upgrade>", "<Base_Plasma_Cannon>", &Player_Base::plasma_cannon},
-    {"<Gauss_Turret_Upgrade>", "<Base_Gauss_Gun>", &Player_Base::gauss_gun},
-    {"<Missile_Turret_Upgrade>", "<Base_Missile_Launcher>", &Player_Base::missile_launcher},
-    {"<Base_Jammer_Beam_Upgrade>", "<Jammer_Beam>", &Player_Base::jammer_beam},
+    {k_Tag_Laser_Turret_Upgrade, "<Base_Laser_Gun>", &Player_Base::laser_gun},
+    {k_Tag_Beam_Turret_Upgrade, "<Base_Beam_Laser>", &Player_Base::beam_laser},
+    {k_Tag_Plasma_Turret_Upgrade, "<Base_Plasma_Cannon>", &Player_Base::plasma_cannon},
+    {k_Tag_Gauss_Turret_Upgrade, "<Base_Gauss_Gun>", &Player_Base::gauss_gun},
+    {k_Tag_Missile_Turret_Upgrade, "<Base_Missile_Launcher>", &Player_Base::missile_launcher},
+    {k_Tag_Base_Jammer_Beam_Upgrade, "<Jammer_Beam>", &Player_Base::jammer_beam},
 };
-const char* const k_Shipyards[] = {"<Destroyer_Shipyard_Upgrade>", "<Cruiser_Shipyard_Upgrade>",
-                                   "<Battleship_Shipyard_Upgrade>"};
 
 struct Launcher_Tier {
     const char* item;
@@ -47,29 +46,26 @@ struct Launcher_Tier {
     float Stats_Table::*divisor;
 };
 constexpr Launcher_Tier k_Launcher_Tiers[] = {
-    {"<Base_Drones_Upgrade>", true, &Stats_Table::drones_upgrade_capacity,
+    {k_Tag_Base_Drones_Upgrade, true, &Stats_Table::drones_upgrade_capacity,
      &Stats_Table::drones_upgrade_divisor},
-    {"<Base_Drones_Upgrade_2>", true, &Stats_Table::drones_upgrade_2_capacity,
+    {k_Tag_Base_Drones_Upgrade_2, true, &Stats_Table::drones_upgrade_2_capacity,
      &Stats_Table::drones_upgrade_2_divisor},
-    {"<Base_Magnet_Mines_Upgrade>", false, &Stats_Table::magnet_mines_upgrade_capacity,
+    {k_Tag_Base_Magnet_Mines_Upgrade, false, &Stats_Table::magnet_mines_upgrade_capacity,
      &Stats_Table::magnet_mines_upgrade_divisor},
-    {"<Base_Magnet_Mines_Upgrade_2>", false, &Stats_Table::magnet_mines_upgrade_2_capacity,
+    {k_Tag_Base_Magnet_Mines_Upgrade_2, false, &Stats_Table::magnet_mines_upgrade_2_capacity,
      &Stats_Table::magnet_mines_upgrade_2_divisor},
 };
 
 // Hit points an HP tier adds; 0 for any other item.
 int HitPointsOf(const std::string& tag, const Stats_Table& stats) {
-    if (tag == "<HP_Upgrade>") return stats.hp_upgrade_hp;
-    if (tag == "<HP_Upgrade_2>") return stats.hp_upgrade_2_hp;
-    if (tag == "<HP_Upgrade_3>") return stats.hp_upgrade_3_hp;
+    if (tag == k_Tag_HP_Upgrade) return stats.hp_upgrade_hp;
+    if (tag == k_Tag_HP_Upgrade_2) return stats.hp_upgrade_2_hp;
+    if (tag == k_Tag_HP_Upgrade_3) return stats.hp_upgrade_3_hp;
     return 0;
 }
-bool IsHitPointTier(const std::string& tag) {
-    return tag == "<HP_Upgrade>" || tag == "<HP_Upgrade_2>" || tag == "<HP_Upgrade_3>";
-}
 float BuildTimeOf(const std::string& tag, const Stats_Table& stats) {
-    if (tag == k_Shipyards[0]) return stats.destroyer_build_time;
-    if (tag == k_Shipyards[1]) return stats.cruiser_build_time;
+    if (tag == k_Tag_Destroyer_Shipyard_Upgrade) return stats.destroyer_build_time;
+    if (tag == k_Tag_Cruiser_Shipyard_Upgrade) return stats.cruiser_build_time;
     return stats.battleship_build_time;
 }
 
@@ -140,12 +136,6 @@ bool Upgrade_Item_Box::IsAvailableForDrawing(const Game& game) const {
     return generator != nullptr && generator->upgrades.size() == 1;
 }
 
-void Upgrade_Item_Box::PlayOnChannel(HEFFECT effect, Game* game, Engine* engine) {
-    if (game->settings.sound_on && !engine->Channel_IsPlaying(channel)) {
-        channel = engine->Effect_PlayEx(effect, game->settings.sound_volume);
-    }
-}
-
 void Upgrade_Item_Box::RefreshItem(const Game& game) {
     item = nullptr;
     for (const std::unique_ptr<Upgrade_Item>& held : game.upgrade_items) {
@@ -168,19 +158,19 @@ bool Upgrade_Item_Box::Update(const Frame& frame) {
         UpdateMouseRect();
         if (!IsMouseOver(engine) || item == nullptr || item->locked) {
             hovered = false;
-            if (game->settings.sound_on) hover_sound_played = false;
+            if (game->audio.On(engine)) hover_sound_played = false;
         } else {
             if (IsAvailable(*game)) {
                 hovered = true;
                 if (engine->Input_KeyDown(KEY_LBUTTON)) {
                     press_scale = 0.9f;
                     pressed = true;
-                    PlayOnChannel(game->sounds.menu_click, game, engine);
+                    game->audio.PlayOnIdle(engine, game->sounds.menu_click, channel);
                 }
             }
             if (frame.pointer_over_ui != nullptr) *frame.pointer_over_ui = true;
-            if (!hover_sound_played && game->settings.sound_on) {
-                PlayOnChannel(game->sounds.unit_button_mouseover, game, engine);
+            if (!hover_sound_played && game->audio.On(engine)) {
+                game->audio.PlayOnIdle(engine, game->sounds.unit_button_mouseover, channel);
                 hover_sound_played = true;
             }
         }
@@ -189,16 +179,16 @@ bool Upgrade_Item_Box::Update(const Frame& frame) {
         if (item == nullptr || unit.Get() == nullptr) {
             // Nothing left to act on.
         } else if (installed) {
-            Remove(game, engine);
+            Remove(engine, game);
         } else if (IsAvailable(*game)) {
             // Asked again: another box may have spent the points or filled the slot since the press.
-            Install(game, engine);
+            Install(engine, game);
         }
     }
     return true;
 }
 
-void Upgrade_Item_Box::Buy(Game* game, Engine* engine) {
+void Upgrade_Item_Box::Buy(Engine* engine, Game* game) {
     World_Object* owner = unit.Get();
     game->upgrade_points -= item->cost;
     installed = true;
@@ -207,28 +197,28 @@ void Upgrade_Item_Box::Buy(Game* game, Engine* engine) {
         item->tag});
 }
 
-void Upgrade_Item_Box::Rebuild(Game* game, Engine* engine) {
+void Upgrade_Item_Box::Rebuild(Engine* engine, Game* game) {
     World_Object* owner = unit.Get();
     owner->hit_points = owner->max_hit_points;
     if (Cells_Bar* cells = owner->cells_bar.Get()) cells->RebuildCells(Cells_Bar::k_Spacing, engine, game);
 }
 
-void Upgrade_Item_Box::Install(Game* game, Engine* engine) {
+void Upgrade_Item_Box::Install(Engine* engine, Game* game) {
     World_Object* owner = unit.Get();
     const std::string& tag = item->tag;
     auto* base = dynamic_cast<Player_Base*>(owner);
     auto* turret = dynamic_cast<Player_Turret*>(owner);
-    if (IsHitPointTier(tag)) {
-        Buy(game, engine);
+    if (IsOneOf(tag, k_Hit_Point_Upgrade_Tags)) {
+        Buy(engine, game);
         owner->max_hit_points += static_cast<float>(HitPointsOf(tag, game->stats));
-        Rebuild(game, engine);
-    } else if (turret != nullptr && tag == "<Turret_Agility_Upgrade>") {
-        Buy(game, engine);
+        Rebuild(engine, game);
+    } else if (turret != nullptr && tag == k_Tag_Turret_Agility_Upgrade) {
+        Buy(engine, game);
         turret->agility = true;
     } else if (base != nullptr) {
         for (const Launcher_Tier& tier : k_Launcher_Tiers) {
             if (tag != tier.item) continue;
-            Buy(game, engine);
+            Buy(engine, game);
             Base_Launcher& launcher = tier.drones ? base->drone_launcher : base->mine_launcher;
             launcher.capacity = launcher.charge = game->stats.*(tier.capacity);
             launcher.divisor = game->stats.*(tier.divisor);
@@ -241,43 +231,43 @@ void Upgrade_Item_Box::Install(Game* game, Engine* engine) {
                     return tag != w.item && IsInstalledOnBase(w.item, engine, game);
                 });
             if (other) break;
-            Buy(game, engine);
+            Buy(engine, game);
             base->base_turret = std::make_unique<Base_Turret>(weapon.turret_kind, base, game, engine);
             base->*(weapon.flag) = true;
         }
-        for (const char* yard : k_Shipyards) {
+        for (const char* yard : k_Shipyard_Upgrade_Tags) {
             if (tag != yard) continue;
             const bool other =
-                std::any_of(std::begin(k_Shipyards), std::end(k_Shipyards),
+                std::any_of(std::begin(k_Shipyard_Upgrade_Tags), std::end(k_Shipyard_Upgrade_Tags),
                             [&](const char* y) { return tag != y && IsInstalledOnBase(y, engine, game); });
             if (other) break;
-            Buy(game, engine);
+            Buy(engine, game);
             // One countdown for all three ships: it starts at this ship's time.
             base->shipyard_build_time = base->shipyard_countdown = BuildTimeOf(tag, game->stats);
         }
     }
-    if (game->settings.sound_on) engine->Effect_PlayEx(game->sounds.install, game->settings.sound_volume);
+    game->audio.Play(engine, game->sounds.install);
 }
 
-void Upgrade_Item_Box::RemoveFromUnit(Game* game, Engine* engine) {
+void Upgrade_Item_Box::RemoveFromUnit(Engine* engine, Game* game) {
     World_Object* owner = unit.Get();
     if (auto* base = dynamic_cast<Player_Base*>(owner)) base->RemoveUpgrade(item->tag, engine, game);
     if (auto* turret = dynamic_cast<Player_Turret*>(owner)) turret->RemoveUpgrade(item->tag, engine, game);
     if (auto* generator = dynamic_cast<Generator*>(owner)) generator->RemoveUpgrade(item->tag, engine, game);
 }
 
-void Upgrade_Item_Box::Remove(Game* game, Engine* engine) {
+void Upgrade_Item_Box::Remove(Engine* engine, Game* game) {
     World_Object* owner = unit.Get();
     if (owner == nullptr) return;
     const std::string tag = item->tag;
     game->upgrade_points += item->cost;
     installed = false;
-    RemoveFromUnit(game, engine);
-    if (IsHitPointTier(tag)) {
+    RemoveFromUnit(engine, game);
+    if (IsOneOf(tag, k_Hit_Point_Upgrade_Tags)) {
         owner->max_hit_points -= static_cast<float>(HitPointsOf(tag, game->stats));
-        Rebuild(game, engine);
+        Rebuild(engine, game);
     } else if (auto* turret = dynamic_cast<Player_Turret*>(owner);
-               turret && tag == "<Turret_Agility_Upgrade>") {
+               turret && tag == k_Tag_Turret_Agility_Upgrade) {
         turret->agility = false;
     } else if (auto* base = dynamic_cast<Player_Base*>(owner)) {
         for (const Base_Weapon& weapon : k_Base_Weapons) {
@@ -285,12 +275,11 @@ void Upgrade_Item_Box::Remove(Game* game, Engine* engine) {
             base->base_turret.reset();
             base->*(weapon.flag) = false;
         }
-        if (std::find_if(std::begin(k_Shipyards), std::end(k_Shipyards),
-                         [&tag](const char* y) { return tag == y; }) != std::end(k_Shipyards)) {
+        if (IsOneOf(tag, k_Shipyard_Upgrade_Tags)) {
             base->shipyard_build_time = 0;
         }
     }
-    if (game->settings.sound_on) engine->Effect_PlayEx(game->sounds.remove, game->settings.sound_volume);
+    game->audio.Play(engine, game->sounds.remove);
 }
 
 void Upgrade_Item_Box::Render(const Frame& frame) {

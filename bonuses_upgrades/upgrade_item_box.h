@@ -46,11 +46,10 @@ private:
     // made with. Null when the catalogue no longer shows the tag.
     void RefreshItem(const Game& game);
     bool IsAvailableForDrawing(const Game& game) const;
-    void Install(Game* game, Engine* engine);
-    void Remove(Game* game, Engine* engine);
-    void Buy(Game* game, Engine* engine);
-    void Rebuild(Game* game, Engine* engine);
-    void RemoveFromUnit(Game* game, Engine* engine);
+    void Install(Engine* engine, Game* game);
+    void Remove(Engine* engine, Game* game);
+    void Buy(Engine* engine, Game* game);
+    void Rebuild(Engine* engine, Game* game);
+    void RemoveFromUnit(Engine* engine, Game* game);
     void UpdateMouseRect();
-    void PlayOnChannel(HEFFECT effect, Game* game, Engine* engine);
 };

@@ -6,6 +6,7 @@
 
 #include "core/game.h"
 #include "core/screen_hooks.h"
+#include "core/tags.h"
 #include "core/upgrade_item.h"
 #include "core/world_object.h"
 #include "engine_toolkit/bitmap_font.h"
@@ -23,10 +24,10 @@ constexpr float k_Full = 255.0f;
 constexpr float k_Dim_Alpha = 100.0f;
 
 bool IsDroneTier(const std::string& tag) {
-    return tag == "<Base_Drones_Upgrade>" || tag == "<Base_Drones_Upgrade_2>";
+    return tag == k_Tag_Base_Drones_Upgrade || tag == k_Tag_Base_Drones_Upgrade_2;
 }
 bool IsMineTier(const std::string& tag) {
-    return tag == "<Base_Magnet_Mines_Upgrade>" || tag == "<Base_Magnet_Mines_Upgrade_2>";
+    return tag == k_Tag_Base_Magnet_Mines_Upgrade || tag == k_Tag_Base_Magnet_Mines_Upgrade_2;
 }
 
 struct Shipyard {
@@ -36,11 +37,11 @@ struct Shipyard {
     float Stats_Table::*build_time;
 };
 constexpr Shipyard k_Shipyards[] = {
-    {"<Destroyer_Shipyard_Upgrade>", "<Friendly_Destroyer>", &Player_Base::destroyer_order,
+    {k_Tag_Destroyer_Shipyard_Upgrade, k_Tag_Friendly_Destroyer, &Player_Base::destroyer_order,
      &Stats_Table::destroyer_build_time},
-    {"<Cruiser_Shipyard_Upgrade>", "<Friendly_Cruiser>", &Player_Base::cruiser_order,
+    {k_Tag_Cruiser_Shipyard_Upgrade, k_Tag_Friendly_Cruiser, &Player_Base::cruiser_order,
      &Stats_Table::cruiser_build_time},
-    {"<Battleship_Shipyard_Upgrade>", "<Friendly_Battleship>", &Player_Base::battleship_order,
+    {k_Tag_Battleship_Shipyard_Upgrade, k_Tag_Friendly_Battleship, &Player_Base::battleship_order,
      &Stats_Table::battleship_build_time},
 };
 const Shipyard* FindShipyard(const std::string& tag) {
@@ -52,7 +53,7 @@ const Shipyard* FindShipyard(const std::string& tag) {
 
 bool IsActiveTag(const std::string& tag) {
     return IsDroneTier(tag) || IsMineTier(tag) || FindShipyard(tag) != nullptr ||
-           tag == "<Base_Jammer_Beam_Upgrade>" || tag == "<Base_Hacker_Beams_Upgrade>";
+           tag == k_Tag_Base_Jammer_Beam_Upgrade || tag == k_Tag_Base_Hacker_Beams_Upgrade;
 }
 
 uint32_t White(float alpha) {
@@ -114,22 +115,21 @@ void CloseSquare(Window* square) {
 
 Sprite* Upgrade_Marker::IconOf(const std::string& tag, const Game& game) {
     const Interface_Sprites& s = game.interface_sprites;
-    if (tag == "<HP_Upgrade>" || tag == "<HP_Upgrade_2>" || tag == "<HP_Upgrade_3>")
-        return s.hp_upgrade_sprite;
-    if (tag == "<Laser_Turret_Upgrade>") return s.base_laser_turret_upgrade_sprite;
-    if (tag == "<Missile_Turret_Upgrade>") return s.base_missile_turret_upgrade_sprite;
-    if (tag == "<Beam_Turret_Upgrade>") return s.base_beam_turret_upgrade_sprite;
-    if (tag == "<Gauss_Turret_Upgrade>") return s.base_gauss_turret_upgrade_sprite;
-    if (tag == "<Plasma_Turret_Upgrade>") return s.base_plasma_gun_turret_upgrade_sprite;
+    if (IsOneOf(tag, k_Hit_Point_Upgrade_Tags)) return s.hp_upgrade_sprite;
+    if (tag == k_Tag_Laser_Turret_Upgrade) return s.base_laser_turret_upgrade_sprite;
+    if (tag == k_Tag_Missile_Turret_Upgrade) return s.base_missile_turret_upgrade_sprite;
+    if (tag == k_Tag_Beam_Turret_Upgrade) return s.base_beam_turret_upgrade_sprite;
+    if (tag == k_Tag_Gauss_Turret_Upgrade) return s.base_gauss_turret_upgrade_sprite;
+    if (tag == k_Tag_Plasma_Turret_Upgrade) return s.base_plasma_gun_turret_upgrade_sprite;
     if (IsDroneTier(tag)) return s.base_drones_upgrade_sprite;
     if (IsMineTier(tag)) return s.base_magnet_mines_module_upgrade_sprite;
-    if (tag == "<Turret_Agility_Upgrade>") return s.turret_agility_upgrade_sprite;
-    if (tag == "<Destroyer_Shipyard_Upgrade>") return s.destroyer_shipyard_upgrade_sprite;
-    if (tag == "<Cruiser_Shipyard_Upgrade>") return s.cruiser_shipyard_upgrade_sprite;
-    if (tag == "<Battleship_Shipyard_Upgrade>") return s.battleship_shipyard_upgrade_sprite;
-    if (tag == "<Base_Jammer_Beam_Upgrade>") return s.base_jammer_beam_upgrade_sprite;
-    if (tag == "<Base_Hacker_Beams_Upgrade>") return s.base_stasis_beams_upgrade_sprite;
-    if (tag == "<Generator_Power_Upgrade>") return s.generator_power_upgrade_sprite;
+    if (tag == k_Tag_Turret_Agility_Upgrade) return s.turret_agility_upgrade_sprite;
+    if (tag == k_Tag_Destroyer_Shipyard_Upgrade) return s.destroyer_shipyard_upgrade_sprite;
+    if (tag == k_Tag_Cruiser_Shipyard_Upgrade) return s.cruiser_shipyard_upgrade_sprite;
+    if (tag == k_Tag_Battleship_Shipyard_Upgrade) return s.battleship_shipyard_upgrade_sprite;
+    if (tag == k_Tag_Base_Jammer_Beam_Upgrade) return s.base_jammer_beam_upgrade_sprite;
+    if (tag == k_Tag_Base_Hacker_Beams_Upgrade) return s.base_stasis_beams_upgrade_sprite;
+    if (tag == k_Tag_Generator_Power_Upgrade) return s.generator_power_upgrade_sprite;
     return nullptr;
 }
 
@@ -194,21 +194,21 @@ bool Upgrade_Marker::Update(const Frame& frame) {
                     pressed = true;
                 }
                 if (frame.pointer_over_ui != nullptr) *frame.pointer_over_ui = true;
-                if (!hover_sound_played && game->settings.sound_on) hover_sound_played = true;
+                if (!hover_sound_played && game->audio.On(frame.engine)) hover_sound_played = true;
             } else {
                 hovered = false;
-                if (game->settings.sound_on) hover_sound_played = false;
+                if (game->audio.On(frame.engine)) hover_sound_played = false;
             }
         }
     }
     if (pressed && press_scale == 1.0f) {
-        Act(game, frame.engine);
+        Act(frame.engine, game);
         pressed = false;
     }
     return true;
 }
 
-void Upgrade_Marker::Act(Game* game, Engine* engine) {
+void Upgrade_Marker::Act(Engine* engine, Game* game) {
     Player_Base* base = dynamic_cast<Player_Base*>(unit.Get());
     if (base == nullptr) return;
     if (IsDroneTier(item_tag)) {
@@ -222,10 +222,10 @@ void Upgrade_Marker::Act(Game* game, Engine* engine) {
         // Exactly seven: a longer bar from the level's own list still takes orders.
         if (bar != nullptr && bar->Count() == Unit_Bar::k_Button_Limit) {
             const Screen_Hooks& hooks = Screen_Table();
-            if (game->settings.english_flag && !game->HasElement("<nMessage>") && hooks.popup_message) {
+            if (game->settings.english_flag && !game->HasElement(k_Tag_Hint_Message) && hooks.popup_message) {
                 game->AddElement(hooks.popup_message(static_cast<float>(game->screen_width / 2), 200,
                                                      "no more unit slots!", "font_normal", 4.0f, 255, 255,
-                                                     255, 0, 0, "<nMessage>", game, engine));
+                                                     255, 0, 0, k_Tag_Hint_Message, game, engine));
             }
         } else {
             base->*(yard->order) = true;

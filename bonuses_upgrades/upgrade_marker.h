@@ -43,6 +43,6 @@ public:
     Sprite* icon = nullptr;  // not owned
 
 private:
-    void Act(Game* game, Engine* engine);
+    void Act(Engine* engine, Game* game);
     void UpdateMouseRect();
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/game.h"
+#include "core/tags.h"
 #include "core/upgrade_item.h"
 #include "core/world_object.h"
 #include "engine_toolkit/bitmap_font.h"
@@ -17,23 +18,21 @@ struct Box_Place {
     float appear_delay;
 };
 
-const char* const k_Hit_Point_Tiers[] = {"<HP_Upgrade>", "<HP_Upgrade_2>", "<HP_Upgrade_3>"};
-
 const Box_Place k_Places[] = {
-    {"<Player_Turret>", {k_Hit_Point_Tiers[0], k_Hit_Point_Tiers[1], k_Hit_Point_Tiers[2]}, -110, 0, 0},
-    {"<Player_Turret>", {"<Turret_Agility_Upgrade>"}, 110, 0, 0.1f},
-    {"<Player_Base>", {k_Hit_Point_Tiers[0], k_Hit_Point_Tiers[1], k_Hit_Point_Tiers[2]}, -150, 0, 0},
-    {"<Player_Base>", {"<Laser_Turret_Upgrade>"}, 150, 0, 0},
-    {"<Player_Base>", {"<Missile_Turret_Upgrade>"}, 0, -150, 0},
-    {"<Player_Base>", {"<Base_Drones_Upgrade>", "<Base_Drones_Upgrade_2>"}, 0, 150, 0},
-    {"<Player_Base>", {"<Beam_Turret_Upgrade>"}, -130, -130, 0},
-    {"<Player_Base>", {"<Plasma_Turret_Upgrade>"}, 130, 130, 0},
-    {"<Player_Base>", {"<Gauss_Turret_Upgrade>"}, 130, -130, 0},
-    {"<Player_Base>", {"<Base_Magnet_Mines_Upgrade>", "<Base_Magnet_Mines_Upgrade_2>"}, -130, 130, 0},
-    {"<Player_Base>", {"<Destroyer_Shipyard_Upgrade>"}, -280, 0, 0},
-    {"<Player_Base>", {"<Cruiser_Shipyard_Upgrade>"}, 280, 0, 0},
-    {"<Player_Base>", {"<Battleship_Shipyard_Upgrade>"}, 410, 0, 0},
-    {"<Player_Base>", {"<Base_Jammer_Beam_Upgrade>"}, -410, 0, 0},
+    {k_Tag_Player_Turret, {k_Tag_HP_Upgrade, k_Tag_HP_Upgrade_2, k_Tag_HP_Upgrade_3}, -110, 0, 0},
+    {k_Tag_Player_Turret, {k_Tag_Turret_Agility_Upgrade}, 110, 0, 0.1f},
+    {k_Tag_Player_Base, {k_Tag_HP_Upgrade, k_Tag_HP_Upgrade_2, k_Tag_HP_Upgrade_3}, -150, 0, 0},
+    {k_Tag_Player_Base, {k_Tag_Laser_Turret_Upgrade}, 150, 0, 0},
+    {k_Tag_Player_Base, {k_Tag_Missile_Turret_Upgrade}, 0, -150, 0},
+    {k_Tag_Player_Base, {k_Tag_Base_Drones_Upgrade, k_Tag_Base_Drones_Upgrade_2}, 0, 150, 0},
+    {k_Tag_Player_Base, {k_Tag_Beam_Turret_Upgrade}, -130, -130, 0},
+    {k_Tag_Player_Base, {k_Tag_Plasma_Turret_Upgrade}, 130, 130, 0},
+    {k_Tag_Player_Base, {k_Tag_Gauss_Turret_Upgrade}, 130, -130, 0},
+    {k_Tag_Player_Base, {k_Tag_Base_Magnet_Mines_Upgrade, k_Tag_Base_Magnet_Mines_Upgrade_2}, -130, 130, 0},
+    {k_Tag_Player_Base, {k_Tag_Destroyer_Shipyard_Upgrade}, -280, 0, 0},
+    {k_Tag_Player_Base, {k_Tag_Cruiser_Shipyard_Upgrade}, 280, 0, 0},
+    {k_Tag_Player_Base, {k_Tag_Battleship_Shipyard_Upgrade}, 410, 0, 0},
+    {k_Tag_Player_Base, {k_Tag_Base_Jammer_Beam_Upgrade}, -410, 0, 0},
 };
 
 }  // namespace
@@ -63,12 +62,12 @@ void Upgrade_Panel::LayOutBoxes(Game* game, Engine* engine) {
                                                                appear, 0, "", game, engine));
         }
     };
-    if (owner->tag == "<Generator>") {
+    if (owner->tag == k_Tag_Generator) {
         // Away from the screen centre; a generator right on it gets none.
         const float centre = static_cast<float>(game->screen_width / 2);
         const float dx = centre > owner->x ? -110.0f : centre < owner->x ? 110.0f : 0.0f;
         if (dx == 0) return;
-        for (const char* tier : k_Hit_Point_Tiers) add_box(tier, dx, 0, 0);
+        for (const char* tier : k_Hit_Point_Upgrade_Tags) add_box(tier, dx, 0, 0);
         return;
     }
     for (const Box_Place& place : k_Places) {
@@ -89,8 +88,8 @@ void Upgrade_Panel::Render(const Frame& frame) {
     World_Object* owner = unit.Get();
     if (owner == nullptr) return;
     Game* game = frame.game;
-    const bool base = owner->tag == "<Player_Base>";
-    if (!base && owner->tag != "<Generator>" && owner->tag != "<Player_Turret>") return;
+    const bool base = owner->tag == k_Tag_Player_Base;
+    if (!IsOneOf(owner->tag, k_Own_Unit_Tags)) return;
     Bitmap_Font* font = base ? game->fonts.font_normal : game->fonts.font_small2;
     if (font == nullptr) return;
     font->SetColor(0xFFFFFFFFu);

@@ -15,10 +15,6 @@ class World_Object;
 
 class Upgrade_Panel : public Window {
 public:
-    static constexpr const char* k_Base_Tag = "<Base_Upgrade_Panel>";
-    static constexpr const char* k_Generator_Tag = "<Generator_Upgrade_Panel>";
-    static constexpr const char* k_Turret_Tag = "<Turret_Upgrade_Panel>";
-
     Upgrade_Panel(World_Object* unit, float x, float y, float appear_delay, float close_delay,
                   const std::string& tag, Game* game, Engine* engine);
     ~Upgrade_Panel() override;

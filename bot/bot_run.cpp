@@ -11,9 +11,9 @@
 #include "engine_toolkit/engine.h"
 #include "engine_toolkit/file_io.h"
 #include "engine_toolkit/split_mix.h"
+#include "harness/harness_game.h"
 #include "interface/progress_file.h"
 #include "platform/sdl_engine.h"
-#include "tests/support/harness_game.h"
 
 namespace {
 

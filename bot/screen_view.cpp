@@ -6,6 +6,7 @@
 #include "bonuses_upgrades/upgrade_panel.h"
 #include "core/game.h"
 #include "core/level.h"
+#include "core/tags.h"
 #include "core/upgrade_item.h"
 #include "core/world_object.h"
 #include "enemies/boss_krollmox2.h"
@@ -64,12 +65,12 @@ Seen_Kind KindOf(Object_Kind kind) {
 void ReadElements(const Game& game, Screen_View* view) {
     for (const std::unique_ptr<Window>& element : game.elements) {
         const std::string& tag = element->tag;
-        view->complete_screen |= tag == k_Level_Complete_Tag;
-        view->fail_screen |= tag == k_Level_Fail_Tag;
-        view->game_complete_screen |= tag == k_Game_Complete_Tag;
-        view->briefing |= tag == k_Briefing_Tag;
-        view->new_item_pages |= tag == k_New_Item_Info_Tag;
-        view->main_menu |= tag == k_Main_Menu_Tag && !element->closing;
+        view->complete_screen |= tag == k_Tag_Level_Complete;
+        view->fail_screen |= tag == k_Tag_Level_Fail;
+        view->game_complete_screen |= tag == k_Tag_Game_Complete;
+        view->briefing |= tag == k_Tag_Briefing;
+        view->new_item_pages |= tag == k_Tag_New_Item_Info;
+        view->main_menu |= tag == k_Tag_Main_Menu && !element->closing;
         for (const char* panel : k_Unit_Panel_Tags) {
             if (tag == panel && element->closing) {
                 view->unit_panel_closing = true;
@@ -154,7 +155,8 @@ void ReadWorld(const Game& game, Screen_View* view) {
         if (const auto* boss = dynamic_cast<const Boss_Krollmox2*>(object.get())) {
             seen.shielded = boss->shield_up;
         }
-        if (const Energy_Cell* last = object->last_cell; last != nullptr && game.stats.full_cell_charge > 0) {
+        if (const Energy_Cell* last = object->last_cell.Get();
+            last != nullptr && game.stats.full_cell_charge > 0) {
             seen.last_cell_charge =
                 static_cast<float>(last->energy) / static_cast<float>(game.stats.full_cell_charge);
         }

@@ -1,5 +1,7 @@
 #include "core/entry_point.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +10,8 @@
 #include "core/game_kinds.h"
 #include "core/settings.h"
 #include "engine_toolkit/engine.h"
+#include "engine_toolkit/file_io.h"
+#include "interface/progress_file.h"
 #include "platform/desktop.h"
 
 namespace {
@@ -52,6 +56,8 @@ int Run_Starvault() {
     // The settings come before the engine and its log; what the reader has to say waits in `notes`.
     std::vector<std::string> notes;
     settings = Load_Settings_At_Start(k_Settings_File, &notes);
+    // A progress save killed before its rename leaves its temporary too.
+    Remove_Stale_Temporary(k_Progress_File);
     if (settings.first_launch) {
         int desktop_width = 0, desktop_height = 0;
         if (Platform_GetDesktopSize(&desktop_width, &desktop_height)) {
@@ -66,10 +72,17 @@ int Run_Starvault() {
 
     Engine* engine = Engine_Create(k_Engine_Version);
     if (engine == nullptr) {
+        for (const std::string& note : notes) {
+            std::fprintf(stderr, "%s\n", note.c_str());
+        }
         Platform_ShowErrorBox("Error", "The engine could not be created.");
-        return 0;
+        return EXIT_FAILURE;
     }
     g_program.engine = engine;
+    // The log works before the engine starts, so what the start found is there even if it fails.
+    for (const std::string& note : notes) {
+        engine->System_Log("%s", note.c_str());
+    }
     engine->System_SetStateFunc(ENGINE_FRAMEFUNC, FrameFunc);
     engine->System_SetStateFunc(ENGINE_RENDERFUNC, RenderFunc);
     engine->System_SetStateString(ENGINE_TITLE, "Starvault");
@@ -84,10 +97,8 @@ int Run_Starvault() {
     engine->System_SetStateBool(ENGINE_HIDEMOUSE, true);
     engine->System_SetStateBool(ENGINE_SHOWSPLASH, false);
 
-    if (engine->System_Initiate()) {
-        for (const std::string& note : notes) {
-            engine->System_Log("%s", note.c_str());
-        }
+    const bool started = engine->System_Initiate();
+    if (started) {
         g_program.game = std::make_unique<Game>(engine, settings);
         engine->System_Start();
     } else {
@@ -99,5 +110,6 @@ int Run_Starvault() {
     engine->System_Shutdown();
     engine->Release();
     g_program.engine = nullptr;
-    return 0;
+    // A script or a shell that started the game sees that it never ran.
+    return started ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -5,6 +5,8 @@
 #include "core/level.h"
 #include "core/screen_hooks.h"
 #include "core/settings.h"
+#include "core/tags.h"
+#include "core/world_object.h"
 #include "engine_toolkit/bitmap_font.h"
 #include "engine_toolkit/resource_manager.h"
 #include "engine_toolkit/sprite.h"
@@ -15,17 +17,8 @@
 
 namespace {
 
-constexpr const char* k_Logo_Tag = "<Logo>";
-constexpr const char* k_Snapshot_Message_Tag = "<sMessage>";
-constexpr const char* k_InGame_Menu_Tag = "<InGame_Menu>";
 constexpr float k_Snapshot_Message_Y = 110.0f;
 constexpr float k_Snapshot_Message_Seconds = 5.0f;
-
-// A click on empty space during a level closes these.
-constexpr const char* k_Unit_Panel_Tags[] = {
-    "<Base_Upgrade_Panel>", "<Turret_Upgrade_Panel>", "<Generator_Upgrade_Panel>",
-    "<Base_Control_Panel>", "<Turret_Control_Panel>", "<Generator_Control_Panel>",
-};
 
 struct Font_Slot {
     const char* name;
@@ -220,7 +213,7 @@ Game::Game(Engine* engine, Settings& settings_in)
     PrepareSounds(engine);
     game_data.Fill(engine);
     LoadStats(engine);
-    Open_Logo(this, engine, 0.0f, 0.0f, k_Logo_Tag);
+    Open_Logo(this, engine, 0.0f, 0.0f, k_Tag_Logo);
     upgrade_points = 0;
     LoadUpgradeItems(engine);
 }
@@ -326,7 +319,7 @@ bool Game::Update(Engine* engine, float dt) {
         UpdatePlacePoints(frame);
     }
     if (level_running) {
-        UpdateLevel(engine, dt);
+        UpdateLevel(frame);
     }
     return quit_requested && elements.empty();
 }
@@ -360,8 +353,10 @@ void Game::UpdatePlacePoints(const Frame& frame) {
     }
 }
 
-void Game::UpdateLevel(Engine* engine, float dt) {
+void Game::UpdateLevel(const Frame& frame) {
+    Engine* engine = frame.engine;
     if (!pointer_over_element && engine->Input_KeyDown(KEY_LBUTTON)) {
+        // A click on empty space during a level closes the unit panels.
         for (const char* tag : k_Unit_Panel_Tags) {
             CloseByTag(tag);
         }
@@ -369,7 +364,7 @@ void Game::UpdateLevel(Engine* engine, float dt) {
     if (!level) {
         return;
     }
-    level->Update(engine, dt, this);
+    level->Update(frame);
     if (level && !level->won && !level->failed && !paused) {
         HandleKeys(engine);
     }
@@ -378,16 +373,16 @@ void Game::UpdateLevel(Engine* engine, float dt) {
 void Game::HandleKeys(Engine* engine) {
     if (engine->Input_KeyDown(KEY_F11)) {
         engine->System_Snapshot();
-        if (settings.english_flag && !HasElement(k_Snapshot_Message_Tag)) {
+        if (settings.english_flag && !HasElement(k_Tag_Snapshot_Message)) {
             Open_Popup_Message(this, engine, static_cast<float>(screen_width / 2), k_Snapshot_Message_Y,
                                "screenshot saved", "font_small", k_Snapshot_Message_Seconds, 55, 255, 255,
-                               0.0f, 0.0f, k_Snapshot_Message_Tag);
+                               0.0f, 0.0f, k_Tag_Snapshot_Message);
         }
     }
     const bool pause_key = engine->Input_KeyDown(KEY_ESCAPE) || engine->Input_KeyDown(KEY_P);
-    if (pause_key && !arrange_phase && !placement_mode && !HasElement(k_InGame_Menu_Tag)) {
+    if (pause_key && !arrange_phase && !placement_mode && !HasElement(k_Tag_InGame_Menu)) {
         // Paused only with a menu that can end the pause again.
-        if (Open_InGame_Menu(this, engine, k_InGame_Menu_Tag, 0.0f, 0.0f) != nullptr) {
+        if (Open_InGame_Menu(this, engine, k_Tag_InGame_Menu, 0.0f, 0.0f) != nullptr) {
             paused = true;
         }
     }
@@ -400,7 +395,7 @@ void Game::Render(Engine* engine, float dt) {
         RenderLayer(frame, 5);
     }
     if (level_running && level) {
-        level->Render(engine, dt, this);
+        level->Render(frame);
     }
     for (Draw_Layer layer = 4; layer >= 1; --layer) {
         RenderLayer(frame, layer);
@@ -425,6 +420,12 @@ void Game::RenderLayer(const Frame& frame, Draw_Layer layer) {
 
 Window* Game::AddElement(std::unique_ptr<Window> element) {
     return elements.Add(std::move(element));
+}
+
+void Game::AddToWorld(std::unique_ptr<World_Object> object) {
+    if (level != nullptr) {
+        level->AddObject(std::move(object));
+    }
 }
 
 void Game::CloseByTag(const std::string& tag) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/frame.h"
+#include "core/game_audio.h"
 #include "core/game_data.h"
 #include "core/object_list.h"
 #include "core/object_ref.h"
@@ -27,6 +28,7 @@ class Resource_Manager;
 class Sprite;
 class Unit_Bar;
 class Unit_Button;
+class World_Object;
 
 constexpr const char* k_Interface_Script = "TResources/Resource_Scripts/interface.txt";
 constexpr const char* k_Sound_Script = "TResources/Resource_Scripts/sound.txt";
@@ -142,6 +144,9 @@ public:
     // The game owns the element from now on; it is updated in this frame's walk if one is running.
     // Returns the element.
     Window* AddElement(std::unique_ptr<Window> element);
+    // Hands the object to the running level's world; without a level it is dropped, and a null
+    // object adds nothing.
+    void AddToWorld(std::unique_ptr<World_Object> object);
     // Every element with exactly this tag is unfrozen and closed, closing ones again.
     void CloseByTag(const std::string& tag);
     bool HasElement(const std::string& tag) const;
@@ -164,6 +169,9 @@ public:
     bool BuildPlacementGrid(Engine* engine);
     // Offers every cell again; taken cells stay taken.
     void ShowPlacePoints(Engine* engine);
+    // The unit being placed is forgotten and placement mode ends. The grid is not offered again:
+    // a cancel or a level's end calls ShowPlacePoints after it, a build does not.
+    void LeavePlacementMode();
     // The win countdown ran out: advance the campaign, fade, close the level's elements and open
     // the level-complete screen.
     void CompleteLevel(Engine* engine);
@@ -174,6 +182,8 @@ public:
     void UnlockAllUpgradeItems(Engine* engine);
     // The survival flag or the running level's id marks the survival level.
     bool IsSurvivalLevel() const;
+    // The statistics of the running level back to 0: score, time, kills, accuracy, shots and hits.
+    void ClearLevelStats();
 
     // The player's settings, the lifetime totals and the level reached; the record's screen size is
     // the one saved for the next start.
@@ -193,6 +203,7 @@ public:
 
     std::array<HCHANNEL, k_Sound_Channel_Count> channels{};
     Game_Sounds sounds;
+    Game_Audio audio{settings};  // every game sound starts here
     Game_Fonts fonts;
     Interface_Sprites interface_sprites;
 
@@ -239,7 +250,7 @@ private:
     void LoadSounds(Engine* engine);
     void UpdateElements(const Frame& frame);
     void UpdatePlacePoints(const Frame& frame);
-    void UpdateLevel(Engine* engine, float dt);
+    void UpdateLevel(const Frame& frame);
     void HandleKeys(Engine* engine);
     void RenderLayer(const Frame& frame, Draw_Layer layer);
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "core/place_point.h"
 #include "core/screen_hooks.h"
 #include "core/spawn_table.h"
+#include "core/tags.h"
 #include "core/world_object.h"
 #include "data_format/data_words.h"
 #include "data_format/level_format.h"
@@ -31,6 +33,7 @@ constexpr int k_Survival_Backgrounds = 20;
 constexpr float k_Background_Appear_Delay = 1.3f;
 constexpr float k_Background_Close_Delay = 1.0f;
 constexpr float k_Message_Y = 70.0f;
+constexpr float k_Fail_Message_Y = 100.0f;
 
 // The music a level may start: the arrange phase's, each of the waves' themes (the arrange phase
 // picks one, by chance in some levels), the boss's, and the silence of the level's end. The screens
@@ -431,7 +434,7 @@ bool Level::Load(const std::string& section, Game* game, Engine* engine) {
         background = engine->Random_Int(1, k_Survival_Backgrounds);
     }
     Open_Static_Background(game, engine, background, k_Background_Appear_Delay, k_Background_Close_Delay,
-                           "<Game>");
+                           k_Tag_Game);
 
     PlaceAsteroids(read, section, this, game, engine);
     BuildWaves(read, this, game, engine);
@@ -474,7 +477,7 @@ void Level::HoldTracks(bool boss) {
     }
 }
 
-void Level::ReleaseSpareTracks(Game* game) {
+void Level::ReleaseSpareTracks(const Game* game) {
     if (!spare_tracks_held_) {
         return;
     }
@@ -492,56 +495,35 @@ void Level::ReleaseSpareTracks(Game* game) {
     spare_tracks_held_ = false;
 }
 
-void Level::Update(Engine* engine, float dt, Game* game) {
+void Level::Update(const Frame& frame) {
     living_enemies = 0;
+    const Game* game = frame.game;
     if (!game->level_running || game->paused || game->arrange_phase) {
         return;
     }
     ReleaseSpareTracks(game);
-    UpdateWorld(engine, dt, game);
-    game->level_time += dt;
-    if (!won && !failed && !between_waves) {
-        if (current_wave_elapsed < current_wave_duration) {
-            progress_elapsed += dt;
-        }
-        if (progress_elapsed >= progress_total) {
-            progress_elapsed = progress_total;
-        }
+    UpdateWorld(frame);
+    AdvanceClock(frame);
+    if (WaveUnderWay()) {
+        AdvanceProgress(frame);
     }
-    if (game->shots > 0.0f) {
-        // Piercing and burning shots count a hit per enemy or per frame, so the hits may outnumber
-        // the shots: what the player is shown stays within 0..100 %.
-        game->accuracy = std::clamp(game->hits / game->shots * 100.0f, 0.0f, 100.0f);
-    }
-    RefillEnergy(dt, game);
-
-    Stats_Table& stats = game->stats;
-    if (failed && ResultDue(&stats.fail_countdown, dt)) {
-        game->FailLevel(engine);
-    }
-    if (won && ResultDue(&stats.win_countdown, dt)) {
-        game->CompleteLevel(engine);
-    }
+    UpdateAccuracy(frame);
+    RefillEnergy(frame);
+    CountDownToResult(frame);
     if (between_waves) {
-        stats.wave_pause_countdown -= dt;
-        if (stats.wave_pause_countdown <= 0.0f) {
-            stats.wave_pause_countdown = 0.0f;
-            StartNextWave(engine, game, dt);
-            if (game->settings.english_flag) {
-                char text[32];
-                std::snprintf(text, sizeof text, "wAve %d", current_wave);
-                ShowMessage(text, 4.0f, 255, 255, 255, game, engine);
-            }
-            between_waves = false;
-        }
+        CountDownWavePause(frame);
     }
-    if (!won && !failed && !between_waves) {
-        CheckWaveProgress(engine, game, dt);
+    // Asked again: the steps above may have decided the level or ended the pause.
+    if (WaveUnderWay()) {
+        CheckWaveProgress(frame);
     }
 }
 
-void Level::UpdateWorld(Engine* engine, float dt, Game* game) {
-    const Frame frame = game->MakeFrame(engine, dt);
+bool Level::WaveUnderWay() const {
+    return !won && !failed && !between_waves;
+}
+
+void Level::UpdateWorld(const Frame& frame) {
     // Objects appended during the walk are reached by it, once each.
     world.Walk([&](World_Object& object) {
         if (IsLivingEnemy(object)) {
@@ -551,23 +533,71 @@ void Level::UpdateWorld(Engine* engine, float dt, Game* game) {
     });
 }
 
-void Level::RefillEnergy(float dt, Game* game) {
-    Stats_Table& stats = game->stats;
+void Level::AdvanceClock(const Frame& frame) {
+    frame.game->level_time += frame.dt;
+}
+
+void Level::AdvanceProgress(const Frame& frame) {
+    if (current_wave_elapsed < current_wave_duration) {
+        progress_elapsed += frame.dt;
+    }
+    if (progress_elapsed >= progress_total) {
+        progress_elapsed = progress_total;
+    }
+}
+
+void Level::UpdateAccuracy(const Frame& frame) {
+    Game* game = frame.game;
+    if (game->shots > 0.0f) {
+        // Piercing and burning shots count a hit per enemy or per frame, so the hits may outnumber
+        // the shots: what the player is shown stays within 0..100 %.
+        game->accuracy = std::clamp(game->hits / game->shots * 100.0f, 0.0f, 100.0f);
+    }
+}
+
+void Level::RefillEnergy(const Frame& frame) {
+    Stats_Table& stats = frame.game->stats;
     if (stats.energy_cells >= stats.max_energy_cells) {
         return;
     }
-    stats.energy_refill_countdown -= dt;
+    stats.energy_refill_countdown -= frame.dt;
     if (stats.energy_refill_countdown < 0.0f) {
         stats.energy_refill_countdown = stats.energy_refill_period;
         ++stats.energy_cells;
     }
 }
 
-void Level::Render(Engine* engine, float dt, Game* game) {
-    if (!game->level_running) {
+void Level::CountDownToResult(const Frame& frame) {
+    Game* game = frame.game;
+    Stats_Table& stats = game->stats;
+    if (failed && ResultDue(&stats.fail_countdown, frame.dt)) {
+        game->FailLevel(frame.engine);
+    }
+    if (won && ResultDue(&stats.win_countdown, frame.dt)) {
+        game->CompleteLevel(frame.engine);
+    }
+}
+
+void Level::CountDownWavePause(const Frame& frame) {
+    Game* game = frame.game;
+    Stats_Table& stats = game->stats;
+    stats.wave_pause_countdown -= frame.dt;
+    if (stats.wave_pause_countdown <= 0.0f) {
+        stats.wave_pause_countdown = 0.0f;
+        StartNextWave(frame);
+        if (game->settings.english_flag) {
+            char text[32];
+            std::snprintf(text, sizeof text, "wAve %d", current_wave);
+            ShowMessage(text, 4.0f, 255, 255, 255, frame.engine, game);
+        }
+        between_waves = false;
+    }
+}
+
+void Level::Render(const Frame& frame) {
+    if (!frame.game->level_running) {
         return;
     }
-    const Frame frame = game->MakeFrame(engine, dt);
     for (Draw_Layer layer = k_World_Layer_Back; layer >= k_World_Layer_Front; --layer) {
         for (const auto& object : world) {
             if (object->draw_layer == layer) {
@@ -642,9 +672,8 @@ int Level::CountLivingEnemies() {
     return living_enemies;
 }
 
-void Level::StartNextWave(Engine* engine, Game* game, float dt) {
-    (void)engine;
-    (void)dt;
+void Level::StartNextWave(const Frame& frame) {
+    Game* game = frame.game;
     game->stats.wave_pause_countdown = game->stats.wave_pause;
     ++current_wave;
     for (const auto& wave : waves) {
@@ -656,7 +685,9 @@ void Level::StartNextWave(Engine* engine, Game* game, float dt) {
     }
 }
 
-void Level::CheckWaveProgress(Engine* engine, Game* game, float dt) {
+void Level::CheckWaveProgress(const Frame& frame) {
+    Engine* engine = frame.engine;
+    Game* game = frame.game;
     // A script without waves has nothing to wait for: it is won once no enemy is left.
     if (waves.empty()) {
         if (CountLivingEnemies() == 0) {
@@ -670,11 +701,14 @@ void Level::CheckWaveProgress(Engine* engine, Game* game, float dt) {
             continue;
         }
         if (wave->spawning) {
-            wave->Update(dt, engine, game);
+            if (const std::optional<Wave_Clock> clock = wave->Update(frame)) {
+                current_wave_duration = clock->duration;
+                current_wave_elapsed = clock->elapsed;
+            }
         } else if (current_wave < wave_count && CountLivingEnemies() == 0) {
             between_waves = true;
-            if (game->settings.english_flag && !game->HasElement("<Message>")) {
-                ShowMessage("wAve completed!", 4.0f, 255, 255, 255, game, engine);
+            if (game->settings.english_flag && !game->HasElement(k_Tag_Message)) {
+                ShowMessage("wAve completed!", 4.0f, 255, 255, 255, engine, game);
             }
         } else if (current_wave == wave_count && CountLivingEnemies() == 0) {
             WinLevel(engine, game);
@@ -684,31 +718,55 @@ void Level::CheckWaveProgress(Engine* engine, Game* game, float dt) {
 
 void Level::WinLevel(Engine* engine, Game* game) {
     game->stats.win_countdown = game->stats.win_delay;
-    if (game->settings.english_flag && !game->HasElement("<Message>")) {
-        ShowMessage("level completed!", 5.0f, 55, 255, 55, game, engine);
+    if (game->settings.english_flag && !game->HasElement(k_Tag_Message)) {
+        ShowMessage("level completed!", 5.0f, 55, 255, 55, engine, game);
     }
-    game->CloseByTag("<Game_Panel>");
-    game->CloseByTag("<Energy_Panel>");
-    if (game->placement_mode) {
-        game->unit_button_being_placed = nullptr;
-        game->placement_mode = false;
-        game->ShowPlacePoints(engine);
-    }
-    if (Music_Player* music = game->music_player.Get()) {
-        music->Play("silence", game, engine);
-    }
-    if (game->settings.sound_on) {
-        game->channels[k_Channel_Interface] =
-            engine->Effect_PlayEx(game->sounds.win_short, game->settings.sound_volume);
-    }
+    ClosePlayPanels(game);
+    EndPlacement(engine, game);
+    EndMusic(game->sounds.win_short, engine, game);
     won = true;
     hacking_device = false;
 }
 
-void Level::ShowMessage(const std::string& text, float seconds, int red, int green, int blue, Game* game,
-                        Engine* engine) {
+void Level::LoseLevel(Engine* engine, Game* game) {
+    won = false;
+    EndPlacement(engine, game);
+    failed = true;
+    game->stats.fail_countdown = game->stats.fail_delay;
+    if (game->settings.english_flag) {
+        Open_Popup_Message(game, engine, static_cast<float>(game->screen_width / 2), k_Fail_Message_Y,
+                           "level fAiled!", "font_big", 5.0f, 255, 55, 55, 0.0f, 0.0f, k_Tag_Message);
+    }
+    ClosePlayPanels(game);
+    EndMusic(game->sounds.lose_short, engine, game);
+}
+
+// A unit being placed is not built; the next placement offers the whole grid again.
+void Level::EndPlacement(Engine* engine, Game* game) {
+    if (game->placement_mode) {
+        game->LeavePlacementMode();
+        game->ShowPlacePoints(engine);
+    }
+}
+
+void Level::ClosePlayPanels(Game* game) {
+    for (const char* tag : k_Head_Up_Tags) {
+        game->CloseByTag(tag);
+    }
+}
+
+// The music falls silent and the result's short tune plays on the interface channel.
+void Level::EndMusic(HEFFECT result_sound, Engine* engine, Game* game) {
+    if (Music_Player* music = game->music_player.Get()) {
+        music->Play("silence", game, engine);
+    }
+    game->audio.Play(engine, result_sound, &game->channels[k_Channel_Interface]);
+}
+
+void Level::ShowMessage(const std::string& text, float seconds, int red, int green, int blue, Engine* engine,
+                        Game* game) {
     Open_Popup_Message(game, engine, static_cast<float>(game->screen_width / 2), k_Message_Y, text,
-                       "font_big", seconds, red, green, blue, 0.0f, 0.0f, "<Message>");
+                       "font_big", seconds, red, green, blue, 0.0f, 0.0f, k_Tag_Message);
 }
 
 bool Level::IsShipTypePending(const std::string& key) const {

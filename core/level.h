@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/frame.h"
 #include "core/game_data.h"
 #include "core/object_grid.h"
 #include "core/object_list.h"
@@ -78,8 +79,9 @@ public:
     // Reads a section of the level script ("level_1".."level_25", "survival"). False when the section
     // is missing; a malformed one is read as far as it goes, with a log line for each fault.
     bool Load(const std::string& section, Game* game, Engine* engine);
-    void Update(Engine* engine, float dt, Game* game);
-    void Render(Engine* engine, float dt, Game* game);
+    // One frame of the running level; it stands still while it is paused, arranged or not running.
+    void Update(const Frame& frame);
+    void Render(const Frame& frame);
 
     // The level owns the object from now on. Objects added during Update are updated in the same walk.
     void AddObject(std::unique_ptr<World_Object> object);
@@ -89,6 +91,8 @@ public:
     // every object. The visit makes the exact test.
     template <class Visit>
     void ForEachCandidate(const Rect& box, Visit&& visit);
+    // The base fell: the level's part of the loss, in its order. The fail countdown starts.
+    void LoseLevel(Engine* engine, Game* game);
     // A unit that dies calls this, so every object that aims at it drops that target.
     void DropTargetsOn(const World_Object* gone, Engine* engine, Game* game);
     // Destroys every world object, front to back, each unlinked before it goes; for the teardown.
@@ -102,9 +106,11 @@ public:
     int CountLivingEnemies();
     // Once the waves' own music plays, the tracks held for the start of the level that did not
     // come go (see PrepareForPlay).
-    void ReleaseSpareTracks(Game* game);
-    void StartNextWave(Engine* engine, Game* game, float dt);
-    void CheckWaveProgress(Engine* engine, Game* game, float dt);
+    void ReleaseSpareTracks(const Game* game);
+    void StartNextWave(const Frame& frame);
+    // Runs the current wave and takes its clock; once it is over and no enemy is left, the pause
+    // before the next wave or the win.
+    void CheckWaveProgress(const Frame& frame);
     bool IsShipTypePending(const std::string& key) const;
 
     void LoadNpcData(const std::string& type_name, const std::string& key, Game* game);
@@ -143,6 +149,20 @@ public:
     Particle_Presets particle_presets;
 
 private:
+    // The steps of Update, in its order. The world's walk counts the living enemies as it goes.
+    void UpdateWorld(const Frame& frame);
+    void AdvanceClock(const Frame& frame);
+    // The progress bar moves only while the wave's clock runs.
+    void AdvanceProgress(const Frame& frame);
+    void UpdateAccuracy(const Frame& frame);
+    void RefillEnergy(const Frame& frame);
+    // The loss, then the win: each opens its result screen once its countdown has run out.
+    void CountDownToResult(const Frame& frame);
+    // Between two waves: once the pause is over, the next wave starts and is announced.
+    void CountDownWavePause(const Frame& frame);
+
+    // Neither won nor lost, and no pause between waves: the current wave is under way.
+    bool WaveUnderWay() const;
     // Runs a win or loss countdown by dt; true once, when it has run out and no result is open yet.
     bool ResultDue(float* countdown, float dt);
     // What the level can show or play is made ready behind the screens that lead to it, so that no
@@ -152,12 +172,14 @@ private:
     // effects behind its first screens.)
     void PrepareForPlay(Engine* engine);
     void HoldTracks(bool boss);
-    void UpdateWorld(Engine* engine, float dt, Game* game);
-    void RefillEnergy(float dt, Game* game);
     // A "<Message>" popup at the top centre in the big font.
-    void ShowMessage(const std::string& text, float seconds, int red, int green, int blue, Game* game,
-                     Engine* engine);
+    void ShowMessage(const std::string& text, float seconds, int red, int green, int blue, Engine* engine,
+                     Game* game);
     void WinLevel(Engine* engine, Game* game);
+    // Steps a win and a loss share, each taken where the result's own order puts it.
+    void EndPlacement(Engine* engine, Game* game);
+    void ClosePlayPanels(Game* game);
+    void EndMusic(HEFFECT result_sound, Engine* engine, Game* game);
 
     Engine* engine_;                                   // for the record loaders, which are not handed one
     std::unique_ptr<Resource_Manager> track_manager_;  // the tracks held, see PrepareForPlay

@@ -5,13 +5,10 @@
 #include "core/game.h"
 #include "core/level.h"
 #include "core/screen_hooks.h"
+#include "core/tags.h"
 
 namespace {
 
-constexpr const char* k_Fader_Tag = "<Fader>";
-constexpr const char* k_Level_Elements_Tag = "<Game>";
-constexpr const char* k_Level_Complete_Tag = "<Level_Complete>";
-constexpr const char* k_Level_Fail_Tag = "<Level_Fail>";
 constexpr float k_Fader_In_Rate = 600.0f;
 constexpr float k_Fader_Out_Rate = 300.0f;
 
@@ -19,20 +16,10 @@ constexpr float k_Fader_Out_Rate = 300.0f;
 constexpr float k_Min_Cell_Size = 8.0f;
 
 // Of each tiered chain only the top tier is offered in survival.
-constexpr const char* k_Lower_Tier_Tags[] = {"<HP_Upgrade>", "<HP_Upgrade_2>", "<Base_Drones_Upgrade>",
-                                             "<Base_Magnet_Mines_Upgrade>"};
-constexpr const char* k_Top_Tier_Tags[] = {"<HP_Upgrade_3>", "<Base_Drones_Upgrade_2>",
-                                           "<Base_Magnet_Mines_Upgrade_2>"};
-
-template <size_t N>
-bool Is_One_Of(const std::string& tag, const char* const (&tags)[N]) {
-    for (const char* candidate : tags) {
-        if (tag == candidate) {
-            return true;
-        }
-    }
-    return false;
-}
+constexpr const char* k_Lower_Tier_Tags[] = {k_Tag_HP_Upgrade, k_Tag_HP_Upgrade_2, k_Tag_Base_Drones_Upgrade,
+                                             k_Tag_Base_Magnet_Mines_Upgrade};
+constexpr const char* k_Top_Tier_Tags[] = {k_Tag_HP_Upgrade_3, k_Tag_Base_Drones_Upgrade_2,
+                                           k_Tag_Base_Magnet_Mines_Upgrade_2};
 
 }  // namespace
 
@@ -66,6 +53,20 @@ void Game::ShowPlacePoints(Engine* engine) {
     }
 }
 
+void Game::LeavePlacementMode() {
+    unit_button_being_placed = nullptr;
+    placement_mode = false;
+}
+
+void Game::ClearLevelStats() {
+    level_score = 0;
+    level_time = 0.0f;
+    level_kills = 0;
+    accuracy = 0.0f;
+    shots = 0.0f;
+    hits = 0.0f;
+}
+
 bool Game::IsSurvivalLevel() const {
     return survival_level || (level && level->id == k_Survival_Level_Id);
 }
@@ -76,17 +77,17 @@ void Game::CompleteLevel(Engine* engine) {
     if (!survival && settings.current_level <= stats.level_count) {
         ++settings.current_level;
     }
-    Open_Fader(this, engine, k_Fader_In_Rate, k_Fader_Out_Rate, k_Fader_Tag);
-    CloseByTag(k_Level_Elements_Tag);
+    Open_Fader(this, engine, k_Fader_In_Rate, k_Fader_Out_Rate, k_Tag_Fader);
+    CloseByTag(k_Tag_Game);
     unit_bar = nullptr;
     bonus_bar = nullptr;
-    Open_Level_Complete(this, engine, k_Level_Complete_Tag,
+    Open_Level_Complete(this, engine, k_Tag_Level_Complete,
                         survival ? k_Survival_Level_Id : settings.current_level, 0.0f, 0.0f);
 }
 
 void Game::FailLevel(Engine* engine) {
-    Open_Fader(this, engine, k_Fader_In_Rate, k_Fader_Out_Rate, k_Fader_Tag);
-    CloseByTag(k_Level_Elements_Tag);
+    Open_Fader(this, engine, k_Fader_In_Rate, k_Fader_Out_Rate, k_Tag_Fader);
+    CloseByTag(k_Tag_Game);
     unit_bar = nullptr;
     bonus_bar = nullptr;
     int level_id = settings.current_level;
@@ -95,7 +96,7 @@ void Game::FailLevel(Engine* engine) {
     } else if (level) {
         level_id = level->id;
     }
-    Open_Level_Fail(this, engine, level_id, k_Level_Fail_Tag, 0.0f, 0.0f);
+    Open_Level_Fail(this, engine, level_id, k_Tag_Level_Fail, 0.0f, 0.0f);
 }
 
 bool Game::HasUnlockedUpgradeItem() const {
@@ -111,9 +112,9 @@ void Game::UnlockAllUpgradeItems(Engine* engine) {
     (void)engine;
     for (const std::unique_ptr<Upgrade_Item>& item : upgrade_items) {
         item->locked = false;
-        if (Is_One_Of(item->tag, k_Lower_Tier_Tags)) {
+        if (IsOneOf(item->tag, k_Lower_Tier_Tags)) {
             item->hidden = true;
-        } else if (Is_One_Of(item->tag, k_Top_Tier_Tags)) {
+        } else if (IsOneOf(item->tag, k_Top_Tier_Tags)) {
             item->hidden = false;
         }
     }

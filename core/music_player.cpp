@@ -61,7 +61,7 @@ void Music_Player::StartTrack(const std::string& name, Engine* engine) {
     }
 }
 
-void Music_Player::FollowMusicSwitch(Game* game, Engine* engine) {
+void Music_Player::FollowMusicSwitch(Engine* engine, Game* game) {
     if (!game->settings.music_on) {
         engine->Channel_Pause(channel);
     } else {
@@ -81,7 +81,7 @@ void Music_Player::Play(const std::string& name, Game* game, Engine* engine) {
         }
         StartTrack(name, engine);
     }
-    FollowMusicSwitch(game, engine);
+    FollowMusicSwitch(engine, game);
 }
 
 bool Music_Player::Update(const Frame& frame) {
@@ -122,7 +122,7 @@ bool Music_Player::Update(const Frame& frame) {
             }
             StartTrack(pending, engine);
             // The switch may have been turned off during the fade; the new track must not play then.
-            FollowMusicSwitch(frame.game, engine);
+            FollowMusicSwitch(engine, frame.game);
         }
         return true;
     }

@@ -7,7 +7,6 @@
 
 #include "core/window.h"
 
-constexpr const char* k_Music_Player_Tag = "<Music_Player>";
 constexpr const char* k_Music_Script = "TResources/Resource_Scripts/music.txt";
 constexpr float k_Music_Fade_Out_Rate = 50.0f;  // volume per second
 constexpr float k_Music_Fade_In_Rate = 20.0f;
@@ -38,5 +37,5 @@ private:
     void StopTrack();
     // Volume 0; a track name starts that track looping, anything else starts nothing.
     void StartTrack(const std::string& name, Engine* engine);
-    void FollowMusicSwitch(Game* game, Engine* engine);
+    void FollowMusicSwitch(Engine* engine, Game* game);
 };

@@ -1,9 +1,9 @@
 #pragma once
 // Weak references to world objects and elements: a target, an owner, a host, a carrier, the cursor,
-// the music player, a claimed cell. A reference holds the object's slot and the spawn count the slot
-// had when the object took it, never the address, and looks the object up on every use. Once the
-// object is destroyed its slot is freed, so the reference reads null; a slot taken again gets a new
-// spawn count, so an old reference never reaches the newcomer.
+// the music player, a claimed cell, a unit's last energy cell. A reference holds the object's slot
+// and the spawn count the slot had when the object took it, never the address, and looks the object
+// up on every use. Once the object is destroyed its slot is freed, so the reference reads null; a
+// slot taken again gets a new spawn count, so an old reference never reaches the newcomer.
 //
 //   Object_Ref<Fighter> target = fighter;
 //   if (Fighter* live = target.Get()) { ... }
@@ -36,8 +36,8 @@ public:
     static size_t Live_Count();
 };
 
-// The common base of World_Object and Window: what gives an object its slot, so that weak references
-// can name it. Neither copied nor moved, since the slot belongs to this very object.
+// The common base of World_Object, Window and Energy_Cell: what gives an object its slot, so that
+// weak references can name it. Neither copied nor moved, since the slot belongs to this very object.
 class Tracked_Object {
 public:
     Tracked_Object(const Tracked_Object&) = delete;
@@ -55,8 +55,9 @@ private:
     Object_Id id_;
 };
 
-// T is World_Object, Window or a class derived from either. Holding, copying, clearing, testing and
-// assigning null work where T is only declared; setting an object and Get need the whole class.
+// T is World_Object, Window, Energy_Cell or a class derived from one of them. Holding, copying,
+// clearing, testing and assigning null work where T is only declared; setting an object and Get
+// need the whole class.
 template <class T = World_Object>
 class Object_Ref {
 public:

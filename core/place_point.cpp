@@ -7,6 +7,7 @@
 #include "core/game.h"
 #include "core/level.h"
 #include "core/spawn_table.h"
+#include "core/tags.h"
 #include "core/world_object.h"
 #include "engine_toolkit/sprite.h"
 
@@ -21,8 +22,6 @@ constexpr float k_Leave_Highlight_Rate = 500.0f;
 constexpr float k_Full_Alpha = 255.0f;
 // A cell answers the mouse over more than its sprite, so the grid is easy to hit.
 constexpr float k_Mouse_Area_Scale = 2.2f;
-constexpr const char* k_Generator_Tag = "<Generator>";
-constexpr const char* k_Click_Effect_Tag = "<Click_Effect>";
 
 struct Build_Entry {
     const char* unit_tag;
@@ -31,16 +30,16 @@ struct Build_Entry {
 };
 
 constexpr Build_Entry k_Build_Table[] = {
-    {"<Player_Turret>", 200, 0, 255, &Game_Sounds::unit_place},
-    {"<Extra_Turret>", 200, 0, 255, &Game_Sounds::unit_place},
-    {"<Player_Mine>", 255, 0, 0, &Game_Sounds::mine},
-    {"<Asteroid>", 200, 0, 255, &Game_Sounds::asteroid_place},
-    {"<Wall_A>", 200, 0, 255, &Game_Sounds::wall_place},
-    {"<Wall_B>", 200, 0, 255, &Game_Sounds::wall_place},
-    {"<Generator>", 200, 0, 255, nullptr},
-    {"<Friendly_Destroyer>", 200, 0, 255, &Game_Sounds::unit_place},
-    {"<Friendly_Cruiser>", 200, 0, 255, &Game_Sounds::unit_place},
-    {"<Friendly_Battleship>", 200, 0, 255, &Game_Sounds::unit_place},
+    {k_Tag_Player_Turret, 200, 0, 255, &Game_Sounds::unit_place},
+    {k_Tag_Extra_Turret, 200, 0, 255, &Game_Sounds::unit_place},
+    {k_Tag_Player_Mine, 255, 0, 0, &Game_Sounds::mine},
+    {k_Tag_Asteroid, 200, 0, 255, &Game_Sounds::asteroid_place},
+    {k_Tag_Wall_A, 200, 0, 255, &Game_Sounds::wall_place},
+    {k_Tag_Wall_B, 200, 0, 255, &Game_Sounds::wall_place},
+    {k_Tag_Generator, 200, 0, 255, nullptr},
+    {k_Tag_Friendly_Destroyer, 200, 0, 255, &Game_Sounds::unit_place},
+    {k_Tag_Friendly_Cruiser, 200, 0, 255, &Game_Sounds::unit_place},
+    {k_Tag_Friendly_Battleship, 200, 0, 255, &Game_Sounds::unit_place},
 };
 
 const Build_Entry* FindBuildEntry(const std::string& unit_tag) {
@@ -141,7 +140,7 @@ bool Place_Point::Update(const Frame& frame) {
     }
     Game* game = frame.game;
     const Placed_Unit placed = PlacedUnit(game);
-    if (placed.unit_tag == k_Generator_Tag &&
+    if (placed.unit_tag == k_Tag_Generator &&
         Distance(x, y, static_cast<float>(game->screen_width / 2),
                  static_cast<float>(game->screen_height / 2)) > k_Generator_Reach) {
         shown = false;
@@ -181,8 +180,7 @@ void Place_Point::BuildUnit(const Placed_Unit& placed, const Frame& frame) {
     game->level->AddObject(std::move(made));
     placed.button->Close(game);
     // The bar deletes the closed button after its fade; nothing may reach it through the game then.
-    game->unit_button_being_placed = nullptr;
-    game->placement_mode = false;
+    game->LeavePlacementMode();
     // A ship claims its first destination as it is built and leaves this cell at once, so the cell
     // is only held by a unit that stays on it.
     if (!unit->place_point) {
@@ -195,12 +193,12 @@ void Place_Point::BuildUnit(const Placed_Unit& placed, const Frame& frame) {
     ring.red = entry->red;
     ring.green = entry->green;
     ring.blue = entry->blue;
-    ring.tag = k_Click_Effect_Tag;
+    ring.tag = k_Tag_Click_Effect;
     if (std::unique_ptr<Window> effect = Spawn_Kinds().SpawnElement(ring, game, engine)) {
         game->AddElement(std::move(effect));
     }
-    if (entry->sound != nullptr && game->settings.sound_on) {
-        engine->Effect_PlayEx(game->sounds.*(entry->sound), game->settings.sound_volume, 0, 1.0f, false);
+    if (entry->sound != nullptr) {
+        game->audio.Play(engine, game->sounds.*(entry->sound));
     }
 }
 

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 #include "data_format/data_text.h"
 #include "engine_toolkit/file_io.h"
@@ -271,11 +270,6 @@ void Validate(Settings* s) {
     if (s->total_game_time < 0.0f) s->total_game_time = 0.0f;
 }
 
-void Note(std::vector<std::string>* notes, const std::string& line) {
-    std::fprintf(stderr, "%s\n", line.c_str());
-    if (notes) notes->push_back(line);
-}
-
 }  // namespace
 
 Settings Default_Settings() {
@@ -341,23 +335,24 @@ bool ReadSettings(const std::string& path, Settings* settings, Settings_Report* 
     result = Settings_Report{};
     *settings = Default_Settings();
 
-    std::error_code error_code;
-    if (std::filesystem::symlink_status(path, error_code).type() == std::filesystem::file_type::not_found) {
-        result.missing = true;
-        return false;
-    }
     std::string text, error;
     std::vector<std::string> complaints;
-    bool read = Read_File_Bounded(path, k_Max_Settings_Bytes, &text, &error);
-    if (!read) {
-        complaints.push_back(error);
-    } else {
-        read = Parse_Settings(text, settings, &complaints);
+    bool read = false;
+    switch (Read_Player_File(path, k_Max_Settings_Bytes, &text, &error)) {
+        case Player_File_Read::Missing:
+            result.missing = true;
+            return false;
+        case Player_File_Read::Failed:
+            // The bounded read names the file itself.
+            result.complaints.push_back(error);
+            break;
+        case Player_File_Read::Read:
+            read = Parse_Settings(text, settings, &complaints);
+            break;
     }
     result.unreadable = !read;
     for (const std::string& complaint : complaints) {
-        // The bounded read names the file itself.
-        Note(&result.complaints, complaint.rfind(path, 0) == 0 ? complaint : path + ": " + complaint);
+        result.complaints.push_back(path + ": " + complaint);
     }
     return read;
 }
@@ -369,16 +364,13 @@ Settings Load_Settings_At_Start(const std::string& path, std::vector<std::string
     ReadSettings(path, &settings, &report);
     notes->insert(notes->end(), report.complaints.begin(), report.complaints.end());
     if (report.unreadable) {
-        const std::string aside = path + ".bad";
-        if (std::rename(path.c_str(), aside.c_str()) == 0) {
-            Note(notes, path + " could not be read: moved it aside to " + aside +
-                            "; starting with the default settings");
-        } else {
+        std::string note;
+        if (!Move_Aside_Unreadable(path, &note)) {
             // Never written over while it is still there.
             settings.first_launch = false;
-            Note(notes, path + " could not be read nor moved aside to " + aside +
-                            "; starting with the default settings");
+            settings.keep_unreadable_file = true;
         }
+        notes->push_back(note + "; starting with the default settings");
     }
     return settings;
 }
@@ -417,12 +409,17 @@ std::string Format_Settings(const Settings& s) {
 
 bool WriteSettings(const std::string& path, const Settings& settings, std::string* error, Save_Wait wait) {
     std::string reason;
-    if (Write_File_Atomically(path, Format_Settings(settings), &reason, wait)) {
+    if (settings.keep_unreadable_file) {
+        reason = path + " could not be read at start and stays as it is";
+    } else if (Write_File_Atomically(path, Format_Settings(settings), &reason, wait)) {
         return true;
     }
     const std::string line = "can't save the settings: " + reason;
-    std::fprintf(stderr, "%s\n", line.c_str());
-    if (error) *error = line;
+    if (error) {
+        *error = line;
+    } else {
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
     return false;
 }
 

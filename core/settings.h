@@ -38,6 +38,8 @@ struct Settings {
     // writes it, so no save before then undoes the choice.
     bool difficulty_chosen = false;
     bool chosen_hard = false;
+    // The file at start was no settings file and could not be moved aside: no save writes over it.
+    bool keep_unreadable_file = false;
 };
 
 // What a missing or unreadable file stands for: a first launch in a 1024x768 window.
@@ -54,7 +56,7 @@ bool Parse_Settings(const std::string& text, Settings* settings, std::vector<std
 struct Settings_Report {
     bool missing = false;     // no file: a first launch
     bool unreadable = false;  // there, but no settings file: a first launch, the file to be moved aside
-    std::vector<std::string> complaints;  // also written to standard error as they come
+    std::vector<std::string> complaints;  // each names the file
 };
 
 // Reads the file over `settings`. False, with the defaults, when it is missing or unreadable.
@@ -62,8 +64,8 @@ bool ReadSettings(const std::string& path, Settings* settings, Settings_Report* 
 
 // The start's reading: removes the temporary of a save killed before its rename, reads the file and
 // moves an unreadable one aside to "<path>.bad" (the newest replaces an older one) before anything
-// writes the defaults over it. `notes` gets the reader's complaints and what was done, for the log
-// once the engine runs; they are on standard error already.
+// writes the defaults over it; one that cannot be moved is kept, and no save writes over it. `notes`
+// gets the reader's complaints and what was done, for the log once the engine runs.
 Settings Load_Settings_At_Start(const std::string& path, std::vector<std::string>* notes);
 
 // The fourteen lines, in reading order. The language line is always there ("<None>" without a
@@ -71,8 +73,8 @@ Settings Load_Settings_At_Start(const std::string& path, std::vector<std::string
 std::string Format_Settings(const Settings& settings);
 
 // Writes the whole file: a temporary file renamed over the old one, flushed to the disk first unless
-// told not to wait (see Save_Wait). False on any failure, the old file untouched; the reason goes to
-// standard error and to `error` when given.
+// told not to wait (see Save_Wait). False on any failure, and for a file kept at start, the old file
+// untouched; the reason goes to `error` when given, else to standard error.
 bool WriteSettings(const std::string& path, const Settings& settings, std::string* error = nullptr,
                    Save_Wait wait = Save_Wait::Flushed);
 

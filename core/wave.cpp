@@ -8,6 +8,7 @@
 #include "core/place_point.h"
 #include "core/screen_hooks.h"
 #include "core/spawn_table.h"
+#include "core/tags.h"
 #include "core/world_object.h"
 #include "data_format/data_words.h"
 
@@ -18,18 +19,6 @@ constexpr const char* k_Type_Boss_Last = "Boss_Last";
 
 // Enemy turrets stand at least this far inside every screen edge.
 constexpr int k_Turret_Margin = 200;
-
-void AddToWorld(std::unique_ptr<World_Object> object, Game* game) {
-    if (object != nullptr && game->level != nullptr) {
-        game->level->AddObject(std::move(object));
-    }
-}
-
-void PlayInterfaceSound(HEFFECT effect, int channel_slot, Game* game, Engine* engine) {
-    if (game->settings.sound_on) {
-        game->channels[channel_slot] = engine->Effect_PlayEx(effect, game->settings.sound_volume);
-    }
-}
 
 }  // namespace
 
@@ -42,10 +31,6 @@ std::string Spawn_Kind_Brought(const std::string& type_name, const std::string& 
 
 bool Spawn_Group_Entry::BringsBoss() const {
     return type_name == k_Type_Boss || type_name == k_Type_Boss_Last;
-}
-
-bool Wave::IsKnownType(const std::string& type_name) {
-    return data_words::IsKnownSpawnType(type_name);
 }
 
 Spawn_Group_Entry::Spawn_Group_Entry(const std::string& type_name_in, const std::string& key_in,
@@ -65,19 +50,23 @@ Wave::Wave(int number_in, float duration_in, Engine* engine, Game* game)
     (void)game;
 }
 
-void Wave::Update(float dt, Engine* engine, Game* game) {
+std::optional<Wave_Clock> Wave::Update(const Frame& frame) {
     if (elapsed >= duration) {
         elapsed = duration;
         spawning = false;
     }
-    Level* level = game->level.get();
-    if (!spawning || level == nullptr) {
-        return;
+    if (!spawning || frame.game->level == nullptr) {
+        return std::nullopt;
     }
-    level->current_wave_duration = duration;
-    elapsed += dt;
-    level->current_wave_elapsed = elapsed;
+    elapsed += frame.dt;
+    RunSpawnLines(frame);
+    return Wave_Clock{duration, elapsed};
+}
 
+void Wave::RunSpawnLines(const Frame& frame) {
+    const float dt = frame.dt;
+    Engine* engine = frame.engine;
+    Game* game = frame.game;
     // A walk that removes a line ends for this frame.
     for (size_t i = 0; i < spawn_lines.size(); ++i) {
         Spawn_Group_Entry& line = *spawn_lines[i];
@@ -136,7 +125,7 @@ Wave::Spawn_Outcome Wave::SpawnByType(const Spawn_Group_Entry& line, Engine* eng
         Spawn_Request request;
         request.name = line.type_name;
         request.key = line.key;
-        AddToWorld(Spawn_Kinds().Spawn(request, game, engine), game);
+        game->AddToWorld(Spawn_Kinds().Spawn(request, game, engine));
     }
     // Turrets and bonuses act at their start and never get here; other types spawn nothing.
     return Spawn_Outcome::Keep_Line;
@@ -145,19 +134,19 @@ Wave::Spawn_Outcome Wave::SpawnByType(const Spawn_Group_Entry& line, Engine* eng
 void Wave::SpawnBoss(const std::string& boss_key, bool last_boss_line, Engine* engine, Game* game) {
     if (game->settings.english_flag) {
         Open_Popup_Message(game, engine, static_cast<float>(game->screen_width / 2), 70.0f, "boss round!",
-                           "font_big", 4.0f, 255, 180, 180, 0.0f, 0.0f, "<Message>");
+                           "font_big", 4.0f, 255, 180, 180, 0.0f, 0.0f, k_Tag_Message);
     }
     const bool known = last_boss_line ? boss_key == data_words::k_Final_Boss_Key
-                                      : data_words::IsOneOf(boss_key, data_words::k_Boss_Keys);
+                                      : IsOneOf(boss_key, data_words::k_Boss_Keys);
     if (known) {
         Spawn_Request request;
         request.name = boss_key;
         request.key = boss_key;
-        AddToWorld(Spawn_Kinds().Spawn(request, game, engine), game);
+        game->AddToWorld(Spawn_Kinds().Spawn(request, game, engine));
     } else {
         engine->System_Log("Wave %d: '%s' is not a boss; no boss comes.", number, boss_key.c_str());
     }
-    PlayInterfaceSound(game->sounds.boss_arrive, k_Channel_Interface, game, engine);
+    game->audio.Play(engine, game->sounds.boss_arrive, &game->channels[k_Channel_Interface]);
     if (Music_Player* music = game->music_player.Get()) {
         music->Play("boss_theme", game, engine);
     }
@@ -170,9 +159,9 @@ void Wave::PlaceEnemyTurret(const std::string& type_name, Engine* engine, Game* 
     request.y =
         static_cast<float>(engine->Random_Int(k_Turret_Margin, game->screen_height - k_Turret_Margin));
     request.angle = 0.0f;
-    request.drop_kind = "<Bonus_Wall>";
+    request.drop_kind = k_Tag_Bonus_Wall;
     request.drop_chance = 0;
-    AddToWorld(Spawn_Kinds().Spawn(request, game, engine), game);
+    game->AddToWorld(Spawn_Kinds().Spawn(request, game, engine));
 }
 
 void Wave::SpawnBonus(const Spawn_Group_Entry& line, Engine* engine, Game* game) {
@@ -197,7 +186,7 @@ void Wave::SpawnBonus(const Spawn_Group_Entry& line, Engine* engine, Game* game)
         bonus.key = line.key;
         bonus.x = cell->x;
         bonus.y = cell->y;
-        AddToWorld(Spawn_Kinds().Spawn(bonus, game, engine), game);
+        game->AddToWorld(Spawn_Kinds().Spawn(bonus, game, engine));
 
         Spawn_Request ring;
         ring.name = k_Spawn_Place_Effect;
@@ -206,11 +195,11 @@ void Wave::SpawnBonus(const Spawn_Group_Entry& line, Engine* engine, Game* game)
         ring.red = 200;
         ring.green = 200;
         ring.blue = 55;
-        ring.tag = "<Click_Effect>";
+        ring.tag = k_Tag_Click_Effect;
         if (std::unique_ptr<Window> effect = Spawn_Kinds().SpawnElement(ring, game, engine)) {
             game->AddElement(std::move(effect));
         }
-        PlayInterfaceSound(game->sounds.bonus_map_arrive, k_Channel_Bonus_Arrival, game, engine);
+        game->audio.Play(engine, game->sounds.bonus_map_arrive, &game->channels[k_Channel_Bonus_Arrival]);
         // The bonus does not hold the cell: it stays taken for the rest of the level.
         cell->taken = true;
         return;

@@ -3,8 +3,11 @@
 // while it is spawning.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "core/frame.h"
 
 class Engine;
 class Game;
@@ -34,18 +37,23 @@ public:
     bool BringsBoss() const;
 };
 
+// The clock of a wave that ran this frame: the level shows it and times its progress by it.
+struct Wave_Clock {
+    float duration;
+    float elapsed;
+};
+
 class Wave {
 public:
     Wave(int number, float duration, Engine* engine, Game* game);
     Wave(const Wave&) = delete;
     Wave& operator=(const Wave&) = delete;
 
-    // Runs the spawn lines; copies the duration and elapsed time into the Game's current level.
-    void Update(float dt, Engine* engine, Game* game);
+    // Runs the spawn lines. The clock comes back while the wave runs; once it has stopped, or with
+    // no level to spawn into, nothing does, and the level keeps what it was last told.
+    std::optional<Wave_Clock> Update(const Frame& frame);
     // Places the line's bonus on a random free cell of the placement grid; none when no cell is free.
     void SpawnBonus(const Spawn_Group_Entry& line, Engine* engine, Game* game);
-    // A type name a spawn line may have: the ships, the bosses, the enemy turrets and the bonus.
-    static bool IsKnownType(const std::string& type_name);
 
     int number;
     float duration;
@@ -55,6 +63,9 @@ public:
 
 private:
     enum class Spawn_Outcome { Keep_Line, Remove_Line, Clear_Lines };
+
+    // The walk over the spawn lines, once the clock has moved on.
+    void RunSpawnLines(const Frame& frame);
 
     // One spawn of a running line, by its type name; what becomes of the wave's lines.
     Spawn_Outcome SpawnByType(const Spawn_Group_Entry& line, Engine* engine, Game* game);

@@ -45,6 +45,8 @@ void World_Object::Jam(Engine* /*engine*/, Game* /*game*/) {}
 
 void World_Object::DropTarget(const World_Object* /*gone*/, Engine* /*engine*/, Game* /*game*/) {}
 
+void World_Object::ClearTargets(Engine* /*engine*/, Game* /*game*/) {}
+
 bool World_Object::IsMouseOver(Engine* engine) const {
     float mouse_x = 0, mouse_y = 0;
     engine->Input_GetMousePos(&mouse_x, &mouse_y);

@@ -69,6 +69,9 @@ public:
     // turrets it carries) drops that target by its own ClearTarget rule. The weak reference still
     // reads null for any holder this misses.
     virtual void DropTarget(const World_Object* gone, Engine* engine, Game* game);
+    // The player's base fell: the ships it tells let go of whatever they aim at, their turrets'
+    // targets too, by their class's own clear rule. Everything else ignores it.
+    virtual void ClearTargets(Engine* engine, Game* game);
 
     // The shared IsDead bodies. Units, mines, shields, bonuses, asteroids, ships and bosses: no hit
     // points left, or leaving, appearing or dying.
@@ -111,7 +114,7 @@ public:
     bool appearing = false;
     bool leaving = false;
     Object_Ref<Place_Point> place_point;  // the claimed grid cell; the game's grid owns it
-    Energy_Cell* last_cell = nullptr;     // player units: kept current by the cells bar
+    Object_Ref<Energy_Cell> last_cell;    // player units: kept current by the cells bar
     Object_Ref<Cells_Bar> cells_bar;      // player units: lives in the game's element list
     HCHANNEL channel = 0;                 // the last sound started, so it is not restarted while playing
 };

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "data_format/word_list.h"
+
 namespace data_words {
 
 // The 45 bonus kinds a bonus can be built of.
@@ -154,16 +156,6 @@ inline constexpr const char* k_Asteroid_Type = "Asteroid";
 inline constexpr int k_Campaign_Levels = 25;
 inline constexpr int k_Survival_Id = 1000;
 inline constexpr const char* k_Survival_Section = "survival";
-
-template <size_t N>
-bool IsOneOf(std::string_view word, const char* const (&words)[N]) {
-    for (const char* candidate : words) {
-        if (word == candidate) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // The class of a spawn type, or null for a type no wave knows.
 inline const char* SpawnClass(std::string_view type) {

@@ -1,6 +1,7 @@
 #include "enemies/absorber.h"
 
 #include "core/game.h"
+#include "core/tags.h"
 
 namespace {
 constexpr float k_Half_Pi = 1.5707963f;
@@ -15,18 +16,16 @@ Ship_Look AbsorberLook() {
     return look;
 }
 
-constexpr const char* k_Player_Turret_Tag[] = {"<Player_Turret>"};
-
 Raider_Rules AbsorberRules() {
     Raider_Rules rules;
-    rules.target_tags = k_Player_Turret_Tag;
+    rules.target_tags = k_Absorber_Target_Tags;
     rules.aim_window = Absorber::k_Aim_Window;
     return rules;
 }
 }  // namespace
 
 Absorber::Absorber(int ship_variant, const std::string& key, Game* game, Engine* engine)
-    : Raider_Ship("<Absorber>", ship_variant, AbsorberLook(), AbsorberRules(), game) {
+    : Raider_Ship(k_Tag_Absorber, ship_variant, AbsorberLook(), AbsorberRules(), game) {
     LoadRecord({"Absorber", "Absorber2"}, key, game, engine, "parts1.px",
                {{0.1f, 0.01f, 0.5f}, {0.1f, 0.01f, 0.5f}, {0.15f, 0.05f, 0.8f}, {0.15f, 0.05f, 0.8f}},
                "absorber_sprite", "absorber2_sprite");
@@ -36,8 +35,8 @@ Absorber::Absorber(int ship_variant, const std::string& key, Game* game, Engine*
 
 Absorber::~Absorber() = default;
 
-void Absorber::ApplyRecord(const Npc_Data& record, Game* game, Engine* engine) {
-    Enemy_Ship::ApplyRecord(record, game, engine);
+void Absorber::ApplyRecord(const Npc_Data& record, Engine* engine, Game* game) {
+    Enemy_Ship::ApplyRecord(record, engine, game);
     gun = std::make_unique<Ship_Gun>(record.weapon_keys[0], this, game);
 }
 

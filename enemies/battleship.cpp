@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/game.h"
+#include "core/tags.h"
 
 namespace {
 constexpr float k_Degrees_Per_Radian = 57.295776f;
@@ -20,7 +21,7 @@ Ship_Look BattleshipLook() {
 }  // namespace
 
 Battleship::Battleship(int ship_variant, const std::string& key, Game* game, Engine* engine)
-    : Turret_Hull("<Battleship>", ship_variant, BattleshipLook(), game) {
+    : Turret_Hull(k_Tag_Battleship, ship_variant, BattleshipLook(), game) {
     point_delay = game->stats.retarget_delay;
     LoadRecord({"Battleship", "Battleship2"}, key, game, engine, "p1a.px",
                {{0.22f, 0.01f, 0.7f}, {0.22f, 0.01f, 0.7f}, {0.35f, 0.05f, 0.4f}, {0.35f, 0.05f, 0.4f}},
@@ -33,8 +34,8 @@ Battleship::Battleship(int ship_variant, const std::string& key, Game* game, Eng
 
 Battleship::~Battleship() = default;
 
-void Battleship::ApplyRecord(const Npc_Data& record, Game* game, Engine* engine) {
-    Enemy_Ship::ApplyRecord(record, game, engine);
+void Battleship::ApplyRecord(const Npc_Data& record, Engine* engine, Game* game) {
+    Enemy_Ship::ApplyRecord(record, engine, game);
     if (variant == 2) {
         BuildTurrets(
             {"<Enemy_Ship_Turret_Missile2>", "<Enemy_Ship_Turret_Laser2>", "<Enemy_Ship_Turret_Laser2>"},

@@ -25,7 +25,7 @@ public:
     void ClearTurretTargets(Engine* engine, Game* game) override;
 
 protected:
-    void ApplyRecord(const Npc_Data& record, Game* game, Engine* engine) override;
+    void ApplyRecord(const Npc_Data& record, Engine* engine, Game* game) override;
     void Steer(const Frame& frame) override;
     void Act(const Frame& frame) override;
     void ForgetTarget(Engine* engine, Game* game) override;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/game.h"
+#include "core/tags.h"
 #include "data_format/game_data_format.h"
 #include "enemies/ship_effects.h"
 
@@ -19,11 +20,9 @@ Ship_Look BomberLook() {
     return look;
 }
 
-constexpr const char* k_Bomber_Targets[] = {"<Player_Base>", "<Player_Turret>", "<Generator>"};
-
 Raider_Rules BomberRules() {
     Raider_Rules rules;
-    rules.target_tags = k_Bomber_Targets;
+    rules.target_tags = k_Own_Unit_Tags;
     rules.aim_window = Bomber::k_Aim_Window;
     // With no other unit left it stays put, holding its cell, without counting down.
     rules.holds_cell_on_loss = true;
@@ -32,7 +31,7 @@ Raider_Rules BomberRules() {
 }  // namespace
 
 Bomber::Bomber(int ship_variant, const std::string& key, Game* game, Engine* engine)
-    : Raider_Ship("<Bomber>", ship_variant, BomberLook(), BomberRules(), game) {
+    : Raider_Ship(k_Tag_Bomber, ship_variant, BomberLook(), BomberRules(), game) {
     LoadRecord({"Bomber", "Bomber2"}, key, game, engine, "parts1.px",
                {{0.1f, 0.01f, 0.5f}, {0.1f, 0.01f, 0.5f}, {0.2f, 0.01f, 0.8f}}, "bomber_sprite",
                "bomber2_sprite");
@@ -42,8 +41,8 @@ Bomber::Bomber(int ship_variant, const std::string& key, Game* game, Engine* eng
 
 Bomber::~Bomber() = default;
 
-void Bomber::ApplyRecord(const Npc_Data& record, Game* game, Engine* engine) {
-    Enemy_Ship::ApplyRecord(record, game, engine);
+void Bomber::ApplyRecord(const Npc_Data& record, Engine* engine, Game* game) {
+    Enemy_Ship::ApplyRecord(record, engine, game);
     guns[0] = std::make_unique<Ship_Gun>(record.weapon_keys[0], this, game);
     guns[1] = std::make_unique<Ship_Gun>(record.weapon_keys[1], this, game);
 }
@@ -57,12 +56,7 @@ void Bomber::AimGuns(World_Object* aimed) {
 }
 
 void Bomber::DropTarget(const World_Object* gone, Engine* engine, Game* game) {
-    if (gone == nullptr) {
-        return;
-    }
-    if (gone->tag == "<Player_Base>") {
-        ClearTarget(engine, game);
-    } else if (target.Is(gone)) {
+    if (gone != nullptr && target.Is(gone)) {
         ClearTarget(engine, game);
         ChooseTargetAndFace(engine, game);
     }

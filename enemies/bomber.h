@@ -18,13 +18,13 @@ public:
     ~Bomber() override;
 
     void OnHpBelow50(Engine* engine, Game* game) override;
-    // The base's fall makes every bomber let go; a unit it aims at that dies makes it pick another.
+    // A unit it aims at died: it picks another and faces it.
     void DropTarget(const World_Object* gone, Engine* engine, Game* game) override;
 
     std::unique_ptr<Ship_Gun> guns[2];  // one shared target
 
 protected:
-    void ApplyRecord(const Npc_Data& record, Game* game, Engine* engine) override;
+    void ApplyRecord(const Npc_Data& record, Engine* engine, Game* game) override;
     void AimGuns(World_Object* aimed) override;
     void FireGuns(const Frame& frame) override;
 };

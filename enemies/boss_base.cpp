@@ -6,6 +6,7 @@
 #include "core/game.h"
 #include "core/level.h"
 #include "core/place_point.h"
+#include "core/tags.h"
 #include "data_format/game_data_format.h"
 #include "enemies/ship_effects.h"
 #include "engine_toolkit/particle_system.h"
@@ -22,16 +23,10 @@ Ship_Look BossLook() {
     look.removed_off_screen = false;
     return look;
 }
-
-void AddToLevel(std::unique_ptr<World_Object> object, Game* game) {
-    if (object != nullptr && game->level != nullptr) {
-        game->level->AddObject(std::move(object));
-    }
-}
 }  // namespace
 
 Boss_Base::Boss_Base(float box_scale_in, int patrol_distance_in, Game* game)
-    : Turret_Hull("<Boss>", 1, BossLook(), game, k_World_Layer_Front),
+    : Turret_Hull(k_Tag_Boss, 1, BossLook(), game, k_World_Layer_Front),
       box_scale(box_scale_in),
       patrol_distance(patrol_distance_in) {
     death_delay = k_Death_Delay;
@@ -52,8 +47,8 @@ void Boss_Base::Enter(std::initializer_list<const char*> types, const std::strin
     PlaceTurrets(angle);
 }
 
-void Boss_Base::ApplyRecord(const Npc_Data& record, Game* game, Engine* engine) {
-    Enemy_Ship::ApplyRecord(record, game, engine);
+void Boss_Base::ApplyRecord(const Npc_Data& record, Engine* engine, Game* game) {
+    Enemy_Ship::ApplyRecord(record, engine, game);
     turrets.clear();
     for (const Turret_Slot& slot : slots_) {
         turrets.push_back(std::make_unique<Enemy_Ship_Turret>(
@@ -127,9 +122,7 @@ void Boss_Base::DropPoint(Engine* engine, float* drop_x, float* drop_y) const {
 }
 
 void Boss_Base::PlayDropSound(Engine* engine, Game* game) {
-    if (game->settings.sound_on) {
-        channel = engine->Effect_PlayEx(game->sounds.mine_carrier_mine_place, game->settings.sound_volume);
-    }
+    game->audio.Play(engine, game->sounds.mine_carrier_mine_place, &channel);
 }
 
 void Boss_Base::RunBossStage(std::initializer_list<Stage_Bonus> bonuses,
@@ -139,7 +132,7 @@ void Boss_Base::RunBossStage(std::initializer_list<Stage_Bonus> bonuses,
     for (const Stage_Bonus& bonus : bonuses) {
         const float dy = engine->Random_Float(-bonus.spread_y, bonus.spread_y);
         const float dx = engine->Random_Float(-bonus.spread_x, bonus.spread_x);
-        AddToLevel(Bonus::Create(x + dx, y + dy, bonus.kind, game, engine), game);
+        game->AddToWorld(Bonus::Create(x + dx, y + dy, bonus.kind, game, engine));
     }
     for (const Stage_Blast& blast : blasts) {
         float px = 0, py = 0;
@@ -185,12 +178,10 @@ bool Boss_Base::DeathDelayOver(float dt, Engine* engine, Game* game) {
 
 void Boss_Base::DeathSequence(Engine* engine, Game* game) {
     AddShipExplosion(x, y, true, k_Death_Size, k_Death_Life, game, engine);
-    AddToLevel(std::make_unique<Ring_Wave>(x, y, game), game);
+    game->AddToWorld(std::make_unique<Ring_Wave>(x, y, game));
     EndSmokeOn(this, game);
     AddScoreText(x, y, score, game);
-    if (game->settings.sound_on) {
-        channel = engine->Effect_PlayEx(game->sounds.large_explosion[6], game->settings.sound_volume);
-    }
+    game->audio.Play(engine, game->sounds.large_explosion[6], &channel);
     game->level_score += score;
     game->level_kills += 1;
     ReleasePlacePoint(this);

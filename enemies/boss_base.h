@@ -56,7 +56,7 @@ protected:
     void Enter(std::initializer_list<const char*> types, const std::string& key,
                std::vector<Turret_Slot> slots, std::initializer_list<Trail_Look> trail_looks,
                const char* hull_sprite, Game* game, Engine* engine);
-    void ApplyRecord(const Npc_Data& record, Game* game, Engine* engine) override;
+    void ApplyRecord(const Npc_Data& record, Engine* engine, Game* game) override;
 
     // Trails, turrets onto their mounts, the move along the heading and, unless dying, the box.
     void MoveHull(float dt);

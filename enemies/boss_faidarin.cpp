@@ -3,13 +3,15 @@
 #include "core/game.h"
 #include "core/level.h"
 #include "core/place_point.h"
+#include "core/tags.h"
 #include "enemies/enemy_drone.h"
 #include "enemies/enemy_magnet_mine.h"
 #include "enemies/enemy_turret.h"
 #include "enemies/ship_effects.h"
 
 namespace {
-constexpr const char* k_Turret_Bonus_Kinds[] = {"<Bonus_Wall>", "<Bonus_Plasma>", "<Bonus_Superweapon>"};
+constexpr const char* k_Turret_Bonus_Kinds[] = {k_Tag_Bonus_Wall, k_Tag_Bonus_Plasma,
+                                                k_Tag_Bonus_Superweapon};
 constexpr float k_Drone_Spread = 20.0f;
 }  // namespace
 
@@ -97,18 +99,18 @@ bool Boss_Faidarin::Update(const Frame& frame) {
 
 void Boss_Faidarin::OnHpBelow80(Engine* engine, Game* game) {
     stage_80 = true;
-    RunBossStage({{"<Bonus_Plasma>", 50, 50}, {"<Bonus_Extra_Turret>", 50, 50}}, {{{65, -20}, 3, 3}},
+    RunBossStage({{k_Tag_Bonus_Plasma, 50, 50}, {k_Tag_Bonus_Extra_Turret, 50, 50}}, {{{65, -20}, 3, 3}},
                  {{{65, -20}, 2}}, "boss3_ld_sprite", engine, game);
 }
 
 void Boss_Faidarin::OnHpBelow50(Engine* engine, Game* game) {
     stage_50 = true;
-    RunBossStage({{"<Bonus_DF>", 50, 50}, {"<Bonus_ROF>", 50, 50}}, {{{-40, 0}, 3, 0}, {{111, 46}, 2, 0}},
+    RunBossStage({{k_Tag_Bonus_DF, 50, 50}, {k_Tag_Bonus_ROF, 50, 50}}, {{{-40, 0}, 3, 0}, {{111, 46}, 2, 0}},
                  {{{-40, 0}, 2}}, "boss3_md_sprite", engine, game);
 }
 
 void Boss_Faidarin::OnHpBelow30(Engine* engine, Game* game) {
     stage_30 = true;
-    RunBossStage({{"<Bonus_Extra_Turret>", 50, 50}}, {{{-114, -11}, 2, 3}}, {{{-114, -11}, 1}},
+    RunBossStage({{k_Tag_Bonus_Extra_Turret, 50, 50}}, {{{-114, -11}, 2, 3}}, {{{-114, -11}, 1}},
                  "boss3_cd_sprite", engine, game);
 }

@@ -1,6 +1,7 @@
 #include "enemies/boss_karanwar.h"
 
 #include "core/game.h"
+#include "core/tags.h"
 
 Boss_Karanwar2::Boss_Karanwar2(Game* game) : Boss_Base(0.5f, k_Patrol_Distance, game) {}
 
@@ -34,19 +35,19 @@ bool Boss_Karanwar2::Update(const Frame& frame) {
 
 void Boss_Karanwar2::OnHpBelow80(Engine* engine, Game* game) {
     stage_80 = true;
-    RunBossStage({{"<Bonus_Wall>", 50, 50}, {"<Bonus_Plasma>", 50, 50}}, {{{-44, 7}, 4, 3}}, {{{-44, 7}, 4}},
-                 "boss4_ld_sprite", engine, game);
+    RunBossStage({{k_Tag_Bonus_Wall, 50, 50}, {k_Tag_Bonus_Plasma, 50, 50}}, {{{-44, 7}, 4, 3}},
+                 {{{-44, 7}, 4}}, "boss4_ld_sprite", engine, game);
 }
 
 void Boss_Karanwar2::OnHpBelow50(Engine* engine, Game* game) {
     stage_50 = true;
-    RunBossStage({{"<Bonus_Wall>", 50, 50}, {"<Bonus_Plasma>", 50, 50}}, {{{86, 25}, 2, 0}, {{88, 64}, 2, 0}},
-                 {{{86, 64}, 2}}, "boss4_md_sprite", engine, game);
+    RunBossStage({{k_Tag_Bonus_Wall, 50, 50}, {k_Tag_Bonus_Plasma, 50, 50}},
+                 {{{86, 25}, 2, 0}, {{88, 64}, 2, 0}}, {{{86, 64}, 2}}, "boss4_md_sprite", engine, game);
 }
 
 void Boss_Karanwar2::OnHpBelow30(Engine* engine, Game* game) {
     stage_30 = true;
-    RunBossStage({{"<Bonus_Reflect_Shield>", 50, 50}}, {{{94, -85}, 3, 4}}, {{{94, -85}, 2}},
+    RunBossStage({{k_Tag_Bonus_Reflect_Shield, 50, 50}}, {{{94, -85}, 3, 4}}, {{{94, -85}, 2}},
                  "boss4_cd_sprite", engine, game);
 }
 
@@ -62,18 +63,18 @@ Boss_Karanwar::Boss_Karanwar(Game* game, Engine* engine) : Boss_Karanwar2(game) 
 
 void Boss_Karanwar::OnHpBelow80(Engine* engine, Game* game) {
     stage_80 = true;
-    RunBossStage({{"<Bonus_Battery>", 50, 50}, {"<Bonus_Extra_Turret>", 50, 50}}, {{{21, -28}, 3, 0}},
+    RunBossStage({{k_Tag_Bonus_Battery, 50, 50}, {k_Tag_Bonus_Extra_Turret, 50, 50}}, {{{21, -28}, 3, 0}},
                  {{{21, -28}, 3}}, "boss1_ld_sprite", engine, game);
 }
 
 void Boss_Karanwar::OnHpBelow50(Engine* engine, Game* game) {
     stage_50 = true;
-    RunBossStage({{"<Bonus_DF>", 50, 50}, {"<Bonus_ROF>", 50, 50}}, {{{-82, -12}, 3, 0}}, {{{-82, -12}, 2}},
-                 "boss1_md_sprite", engine, game);
+    RunBossStage({{k_Tag_Bonus_DF, 50, 50}, {k_Tag_Bonus_ROF, 50, 50}}, {{{-82, -12}, 3, 0}},
+                 {{{-82, -12}, 2}}, "boss1_md_sprite", engine, game);
 }
 
 void Boss_Karanwar::OnHpBelow30(Engine* engine, Game* game) {
     stage_30 = true;
-    RunBossStage({{"<Bonus_Extra_Turret>", 50, 50}}, {{{56, 36}, 3, 0}}, {{{56, 36}, 2}}, "boss1_cd_sprite",
+    RunBossStage({{k_Tag_Bonus_Extra_Turret, 50, 50}}, {{{56, 36}, 3, 0}}, {{{56, 36}, 2}}, "boss1_cd_sprite",
                  engine, game);
 }

@@ -3,6 +3,8 @@
 #include "core/game.h"
 #include "core/level.h"
 #include "core/place_point.h"
+#include "core/tags.h"
+#include "data_format/data_words.h"
 #include "enemies/enemy_turret.h"
 
 Boss_Krollmox::Boss_Krollmox(Game* game, Engine* engine) : Boss_Base(0.5f, k_Patrol_Distance, game) {
@@ -14,8 +16,8 @@ Boss_Krollmox::Boss_Krollmox(Game* game, Engine* engine) : Boss_Base(0.5f, k_Pat
 
 Boss_Krollmox::~Boss_Krollmox() = default;
 
-void Boss_Krollmox::ApplyRecord(const Npc_Data& record, Game* game, Engine* engine) {
-    Boss_Base::ApplyRecord(record, game, engine);
+void Boss_Krollmox::ApplyRecord(const Npc_Data& record, Engine* engine, Game* game) {
+    Boss_Base::ApplyRecord(record, engine, game);
     acceleration = k_Acceleration;
 }
 
@@ -32,8 +34,8 @@ bool Boss_Krollmox::Update(const Frame& frame) {
         if (DropDue(&turret_drop_timer, k_Turret_Drop_Interval, dt, game)) {
             float drop_x = 0, drop_y = 0;
             DropPoint(engine, &drop_x, &drop_y);
-            game->level->AddObject(
-                std::make_unique<Enemy_Turret>(drop_x, drop_y, -angle, "<None>", 0, game, engine));
+            game->level->AddObject(std::make_unique<Enemy_Turret>(drop_x, drop_y, -angle,
+                                                                  data_words::k_No_Bonus, 0, game, engine));
             PlayDropSound(engine, game);
         }
     }
@@ -50,20 +52,22 @@ bool Boss_Krollmox::Update(const Frame& frame) {
 
 void Boss_Krollmox::OnHpBelow80(Engine* engine, Game* game) {
     stage_80 = true;
-    RunBossStage(
-        {{"<Bonus_Unit_Repair>", 80, 50}, {"<Bonus_Battery>", 80, 50}, {"<Bonus_Extra_Turret>", 80, 50}},
-        {{{-47, -12}, 0, 3}, {{28, -12}, 0, 1}}, {{{-47, -12}, 2.8f}}, "boss2_ld_sprite", engine, game);
+    RunBossStage({{k_Tag_Bonus_Unit_Repair, 80, 50},
+                  {k_Tag_Bonus_Battery, 80, 50},
+                  {k_Tag_Bonus_Extra_Turret, 80, 50}},
+                 {{{-47, -12}, 0, 3}, {{28, -12}, 0, 1}}, {{{-47, -12}, 2.8f}}, "boss2_ld_sprite", engine,
+                 game);
 }
 
 void Boss_Krollmox::OnHpBelow50(Engine* engine, Game* game) {
     stage_50 = true;
-    RunBossStage({{"<Bonus_DF>", 80, 50}, {"<Bonus_Unit_Repair>", 80, 50}, {"<Bonus_ROF>", 80, 50}},
+    RunBossStage({{k_Tag_Bonus_DF, 80, 50}, {k_Tag_Bonus_Unit_Repair, 80, 50}, {k_Tag_Bonus_ROF, 80, 50}},
                  {{{91, 54}, 0, 0}}, {{{91, 54}, 2}}, "boss2_md_sprite", engine, game);
 }
 
 void Boss_Krollmox::OnHpBelow30(Engine* engine, Game* game) {
     stage_30 = true;
-    RunBossStage({{"<Bonus_Extra_Turret>", 50, 50}, {"<Bonus_Unit_Repair>", 80, 50}},
+    RunBossStage({{k_Tag_Bonus_Extra_Turret, 50, 50}, {k_Tag_Bonus_Unit_Repair, 80, 50}},
                  {{{91, -45}, 3, 0}, {{-133, 0}, 2, 0}}, {{{91, -45}, 1.8f}, {{-133, 0}, 1.3f}},
                  "boss2_cd_sprite", engine, game);
 }

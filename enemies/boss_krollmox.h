@@ -22,5 +22,5 @@ public:
     float turret_drop_timer = 0;
 
 protected:
-    void ApplyRecord(const Npc_Data& record, Game* game, Engine* engine) override;
+    void ApplyRecord(const Npc_Data& record, Engine* engine, Game* game) override;
 };

@@ -3,6 +3,8 @@
 #include "core/game.h"
 #include "core/level.h"
 #include "core/place_point.h"
+#include "core/tags.h"
+#include "data_format/data_words.h"
 #include "data_format/game_data_format.h"
 #include "enemies/enemy_turret.h"
 #include "engine_toolkit/animation.h"
@@ -38,8 +40,8 @@ Boss_Krollmox2::Boss_Krollmox2(Game* game, Engine* engine) : Boss_Base(0.5f, k_P
 
 Boss_Krollmox2::~Boss_Krollmox2() = default;
 
-void Boss_Krollmox2::ApplyRecord(const Npc_Data& record, Game* game, Engine* engine) {
-    Boss_Base::ApplyRecord(record, game, engine);
+void Boss_Krollmox2::ApplyRecord(const Npc_Data& record, Engine* engine, Game* game) {
+    Boss_Base::ApplyRecord(record, engine, game);
     acceleration = k_Acceleration;
     extra_trail_mounts[0] = Ship_Mount{engine_mounts[2].a - 25, engine_mounts[2].b + 33};
     extra_trail_mounts[1] = Ship_Mount{engine_mounts[3].a - 25, engine_mounts[3].b - 33};
@@ -70,12 +72,6 @@ bool Boss_Krollmox2::IsDead() const {
     return IsDeadOrInactive();
 }
 
-void Boss_Krollmox2::PlaySound(HEFFECT effect, Engine* engine, Game* game) {
-    if (game->settings.sound_on) {
-        channel = engine->Effect_PlayEx(effect, game->settings.sound_volume);
-    }
-}
-
 void Boss_Krollmox2::UpdateShield(float dt, Engine* engine, Game* game) {
     if (shield_up) {
         alpha = std::min(255.0f, alpha + k_Shield_Fade * dt);
@@ -84,7 +80,7 @@ void Boss_Krollmox2::UpdateShield(float dt, Engine* engine, Game* game) {
             shield_up = false;
             shield_up_countdown = 0;
             shield_down_countdown = shield_down_time;
-            PlaySound(game->sounds.bonus_lost, engine, game);
+            game->audio.Play(engine, game->sounds.bonus_lost, &channel);
         }
         ring_timer -= dt;
         shield_angles[0] += k_Shield_Spin * dt;
@@ -92,7 +88,7 @@ void Boss_Krollmox2::UpdateShield(float dt, Engine* engine, Game* game) {
         if (ring_timer <= 0) {
             ring_timer = k_Ring_Period;
             for (int ring = 0; ring < 2; ++ring) {
-                game->AddElement(std::make_unique<Pulse_Effect>(x, y, 0, 255, 255, "<Click_Effect>", game));
+                game->AddElement(std::make_unique<Pulse_Effect>(x, y, 0, 255, 255, k_Tag_Click_Effect, game));
             }
         }
         if (hit_points < held_hit_points) {
@@ -107,7 +103,7 @@ void Boss_Krollmox2::UpdateShield(float dt, Engine* engine, Game* game) {
         shield_down_countdown = 0;
         shield_up_countdown = shield_up_time;
         held_hit_points = hit_points;
-        PlaySound(game->sounds.shield2, engine, game);
+        game->audio.Play(engine, game->sounds.shield2, &channel);
     }
 }
 
@@ -132,8 +128,8 @@ bool Boss_Krollmox2::Update(const Frame& frame) {
         if (DropDue(&turret_drop_countdown, game->stats.boss_turret_drop_interval, dt, game)) {
             float drop_x = 0, drop_y = 0;
             DropPoint(engine, &drop_x, &drop_y);
-            game->level->AddObject(
-                std::make_unique<Enemy_Turret2>(drop_x, drop_y, -angle, "<None>", 0, game, engine));
+            game->level->AddObject(std::make_unique<Enemy_Turret2>(drop_x, drop_y, -angle,
+                                                                   data_words::k_No_Bonus, 0, game, engine));
             PlayDropSound(engine, game);
         }
     }

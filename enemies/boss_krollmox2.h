@@ -44,10 +44,9 @@ public:
     std::array<Ship_Mount, 2> extra_trail_mounts{};  // trails 5 and 6, beside engine mounts 3 and 4
 
 protected:
-    void ApplyRecord(const Npc_Data& record, Game* game, Engine* engine) override;
+    void ApplyRecord(const Npc_Data& record, Engine* engine, Game* game) override;
     void RunTrails(float dt) override;
 
 private:
     void UpdateShield(float dt, Engine* engine, Game* game);
-    void PlaySound(HEFFECT effect, Engine* engine, Game* game);
 };

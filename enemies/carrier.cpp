@@ -2,6 +2,7 @@
 
 #include "core/game.h"
 #include "core/level.h"
+#include "core/tags.h"
 #include "enemies/enemy_drone.h"
 
 namespace {
@@ -16,7 +17,7 @@ Ship_Look CarrierLook() {
 }  // namespace
 
 Carrier::Carrier(int ship_variant, const std::string& key, Game* game, Engine* engine)
-    : Enemy_Ship("<Carrier>", ship_variant, CarrierLook(), game) {
+    : Enemy_Ship(k_Tag_Carrier, ship_variant, CarrierLook(), game) {
     launch_countdown = game->stats.carrier_drone_interval;
     LoadRecord({"Carrier", "Carrier2"}, key, game, engine, "p1a.px",
                {{0.35f, 0.01f, 0.5f}, {0.35f, 0.01f, 0.5f}, {0.25f, 0.05f, 1.0f}, {0.25f, 0.05f, 1.0f}},
@@ -56,9 +57,7 @@ void Carrier::Launch(Engine* engine, Game* game) {
         game->level->AddObject(
             std::make_unique<Enemy_Drone>(drone_x, drone_y, "<Default_Drone>", game, engine));
     }
-    if (game->settings.sound_on) {
-        channel = engine->Effect_PlayEx(game->sounds.mine_carrier_mine_place, game->settings.sound_volume);
-    }
+    game->audio.Play(engine, game->sounds.mine_carrier_mine_place, &channel);
 }
 
 void Carrier::OnHpBelow80(Engine* engine, Game* game) {

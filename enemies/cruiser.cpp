@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/game.h"
+#include "core/tags.h"
 
 namespace {
 Ship_Look CruiserLook() {
@@ -17,7 +18,7 @@ Ship_Look CruiserLook() {
 }  // namespace
 
 Cruiser::Cruiser(int ship_variant, const std::string& key, Game* game, Engine* engine)
-    : Turret_Hull("<Cruiser>", ship_variant, CruiserLook(), game) {
+    : Turret_Hull(k_Tag_Cruiser, ship_variant, CruiserLook(), game) {
     attack_delay = game->stats.attack_delay;
     LoadRecord({"Cruiser", "Cruiser2"}, key, game, engine, "parts1.px",
                {{0.2f, 0.01f, 0.5f}, {0.2f, 0.01f, 0.5f}, {0.15f, 0.05f, 0.8f}, {0.15f, 0.05f, 0.8f}},
@@ -28,8 +29,8 @@ Cruiser::Cruiser(int ship_variant, const std::string& key, Game* game, Engine* e
 
 Cruiser::~Cruiser() = default;
 
-void Cruiser::ApplyRecord(const Npc_Data& record, Game* game, Engine* engine) {
-    Enemy_Ship::ApplyRecord(record, game, engine);
+void Cruiser::ApplyRecord(const Npc_Data& record, Engine* engine, Game* game) {
+    Enemy_Ship::ApplyRecord(record, engine, game);
     const char* kind = variant == 2 ? "<Enemy_Ship_Turret_Laser2>" : "<Enemy_Ship_Turret_Laser>";
     BuildTurrets({kind, kind}, record, game, engine);
 }

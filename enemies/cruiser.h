@@ -19,7 +19,7 @@ public:
     float attack_delay = 0;  // the turrets hold still until it has run out
 
 protected:
-    void ApplyRecord(const Npc_Data& record, Game* game, Engine* engine) override;
+    void ApplyRecord(const Npc_Data& record, Engine* engine, Game* game) override;
     // Turret work does not pause for a won or failed level, so it lives here, not in Act.
     void Steer(const Frame& frame) override;
     void ForgetTarget(Engine* engine, Game* game) override;

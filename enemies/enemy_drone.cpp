@@ -4,6 +4,7 @@
 
 #include "core/game.h"
 #include "core/level.h"
+#include "core/tags.h"
 #include "weapons_effects/npc_weapon.h"
 
 namespace {
@@ -16,7 +17,7 @@ Ship_Look DroneLook() {
     look.death_flash = false;
     look.death_size = 2.0f;
     look.death_life = 0.01f;
-    look.death_volume_drop = Enemy_Drone::k_Volume_Drop;
+    look.death_volume_drop = k_Quiet_Volume_Drop;
     look.drops_bonus = false;
     look.removed_off_screen = false;
     return look;
@@ -28,7 +29,7 @@ Enemy_Drone::Enemy_Drone(float drone_x, float drone_y, const std::string& key, G
 
 Enemy_Drone::Enemy_Drone(float drone_x, float drone_y, const std::string& key, Game* game, Engine* engine,
                          const char* type_name, const char* hull_sprite, bool aims)
-    : Enemy_Ship("<Enemy_Drone>", 1, DroneLook(), game, 2), aims_(aims) {
+    : Enemy_Ship(k_Tag_Enemy_Drone, 1, DroneLook(), game, k_World_Layer_Middle_Front), aims_(aims) {
     x = drone_x;
     y = drone_y;
     fire_hold = game->stats.attack_delay;
@@ -43,8 +44,8 @@ Enemy_Drone::~Enemy_Drone() = default;
 Enemy_Drone2::Enemy_Drone2(float drone_x, float drone_y, const std::string& key, Game* game, Engine* engine)
     : Enemy_Drone(drone_x, drone_y, key, game, engine, "Drone2", "drone2_sprite", false) {}
 
-void Enemy_Drone::ApplyRecord(const Npc_Data& record, Game* game, Engine* engine) {
-    Enemy_Ship::ApplyRecord(record, game, engine);
+void Enemy_Drone::ApplyRecord(const Npc_Data& record, Engine* engine, Game* game) {
+    Enemy_Ship::ApplyRecord(record, engine, game);
     gun = std::make_unique<Ship_Gun>(record.weapon_keys[0], this, game);
 }
 

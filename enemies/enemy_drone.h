@@ -17,7 +17,6 @@ public:
     static constexpr int k_Near = 100;      // no flight to a target this close
     static constexpr float k_Scatter = 100.0f;
     static constexpr float k_Pull_Back_Min = 150.0f, k_Pull_Back_Max = 200.0f;
-    static constexpr int k_Volume_Drop = 20;
 
     Enemy_Drone(float x, float y, const std::string& key, Game* game, Engine* engine);
     ~Enemy_Drone() override;
@@ -41,7 +40,7 @@ protected:
     Enemy_Drone(float x, float y, const std::string& key, Game* game, Engine* engine, const char* type_name,
                 const char* hull_sprite, bool aims);
 
-    void ApplyRecord(const Npc_Data& record, Game* game, Engine* engine) override;
+    void ApplyRecord(const Npc_Data& record, Engine* engine, Game* game) override;
     void Steer(const Frame& frame) override;
     void Act(const Frame& frame) override;
     void ForgetTarget(Engine* engine, Game* game) override;

@@ -7,6 +7,7 @@
 
 #include "core/game.h"
 #include "core/level.h"
+#include "core/tags.h"
 #include "enemies/live_pick.h"
 #include "enemies/ship_effects.h"
 #include "engine_toolkit/sprite.h"
@@ -16,13 +17,10 @@
 namespace {
 constexpr float k_Half_Pi = 1.5707963f;
 constexpr float k_Death_Delay = 0.1f;
-
-// Friendly ships carry "<Friendly_Ship>", so the mine leaves them alone.
-constexpr const char* k_Target_Tags[] = {"<Player_Base>", "<Player_Turret>", "<Generator>"};
 }  // namespace
 
 Enemy_Magnet_Mine::Enemy_Magnet_Mine(float mine_x, float mine_y, Game* game, Engine*)
-    : World_Object(Object_Kind::Enemy, "<Enemy_Magnet_Mine>", 2) {
+    : World_Object(Object_Kind::Enemy, k_Tag_Enemy_Magnet_Mine, k_World_Layer_Middle_Front) {
     x = mine_x;
     y = mine_y;
     hit_points = max_hit_points = k_Hit_Points;
@@ -47,7 +45,7 @@ bool Enemy_Magnet_Mine::Update(const Frame& frame) {
         x += std::cos(angle + k_Half_Pi) * speed * dt;
         y += std::sin(angle + k_Half_Pi) * speed * dt;
         if (target.Get() == nullptr) {
-            ChooseTarget(game, engine);
+            ChooseTarget(engine, game);
         }
         Home(dt, game);
         if (sprites[0] != nullptr) {
@@ -106,23 +104,21 @@ void Enemy_Magnet_Mine::Home(float dt, Game* game) {
 bool Enemy_Magnet_Mine::Strike(Engine* engine, Game* game) {
     bool struck = false;
     ForEachOverlapping(game, bounding_box, [&](World_Object& unit) {
-        if (unit.tag == "<Reflect_Shield>") {
+        if (unit.tag == k_Tag_Reflect_Shield) {
             game->level->AddObject(std::make_unique<Player_Magnet_Mine>(x, y, game, engine));
-            if (game->settings.sound_on) {
-                channel = engine->Effect_PlayEx(game->sounds.mine, game->settings.sound_volume);
-            }
+            game->audio.Play(engine, game->sounds.mine, &channel);
             dying = true;
-        } else if (unit.tag == "<Player_Base>") {
+        } else if (unit.tag == k_Tag_Player_Base) {
             if (!BaseShieldUp(unit)) {
                 DrainLastCell(unit, damage, game);
             }
             hit_points = 0;
             dying = true;
-        } else if (unit.tag == "<Player_Turret>" || unit.tag == "<Generator>") {
+        } else if (unit.tag == k_Tag_Player_Turret || unit.tag == k_Tag_Generator) {
             DrainLastCell(unit, damage, game);
             hit_points = 0;
             dying = true;
-        } else if (unit.tag == "<Wall>") {
+        } else if (unit.tag == k_Tag_Wall) {
             unit.hit_points -= damage;
             hit_points = 0;
             dying = true;
@@ -155,18 +151,15 @@ void Enemy_Magnet_Mine::Pop(float dt) {
 
 void Enemy_Magnet_Mine::BlowUp(Engine* engine, Game* game) {
     AddShipExplosion(x, y, false, 0.0f, 0.0f, game, engine);
-    if (game->settings.sound_on) {
-        const int pick = std::clamp(engine->Random_Int(1, 11), 1, 11);
-        channel = engine->Effect_PlayEx(game->sounds.small_explosion[pick - 1],
-                                        std::max(0, game->settings.sound_volume - k_Volume_Drop));
-    }
+    game->audio.PlayOneOf(engine, game->sounds.small_explosion, &channel, k_Quiet_Volume_Drop);
     AddScoreText(x, y, k_Score, game);
     game->level_score += k_Score;
 }
 
-void Enemy_Magnet_Mine::ChooseTarget(Game* game, Engine* engine) {
+void Enemy_Magnet_Mine::ChooseTarget(Engine* engine, Game* game) {
     target = nullptr;
-    if (World_Object* picked = PickLiveObject(k_Target_Tags, engine, game)) {
+    // Friendly ships are none of the own units, so the mine leaves them alone.
+    if (World_Object* picked = PickLiveObject(k_Own_Unit_Tags, engine, game)) {
         target = picked;
         homing = true;
     }

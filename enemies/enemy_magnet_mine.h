@@ -15,7 +15,6 @@ public:
     static constexpr float k_Off_Screen_Margin = 200.0f;
     static constexpr float k_Fade_In = 400.0f;  // alpha per second while popping
     static constexpr float k_Pop_Rate = 1.0f, k_Pop_Peak = 1.2f;
-    static constexpr int k_Volume_Drop = 20;
 
     Enemy_Magnet_Mine(float x, float y, Game* game, Engine* engine);
     ~Enemy_Magnet_Mine() override;
@@ -24,7 +23,7 @@ public:
     void Render(const Frame& frame) override;
     bool IsDead() const override { return IsDeadOrInactive(); }
 
-    void ChooseTarget(Game* game, Engine* engine);
+    void ChooseTarget(Engine* engine, Game* game);
 
     bool growing = true, shrinking = false;
     float scale = 1.0f;

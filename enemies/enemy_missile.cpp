@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/game.h"
+#include "core/tags.h"
 #include "weapons_effects/player_shots.h"
 #include "weapons_effects/shot_effects.h"
 
@@ -13,12 +14,12 @@ constexpr float k_Far_Margin = 500.0f;
 
 Enemy_Missile::Enemy_Missile(float x_in, float y_in, float damage_in, float speed_in, float angle_in,
                              World_Object* owner_in, Engine* engine, Game* game)
-    : Projectile(shot_tags::k_Enemy_Missile, k_World_Layer_Front, x_in, y_in, damage_in, speed_in, angle_in,
+    : Projectile(k_Tag_Enemy_Missile, k_World_Layer_Front, x_in, y_in, damage_in, speed_in, angle_in,
                  owner_in, "enemy_missile_sprite", game),
       trail(MakeParticleSystem(game, "p1a.px", LevelSprite(game, "particle_sprite"))) {
     hit_points = 1.0f;
     max_hit_points = 1.0f;
-    PlayOnIdleChannel(game->sounds.enemy_missile, k_Channel_Enemy_Missile, false, engine, game);
+    game->audio.PlayOnIdle(engine, game->sounds.enemy_missile, game->channels[k_Channel_Enemy_Missile]);
 }
 
 World_Object* Enemy_Missile::FindPlayerBase(Engine* /*engine*/, Game* game) {
@@ -26,7 +27,7 @@ World_Object* Enemy_Missile::FindPlayerBase(Engine* /*engine*/, Game* game) {
         return nullptr;
     }
     for (const auto& object : game->level->world) {
-        if (object->tag == shot_tags::k_Player_Base) {
+        if (object->tag == k_Tag_Player_Base) {
             return object.get();
         }
     }
@@ -49,7 +50,7 @@ bool Enemy_Missile::Update(const Frame& frame) {
     }
     // Shot down by the player.
     if (hit_points <= 0) {
-        AddImpactExplosion(x, y, frame.engine, frame.game);
+        AddImpactExplosion(x, y, frame.game, frame.engine);
         return false;
     }
     return !Outside(k_Far_Margin, frame.game);
@@ -60,12 +61,12 @@ bool Enemy_Missile::RunHits(const Frame& frame) {
     if (stop == nullptr) {
         return false;
     }
-    if (stop->tag == shot_tags::k_Reflect_Shield) {
+    if (stop->tag == k_Tag_Reflect_Shield) {
         World_Object* base = FindPlayerBase(frame.engine, frame.game);
         frame.game->level->AddObject(
             std::make_unique<Missile>(x, y, 1.0f, speed, heading, base, frame.engine, frame.game));
     }
-    AddImpactExplosion(x, y, frame.engine, frame.game);
+    AddImpactExplosion(x, y, frame.game, frame.engine);
     CallDamageStages(*stop, frame.engine, frame.game);
     PlayEnemyHitSound(frame.engine, frame.game);
     return true;

@@ -83,7 +83,7 @@ void Enemy_Ship::LoadRecord(std::initializer_list<const char*> type_names, const
             }
             for (const char* type_name : type_names) {
                 if (record->type_name == type_name) {
-                    ApplyRecord(*record, game, engine);
+                    ApplyRecord(*record, engine, game);
                     break;
                 }
             }
@@ -102,7 +102,7 @@ void Enemy_Ship::LoadRecord(std::initializer_list<const char*> type_names, const
     }
 }
 
-void Enemy_Ship::ApplyRecord(const Npc_Data& record, Game* game, Engine* engine) {
+void Enemy_Ship::ApplyRecord(const Npc_Data& record, Engine* engine, Game* game) {
     has_record = true;
     hit_points = max_hit_points =
         ApplyDifficultyToHitPoints(record.hit_points, game->settings.hard, game->stats);
@@ -375,20 +375,13 @@ void Enemy_Ship::RunStage(std::initializer_list<Stage_Blast> blasts, Ship_Mount 
 }
 
 void Enemy_Ship::PlayExplosion(Explosion_Family family, int volume_drop, Engine* engine, Game* game) {
-    if (!game->settings.sound_on) {
-        return;
-    }
-    const HEFFECT* sounds = game->sounds.small_explosion;
-    int count = 11;
+    std::span<const HEFFECT> sounds = game->sounds.small_explosion;
     if (family == Explosion_Family::Medium) {
         sounds = game->sounds.medium_explosion;
-        count = 6;
     } else if (family == Explosion_Family::Large) {
         sounds = game->sounds.large_explosion;
-        count = 7;
     }
-    const int pick = std::clamp(engine->Random_Int(1, count), 1, count);
-    channel = engine->Effect_PlayEx(sounds[pick - 1], std::max(0, game->settings.sound_volume - volume_drop));
+    game->audio.PlayOneOf(engine, sounds, &channel, volume_drop);
 }
 
 World_Object* Enemy_Ship::PickLive(std::span<const char* const> tags, Engine* engine, Game* game,

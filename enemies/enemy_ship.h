@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/tags.h"
 #include "core/world_object.h"
 
 struct Npc_Data;
@@ -116,7 +117,7 @@ protected:
     void LoadRecord(std::initializer_list<const char*> type_names, const std::string& key, Game* game,
                     Engine* engine, const char* trail_preset, std::initializer_list<Trail_Look> trail_looks,
                     const char* hull_sprite_1, const char* hull_sprite_2);
-    virtual void ApplyRecord(const Npc_Data& record, Game* game, Engine* engine);
+    virtual void ApplyRecord(const Npc_Data& record, Engine* engine, Game* game);
     // The crossing entry: edge placement, then straight through a random inner point at cruise speed.
     void EnterCrossing(Engine* engine, Game* game);
     // The entry of a ship that flies between place points: edge placement, then a far free cell, or
@@ -177,5 +178,5 @@ private:
 };
 
 // The tags of the player's units that the fighters and drones attack.
-constexpr std::array<const char*, 4> k_Attack_Tags = {"<Player_Base>", "<Friendly_Ship>", "<Player_Turret>",
-                                                      "<Generator>"};
+inline constexpr std::array k_Attack_Tags = {k_Tag_Player_Base, k_Tag_Friendly_Ship, k_Tag_Player_Turret,
+                                             k_Tag_Generator};

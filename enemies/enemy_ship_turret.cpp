@@ -38,7 +38,7 @@ constexpr Turret_Kind k_Turret_Kinds[] = {
 
 Enemy_Ship_Turret::Enemy_Ship_Turret(const std::string& kind, const std::string& weapon_key,
                                      World_Object* hull_in, Game* game, Engine* engine)
-    : World_Object(Object_Kind::Other, {}, 2), hull(hull_in) {
+    : World_Object(Object_Kind::Other, {}, k_World_Layer_Middle_Front), hull(hull_in) {
     if (hull_in != nullptr) {
         x = hull_in->x;
         y = hull_in->y;

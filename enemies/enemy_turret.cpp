@@ -6,6 +6,7 @@
 #include "bonuses_upgrades/bonus.h"
 #include "core/game.h"
 #include "core/level.h"
+#include "core/tags.h"
 #include "engine_toolkit/bitmap_font.h"
 #include "engine_toolkit/sprite.h"
 #include "player/extra_turret.h"
@@ -47,7 +48,7 @@ Enemy_Turret::Enemy_Turret(float x_in, float y_in, float angle_in, const std::st
 
 Enemy_Turret::Enemy_Turret(const Variant& variant, float x_in, float y_in, float angle_in,
                            const std::string& drop_kind_in, int drop_chance_in, Game* game, Engine*)
-    : World_Object(Object_Kind::Enemy, "<Enemy_Turret>", 2),
+    : World_Object(Object_Kind::Enemy, k_Tag_Enemy_Turret, k_World_Layer_Middle_Front),
       drop_kind(drop_kind_in),
       drop_chance(drop_chance_in) {
     x = x_in;
@@ -93,7 +94,7 @@ void Enemy_Turret::DropTarget(const World_Object* gone, Engine*, Game*) {
 void Enemy_Turret::ChooseTarget(Engine* engine, Game* game) {
     ClearTarget();
     const std::vector<World_Object*> found = Candidates(*game->level, [](const World_Object& object) {
-        return HasTag(object, {"<Player_Turret>", "<Player_Base>"}) && !object.IsDead();
+        return IsOneOf(object.tag, k_Enemy_Turret_Target_Tags) && !object.IsDead();
     });
     if (World_Object* chosen = PickRandom(found, engine)) {
         target = chosen;
@@ -184,16 +185,14 @@ void Enemy_Turret::StartDying(Engine* engine, Game* game) {
         game->level->AddObject(std::make_unique<Bonus_Flash>(x, y, true, game));
         game->level->AddObject(std::make_unique<Bonus_Flash>(x, y, true, game));
         game->AddElement(
-            std::make_unique<Float_Message>(x, y, "font_normal", "HAcked!", "<Score_Text>", game));
+            std::make_unique<Float_Message>(x, y, "font_normal", "HAcked!", k_Tag_Score_Text, game));
         auto converted = std::make_unique<Extra_Turret>(x, y, game, engine);
         converted->lifetime_left = game->stats.hacked_turret_lifetime;
         game->level->AddObject(std::move(converted));
-        if (game->settings.sound_on) {
-            channel = engine->Effect_PlayEx(game->sounds.hacked, game->settings.sound_volume);
-        }
+        game->audio.Play(engine, game->sounds.hacked, &channel);
     } else {
         AddExplosion(x, y, true, 0, 0, game, engine);
-        PlaySmallExplosion(this, game, engine);
+        PlaySmallExplosion(this, engine, game);
     }
     ClearTarget();
     game->level->DropTargetsOn(this, engine, game);

@@ -3,14 +3,19 @@
 // or base and fire. While the level's hacking device runs, rapid clicks on a turret raise its hack
 // progress against a steady decay; at the goal it turns into a temporary player turret.
 
+#include <array>
 #include <memory>
 #include <string>
 
 #include "core/object_ref.h"
+#include "core/tags.h"
 #include "core/world_object.h"
 #include "player/unit_support.h"
 
 class Npc_Weapon;
+
+// What both enemy turret kinds aim at.
+inline constexpr std::array k_Enemy_Turret_Target_Tags = {k_Tag_Player_Turret, k_Tag_Player_Base};
 
 class Enemy_Turret : public World_Object {
 public:

@@ -2,6 +2,7 @@
 
 #include "core/game.h"
 #include "core/level.h"
+#include "core/tags.h"
 
 namespace {
 constexpr float k_Half_Pi = 1.5707963f;
@@ -20,7 +21,7 @@ Ship_Look FighterLook() {
 }  // namespace
 
 Fighter::Fighter(int ship_variant, const std::string& key, Game* game, Engine* engine)
-    : Enemy_Ship("<Fighter>", ship_variant, FighterLook(), game) {
+    : Enemy_Ship(k_Tag_Fighter, ship_variant, FighterLook(), game) {
     LoadRecord({"Fighter", "Fighter2"}, key, game, engine, "p1a.px",
                {{0.2f, 0.01f, 0.7f}, {0.2f, 0.01f, 0.7f}, {0.15f, 0.02f, 1.0f}}, "fighter_sprite",
                "fighter2_sprite");
@@ -29,8 +30,8 @@ Fighter::Fighter(int ship_variant, const std::string& key, Game* game, Engine* e
 
 Fighter::~Fighter() = default;
 
-void Fighter::ApplyRecord(const Npc_Data& record, Game* game, Engine* engine) {
-    Enemy_Ship::ApplyRecord(record, game, engine);
+void Fighter::ApplyRecord(const Npc_Data& record, Engine* engine, Game* game) {
+    Enemy_Ship::ApplyRecord(record, engine, game);
     guns[0] = std::make_unique<Ship_Gun>(record.weapon_keys[0], this, game);
     guns[1] = std::make_unique<Ship_Gun>(record.weapon_keys[1], this, game);
 }

@@ -20,6 +20,7 @@ public:
 
     void OnHpBelow50(Engine* engine, Game* game) override;
     void DropTarget(const World_Object* gone, Engine* engine, Game* game) override;
+    void ClearTargets(Engine* engine, Game* game) override { ClearTarget(engine, game); }
 
     // Ends the run and lets go of the target, the guns' too.
     void ClearTarget(Engine* engine, Game* game);
@@ -31,7 +32,7 @@ public:
     std::unique_ptr<Ship_Gun> guns[2];
 
 protected:
-    void ApplyRecord(const Npc_Data& record, Game* game, Engine* engine) override;
+    void ApplyRecord(const Npc_Data& record, Engine* engine, Game* game) override;
     void Act(const Frame& frame) override;
     void ForgetTarget(Engine* engine, Game* game) override;
     void OnDisabled(Engine* engine, Game* game) override;

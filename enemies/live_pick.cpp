@@ -3,6 +3,7 @@
 #include "core/game.h"
 #include "core/level.h"
 #include "core/place_point.h"
+#include "core/tags.h"
 #include "core/world_object.h"
 
 World_Object* PickLiveObject(std::span<const char* const> tags, Engine* engine, Game* game,
@@ -14,12 +15,7 @@ World_Object* PickLiveObject(std::span<const char* const> tags, Engine* engine, 
         if (&object == passed_over || object.IsDead()) {
             return false;
         }
-        for (const char* tag : tags) {
-            if (object.tag == tag) {
-                return true;
-            }
-        }
-        return false;
+        return IsOneOf(object.tag, tags);
     };
     int count = 0;
     for (const auto& object : game->level->world) {

@@ -2,6 +2,7 @@
 
 #include "core/game.h"
 #include "core/level.h"
+#include "core/tags.h"
 #include "enemies/enemy_magnet_mine.h"
 
 namespace {
@@ -16,7 +17,7 @@ Ship_Look MineCarrierLook() {
 }  // namespace
 
 Mine_Carrier::Mine_Carrier(int ship_variant, const std::string& key, Game* game, Engine* engine)
-    : Enemy_Ship("<Mine_Carrier>", ship_variant, MineCarrierLook(), game) {
+    : Enemy_Ship(k_Tag_Mine_Carrier, ship_variant, MineCarrierLook(), game) {
     lay_countdown = game->stats.mine_carrier_mine_interval;
     LoadRecord({"Mine_Carrier", "Mine_Carrier2"}, key, game, engine, "p1a.px",
                {{0.22f, 0.01f, 0.7f}, {0.22f, 0.01f, 0.7f}, {0.35f, 0.05f, 0.4f}, {0.35f, 0.05f, 0.4f}},
@@ -41,10 +42,7 @@ void Mine_Carrier::Act(const Frame& frame) {
     }
     lay_countdown = game->stats.mine_carrier_mine_interval;
     game->level->AddObject(std::make_unique<Enemy_Magnet_Mine>(x, y, game, frame.engine));
-    if (game->settings.sound_on) {
-        channel =
-            frame.engine->Effect_PlayEx(game->sounds.mine_carrier_mine_place, game->settings.sound_volume);
-    }
+    game->audio.Play(frame.engine, game->sounds.mine_carrier_mine_place, &channel);
 }
 
 void Mine_Carrier::OnHpBelow80(Engine* engine, Game* game) {

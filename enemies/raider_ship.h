@@ -26,6 +26,7 @@ public:
 
     // Also ends the stay.
     void ClearTarget(Engine* engine, Game* game);
+    void ClearTargets(Engine* engine, Game* game) override { ClearTarget(engine, game); }
     void ChooseTarget(Engine* engine, Game* game, const World_Object* passed_over = nullptr);
     void ChooseTargetAndFace(Engine* engine, Game* game, const World_Object* passed_over = nullptr);
     // Arrived and found nothing of its target tags: it holds its cell, never fires, never moves on

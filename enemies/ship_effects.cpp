@@ -4,37 +4,30 @@
 
 #include "core/game.h"
 #include "core/level.h"
+#include "core/tags.h"
 #include "core/world_object.h"
 #include "weapons_effects/explosion.h"
 #include "weapons_effects/floating_text.h"
 #include "weapons_effects/particle_effects.h"
 
-namespace {
-void AddToWorld(std::unique_ptr<World_Object> object, Game* game) {
-    if (game->level != nullptr) {
-        game->level->AddObject(std::move(object));
-    }
-}
-}  // namespace
-
 void AddShipExplosion(float x, float y, bool flash, float size, float life, Game* game, Engine* engine) {
-    AddToWorld(std::make_unique<Explosion>(x, y, flash, size, life, game, engine), game);
+    game->AddToWorld(std::make_unique<Explosion>(x, y, flash, size, life, game, engine));
 }
 
 void AddShipSmoke(World_Object* host, float a, float b, float size, Game* game) {
-    AddToWorld(std::make_unique<Smoke>(host, a, b, size, game), game);
+    game->AddToWorld(std::make_unique<Smoke>(host, a, b, size, game));
 }
 
 void AddSmokeTrail(World_Object* host, float seconds, Game* game) {
-    AddToWorld(std::make_unique<Smoke_Trail>(host, seconds), game);
+    game->AddToWorld(std::make_unique<Smoke_Trail>(host, seconds));
 }
 
 void AddDisableFlash(float x, float y, Game* game) {
-    AddToWorld(std::make_unique<Emp_Flash>(x, y, true, game), game);
+    game->AddToWorld(std::make_unique<Emp_Flash>(x, y, true, game));
 }
 
 void AddScoreText(float x, float y, int score, Game* game) {
-    game->AddElement(std::make_unique<Score_Text>(x, y, "font_normal", score, "<Score_Text>", game));
+    game->AddElement(std::make_unique<Score_Text>(x, y, "font_normal", score, k_Tag_Score_Text, game));
 }
 
 void EndSmokeOn(const World_Object* host, Game* game) {
@@ -42,7 +35,7 @@ void EndSmokeOn(const World_Object* host, Game* game) {
         return;
     }
     for (const auto& object : game->level->world) {
-        auto* smoke = object->tag == "<Smoke>" ? dynamic_cast<Smoke*>(object.get()) : nullptr;
+        auto* smoke = object->tag == k_Tag_Smoke ? dynamic_cast<Smoke*>(object.get()) : nullptr;
         if (smoke != nullptr && smoke->host.Is(host)) {
             smoke->dying = true;
         }

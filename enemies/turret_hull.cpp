@@ -43,10 +43,6 @@ void Turret_Hull::DropTarget(const World_Object* gone, Engine* engine, Game* gam
     if (gone == nullptr) {
         return;
     }
-    if (gone->tag == "<Player_Base>") {
-        ClearTurretTargets(engine, game);
-        return;
-    }
     for (const auto& turret : turrets) {
         turret->DropTarget(gone, engine, game);
     }

@@ -17,8 +17,11 @@ public:
 
     // Trails, hull, the turrets unless disabled, jam glow.
     void Render(const Frame& frame) override;
-    // The base's fall makes every turret let go; any other unit only the turrets that aim at it.
+    // A unit that dies: the turrets that aim at it let go.
     void DropTarget(const World_Object* gone, Engine* engine, Game* game) override;
+    // The base's fall: every turret lets go, by the class's own ClearTurretTargets. The fall tells
+    // cruisers and battleships, not the bosses.
+    void ClearTargets(Engine* engine, Game* game) override { ClearTurretTargets(engine, game); }
 
     // Each turret onto its gun mount for the hull at `hull_angle`.
     void PlaceTurrets(float hull_angle);

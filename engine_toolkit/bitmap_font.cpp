@@ -134,6 +134,8 @@ void Bitmap_Font::ReadFile(const char* file, bool mipmap) {
     uint32_t size = 0;
     void* data = engine_->Resource_Load(file, &size);
     if (data == nullptr) {
+        // Resource_Load is silent about a missing file, and without its font a screen shows no text.
+        engine_->System_Log("Font %s cannot be loaded.", file);
         return;
     }
     // The text ends at its first zero byte, as the file's own reader always saw it.

@@ -34,7 +34,8 @@ constexpr int k_Print_Buffer_Size = 1024;
 
 class Bitmap_Font {
 public:
-    // Never fails: a missing or malformed file gives a font without glyphs, which draws nothing.
+    // Never fails: a missing or malformed file gives a font without glyphs, which draws nothing, and
+    // a log line.
     explicit Bitmap_Font(const char* file, bool mipmap = false);
     ~Bitmap_Font();
     Bitmap_Font(const Bitmap_Font&) = delete;

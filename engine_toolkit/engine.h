@@ -80,6 +80,8 @@ public:
     virtual void System_SetStateInt(Engine_Int_State state, int value) = 0;
     virtual void System_SetStateString(Engine_String_State state, const char* value) = 0;
     virtual void System_SetStateFunc(Engine_Func_State state, Engine_Callback func) = 0;
+    // A state as it stands; ENGINE_USESOUND reads false once no sound device could be opened.
+    virtual bool System_GetStateBool(Engine_Bool_State state) = 0;
     virtual bool System_Initiate() = 0;
     virtual const char* System_GetErrorMessage() = 0;
     // Runs the frame loop until the frame function returns true or the window is closed.

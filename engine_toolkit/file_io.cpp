@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -129,4 +131,31 @@ bool Commit_Temporary_File(const std::string& temporary, const std::string& path
 
 void Remove_Stale_Temporary(const std::string& path) {
     std::remove(Temporary_Path(path).c_str());
+}
+
+Player_File_Read Read_Player_File(const std::string& path, size_t max_bytes, std::string* text,
+                                  std::string* error) {
+    text->clear();
+    std::error_code code;
+    if (std::filesystem::symlink_status(path, code).type() == std::filesystem::file_type::not_found) {
+        return Player_File_Read::Missing;
+    }
+    return Read_File_Bounded(path, max_bytes, text, error) ? Player_File_Read::Read
+                                                           : Player_File_Read::Failed;
+}
+
+bool Move_Aside_Unreadable(const std::string& path, std::string* note) {
+    const std::string aside = path + ".bad";
+    std::error_code code;
+    const bool older = std::filesystem::exists(std::filesystem::symlink_status(aside, code));
+    if (std::rename(path.c_str(), aside.c_str()) != 0) {
+        *note = path + " could not be read nor moved aside to " + aside + " (" + std::strerror(errno) + ")";
+        return false;
+    }
+    *note = path + " could not be read: moved it aside to " + aside;
+    if (older) {
+        // Only the newest is kept; the player hears of the one that goes.
+        *note += ", replacing the older one there";
+    }
+    return true;
 }

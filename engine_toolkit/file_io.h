@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reads with a size bound, and saves that survive a killed process or a power cut. Used by
-// the game's own files (settings, snapshots) and by the build tools; nothing here knows the engine.
+// the game's own files (settings, progress, snapshots) and by the build tools; nothing here knows the
+// engine.
 
 #include <cstddef>
 #include <string>
@@ -36,3 +37,19 @@ bool Commit_Temporary_File(const std::string& temporary, const std::string& path
 
 // A save killed before its rename leaves the temporary behind; this removes it. Harmless when none.
 void Remove_Stale_Temporary(const std::string& path);
+
+// The player's own files (settings, progress) share one rule: a file that cannot be read is moved
+// aside before anything is saved in its place, and never written over while it stays.
+
+// What reading one of the player's files found.
+enum class Player_File_Read { Missing, Read, Failed };
+
+// Reads the whole file into `text`. Missing when nothing is at `path` (a link to nowhere is there and
+// fails); Failed, with the reason in `error`, when it cannot be read or holds more than `max_bytes`.
+Player_File_Read Read_Player_File(const std::string& path, size_t max_bytes, std::string* text,
+                                  std::string* error);
+
+// Moves a file that could not be read to "<path>.bad", the newest replacing an older one. `note` gets
+// the line for the log: what was done, and that an older file was replaced. False when the file
+// stays where it is: then nothing may be saved over it.
+bool Move_Aside_Unreadable(const std::string& path, std::string* note);

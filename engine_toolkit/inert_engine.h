@@ -27,11 +27,13 @@ public:
     // The stand-in belongs to whoever made it; a release drops nothing.
     void Release() override {}
 
-    // System: states are ignored, nothing starts, snapshots go nowhere; log lines below.
+    // System: states are ignored and read false (so no sound), nothing starts, snapshots go
+    // nowhere; log lines below.
     void System_SetStateBool(Engine_Bool_State, bool) override {}
     void System_SetStateInt(Engine_Int_State, int) override {}
     void System_SetStateString(Engine_String_State, const char*) override {}
     void System_SetStateFunc(Engine_Func_State, Engine_Callback) override {}
+    bool System_GetStateBool(Engine_Bool_State) override { return false; }
     bool System_Initiate() override { return false; }
     const char* System_GetErrorMessage() override { return "a stand-in engine opens no window"; }
     bool System_Start() override { return false; }

@@ -8,6 +8,7 @@
 #include "core/level.h"
 #include "core/music_player.h"
 #include "core/screen_hooks.h"
+#include "core/tags.h"
 #include "interface/energy_panel.h"
 #include "interface/game_panels.h"
 #include "interface/menu_item.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr const char* k_Hint_Tag = "<nMessage>";
-constexpr const char* k_Head_Up_Tag = "<Game_Panel>";
 constexpr float k_Fire_Hold_Off = 1.0f;
 constexpr int k_Theme_Count = 4;
 constexpr int k_Levels_Per_Theme = 5;
@@ -48,7 +47,7 @@ void Level_Start_Arrange::Act(const Frame& frame) {
         if (game->settings.english_flag) {
             start_button_ = AddMenuItem(game, 60, "stArt gAme", 0.0f, 0.2f);
         }
-        game->CloseByTag(k_Hint_Tag);
+        game->CloseByTag(k_Tag_Hint_Message);
     }
     if (Menu_Item* start = start_button_.Get(); start != nullptr && start->IsPressed()) {
         start->clicked = false;
@@ -74,18 +73,18 @@ void Level_Start_Arrange::Open(const Frame& frame) {
     AddHeadUpPanels(frame);
     if (game->settings.english_flag) {
         Open_Popup_Message(game, engine, static_cast<float>(w / 2 - 440), 65.0f, "units", "font_normal", 3.0f,
-                           255, 255, 255, 5.0f, 0.0f, k_Hint_Tag);
+                           255, 255, 255, 5.0f, 0.0f, k_Tag_Hint_Message);
         Open_Popup_Message(game, engine, static_cast<float>(w / 2 + 175), 65.0f, "energy", "font_normal",
-                           3.0f, 255, 255, 255, 5.2f, 0.0f, k_Hint_Tag);
+                           3.0f, 255, 255, 255, 5.2f, 0.0f, k_Tag_Hint_Message);
         game->AddElement(std::make_unique<Text_Label>(static_cast<float>(w / 2 - 370), 65.0f, "PlAce Units!",
-                                                      "font_normal", 255, 255, 255, 9.0f, 0.0f, k_Hint_Tag,
-                                                      game));
+                                                      "font_normal", 255, 255, 255, 9.0f, 0.0f,
+                                                      k_Tag_Hint_Message, game));
     }
     PlaceBase(frame, static_cast<float>(w / 2), static_cast<float>(h / 2));
     LoadNewItemPages(level_number_, game);
     if (!game->new_item_pages.empty()) {
         game->AddElement(std::make_unique<New_Item_Info>(static_cast<float>(w / 2), static_cast<float>(h / 2),
-                                                         0.0f, 0.0f, k_New_Item_Info_Tag, game));
+                                                         0.0f, 0.0f, k_Tag_New_Item_Info, game));
     }
     new_item_pictures_.Clear();  // the pages hold their own now
 }
@@ -97,28 +96,28 @@ void Level_Start_Arrange::StartWaves(const Frame& frame) {
     if (Music_Player* music = game->music_player.Get()) {
         music->Play(LevelTheme(level_number_, game->settings.current_level, engine), game, engine);
     }
-    game->CloseByTag("<Base_Upgrade_Panel>");
-    game->CloseByTag("<Generator_Upgrade_Panel>");
-    game->CloseByTag("<Turret_Upgrade_Panel>");
+    game->CloseByTag(k_Tag_Base_Upgrade_Panel);
+    game->CloseByTag(k_Tag_Generator_Upgrade_Panel);
+    game->CloseByTag(k_Tag_Turret_Upgrade_Panel);
     AddWavePanels(frame);
     if (game->settings.english_flag) {
         Open_Popup_Message(game, engine, static_cast<float>(game->screen_width / 2), 70.0f, "wAve 1",
-                           "font_big", 4.0f, 255, 255, 255, 1.0f, 0.0f, "<Message>");
+                           "font_big", 4.0f, 255, 255, 255, 1.0f, 0.0f, k_Tag_Message);
     }
     game->arrange_phase = false;
     game->fire_hold_off = k_Fire_Hold_Off;
-    Play_Menu_Click(game, engine);
+    Play_Menu_Click(engine, game);
 }
 
 void Level_Start_Arrange::AddHeadUpPanels(const Frame& frame) {
     Game* game = frame.game;
     const float centre = static_cast<float>(game->screen_width / 2);
-    game->AddElement(std::make_unique<Game_Bar>(centre, -36.0f, 20.0f, 0.0f, 0.5f, k_Head_Up_Tag, game));
-    game->AddElement(std::make_unique<Energy_Panel>(centre + 130, 33.0f, 1.5f, 0.0f, "<Energy_Panel>",
+    game->AddElement(std::make_unique<Game_Bar>(centre, -36.0f, 20.0f, 0.0f, 0.5f, k_Tag_Game_Panel, game));
+    game->AddElement(std::make_unique<Energy_Panel>(centre + 130, 33.0f, 1.5f, 0.0f, k_Tag_Energy_Panel,
                                                     frame.engine, game));
-    game->AddElement(std::make_unique<Score_Panel>(centre, 14.0f, 1.3f, 0.0f, k_Head_Up_Tag, game));
+    game->AddElement(std::make_unique<Score_Panel>(centre, 14.0f, 1.3f, 0.0f, k_Tag_Game_Panel, game));
     auto bar = std::make_unique<Unit_Bar>(level_number_, static_cast<float>(game->screen_width / 2 - 460),
-                                          33.0f, 1.0f, 0.0f, k_Head_Up_Tag, game, frame.engine);
+                                          33.0f, 1.0f, 0.0f, k_Tag_Game_Panel, game, frame.engine);
     Unit_Bar* added = static_cast<Unit_Bar*>(game->AddElement(std::move(bar)));
     unit_bar_ = added;
     game->unit_bar = added;
@@ -141,11 +140,11 @@ bool Level_Start_Arrange::UnitsLeftToPlace() const {
 void Level_Start_Arrange::AddWavePanels(const Frame& frame) {
     Game* game = frame.game;
     auto column = std::make_unique<Bonus_Bar>(static_cast<float>(game->screen_width - 40), 100.0f, 0.0f, 0.0f,
-                                              k_Head_Up_Tag, game);
+                                              k_Tag_Game_Panel, game);
     game->bonus_bar = static_cast<Bonus_Bar*>(game->AddElement(std::move(column)));
     game->AddElement(std::make_unique<Level_Progress_Panel>(static_cast<float>(game->screen_width / 2),
                                                             static_cast<float>(game->screen_height + 16),
-                                                            20.0f, 0.0f, 0.5f, k_Head_Up_Tag, game));
+                                                            20.0f, 0.0f, 0.5f, k_Tag_Game_Panel, game));
 }
 
 void Level_Start_Arrange::LoadNewItemPages(int level_number, Game* game) {

@@ -13,8 +13,6 @@
 class Menu_Item;
 class Unit_Bar;
 
-constexpr const char* k_Level_Start_Arrange_Tag = "<Level_Start_Arrange>";
-
 class Level_Start_Arrange : public Screen_Controller {
 public:
     // level_number: 1 to 25 for the campaign, 1000 for survival.

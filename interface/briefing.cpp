@@ -6,6 +6,7 @@
 #include "core/level.h"
 #include "core/music_player.h"
 #include "core/screen_hooks.h"
+#include "core/tags.h"
 #include "data_format/level_format.h"
 #include "engine_toolkit/bitmap_font.h"
 #include "engine_toolkit/resource_manager.h"
@@ -108,17 +109,17 @@ void Start_Game::Open(const Frame& frame) {
     if (level_number_ != k_Survival_Level_Id && level_number_ > game->stats.level_count) {
         engine->System_Log("Level %d is past the last level %d; the campaign is complete.", level_number_,
                            game->stats.level_count);
-        game->AddElement(std::make_unique<Game_Complete>(k_Game_Complete_Tag, 0.0f, 0.0f, game, engine));
+        game->AddElement(std::make_unique<Game_Complete>(k_Tag_Game_Complete, 0.0f, 0.0f, game, engine));
         Close(game);
         return;
     }
     if (Music_Player* music = game->music_player.Get()) {
         music->Play("briefing_ambience", game, engine);
     }
-    Open_Static_Background(game, engine, k_Background_Index, 0.0f, k_Background_Close_Delay, k_Briefing_Tag);
+    Open_Static_Background(game, engine, k_Background_Index, 0.0f, k_Background_Close_Delay, k_Tag_Briefing);
     game->AddElement(std::make_unique<Briefing>(level_number_, game->screen_width / 2,
                                                 game->screen_height / 2, k_Panel_Appear_Delay,
-                                                k_Panel_Close_Delay, k_Briefing_Tag, game));
+                                                k_Panel_Close_Delay, k_Tag_Briefing, game));
     if (game->settings.english_flag) {
         main_menu_button_ = AddMenuItem(game, 110, "mAin Menu", 3.0f, 0.1f);
         next_button_ = AddMenuItem(game, 60, "next", 3.2f, 0.0f);
@@ -137,22 +138,22 @@ void Start_Game::Act(const Frame& frame) {
     if (Menu_Item* next = next_button_.Get(); next != nullptr && next->IsPressed()) {
         next->clicked = false;
         game->CloseByTag(tag);
-        game->CloseByTag(k_Briefing_Tag);
-        StartLevel(game, engine);
-        Play_Menu_Click(game, engine);
+        game->CloseByTag(k_Tag_Briefing);
+        StartLevel(engine, game);
+        Play_Menu_Click(engine, game);
         return;
     }
     if (Menu_Item* menu = main_menu_button_.Get(); menu != nullptr && menu->IsPressed()) {
         menu->clicked = false;
         game->CloseByTag(tag);
-        game->CloseByTag(k_Briefing_Tag);
+        game->CloseByTag(k_Tag_Briefing);
         game->AddElement(
-            std::make_unique<Main_Menu>("<Main_Menu>", k_Next_Screen_Appear_Delay, 0.0f, game, engine));
-        Play_Menu_Click(game, engine);
+            std::make_unique<Main_Menu>(k_Tag_Main_Menu, k_Next_Screen_Appear_Delay, 0.0f, game, engine));
+        Play_Menu_Click(engine, game);
     }
 }
 
-void Start_Game::StartLevel(Game* game, Engine* engine) {
+void Start_Game::StartLevel(Engine* engine, Game* game) {
     game->BuildPlacementGrid(engine);
     game->level = std::make_unique<Level>(level_number_, game, engine);
     game->survival_level = false;
@@ -164,7 +165,7 @@ void Start_Game::StartLevel(Game* game, Engine* engine) {
     level_art_manager_.reset();  // the level holds the same sheets now
     game->stats.energy_cells = k_Level_Energy_Cells;
     game->stats.max_energy_cells = k_Level_Energy_Cells;
-    game->AddElement(std::make_unique<Level_Start_Arrange>(level_number_, k_Level_Start_Arrange_Tag,
+    game->AddElement(std::make_unique<Level_Start_Arrange>(level_number_, k_Tag_Level_Start_Arrange,
                                                            k_Next_Screen_Appear_Delay, 0.0f, game, engine));
 }
 
@@ -206,7 +207,7 @@ void Briefing::LoadBriefing(int level, Game* game) {
         items.push_back(std::make_unique<Briefing_Item>(
             item_x, item_y, LevelText(picture.caption, k_Picture_Caption_Length), picture.sprite,
             "font_small", picture.values[0], picture.values[1], picture.values[2], delay,
-            k_Picture_Close_Delay, k_Briefing_Tag, game));
+            k_Picture_Close_Delay, k_Tag_Briefing, game));
         item_x += k_Picture_Step;
         delay += k_Picture_Appear_Step;
     }

@@ -17,8 +17,6 @@ class Menu_Item;
 class Resource_Manager;
 struct Level_Section;
 
-constexpr const char* k_Briefing_Tag = "<Briefing>";
-
 // The section of a level number. The faults of the screens' lines go to the engine's log when one
 // is given; the level load logs the rest. False, with a log line, when the level has no section or
 // the script does not hold it.
@@ -36,7 +34,7 @@ private:
     void Open(const Frame& frame) override;
     void Act(const Frame& frame) override;
     // Builds the grid and the level and opens the arrange phase.
-    void StartLevel(Game* game, Engine* engine);
+    void StartLevel(Engine* engine, Game* game);
 
     // Behind the briefing, the sheets the level can show are decoded from its section's lines,
     // and held until the level holds its own.

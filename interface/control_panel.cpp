@@ -4,6 +4,7 @@
 
 #include "core/game.h"
 #include "core/level.h"
+#include "core/tags.h"
 #include "core/world_object.h"
 #include "interface/hud_common.h"
 
@@ -30,7 +31,7 @@ std::vector<Placed_Marker*> Control_Panel::Markers() const {
 void Control_Panel::MarkerPlace(const std::string& unit_tag, float unit_x, float unit_y, size_t i, float* x,
                                 float* y) {
     const float index = static_cast<float>(i);
-    if (unit_tag == "<Player_Base>") {
+    if (unit_tag == k_Tag_Player_Base) {
         *x = unit_x + 150.0f;
         *y = unit_y - 110.0f + 110.0f * index;
     } else {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/game.h"
+#include "core/tags.h"
 #include "interface/main_menu.h"
 #include "interface/static_background.h"
 #include "interface/text_label.h"
@@ -37,7 +38,7 @@ Credits::Credits(std::string tag_in, float appear_delay, float close_delay, Game
 void Credits::Open(const Frame& frame) {
     Game* game = frame.game;
     game->AddElement(std::make_unique<Static_Background>(
-        k_Briefing_Background, 0.0f, k_Background_Close_Delay, k_Credits_Tag, game, frame.engine));
+        k_Briefing_Background, 0.0f, k_Background_Close_Delay, k_Tag_Credits, game, frame.engine));
     if (game->settings.english_flag) {
         const float x = static_cast<float>(game->screen_width / 2);
         const int middle = game->screen_height / 2;
@@ -45,11 +46,11 @@ void Credits::Open(const Frame& frame) {
             const int red = line.heading ? 155 : 255;
             game->AddElement(std::make_unique<Text_Label>(x, static_cast<float>(middle + line.offset),
                                                           line.text, line.font, red, 255, 255,
-                                                          line.appear_delay, 0.0f, k_Credits_Tag, game));
+                                                          line.appear_delay, 0.0f, k_Tag_Credits, game));
         }
         back = static_cast<Menu_Item*>(game->AddElement(std::make_unique<Menu_Item>(
             static_cast<float>(game->screen_width) - 40.0f, static_cast<float>(game->screen_height - 60),
-            "BAck", 2.0f, 0.0f, k_Credits_Tag, game)));
+            "BAck", 2.0f, 0.0f, k_Tag_Credits, game)));
     }
 }
 
@@ -59,10 +60,10 @@ void Credits::Act(const Frame& frame) {
         return;
     }
     Game* game = frame.game;
-    game->CloseByTag(k_Refusal_Message_Tag);
-    game->CloseByTag(k_Credits_Tag);
+    game->CloseByTag(k_Tag_Refusal_Message);
+    game->CloseByTag(k_Tag_Credits);
     game->AddElement(
-        std::make_unique<Main_Menu>(k_Main_Menu_Tag, k_Hand_Over_Appear_Delay, 0.0f, game, frame.engine));
-    Play_Menu_Click(game, frame.engine);
+        std::make_unique<Main_Menu>(k_Tag_Main_Menu, k_Hand_Over_Appear_Delay, 0.0f, game, frame.engine));
+    Play_Menu_Click(frame.engine, game);
     item->clicked = false;
 }

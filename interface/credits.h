@@ -8,8 +8,6 @@
 #include "interface/menu_item.h"
 #include "interface/screen_controller.h"
 
-constexpr const char* k_Credits_Tag = "<Credits>";
-
 class Credits : public Screen_Controller {
 public:
     // The main menu passes "<Credits>", 1.5 s, 0.

@@ -6,6 +6,7 @@
 
 #include "core/game.h"
 #include "core/level.h"
+#include "core/tags.h"
 #include "core/world_object.h"
 #include "engine_toolkit/resource_manager.h"
 #include "engine_toolkit/sprite.h"
@@ -19,7 +20,7 @@ constexpr float k_Shrink_Rate = 0.2f;  // crosshair scale per second while the b
 constexpr float k_Grow_Rate = 1.0f;    // and once it is released
 
 bool IsOwnUnit(const std::string& tag) {
-    return tag == "<Player_Base>" || tag == "<Player_Turret>" || tag == "<Generator>";
+    return IsOneOf(tag, k_Own_Unit_Tags);
 }
 
 bool LevelEnded(const Game& game) {
@@ -100,7 +101,7 @@ void Cursor::DetectHovers(const Frame& frame) {
             if (object->IsMouseOver(frame.engine)) {
                 game->pointer_over_own_unit = true;
             }
-        } else if (hack_mode && object->tag == "<Enemy_Turret>" && object->IsMouseOver(frame.engine)) {
+        } else if (hack_mode && object->tag == k_Tag_Enemy_Turret && object->IsMouseOver(frame.engine)) {
             game->pointer_over_hackable_turret = true;
         }
     }

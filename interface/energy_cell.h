@@ -1,12 +1,15 @@
 #pragma once
 // One glowing energy cell: a cell of the energy panel's row and of every player unit's hit-point
-// bar. A plain class held by its row; enemy shots drain its energy.
+// bar. A plain class held by its row; enemy shots drain its energy. Tracked, so a unit's weak
+// reference to its last cell reads null once the row has let the cell go.
+
+#include "core/object_ref.h"
 
 class Engine;
 class Game;
 class Sprite;
 
-class Energy_Cell {
+class Energy_Cell : public Tracked_Object {
 public:
     Energy_Cell(float x, float y, float appear_delay, float disappear_delay, Game* game);
     ~Energy_Cell();

@@ -5,6 +5,7 @@
 
 #include "core/game.h"
 #include "core/screen_hooks.h"
+#include "core/tags.h"
 #include "engine_toolkit/bitmap_font.h"
 #include "engine_toolkit/resource_manager.h"
 #include "engine_toolkit/sprite.h"
@@ -57,7 +58,7 @@ void Game_Complete::Open(const Frame& frame) {
     Game* game = frame.game;
     Open_Static_Background(game, frame.engine, k_Background_Index, 0.0f, k_Background_Close_Delay, tag);
     game->AddElement(std::make_unique<Congratulation>(game->screen_width / 2, game->screen_height / 2,
-                                                      k_Picture_Appear_Delay, 0.0f, k_Congratulation_Tag,
+                                                      k_Picture_Appear_Delay, 0.0f, k_Tag_Congratulation,
                                                       game));
     if (game->settings.english_flag) {
         stats_button_ = AddMenuItem(game, 110, "my stAts", 8.0f, 0.0f);
@@ -78,17 +79,17 @@ void Game_Complete::Act(const Frame& frame) {
         settings.campaign_completed = true;
         settings.current_level = 1;
         game->SaveSettings();
-        game->CloseByTag(k_Congratulation_Tag);
-        game->CloseByTag("<dMessage>");
+        game->CloseByTag(k_Tag_Congratulation);
+        game->CloseByTag(k_Tag_Refusal_Message);
         game->CloseByTag(tag);
         game->AddElement(
-            std::make_unique<Main_Menu>("<Main_Menu>", k_Next_Screen_Appear_Delay, 0.0f, game, engine));
-        Play_Menu_Click(game, engine);
+            std::make_unique<Main_Menu>(k_Tag_Main_Menu, k_Next_Screen_Appear_Delay, 0.0f, game, engine));
+        Play_Menu_Click(engine, game);
         return;
     }
     if (Menu_Item* stats = stats_button_.Get(); stats != nullptr && stats->IsPressed()) {
         stats->clicked = false;
-        game->CloseByTag(k_Congratulation_Tag);
+        game->CloseByTag(k_Tag_Congratulation);
         game->AddElement(std::make_unique<Game_Complete_Stats>(
             game->screen_width / 2, game->screen_height / 2, 1.0f, 0.0f, tag, game));
         stats->Close(game);

@@ -11,9 +11,6 @@
 
 class Menu_Item;
 
-constexpr const char* k_Game_Complete_Tag = "<Game_Complete>";
-constexpr const char* k_Congratulation_Tag = "<Congratulation>";
-
 class Game_Complete : public Screen_Controller {
 public:
     Game_Complete(const std::string& tag, float appear_delay, float close_delay, Game* game, Engine* engine);

@@ -6,6 +6,7 @@
 #include "core/game.h"
 #include "core/level.h"
 #include "core/music_player.h"
+#include "core/tags.h"
 #include "engine_toolkit/bitmap_font.h"
 #include "engine_toolkit/resource_manager.h"
 #include "engine_toolkit/sprite.h"
@@ -14,7 +15,6 @@
 
 namespace {
 constexpr Draw_Layer k_Menu_Layer = 2;
-constexpr const char* k_Menu_Tag = "<InGame_Menu>";
 constexpr const char* k_Panel_Script = "TResources/Resource_Scripts/ingame_options.txt";
 constexpr float k_Dim_Rate = 1000.0f;    // dim level per second
 constexpr float k_Panel_Fade = 1000.0f;  // panel alpha per second
@@ -22,8 +22,9 @@ constexpr float k_Panel_Delay = 0.1f;
 constexpr int k_Volume_Step = 10;
 constexpr int k_Volume_Max = 100;
 
-constexpr const char* k_Level_Tags[] = {"<Game>",    "<Game_Panel>", "<Energy_Panel>", "<InGame_Menu>",
-                                        "<Message>", "<nMessage>",   "<Score_Text>"};
+constexpr const char* k_Level_Tags[] = {k_Tag_Game,        k_Tag_Game_Panel, k_Tag_Energy_Panel,
+                                        k_Tag_InGame_Menu, k_Tag_Message,    k_Tag_Hint_Message,
+                                        k_Tag_Score_Text};
 
 HCHANNEL MusicChannel(const Game& game) {
     const Music_Player* player = game.music_player.Get();
@@ -42,7 +43,7 @@ bool TakePress(const Object_Ref<Menu_Item>& item) {
 
 Menu_Item* AddItem(Game* game, float x, float y, const char* caption, float appear) {
     return static_cast<Menu_Item*>(
-        game->AddElement(std::make_unique<Menu_Item>(x, y, caption, appear, 0.0f, k_Menu_Tag, game)));
+        game->AddElement(std::make_unique<Menu_Item>(x, y, caption, appear, 0.0f, k_Tag_InGame_Menu, game)));
 }
 
 bool Busy(const Window& window) {
@@ -66,12 +67,6 @@ std::string Volume_Text(int volume) {
 int Next_Volume(int volume) {
     const int next = volume + k_Volume_Step;
     return next > k_Volume_Max ? k_Volume_Step : next;
-}
-
-void Play_Tick(Engine* engine, HCHANNEL* channel, HEFFECT effect, int volume) {
-    if (effect != 0 && !engine->Channel_IsPlaying(*channel)) {
-        *channel = engine->Effect_PlayEx(effect, volume);
-    }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -107,11 +102,11 @@ void InGame_Menu::BeginPause(const Frame& frame) {
         engine->Channel_Pause(paused_channels[i]);
     }
     engine->Channel_Pause(MusicChannel(*game));
-    game->CloseByTag("<Message>");
-    game->CloseByTag("<nMessage>");
+    game->CloseByTag(k_Tag_Message);
+    game->CloseByTag(k_Tag_Hint_Message);
     game->AddElement(std::make_unique<InGame_Options>(static_cast<float>(game->screen_width / 2),
                                                       static_cast<float>(game->screen_height / 2),
-                                                      k_Panel_Delay, 0.0f, k_Menu_Tag, game));
+                                                      k_Panel_Delay, 0.0f, k_Tag_InGame_Menu, game));
     if (game->settings.english_flag) {
         const float right = static_cast<float>(game->screen_width - 40);
         main_menu_item =
@@ -149,7 +144,7 @@ bool InGame_Menu::Update(const Frame& frame) {
     // level that is gone.
     if (TakePress(continue_item)) {
         Continue(frame);
-        Play_Menu_Click(game, frame.engine);
+        Play_Menu_Click(frame.engine, game);
     } else if (TakePress(main_menu_item)) {
         LeaveToMainMenu(frame);
     } else if (frame.engine->Input_KeyDown(KEY_ESCAPE) || frame.engine->Input_KeyDown(KEY_P)) {
@@ -160,7 +155,7 @@ bool InGame_Menu::Update(const Frame& frame) {
 
 void InGame_Menu::Continue(const Frame& frame) {
     Game* game = frame.game;
-    game->CloseByTag(k_Menu_Tag);
+    game->CloseByTag(k_Tag_InGame_Menu);
     game->paused = false;
     if (game->settings.music_on) {
         frame.engine->Channel_Resume(MusicChannel(*game));
@@ -178,12 +173,7 @@ void InGame_Menu::LeaveToMainMenu(const Frame& frame) {
     for (const char* tag : k_Level_Tags) {
         game->CloseByTag(tag);
     }
-    game->level_score = 0;
-    game->level_time = 0;
-    game->level_kills = 0;
-    game->accuracy = 0;
-    game->shots = 0;
-    game->hits = 0;
+    game->ClearLevelStats();
     game->unit_bar = nullptr;
     game->bonus_bar = nullptr;
     // The engine has no stop: the battle sounds the pause held run out unheard, freeing their channels.
@@ -198,8 +188,8 @@ void InGame_Menu::LeaveToMainMenu(const Frame& frame) {
     game->placement_grid.clear();
     game->level_running = false;
     game->level.reset();
-    Return_To_Main_Menu(game, engine);
-    Play_Menu_Click(game, engine);
+    Return_To_Main_Menu(engine, game);
+    Play_Menu_Click(engine, game);
     game->paused = false;
 }
 
@@ -233,7 +223,7 @@ void InGame_Options::AddTexts(Game* game) {
         return;
     }
     game->AddElement(std::make_unique<Text_Label>(x, y - 120.0f, "gAme pAuse", "font_big", 255, 255, 255,
-                                                  0.0f, 0.0f, k_Menu_Tag, game));
+                                                  0.0f, 0.0f, k_Tag_InGame_Menu, game));
     const float right = x + 270.0f;
     sound_item = AddItem(game, right, y - 70.0f, "Sound", 0.0f);
     sound_volume_item = AddItem(game, right, y - 20.0f, "Sound Volume", 0.1f);
@@ -261,8 +251,8 @@ void InGame_Options::UpdateSwitches(const Frame& frame) {
     Engine* engine = frame.engine;
     if (TakePress(sound_item)) {
         sound_on = !sound_on;
-        Play_Tick(engine, &game->channels[k_Channel_Interface], game->sounds.menu_click,
-                  game->settings.sound_volume);
+        // The tick sounds whether sound goes on or off.
+        game->audio.PlayAlwaysOnIdle(engine, game->sounds.menu_click, game->channels[k_Channel_Interface]);
         game->settings.sound_on = sound_on;
         return;
     }
@@ -272,15 +262,15 @@ void InGame_Options::UpdateSwitches(const Frame& frame) {
             engine->Channel_Pause(MusicChannel(*game));
         }
         // The music comes back when the pause ends, not before.
-        Play_Menu_Click(game, engine);
+        Play_Menu_Click(engine, game);
         game->settings.music_on = music_on;
         return;
     }
     if (TakePress(sound_volume_item)) {
         sound_volume = Next_Volume(sound_volume);
-        // The sample plays at every press, over itself if need be.
-        channel = engine->Effect_PlayEx(game->sounds.volume_sample, sound_volume);
         game->settings.sound_volume = sound_volume;
+        // The sample plays at every press, over itself if need be.
+        game->audio.PlayAlways(engine, game->sounds.volume_sample, &channel);
     }
     if (TakePress(music_volume_item)) {
         music_volume = Next_Volume(music_volume);

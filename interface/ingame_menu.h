@@ -13,10 +13,8 @@
 std::string Volume_Text(int volume);
 // One press of a volume item: ten more, and round to 10 past 100.
 int Next_Volume(int volume);
-// Plays on *channel once it is idle, whether sound is on or off: the settings screens' own ticks.
-void Play_Tick(Engine* engine, HCHANNEL* channel, HEFFECT effect, int volume);
 // Opens the main menu the pause and the options screen go back to.
-void Return_To_Main_Menu(Game* game, Engine* engine);
+void Return_To_Main_Menu(Engine* engine, Game* game);
 
 class InGame_Menu : public Window {
 public:

@@ -8,6 +8,7 @@
 #include "core/level.h"
 #include "core/music_player.h"
 #include "core/screen_hooks.h"
+#include "core/tags.h"
 #include "engine_toolkit/bitmap_font.h"
 #include "engine_toolkit/resource_manager.h"
 #include "engine_toolkit/sprite.h"
@@ -79,22 +80,13 @@ void Render_Level_Stats(Bitmap_Font* font, float x, float y, float alpha, const 
                                 Format_Minutes_Seconds(game->level_time).c_str());
 }
 
-void Clear_Level_Stats(Game* game) {
-    game->level_score = 0;
-    game->level_time = 0.0f;
-    game->level_kills = 0;
-    game->accuracy = 0.0f;
-    game->shots = 0.0f;
-    game->hits = 0.0f;
-}
-
-void Return_To_Main_Menu(Game* game, Engine* engine) {
-    game->CloseByTag("<Game>");
-    game->CloseByTag("<Score_Text>");
+void Return_To_Main_Menu(Engine* engine, Game* game) {
+    game->CloseByTag(k_Tag_Game);
+    game->CloseByTag(k_Tag_Score_Text);
     game->unit_bar = nullptr;
     game->bonus_bar = nullptr;
     game->AddElement(
-        std::make_unique<Main_Menu>("<Main_Menu>", k_Next_Screen_Appear_Delay, 0.0f, game, engine));
+        std::make_unique<Main_Menu>(k_Tag_Main_Menu, k_Next_Screen_Appear_Delay, 0.0f, game, engine));
 }
 
 Level_Complete::Level_Complete(const std::string& tag, int level_number, float appear_delay,
@@ -108,7 +100,7 @@ void Level_Complete::Open(const Frame& frame) {
         game->level->DestroyAllObjects();
     }
     game->placement_grid.clear();
-    game->CloseByTag("<Game>");
+    game->CloseByTag(k_Tag_Game);
     if (Music_Player* music = game->music_player.Get()) {
         music->Play("level_win", game, engine);
     }
@@ -137,7 +129,7 @@ void Level_Complete::AddToTotals(Game* game) {
     settings.total_game_time += game->level_time;
     settings.total_enemies_killed += game->level_kills;
     game->SaveSettings();
-    Clear_Level_Stats(game);
+    game->ClearLevelStats();
     game->CloseByTag(tag);
 }
 
@@ -149,14 +141,14 @@ void Level_Complete::Act(const Frame& frame) {
         next->clicked = false;
         AddToTotals(game);
         if (last_level_) {
-            game->AddElement(std::make_unique<Game_Complete>("<Game_Complete>", k_Next_Screen_Appear_Delay,
+            game->AddElement(std::make_unique<Game_Complete>(k_Tag_Game_Complete, k_Next_Screen_Appear_Delay,
                                                              0.0f, game, engine));
         } else {
             SaveProgress(game, engine);
-            game->AddElement(std::make_unique<Start_Game>(game->settings.current_level, "<Start_Game>",
+            game->AddElement(std::make_unique<Start_Game>(game->settings.current_level, k_Tag_Start_Game,
                                                           k_Next_Screen_Appear_Delay, 0.0f, game, engine));
         }
-        Play_Menu_Click(game, engine);
+        Play_Menu_Click(engine, game);
         return;
     }
     if (Menu_Item* menu = main_menu_button_.Get(); menu != nullptr && menu->IsPressed()) {
@@ -165,13 +157,13 @@ void Level_Complete::Act(const Frame& frame) {
         if (!Is_Survival(level_number_)) {
             SaveProgress(game, engine);
         }
-        Return_To_Main_Menu(game, engine);
-        Play_Menu_Click(game, engine);
+        Return_To_Main_Menu(engine, game);
+        Play_Menu_Click(engine, game);
     }
 }
 
 void Level_Complete::SaveProgress(Game* game, Engine* engine) {
-    Save_Progress(game, engine);
+    Save_Progress(engine, game);
 }
 
 Stats_Panel::Stats_Panel(const char* script, float x, float y, float appear_delay, float close_delay,

@@ -12,8 +12,6 @@
 
 class Menu_Item;
 
-constexpr const char* k_Level_Complete_Tag = "<Level_Complete>";
-
 // "%d min %d sec" of a time cut to whole seconds; a time that cannot be shown reads as 0.
 std::string Format_Minutes_Seconds(float seconds);
 // A colour 0xRRGGBB with an alpha of 0 to 255.
@@ -21,10 +19,8 @@ uint32_t Screen_Colour(float alpha, uint32_t rgb);
 // The four labels and values of a level's statistics about (x, y), as the result screens show them.
 void Render_Level_Stats(Bitmap_Font* font, float x, float y, float alpha, const Game* game);
 
-// The level statistics back to 0: score, time, kills, accuracy, shots and hits.
-void Clear_Level_Stats(Game* game);
 // What is left of the level goes and the main menu comes: the way back from a level's end.
-void Return_To_Main_Menu(Game* game, Engine* engine);
+void Return_To_Main_Menu(Engine* engine, Game* game);
 
 class Level_Complete : public Screen_Controller {
 public:

@@ -7,6 +7,7 @@
 #include "core/level.h"
 #include "core/music_player.h"
 #include "core/screen_hooks.h"
+#include "core/tags.h"
 #include "engine_toolkit/bitmap_font.h"
 #include "engine_toolkit/resource_manager.h"
 #include "engine_toolkit/sprite.h"
@@ -61,12 +62,12 @@ void Level_Fail::Open(const Frame& frame) {
 }
 
 void Level_Fail::LoadProgress(Game* game, Engine* engine) {
-    Load_Progress(game, engine);
+    Load_Progress(engine, game);
 }
 
 void Level_Fail::EndLevel(Game* game) {
     game->level.reset();
-    Clear_Level_Stats(game);
+    game->ClearLevelStats();
     game->CloseByTag(tag);
 }
 
@@ -82,16 +83,16 @@ void Level_Fail::Act(const Frame& frame) {
             game->UnlockAllUpgradeItems(engine);
             game->upgrade_points = game->stats.survival_upgrade_points;
         }
-        game->AddElement(std::make_unique<Start_Game>(level_id_, "<Start_Game>", k_Next_Screen_Appear_Delay,
+        game->AddElement(std::make_unique<Start_Game>(level_id_, k_Tag_Start_Game, k_Next_Screen_Appear_Delay,
                                                       0.0f, game, engine));
-        Play_Menu_Click(game, engine);
+        Play_Menu_Click(engine, game);
         return;
     }
     if (Menu_Item* menu = main_menu_button_.Get(); menu != nullptr && menu->IsPressed()) {
         menu->clicked = false;
         EndLevel(game);
-        Return_To_Main_Menu(game, engine);
-        Play_Menu_Click(game, engine);
+        Return_To_Main_Menu(engine, game);
+        Play_Menu_Click(engine, game);
     }
 }
 

@@ -12,8 +12,6 @@
 
 class Menu_Item;
 
-constexpr const char* k_Level_Fail_Tag = "<Level_Fail>";
-
 class Level_Fail : public Screen_Controller {
 public:
     // level_id: the id of the failed level's header, 1000 for survival.

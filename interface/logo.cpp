@@ -5,6 +5,7 @@
 
 #include "core/game.h"
 #include "core/music_player.h"
+#include "core/tags.h"
 #include "engine_toolkit/resource_manager.h"
 #include "engine_toolkit/sprite.h"
 #include "interface/cursor.h"
@@ -26,14 +27,14 @@ constexpr Language_Row k_Languages[] = {{"English", -130}, {"German", -50}, {"Fr
 
 // The cursor lives until the exit; the Game keeps it.
 void Open_Cursor(Game* game) {
-    game->cursor = static_cast<Cursor*>(game->AddElement(std::make_unique<Cursor>("<Cursor>", game)));
+    game->cursor = static_cast<Cursor*>(game->AddElement(std::make_unique<Cursor>(k_Tag_Cursor, game)));
 }
 
 }  // namespace
 
 void Open_Music_Player(Game* game, Engine* engine) {
     game->music_player = static_cast<Music_Player*>(
-        game->AddElement(std::make_unique<Music_Player>(k_Music_Player_Tag, 0.0f, 0.0f, game, engine)));
+        game->AddElement(std::make_unique<Music_Player>(k_Tag_Music_Player, 0.0f, 0.0f, game, engine)));
 }
 
 Logo::Logo(float appear_delay, float close_delay, std::string tag_in, Game*)
@@ -61,10 +62,10 @@ void Logo::OpenNext(const Frame& frame) {
     Engine* engine = frame.engine;
     if (game->settings.english_flag) {
         Open_Music_Player(game, engine);
-        game->AddElement(std::make_unique<Main_Menu>(k_Main_Menu_Tag, 0.0f, 0.0f, game, engine));
+        game->AddElement(std::make_unique<Main_Menu>(k_Tag_Main_Menu, 0.0f, 0.0f, game, engine));
     } else {
         game->AddElement(
-            std::make_unique<Language_Selection>(k_Language_Selection_Tag, 0.0f, 0.0f, game, engine));
+            std::make_unique<Language_Selection>(k_Tag_Language_Selection, 0.0f, 0.0f, game, engine));
     }
     Open_Cursor(game);
 }
@@ -79,9 +80,7 @@ bool Logo::Update(const Frame& frame) {
             appearing = false;
             // The maker's sound plays even with sound switched off.
             Game* game = frame.game;
-            if (game->sounds.logo_sound != 0) {
-                channel = frame.engine->Effect_PlayEx(game->sounds.logo_sound, game->settings.sound_volume);
-            }
+            game->audio.PlayAlways(frame.engine, game->sounds.logo_sound, &channel);
         }
     }
     if (CountDownDelay(Delay_Phase::Close, dt) && may_fade_out) {
@@ -125,13 +124,13 @@ void Language_Selection::Open(const Frame& frame) {
 void Language_Selection::Choose(int language, const Frame& frame) {
     Game* game = frame.game;
     Engine* engine = frame.engine;
-    game->CloseByTag(k_Language_Selection_Tag);
+    game->CloseByTag(k_Tag_Language_Selection);
     // Only English turns the game's texts on.
     game->settings.english_flag = language == 0;
     Open_Music_Player(game, engine);
     game->AddElement(
-        std::make_unique<Main_Menu>(k_Main_Menu_Tag, k_Menu_Delay_After_Choice, 0.0f, game, engine));
-    Play_Menu_Click(game, engine);
+        std::make_unique<Main_Menu>(k_Tag_Main_Menu, k_Menu_Delay_After_Choice, 0.0f, game, engine));
+    Play_Menu_Click(engine, game);
     if (!game->SaveSettings()) {
         engine->System_Log("Language_Selection: the settings file could not be saved");
     }

@@ -9,8 +9,6 @@
 #include "interface/screen_controller.h"
 #include "interface/window_button.h"
 
-constexpr const char* k_Logo_Tag = "<Logo>";
-constexpr const char* k_Language_Selection_Tag = "<Language_Selection>";
 constexpr const char* k_Logo_Script = "TResources/Resource_Scripts/logo.txt";
 
 class Logo : public Window {

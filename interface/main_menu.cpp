@@ -5,6 +5,7 @@
 
 #include "core/game.h"
 #include "core/music_player.h"
+#include "core/tags.h"
 #include "engine_toolkit/resource_manager.h"
 #include "engine_toolkit/sprite.h"
 #include "interface/briefing.h"
@@ -43,19 +44,19 @@ constexpr Main_Menu::Item k_Test_Order[] = {Main_Menu::k_New_Game, Main_Menu::k_
                                             Main_Menu::k_Survival, Main_Menu::k_Credits,
                                             Main_Menu::k_Exit,     Main_Menu::k_Options};
 
-void Play_Music(Game* game, Engine* engine, const std::string& track) {
+void Play_Music(Engine* engine, Game* game, const std::string& track) {
     if (Music_Player* player = game->music_player.Get()) {
         player->Play(track, game, engine);
     }
 }
 
 std::unique_ptr<Window> Make_Start_Game(int level, Game* game, Engine* engine) {
-    return std::make_unique<Start_Game>(level, k_Start_Game_Tag, k_Hand_Over_Appear_Delay, 0.0f, game,
+    return std::make_unique<Start_Game>(level, k_Tag_Start_Game, k_Hand_Over_Appear_Delay, 0.0f, game,
                                         engine);
 }
 
 std::unique_ptr<Window> Make_Options(Game* game, Engine* engine) {
-    return std::make_unique<Options>("<Options>", k_Hand_Over_Appear_Delay, 0.0f, game, engine);
+    return std::make_unique<Options>(k_Tag_Options, k_Hand_Over_Appear_Delay, 0.0f, game, engine);
 }
 
 }  // namespace
@@ -66,10 +67,10 @@ Main_Menu::Main_Menu(std::string tag_in, float appear_delay, float close_delay, 
 }
 
 void Main_Menu::LoadProgress(Game* game, Engine* engine) {
-    Load_Progress(game, engine);
+    Load_Progress(engine, game);
 }
 
-void Main_Menu::ResetForNewGame(Game* game, Engine* engine) {
+void Main_Menu::ResetForNewGame(Engine* engine, Game* game) {
     game->upgrade_items.clear();
     game->LoadUpgradeItems(engine);
     game->upgrade_points = 0;
@@ -77,20 +78,15 @@ void Main_Menu::ResetForNewGame(Game* game, Engine* engine) {
     game->settings.total_score = 0;
     game->settings.total_game_time = 0;
     game->settings.total_enemies_killed = 0;
-    game->level_score = 0;
-    game->level_time = 0;
-    game->level_kills = 0;
-    game->accuracy = 0;
-    game->shots = 0;
-    game->hits = 0;
+    game->ClearLevelStats();
 }
 
 void Main_Menu::Open(const Frame& frame) {
     Game* game = frame.game;
     Engine* engine = frame.engine;
-    Play_Music(game, engine, "main_menu_theme");
+    Play_Music(engine, game, "main_menu_theme");
     game->AddElement(std::make_unique<Static_Background>(
-        k_Main_Menu_Background, 0.0f, k_Background_Close_Delay, k_Main_Menu_Tag, game, engine));
+        k_Main_Menu_Background, 0.0f, k_Background_Close_Delay, k_Tag_Main_Menu, game, engine));
     // Progress lives only in the progress file: the catalogue starts again from the game data.
     game->upgrade_items.clear();
     game->upgrade_points = 0;
@@ -101,7 +97,7 @@ void Main_Menu::Open(const Frame& frame) {
             const Item_Row& row = k_Item_Rows[i];
             const float y = static_cast<float>(game->screen_height - row.from_bottom);
             items[i] = static_cast<Menu_Item*>(game->AddElement(std::make_unique<Menu_Item>(
-                x, y, row.caption, row.appear_delay, row.close_delay, k_Main_Menu_Tag, game)));
+                x, y, row.caption, row.appear_delay, row.close_delay, k_Tag_Main_Menu, game)));
         }
     }
 }
@@ -123,8 +119,8 @@ void Main_Menu::HandOver(std::unique_ptr<Window> next, Game* game) {
         return;
     }
     game->AddElement(std::move(next));
-    game->CloseByTag(k_Main_Menu_Tag);
-    game->CloseByTag(k_Refusal_Message_Tag);
+    game->CloseByTag(k_Tag_Main_Menu);
+    game->CloseByTag(k_Tag_Refusal_Message);
 }
 
 void Main_Menu::Perform(Item item, const Frame& frame) {
@@ -136,9 +132,9 @@ void Main_Menu::Perform(Item item, const Frame& frame) {
             if (level > 1) {
                 game->AddElement(std::make_unique<New_Game_Confirmation>(
                     static_cast<float>(game->screen_width / 2), static_cast<float>(game->screen_height / 2),
-                    0.0f, 0.0f, k_New_Game_Confirmation_Tag, game));
+                    0.0f, 0.0f, k_Tag_New_Game_Confirmation, game));
             } else if (level == 1) {
-                ResetForNewGame(game, engine);
+                ResetForNewGame(engine, game);
                 HandOver(Make_Start_Game(1, game, engine), game);
             }
             break;
@@ -153,33 +149,34 @@ void Main_Menu::Perform(Item item, const Frame& frame) {
                 HandOver(Make_Start_Game(k_Survival_Level, game, engine), game);
                 break;
             }
-            Play_On_Idle_Channel(game, engine, &game->channels[k_Channel_Interface], game->sounds.message);
-            if (game->settings.english_flag && !game->HasElement(k_Refusal_Message_Tag)) {
+            game->audio.PlayOnIdle(engine, game->sounds.message, game->channels[k_Channel_Interface]);
+            if (game->settings.english_flag && !game->HasElement(k_Tag_Refusal_Message)) {
                 game->AddElement(std::make_unique<Popup_Message>(
                     static_cast<float>(game->screen_width / 2), static_cast<float>(game->screen_height / 2),
                     "to unlock survival mode you must complete all levels", "font_normal", 4.0f, 155, 255,
-                    255, 0.0f, 0.0f, k_Refusal_Message_Tag, game));
+                    255, 0.0f, 0.0f, k_Tag_Refusal_Message, game));
             }
             return;  // the refusal has its own sound
         case k_Credits:
-            Play_Music(game, engine, "options_ambience");
-            HandOver(std::make_unique<Credits>(k_Credits_Tag, k_Hand_Over_Appear_Delay, 0.0f, game, engine),
+            Play_Music(engine, game, "options_ambience");
+            HandOver(std::make_unique<Credits>(k_Tag_Credits, k_Hand_Over_Appear_Delay, 0.0f, game, engine),
                      game);
             break;
         case k_Exit:
-            for (const char* tag : {"<Cursor>", k_Refusal_Message_Tag, k_Main_Menu_Tag, k_Music_Player_Tag}) {
+            for (const char* tag :
+                 {k_Tag_Cursor, k_Tag_Refusal_Message, k_Tag_Main_Menu, k_Tag_Music_Player}) {
                 game->CloseByTag(tag);
             }
             game->quit_requested = true;
             break;
         case k_Options:
-            Play_Music(game, engine, "options_ambience");
+            Play_Music(engine, game, "options_ambience");
             HandOver(Make_Options(game, engine), game);
             break;
         case k_Item_Count:
             return;
     }
-    Play_Menu_Click(game, engine);
+    Play_Menu_Click(engine, game);
 }
 
 New_Game_Confirmation::New_Game_Confirmation(float x_in, float y_in, float appear_delay, float close_delay,
@@ -233,7 +230,7 @@ void New_Game_Confirmation::Appear(const Frame& frame) {
             x - 100.0f, y + 60.0f, "Yes", "object_mouseover_sprite", 0.0f, 0.0f, tag, game)));
         no = static_cast<Window_Button*>(game->AddElement(std::make_unique<Window_Button>(
             x + 100.0f, y + 60.0f, "No", "object_mouseover_sprite", 0.0f, 0.0f, tag, game)));
-        Play_On_Idle_Channel(game, frame.engine, &channel, game->sounds.message);
+        game->audio.PlayOnIdle(frame.engine, game->sounds.message, channel);
     }
     appearing = false;
 }
@@ -261,19 +258,24 @@ bool New_Game_Confirmation::Update(const Frame& frame) {
         return true;
     }
     if (Window_Button* button = yes.Get(); button != nullptr && button->IsPressed()) {
-        Main_Menu::ResetForNewGame(game, engine);
-        // The window has just told the player that the progress goes: the file starts afresh too.
-        Save_Progress(game, engine);
-        game->CloseByTag(k_New_Game_Confirmation_Tag);
+        Main_Menu::ResetForNewGame(engine, game);
+        // The window has just told the player that the progress goes: both files start afresh in
+        // the same step, or a quit before the next level end would bring back the old level with
+        // no progress.
+        Save_Progress(engine, game);
+        if (!game->SaveSettings()) {
+            engine->System_Log("New_Game_Confirmation: the settings file could not be saved");
+        }
+        game->CloseByTag(k_Tag_New_Game_Confirmation);
         if (std::unique_ptr<Window> start = Make_Start_Game(1, game, engine)) {
-            game->CloseByTag(k_Main_Menu_Tag);
+            game->CloseByTag(k_Tag_Main_Menu);
             game->AddElement(std::move(start));
         }
-        Play_Menu_Click(game, engine);
+        Play_Menu_Click(engine, game);
         button->clicked = false;
     } else if (Window_Button* refusal = no.Get(); refusal != nullptr && refusal->IsPressed()) {
-        game->CloseByTag(k_New_Game_Confirmation_Tag);
-        Play_Menu_Click(game, engine);
+        game->CloseByTag(k_Tag_New_Game_Confirmation);
+        Play_Menu_Click(engine, game);
         refusal->clicked = false;
     }
     return true;

@@ -13,10 +13,6 @@
 #include "interface/screen_controller.h"
 #include "interface/window_button.h"
 
-constexpr const char* k_Main_Menu_Tag = "<Main_Menu>";
-constexpr const char* k_New_Game_Confirmation_Tag = "<New_Game_Confirmation>";
-constexpr const char* k_Start_Game_Tag = "<Start_Game>";
-constexpr const char* k_Refusal_Message_Tag = "<dMessage>";
 // What every screen handing over to the next gives it.
 constexpr float k_Hand_Over_Appear_Delay = 1.5f;
 constexpr int k_Survival_Level = 1000;
@@ -31,7 +27,7 @@ public:
     static void LoadProgress(Game* game, Engine* engine);
     // Back to a fresh campaign: the catalogue of the game data, no points, level 1, no totals and
     // no level statistics. Settings and the campaign flags stay; nothing is written here.
-    static void ResetForNewGame(Game* game, Engine* engine);
+    static void ResetForNewGame(Engine* engine, Game* game);
 
     enum Item { k_New_Game, k_Continue, k_Survival, k_Options, k_Credits, k_Exit, k_Item_Count };
     std::array<Object_Ref<Menu_Item>, k_Item_Count> items;

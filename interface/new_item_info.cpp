@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/game.h"
+#include "core/tags.h"
 #include "data_format/level_format.h"
 #include "engine_toolkit/bitmap_font.h"
 #include "engine_toolkit/resource_manager.h"
@@ -106,7 +107,7 @@ void Load_New_Item_Pages(int level_number, Game* game) {
             for (const New_Item_Page_Line& line : section.pages) {
                 game->new_item_pages.push_back(std::make_unique<New_Item_Info_Item>(
                     0.0f, 0.0f, page++, line.kind, line.name, line.description, line.picture, 0.0f, 0.0f,
-                    k_New_Item_Info_Item_Tag, game));
+                    k_Tag_New_Item_Info_Item, game));
             }
         }
     }
@@ -118,7 +119,7 @@ void Load_New_Item_Pages(int level_number, Game* game) {
         // The catalogue's texts already have blanks for underscores.
         game->new_item_pages.push_back(std::make_unique<New_Item_Info_Item>(
             0.0f, 0.0f, page++, "<Upgrade>", item->name, item->description, item->picture, 0.0f, 0.0f,
-            k_New_Item_Info_Item_Tag, game));
+            k_Tag_New_Item_Info_Item, game));
     }
 }
 
@@ -218,7 +219,7 @@ bool New_Item_Info::Update(const Frame& frame) {
                         static_cast<Window_Button*>(game->AddElement(std::make_unique<Window_Button>(
                             x + 240, y + 185, "next", "object_mouseover_sprite", 0.0f, 0.0f, tag, game)));
                 }
-                Play_On_Idle_Channel(game, frame.engine, &channel, game->sounds.message3);
+                game->audio.PlayOnIdle(frame.engine, game->sounds.message3, channel);
             }
         }
         return true;
@@ -263,7 +264,7 @@ void New_Item_Info::NextPage(const Frame& frame) {
     if (current_page > static_cast<int>(game->new_item_pages.size())) {
         game->CloseByTag(tag);
     }
-    Play_On_Idle_Channel(game, frame.engine, &channel, game->sounds.arrow);
+    game->audio.PlayOnIdle(frame.engine, game->sounds.arrow, channel);
     next->clicked = false;
 }
 

@@ -11,9 +11,6 @@
 
 class Window_Button;
 
-constexpr const char* k_New_Item_Info_Tag = "<New_Item_Info>";
-constexpr const char* k_New_Item_Info_Item_Tag = "<New_Item_Info_Item>";
-
 // The page of one item: headline by kind, picture, name and description.
 class New_Item_Info_Item : public Window {
 public:

@@ -5,6 +5,7 @@
 #include "core/game.h"
 #include "core/music_player.h"
 #include "core/settings.h"
+#include "core/tags.h"
 #include "engine_toolkit/bitmap_font.h"
 #include "engine_toolkit/resource_manager.h"
 #include "engine_toolkit/sprite.h"
@@ -36,16 +37,13 @@ const std::array<Resolution_Row, k_Resolution_Rows> k_Resolution_Table = {{
 
 namespace {
 constexpr Draw_Layer k_Options_Layer = 2;
-constexpr const char* k_Options_Tag = "<Options>";
-constexpr const char* k_Refusal_Tag = "<dMessage>";
 constexpr const char* k_Panel_Script = "TResources/Resource_Scripts/options_window.txt";
 constexpr float k_Panel_Fade_In = 500.0f;
 constexpr float k_Panel_Fade_Out = 1000.0f;
 
 // The settings screens' tick: plays whether sound is on or off.
-void Tick(Game* game, Engine* engine) {
-    Play_Tick(engine, &game->channels[k_Channel_Interface], game->sounds.menu_click,
-              game->settings.sound_volume);
+void Tick(Engine* engine, Game* game) {
+    game->audio.PlayAlwaysOnIdle(engine, game->sounds.menu_click, game->channels[k_Channel_Interface]);
 }
 }  // namespace
 
@@ -105,15 +103,15 @@ void Options_Window::AddTexts(Game* game) {
         return;
     }
     game->AddElement(std::make_unique<Text_Label>(x, y - 200.0f, "gAme options", "font_big", 255, 255, 255,
-                                                  0.0f, 0.0f, k_Options_Tag, game));
+                                                  0.0f, 0.0f, k_Tag_Options, game));
     const float right = x + 270.0f;
-    difficulty_item = Add_Menu_Item(game, right, y - 140.0f, "Difficulty", 0.0f, k_Options_Tag);
-    resolution_item = Add_Menu_Item(game, right, y - 90.0f, "Resolution", 0.1f, k_Options_Tag);
-    window_mode_item = Add_Menu_Item(game, right, y - 40.0f, "Window Mode", 0.2f, k_Options_Tag);
-    sound_item = Add_Menu_Item(game, right, y + 10.0f, "Sound", 0.3f, k_Options_Tag);
-    sound_volume_item = Add_Menu_Item(game, right, y + 60.0f, "Sound Volume", 0.4f, k_Options_Tag);
-    music_item = Add_Menu_Item(game, right, y + 110.0f, "Music", 0.5f, k_Options_Tag);
-    music_volume_item = Add_Menu_Item(game, right, y + 160.0f, "Music Volume", 0.6f, k_Options_Tag);
+    difficulty_item = Add_Menu_Item(game, right, y - 140.0f, "Difficulty", 0.0f, k_Tag_Options);
+    resolution_item = Add_Menu_Item(game, right, y - 90.0f, "Resolution", 0.1f, k_Tag_Options);
+    window_mode_item = Add_Menu_Item(game, right, y - 40.0f, "Window Mode", 0.2f, k_Tag_Options);
+    sound_item = Add_Menu_Item(game, right, y + 10.0f, "Sound", 0.3f, k_Tag_Options);
+    sound_volume_item = Add_Menu_Item(game, right, y + 60.0f, "Sound Volume", 0.4f, k_Tag_Options);
+    music_item = Add_Menu_Item(game, right, y + 110.0f, "Music", 0.5f, k_Tag_Options);
+    music_volume_item = Add_Menu_Item(game, right, y + 160.0f, "Music Volume", 0.6f, k_Tag_Options);
 }
 
 bool Options_Window::Update(const Frame& frame) {
@@ -123,8 +121,8 @@ bool Options_Window::Update(const Frame& frame) {
         if (game->settings.english_flag && resolution_changed) {
             game->AddElement(std::make_unique<Popup_Message>(
                 static_cast<float>(game->screen_width / 2), static_cast<float>(game->screen_height - 50),
-                "restArt gAme to mAke chAnges", "font_small", 3.0f, 255, 255, 255, 0.0f, 0.0f, "<nMessage>",
-                game));
+                "restArt gAme to mAke chAnges", "font_small", 3.0f, 255, 255, 255, 0.0f, 0.0f,
+                k_Tag_Hint_Message, game));
         }
         return false;
     }
@@ -150,18 +148,17 @@ void Options_Window::PressDifficulty(const Frame& frame) {
             hard = false;
             easy = true;
         }
-        Tick(game, frame.engine);
+        Tick(frame.engine, game);
         return;
     }
-    Play_Tick(frame.engine, &game->channels[k_Channel_Interface], game->sounds.message,
-              game->settings.sound_volume);
-    if (game->settings.english_flag && !game->HasElement(k_Refusal_Tag)) {
+    game->audio.PlayAlwaysOnIdle(frame.engine, game->sounds.message, game->channels[k_Channel_Interface]);
+    if (game->settings.english_flag && !game->HasElement(k_Tag_Refusal_Message)) {
         const char* text = game->settings.campaign_completed
                                ? "you cAn chAnge difficulty only at level 1"
                                : "to unlock hArd mode you must complete All levels";
         game->AddElement(std::make_unique<Popup_Message>(static_cast<float>(game->screen_width / 2), 65.0f,
                                                          text, "font_normal", 4.0f, 155, 255, 255, 0.0f, 0.0f,
-                                                         k_Refusal_Tag, game));
+                                                         k_Tag_Refusal_Message, game));
     }
 }
 
@@ -183,7 +180,7 @@ bool Options_Window::UpdateSwitches(const Frame& frame) {
             // The saved size changes at once, so any later save keeps it.
             settings.screen_width = row.width;
             settings.screen_height = row.height;
-            Tick(game, engine);
+            Tick(engine, game);
         }
         return true;
     }
@@ -191,13 +188,13 @@ bool Options_Window::UpdateSwitches(const Frame& frame) {
         windowed = !windowed;
         settings.windowed = windowed;
         settings.window_toggle_pending = true;
-        Tick(game, engine);
+        Tick(engine, game);
         return true;
     }
     if (Take_Press(sound_item)) {
         sound_on = !sound_on;
         settings.sound_on = sound_on;
-        Tick(game, engine);
+        Tick(engine, game);
         return true;
     }
     if (Take_Press(music_item)) {
@@ -208,7 +205,7 @@ bool Options_Window::UpdateSwitches(const Frame& frame) {
             engine->Channel_Pause(Music_Channel(*game));
         }
         settings.music_on = music_on;
-        Tick(game, engine);
+        Tick(engine, game);
         return true;
     }
     return false;
@@ -219,8 +216,8 @@ void Options_Window::UpdateVolumes(const Frame& frame) {
     if (Take_Press(sound_volume_item)) {
         sound_volume = Next_Volume(sound_volume);
         game->settings.sound_volume = sound_volume;
-        Play_Tick(frame.engine, &game->channels[k_Channel_Interface], game->sounds.volume_sample,
-                  sound_volume);
+        game->audio.PlayAlwaysOnIdle(frame.engine, game->sounds.volume_sample,
+                                     game->channels[k_Channel_Interface]);
     }
     if (Take_Press(music_volume_item)) {
         music_volume = Next_Volume(music_volume);
@@ -278,15 +275,15 @@ bool Options::Update(const Frame& frame) {
     Game* game = frame.game;
     const float dt = frame.dt;
     if (CountDownDelay(Delay_Phase::Appear, dt)) {
-        game->AddElement(std::make_unique<Static_Background>(k_Briefing_Background, 0.0f, 0.8f, k_Options_Tag,
+        game->AddElement(std::make_unique<Static_Background>(k_Briefing_Background, 0.0f, 0.8f, k_Tag_Options,
                                                              game, frame.engine));
         panel = static_cast<Options_Window*>(game->AddElement(std::make_unique<Options_Window>(
             static_cast<float>(game->screen_width / 2), static_cast<float>(game->screen_height / 2), 1.0f,
-            0.5f, k_Options_Tag, game)));
+            0.5f, k_Tag_Options, game)));
         if (game->settings.english_flag) {
             back_item = Add_Menu_Item(game, static_cast<float>(game->screen_width - 40),
                                       static_cast<float>(game->screen_height - 60), "bAck & sAve", 2.0f,
-                                      k_Options_Tag);
+                                      k_Tag_Options);
         }
         appearing = false;
     }
@@ -299,10 +296,10 @@ bool Options::Update(const Frame& frame) {
     }
     if (Take_Press(back_item)) {
         WriteSettings(game);
-        game->CloseByTag(k_Refusal_Tag);
-        game->CloseByTag(k_Options_Tag);
-        Return_To_Main_Menu(game, frame.engine);
-        Play_Menu_Click(game, frame.engine);
+        game->CloseByTag(k_Tag_Refusal_Message);
+        game->CloseByTag(k_Tag_Options);
+        Return_To_Main_Menu(frame.engine, game);
+        Play_Menu_Click(frame.engine, game);
     }
     return true;
 }

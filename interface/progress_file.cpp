@@ -2,10 +2,9 @@
 
 #include <cctype>
 #include <charconv>
-#include <filesystem>
-#include <system_error>
 
 #include "core/game.h"
+#include "core/tags.h"
 #include "engine_toolkit/file_io.h"
 
 namespace {
@@ -54,10 +53,10 @@ struct Tier_Rule {
     std::array<const char*, 2> hides;
 };
 constexpr Tier_Rule k_Tier_Rules[] = {
-    {"<HP_Upgrade_2>", {"<HP_Upgrade>", nullptr}},
-    {"<HP_Upgrade_3>", {"<HP_Upgrade>", "<HP_Upgrade_2>"}},
-    {"<Base_Drones_Upgrade_2>", {"<Base_Drones_Upgrade>", nullptr}},
-    {"<Base_Magnet_Mines_Upgrade_2>", {"<Base_Magnet_Mines_Upgrade>", nullptr}},
+    {k_Tag_HP_Upgrade_2, {k_Tag_HP_Upgrade, nullptr}},
+    {k_Tag_HP_Upgrade_3, {k_Tag_HP_Upgrade, k_Tag_HP_Upgrade_2}},
+    {k_Tag_Base_Drones_Upgrade_2, {k_Tag_Base_Drones_Upgrade, nullptr}},
+    {k_Tag_Base_Magnet_Mines_Upgrade_2, {k_Tag_Base_Magnet_Mines_Upgrade, nullptr}},
 };
 
 Upgrade_Item* First_Item(Game* game, const std::string& tag) {
@@ -69,18 +68,27 @@ Upgrade_Item* First_Item(Game* game, const std::string& tag) {
     return nullptr;
 }
 
-enum class File_State { Missing, Read, Unreadable };
+// Kept: unreadable and still in place, so nothing may be saved over it.
+enum class File_State { Missing, Read, Moved_Aside, Kept };
 
-// Reads the file at path into record; an unreadable one is moved aside.
+// Reads the file at path into record; an unreadable one is moved aside when it can be. Every reason
+// and what was done go to the log.
 File_State Read_Progress_File(Engine* engine, const std::string& path, Progress_Record* record) {
-    std::error_code code;
-    if (!std::filesystem::exists(path, code)) {
-        return File_State::Missing;
-    }
+    *record = Progress_Record{};
     std::string text, error;
     std::vector<std::string> complaints;
-    const bool read = Read_File_Bounded(path, k_Max_Progress_Bytes, &text, &error) &&
-                      Parse_Progress(text, record, &complaints);
+    bool read = false;
+    switch (Read_Player_File(path, k_Max_Progress_Bytes, &text, &error)) {
+        case Player_File_Read::Missing:
+            return File_State::Missing;
+        case Player_File_Read::Failed:
+            // The bounded read names the file itself.
+            engine->System_Log("%s", error.c_str());
+            break;
+        case Player_File_Read::Read:
+            read = Parse_Progress(text, record, &complaints);
+            break;
+    }
     for (const std::string& complaint : complaints) {
         engine->System_Log("%s: %s", path.c_str(), complaint.c_str());
     }
@@ -88,14 +96,10 @@ File_State Read_Progress_File(Engine* engine, const std::string& path, Progress_
         return File_State::Read;
     }
     *record = Progress_Record{};
-    const std::string aside = path + ".bad";
-    std::filesystem::rename(path, aside, code);
-    if (code) {
-        engine->System_Log("%s could not be read, nor moved aside: %s", path.c_str(), code.message().c_str());
-    } else {
-        engine->System_Log("%s could not be read: moved it aside to %s", path.c_str(), aside.c_str());
-    }
-    return File_State::Unreadable;
+    std::string note;
+    const bool moved = Move_Aside_Unreadable(path, &note);
+    engine->System_Log("%s", note.c_str());
+    return moved ? File_State::Moved_Aside : File_State::Kept;
 }
 
 }  // namespace
@@ -186,7 +190,7 @@ void Apply_Progress(const Progress_Record& record, Game* game) {
     }
 }
 
-bool Load_Progress(Game* game, Engine* engine, const std::string& path) {
+bool Load_Progress(Engine* engine, Game* game, const std::string& path) {
     Progress_Record record;
     if (Read_Progress_File(engine, path, &record) != File_State::Read) {
         return false;
@@ -195,10 +199,13 @@ bool Load_Progress(Game* game, Engine* engine, const std::string& path) {
     return true;
 }
 
-bool Save_Progress(Game* game, Engine* engine, const std::string& path) {
+bool Save_Progress(Engine* engine, Game* game, const std::string& path) {
     // The player may never have pressed "continue" since the file went bad: look before writing.
     Progress_Record old;
-    Read_Progress_File(engine, path, &old);
+    if (Read_Progress_File(engine, path, &old) == File_State::Kept) {
+        engine->System_Log("%s could not be saved: the unreadable file stays as it is", path.c_str());
+        return false;
+    }
     std::string error;
     // Saved at a level's end, in a frame of the screens: it does not wait for the disk.
     if (!Write_File_Atomically(path, Format_Progress(*game), &error, Save_Wait::None)) {

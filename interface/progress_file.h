@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/tags.h"
+
 class Engine;
 class Game;
 
@@ -19,23 +21,23 @@ constexpr size_t k_Max_Progress_Bytes = 4096;
 
 // The order of the unlock flags in the file.
 constexpr std::array<const char*, k_Progress_Flag_Count> k_Progress_Unlock_Order = {
-    "<HP_Upgrade>",
-    "<HP_Upgrade_2>",
-    "<HP_Upgrade_3>",
-    "<Base_Drones_Upgrade>",
-    "<Base_Drones_Upgrade_2>",
-    "<Turret_Agility_Upgrade>",
-    "<Laser_Turret_Upgrade>",
-    "<Gauss_Turret_Upgrade>",
-    "<Beam_Turret_Upgrade>",
-    "<Plasma_Turret_Upgrade>",
-    "<Missile_Turret_Upgrade>",
-    "<Base_Magnet_Mines_Upgrade>",
-    "<Base_Magnet_Mines_Upgrade_2>",
-    "<Destroyer_Shipyard_Upgrade>",
-    "<Cruiser_Shipyard_Upgrade>",
-    "<Battleship_Shipyard_Upgrade>",
-    "<Base_Jammer_Beam_Upgrade>",
+    k_Tag_HP_Upgrade,
+    k_Tag_HP_Upgrade_2,
+    k_Tag_HP_Upgrade_3,
+    k_Tag_Base_Drones_Upgrade,
+    k_Tag_Base_Drones_Upgrade_2,
+    k_Tag_Turret_Agility_Upgrade,
+    k_Tag_Laser_Turret_Upgrade,
+    k_Tag_Gauss_Turret_Upgrade,
+    k_Tag_Beam_Turret_Upgrade,
+    k_Tag_Plasma_Turret_Upgrade,
+    k_Tag_Missile_Turret_Upgrade,
+    k_Tag_Base_Magnet_Mines_Upgrade,
+    k_Tag_Base_Magnet_Mines_Upgrade_2,
+    k_Tag_Destroyer_Shipyard_Upgrade,
+    k_Tag_Cruiser_Shipyard_Upgrade,
+    k_Tag_Battleship_Shipyard_Upgrade,
+    k_Tag_Base_Jammer_Beam_Upgrade,
 };
 
 // What a progress file holds. Values the file does not have leave the points unchanged and the
@@ -66,9 +68,11 @@ void Unlock_Upgrade_Item(Game* game, const std::string& tag);
 void Hide_Upgrade_Item(Game* game, const std::string& tag);
 
 // The one reading rule of "continue" and the level-failed screen. A missing file reads as empty;
-// an unreadable one is moved aside to "<path>.bad", so the next save cannot write over it. What
-// was read is applied. False when the file is missing or unreadable.
-bool Load_Progress(Game* game, Engine* engine, const std::string& path = k_Progress_File);
+// an unreadable one is moved aside to "<path>.bad" (the newest replacing an older one), so the next
+// save cannot write over it. What was read is applied. False when the file is missing or
+// unreadable; the log says why.
+bool Load_Progress(Engine* engine, Game* game, const std::string& path = k_Progress_File);
 // Writes the file whole and renames it over the old one; an unreadable old file is moved aside
-// first. False, with a log line, when nothing could be saved; the caller goes on.
-bool Save_Progress(Game* game, Engine* engine, const std::string& path = k_Progress_File);
+// first, and one that cannot be moved is never written over. False, with a log line, when nothing
+// could be saved; the caller goes on.
+bool Save_Progress(Engine* engine, Game* game, const std::string& path = k_Progress_File);

@@ -16,15 +16,8 @@ constexpr float k_Press_Recovery_Rate = 0.5f;  // 0.95 back to 1.0 in 0.1 s
 constexpr float k_Full_Alpha = 255.0f;
 }  // namespace
 
-void Play_On_Idle_Channel(Game* game, Engine* engine, HCHANNEL* channel, HEFFECT effect) {
-    if (!game->settings.sound_on || effect == 0 || engine->Channel_IsPlaying(*channel)) {
-        return;
-    }
-    *channel = engine->Effect_PlayEx(effect, game->settings.sound_volume);
-}
-
-void Play_Menu_Click(Game* game, Engine* engine) {
-    Play_On_Idle_Channel(game, engine, &game->channels[k_Channel_Interface], game->sounds.menu_click);
+void Play_Menu_Click(Engine* engine, Game* game) {
+    game->audio.PlayOnIdle(engine, game->sounds.menu_click, game->channels[k_Channel_Interface]);
 }
 
 Text_Button::Text_Button(float x_in, float y_in, const std::string& caption_in, const char* script,
@@ -62,7 +55,7 @@ void Text_Button::Appear(const Frame& frame) {
     }
     alpha += k_Text_Fade_Rate * frame.dt;
     if (alpha >= k_Button_Rest_Alpha) {
-        Play_On_Idle_Channel(frame.game, frame.engine, &channel, frame.game->sounds.menu_item);
+        frame.game->audio.PlayOnIdle(frame.engine, frame.game->sounds.menu_item, channel);
         alpha = k_Button_Rest_Alpha;
         may_fade_in = false;
         appearing = false;
@@ -100,7 +93,7 @@ bool Text_Button::Update(const Frame& frame) {
         return true;
     }
     if (!IsMouseOver(engine)) {
-        if (game->settings.sound_on) {
+        if (game->audio.On(engine)) {
             hover_sound_played = false;
         }
         hovered = false;
@@ -108,8 +101,8 @@ bool Text_Button::Update(const Frame& frame) {
         return true;
     }
     *frame.pointer_over_ui = true;
-    if (!hover_sound_played && game->settings.sound_on) {
-        Play_On_Idle_Channel(game, engine, &channel, game->sounds.unit_button_mouseover);
+    if (!hover_sound_played && game->audio.On(engine)) {
+        game->audio.PlayOnIdle(engine, game->sounds.unit_button_mouseover, channel);
         hover_sound_played = true;
     }
     if (alpha < k_Full_Alpha) {

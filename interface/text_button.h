@@ -10,10 +10,8 @@
 constexpr float k_Button_Rest_Alpha = 150.0f;
 constexpr float k_Press_Scale = 0.95f;
 
-// Plays `effect` at the sound volume on *channel, unless sound is off or that channel still plays.
-void Play_On_Idle_Channel(Game* game, Engine* engine, HCHANNEL* channel, HEFFECT effect);
 // "menu_click" on the Game's interface channel: the sound of a screen acting on a choice.
-void Play_Menu_Click(Game* game, Engine* engine);
+void Play_Menu_Click(Engine* engine, Game* game);
 
 class Text_Button : public Window {
 public:

@@ -6,6 +6,7 @@
 
 #include "core/game.h"
 #include "core/level.h"
+#include "core/tags.h"
 #include "data_format/level_format.h"
 #include "engine_toolkit/resource_manager.h"
 #include "engine_toolkit/sprite.h"
@@ -29,20 +30,17 @@ struct Unit_Script {
 };
 
 constexpr Unit_Script k_Unit_Scripts[] = {
-    {"<Player_Turret>", "turret_button.txt"},
-    {"<Player_Mine>", "mine_button.txt"},
-    {"<Asteroid>", "asteroid_button.txt"},
-    {"<Extra_Turret>", "extra_turret_button.txt"},
-    {"<Generator>", "generator_button.txt"},
-    {"<Friendly_Destroyer>", "friendly_destroyer_button.txt"},
-    {"<Friendly_Cruiser>", "friendly_cruiser_button.txt"},
-    {"<Friendly_Battleship>", "friendly_battleship_button.txt"},
-    {"<Wall_A>", "wall_a_button.txt"},
-    {"<Wall_B>", "wall_b_button.txt"},
+    {k_Tag_Player_Turret, "turret_button.txt"},
+    {k_Tag_Player_Mine, "mine_button.txt"},
+    {k_Tag_Asteroid, "asteroid_button.txt"},
+    {k_Tag_Extra_Turret, "extra_turret_button.txt"},
+    {k_Tag_Generator, "generator_button.txt"},
+    {k_Tag_Friendly_Destroyer, "friendly_destroyer_button.txt"},
+    {k_Tag_Friendly_Cruiser, "friendly_cruiser_button.txt"},
+    {k_Tag_Friendly_Battleship, "friendly_battleship_button.txt"},
+    {k_Tag_Wall_A, "wall_a_button.txt"},
+    {k_Tag_Wall_B, "wall_b_button.txt"},
 };
-
-constexpr const char* k_Upgrade_Panel_Tags[] = {"<Base_Upgrade_Panel>", "<Turret_Upgrade_Panel>",
-                                                "<Generator_Upgrade_Panel>"};
 
 uint32_t WhiteWithAlpha(float alpha) {
     return (static_cast<uint32_t>(std::clamp(static_cast<int>(alpha), 0, 255)) << 24) | 0xFFFFFFu;
@@ -114,9 +112,9 @@ void Unit_Button::Render(const Frame&) {
 
 void Unit_Button::ArriveOnBar(const Frame& frame) {
     Game* game = frame.game;
-    game->AddElement(std::make_unique<Click_Effect>(x, y + 50.0f, 255, 255, 255, true, "<Click_Effect>", game,
-                                                    frame.engine));
-    Play_On_Idle_Channel(game, frame.engine, &channel, game->sounds.arrow);
+    game->AddElement(std::make_unique<Click_Effect>(x, y + 50.0f, 255, 255, 255, true, k_Tag_Click_Effect,
+                                                    game, frame.engine));
+    game->audio.PlayOnIdle(frame.engine, game->sounds.arrow, channel);
 }
 
 bool Unit_Button::Update(const Frame& frame) {
@@ -165,8 +163,7 @@ void Unit_Button::UpdatePlacementCancel(const Frame& frame) {
     // Every button sees the same right click; cancelling twice changes nothing.
     if (frame.engine->Input_KeyDown(KEY_RBUTTON)) {
         Game* game = frame.game;
-        game->unit_button_being_placed = nullptr;
-        game->placement_mode = false;
+        game->LeavePlacementMode();
         game->ShowPlacePoints(frame.engine);
     }
 }
@@ -176,14 +173,14 @@ void Unit_Button::UpdatePointer(const Frame& frame) {
     Engine* input = frame.engine;
     if (!IsMouseOver(input) || game->modal_window_open) {
         hovered = false;
-        if (game->settings.sound_on) {
+        if (game->audio.On(input)) {
             hover_sound_played = false;
         }
         return;
     }
     *frame.pointer_over_ui = true;
-    if (!hover_sound_played && game->settings.sound_on) {
-        Play_On_Idle_Channel(game, input, &channel, game->sounds.unit_button_mouseover);
+    if (!hover_sound_played && game->audio.On(input)) {
+        game->audio.PlayOnIdle(input, game->sounds.unit_button_mouseover, channel);
         hover_sound_played = true;
     }
     hovered = true;
@@ -195,7 +192,7 @@ void Unit_Button::UpdatePointer(const Frame& frame) {
         game->placement_mode = true;
         game->ShowPlacePoints(input);
         highlight = k_Full_Alpha;
-        Play_On_Idle_Channel(game, input, &channel, game->sounds.menu_click);
+        game->audio.PlayOnIdle(input, game->sounds.menu_click, channel);
     }
 }
 

@@ -200,7 +200,13 @@ uint8_t* Pack_Cipher::Unseal(const std::string& name, std::vector<uint8_t>* seal
     for (int i = 0; i < 4; ++i) file_size |= static_cast<uint32_t>(plain[1 + i]) << (8 * i);
     const uint8_t* payload = plain + k_Plain_Header_Size;
     const size_t payload_size = plain_size - k_Plain_Header_Size;
-    if (file_size > max_size || method > k_Zlib || (method == k_Stored && payload_size != file_size)) {
+    // The size is taken in one buffer before the payload is inflated into it.
+    if (file_size > max_size) {
+        *error = "claims " + std::to_string(file_size) + " bytes, more than the " + std::to_string(max_size) +
+                 " a file may have";
+        return nullptr;
+    }
+    if (method > k_Zlib || (method == k_Stored && payload_size != file_size)) {
         *error = "has a bad header";
         return nullptr;
     }

@@ -111,8 +111,14 @@ bool Pack_Files::Readable(const Pack& pack, zip_int64_t index, const std::string
                           zip_stat_t* stat) const {
     zip_stat_init(stat);
     if (zip_stat_index(pack.zip.get(), static_cast<zip_uint64_t>(index), 0, stat) != 0 ||
-        !(stat->valid & ZIP_STAT_SIZE) || stat->size > k_Max_File_Size) {
+        !(stat->valid & ZIP_STAT_SIZE)) {
         if (log) log_("Pack '" + pack.file + "': bad entry '" + name + "'");
+        return false;
+    }
+    if (stat->size > k_Max_File_Size) {
+        if (log)
+            log_("Pack '" + pack.file + "': '" + name + "' claims " + std::to_string(stat->size) +
+                 " bytes, more than the " + std::to_string(k_Max_File_Size) + " a file may have");
         return false;
     }
     const bool encrypted =

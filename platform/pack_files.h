@@ -16,8 +16,10 @@
 
 class Pack_Files {
 public:
-    // Files larger than this are refused rather than read into memory.
-    static constexpr uint32_t k_Max_File_Size = 512u * 1024u * 1024u;
+    // Files larger than this are refused rather than read into memory. A pack entry's size is only
+    // a claim until its bytes arrive, and its buffer is taken before they do. The data set's largest
+    // file, a music track, is some 1.3 MB: this leaves room for fifty times that.
+    static constexpr uint32_t k_Max_File_Size = 64u * 1024u * 1024u;
 
     explicit Pack_Files(std::function<void(const std::string&)> log) : log_(std::move(log)) {}
 

@@ -34,11 +34,19 @@ bool Side_Ok(uint32_t side) {
 
 }  // namespace
 
+bool Read_Png_Header_Size(const void* data, size_t size, uint32_t* width, uint32_t* height) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    if (!bytes || size < 24 || std::memcmp(bytes, k_Signature, 8) != 0) return false;
+    if (Big_Endian(bytes + 8) != 13 || std::memcmp(bytes + 12, "IHDR", 4) != 0) return false;
+    *width = Big_Endian(bytes + 16);
+    *height = Big_Endian(bytes + 20);
+    return true;
+}
+
 bool Read_Png_Size(const void* data, size_t size, Png_Extent* out) {
     const auto* bytes = static_cast<const unsigned char*>(data);
-    if (!bytes || size < 33 || std::memcmp(bytes, k_Signature, 8) != 0) return false;
-    if (Big_Endian(bytes + 8) != 13 || std::memcmp(bytes + 12, "IHDR", 4) != 0) return false;
-    const uint32_t pixel_width = Big_Endian(bytes + 16), pixel_height = Big_Endian(bytes + 20);
+    uint32_t pixel_width = 0, pixel_height = 0;
+    if (size < 33 || !Read_Png_Header_Size(data, size, &pixel_width, &pixel_height)) return false;
     if (!Side_Ok(pixel_width) || !Side_Ok(pixel_height)) return false;
     Png_Extent result;
     result.width = result.pixel_width = static_cast<int>(pixel_width);

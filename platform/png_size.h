@@ -19,5 +19,10 @@ constexpr const char k_Png_Drawn_Size_Chunk[] = "svSz";
 // chunks before the image data only, and at most a fixed number of them.
 bool Read_Png_Size(const void* data, size_t size, Png_Extent* out);
 
+// The pixel size the header chunk declares, unchecked however large, so that a picture too large
+// to decode can be refused by its size alone. False when the bytes start with no PNG signature and
+// header chunk.
+bool Read_Png_Header_Size(const void* data, size_t size, uint32_t* width, uint32_t* height);
+
 // The bytes of a drawn-size chunk (length, type, data and CRC) to insert after the header chunk.
 std::string Png_Drawn_Size_Chunk(int width, int height);

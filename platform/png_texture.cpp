@@ -148,14 +148,14 @@ SDL_Texture* Create_Picture_Texture(SDL_Renderer* renderer, int width, int heigh
 
 }  // namespace
 
-void Png_Max_Size(SDL_Renderer* renderer, int* width, int* height) {
+void Max_Texture_Size(SDL_Renderer* renderer, int* width, int* height) {
+    // Where the renderer does not say: more than any picture of ours needs, little enough to decode.
+    constexpr int k_Unknown_Max_Side = 8192;
     SDL_RendererInfo info;
-    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 || info.max_texture_width <= 0) {
-        info.max_texture_width = 16384;
-        info.max_texture_height = 16384;
-    }
-    *width = info.max_texture_width;
-    *height = info.max_texture_height;
+    const bool told = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.max_texture_width > 0 &&
+                      info.max_texture_height > 0;
+    *width = told ? info.max_texture_width : k_Unknown_Max_Side;
+    *height = told ? info.max_texture_height : k_Unknown_Max_Side;
 }
 
 Picture_Pages::Picture_Pages(size_t bytes) {
@@ -239,7 +239,7 @@ SDL_Texture* Png_Texture_Load(SDL_Renderer* renderer, const void* bytes, size_t 
         return nullptr;
     }
     int max_width = 0, max_height = 0;
-    Png_Max_Size(renderer, &max_width, &max_height);
+    Max_Texture_Size(renderer, &max_width, &max_height);
     if (cover) *cover = Alpha_Cover{};
     if (opaque) *opaque = false;
     Png_Reader reader(bytes, size);

@@ -14,6 +14,9 @@
 
 #include "platform/alpha_cover.h"
 
+// The largest texture the renderer takes, each way; where it does not say, a fixed 8192.
+void Max_Texture_Size(SDL_Renderer* renderer, int* width, int* height);
+
 // Null, with the reason, for what it does not take (not a PNG, interlaced, larger than the renderer
 // allows) or a PNG that breaks off; the caller may then try SDL_image, which takes the rest.
 // `cover`, when given, learns which blocks of the picture are not wholly clear (left unknown when
@@ -21,9 +24,6 @@
 // alpha of 255 (false when the texture fails).
 SDL_Texture* Png_Texture_Load(SDL_Renderer* renderer, const void* bytes, size_t size, std::string* error,
                               Alpha_Cover* cover = nullptr, bool* opaque = nullptr);
-
-// The largest texture the renderer takes, which the decoders below hold a PNG to.
-void Png_Max_Size(SDL_Renderer* renderer, int* width, int* height);
 
 // Memory mapped for one decoded picture alone, so that it goes back to the system the moment it is
 // freed, whichever thread decoded it: a heap would keep the pages of the big sheets for later.

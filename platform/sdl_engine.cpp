@@ -2,6 +2,7 @@
 
 #include "platform/png_size.h"
 #include "platform/png_texture.h"
+#include "platform/x11_place.h"
 
 #include <SDL2/SDL_image.h>
 #include <dlfcn.h>
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +34,9 @@ constexpr float k_Max_Delta = 0.1f;
 // With no frame limit we ask for vsync; where the driver ignores it (no display, some
 // compositors) this shortest frame keeps the loop from spinning a core at 100 %.
 constexpr double k_Min_Frame_Seconds = 1.0 / 250.0;
+// How long after a window mode change the pointer is kept on its game pixel while the window still
+// moves: window managers answer within milliseconds, a busy machine's within a few tenths.
+constexpr uint64_t k_Pointer_Hold_Ms = 500;
 
 Sdl_Engine* g_engine = nullptr;
 
@@ -185,6 +190,24 @@ void Sdl_Engine::System_SetStateBool(Engine_Bool_State state, bool value) {
     }
 }
 
+bool Sdl_Engine::System_GetStateBool(Engine_Bool_State state) {
+    switch (state) {
+        case ENGINE_WINDOWED:
+            return windowed_;
+        case ENGINE_USESOUND:
+            // Asked for, and once started, with a mixer that opened: the game stays silent without one.
+            return use_sound_ && (!initiated_ || mixer_.Is_Open());
+        case ENGINE_DONTSUSPEND:
+            return dont_suspend_;
+        case ENGINE_HIDEMOUSE:
+            return hide_mouse_;
+        case ENGINE_ZBUFFER:
+        case ENGINE_SHOWSPLASH:
+            break;
+    }
+    return false;
+}
+
 void Sdl_Engine::System_SetStateInt(Engine_Int_State state, int value) {
     switch (state) {
         case ENGINE_SCREENWIDTH:
@@ -219,6 +242,8 @@ void Sdl_Engine::Apply_Window_Mode() {
     if (!window_) return;
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     if (full == !windowed_) return;
+    held_pointer_x_ = input_.Mouse_X();
+    held_pointer_y_ = input_.Mouse_Y();
     if (SDL_SetWindowFullscreen(window_, windowed_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         Log_Line(std::string("Can't change the window mode: ") + SDL_GetError());
         return;
@@ -227,7 +252,53 @@ void Sdl_Engine::Apply_Window_Mode() {
         const Harness_Options& harness = Harness();
         SDL_SetWindowSize(window_, harness.window_width > 0 ? harness.window_width : width_,
                           harness.window_height > 0 ? harness.window_height : height_);
+        Restore_Windowed_Place();
+    } else {
+        Cover_Display();
     }
+    // A window manager may move or size the window a while later: until then the pointer is put
+    // back after each such change too.
+    pointer_held_until_ = SDL_GetTicks64() + k_Pointer_Hold_Ms;
+    Keep_Pointer();
+}
+
+void Sdl_Engine::Cover_Display() {
+    // SDL now draws and maps the pointer for the whole display; where no window manager moves the
+    // window there, it is moved here, or the picture is cut and the pointer misses what it shows.
+    SDL_Rect display{}, place{};
+    const int index = SDL_GetWindowDisplayIndex(window_);
+    if (index < 0 || SDL_GetDisplayBounds(index, &display) != 0) return;
+    if (!X11_Unmanaged_Place(window_, &place) || SDL_RectEquals(&place, &display)) return;
+    Log_Line("Full screen: no window manager places the window; it is moved over the display");
+    windowed_place_ = place;
+    placed_over_display_ = true;
+    X11_Set_Place(window_, display);
+}
+
+void Sdl_Engine::Restore_Windowed_Place() {
+    // Nobody else remembers where the window stood before it was moved over the display.
+    if (!placed_over_display_) return;
+    placed_over_display_ = false;
+    SDL_SetWindowPosition(window_, windowed_place_.x, windowed_place_.y);
+}
+
+void Sdl_Engine::Keep_Pointer() {
+    // SDL keeps the pointer on the same window pixel, which shows another part of the picture once
+    // the window's size or letterbox has changed: the pointer goes back over the game pixel it was
+    // on. A pointer outside the window stays where it is.
+    if (!renderer_ || SDL_GetMouseFocus() != window_) return;
+    const float pixel_x = std::floor(held_pointer_x_), pixel_y = std::floor(held_pointer_y_);
+    int window_x = 0, window_y = 0;
+    SDL_RenderLogicalToWindow(renderer_, pixel_x, pixel_y, &window_x, &window_y);
+    // That rounds down; the first window pixel that maps into the game pixel may be the next one.
+    float back_x = 0, back_y = 0;
+    SDL_RenderWindowToLogical(renderer_, window_x, window_y, &back_x, &back_y);
+    if (back_x < pixel_x) ++window_x;
+    if (back_y < pixel_y) ++window_y;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    SDL_WarpMouseInWindow(window_, std::clamp(window_x, 0, std::max(width - 1, 0)),
+                          std::clamp(window_y, 0, std::max(height - 1, 0)));
 }
 
 // ---- Start and stop ----
@@ -281,6 +352,8 @@ bool Sdl_Engine::System_Initiate() {
         if (renderer_) SDL_RenderSetVSync(renderer_, fps_ == 0 ? 1 : 0);
     }
     if (!renderer_) return Fail("Can't create a renderer");
+    // Only now: an OpenGL renderer makes SDL create the window anew.
+    if (!windowed_) Cover_Display();
     SDL_RendererInfo info;
     Gl_Call gl_flush = nullptr;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
@@ -333,6 +406,8 @@ void Sdl_Engine::System_Shutdown() {
     renderer_busy_ = false;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
+    placed_over_display_ = false;
+    pointer_held_until_ = 0;
     IMG_Quit();
     SDL_Quit();
     initiated_ = false;
@@ -400,11 +475,18 @@ bool Sdl_Engine::Pump_Events() {
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
+                // A press acts from where the pointer is now; the release of the click that
+                // changed the window mode often comes after the change.
+                if (event.type == SDL_MOUSEBUTTONDOWN) pointer_held_until_ = 0;
                 input_.Set_Mouse(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
                 input_.Key_Event(Input_State::Key_From_Mouse_Button(event.button.button),
                                  event.type == SDL_MOUSEBUTTONDOWN);
                 break;
             case SDL_WINDOWEVENT:
+                if ((event.window.event == SDL_WINDOWEVENT_MOVED ||
+                     event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) &&
+                    SDL_GetTicks64() < pointer_held_until_)
+                    Keep_Pointer();
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
                     focused_ = true;
                 else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -495,7 +577,7 @@ HTEXTURE Sdl_Engine::Texture_Load(const char* name, uint32_t /*size*/, bool /*mi
     const Span_Timer timer(&stalls_.texture_load_seconds);
     uint32_t size = 0;
     const Bytes bytes = Load_Bytes(name, "Texture_Load", &size);
-    if (!bytes) return 0;
+    if (!bytes || !Fits_Texture(file, bytes.get(), size)) return 0;
     auto record = std::make_shared<Texture_Record>();
     record->name = file;
     Png_Extent png;
@@ -515,9 +597,24 @@ HTEXTURE Sdl_Engine::Texture_Load(const char* name, uint32_t /*size*/, bool /*mi
     return handle;
 }
 
+bool Sdl_Engine::Fits_Texture(const std::string& name, const void* bytes, uint32_t size) {
+    // A header is a claim: one of 100000 pixels a side would have SDL_image ask for 40 GB.
+    uint32_t width = 0, height = 0;
+    if (!Read_Png_Header_Size(bytes, size, &width, &height)) return true;  // no PNG: the decoder judges
+    int max_width = 0, max_height = 0;
+    Max_Texture_Size(renderer_, &max_width, &max_height);
+    if (width <= static_cast<uint32_t>(max_width) && height <= static_cast<uint32_t>(max_height)) return true;
+    Log_Line("Texture_Load: '" + name + "' is " + std::to_string(width) + " x " + std::to_string(height) +
+             " pixels, more than the " + std::to_string(max_width) + " x " + std::to_string(max_height) +
+             " a texture may be");
+    return false;
+}
+
 SDL_Texture* Sdl_Engine::Decode_Texture(const std::string& name, const void* bytes, uint32_t size,
                                         Alpha_Cover* cover, bool* opaque) {
-    // Our PNGs go straight into the texture; SDL_image takes whatever that does not.
+    // Our PNGs go straight into the texture; SDL_image takes whatever that does not. The file is
+    // read again for a deferred decode, so its size is checked again.
+    if (!Fits_Texture(name, bytes, size)) return nullptr;
     std::string reason;
     if (SDL_Texture* texture = Png_Texture_Load(renderer_, bytes, size, &reason, cover, opaque))
         return texture;
@@ -573,7 +670,7 @@ void Sdl_Engine::Texture_Prepare(HTEXTURE tex) {
     Bytes bytes = Load_Bytes(record->name.c_str(), "Texture_Prepare", &size);
     if (!bytes) return;
     int max_width = 0, max_height = 0;
-    Png_Max_Size(renderer_, &max_width, &max_height);
+    Max_Texture_Size(renderer_, &max_width, &max_height);
     record->ahead = worker_.Submit(Picture_Worker::Bytes(bytes.release(), &Pack_Files::Free), size, max_width,
                                    max_height);
     preparing_.push_back(record);
@@ -782,9 +879,10 @@ void Sdl_Engine::Target_Free(HTARGET target) {
 // ---- Sound ----
 
 HEFFECT Sdl_Engine::Effect_Load(const char* name, uint32_t /*size*/) {
-    if (!mixer_.Is_Open()) return 0;
-    // Only found here; read and decoded when first played, so the effects a level never plays cost
-    // neither start time nor memory. Decoding one takes well under a millisecond of that frame.
+    // Only found here; read and decoded after the frames that follow Effect_Prepare, or when first
+    // played, so none of them costs start time.
+    // Without a sound device they are found all the same and play silent: the mixer's one line at
+    // the start says why, where a failed load would have the game report every effect missing.
     if (!files_.Contains(name)) {
         Log_Line(std::string("Effect_Load: can't find '") + (name ? name : "") + "'");
         return 0;

@@ -108,6 +108,7 @@ public:
     void System_SetStateInt(Engine_Int_State state, int value) override;
     void System_SetStateString(Engine_String_State state, const char* value) override;
     void System_SetStateFunc(Engine_Func_State state, Engine_Callback func) override;
+    bool System_GetStateBool(Engine_Bool_State state) override;
     bool System_Initiate() override;
     const char* System_GetErrorMessage() override { return error_.c_str(); }
     bool System_Start() override;
@@ -235,6 +236,12 @@ private:
     void Log_Line(const std::string& line);
     bool Fail(const std::string& what);
     void Apply_Window_Mode();
+    // In full screen, moves the window over the display where no window manager does it.
+    void Cover_Display();
+    // Back in window mode, puts a window that Cover_Display moved where it stood before.
+    void Restore_Windowed_Place();
+    // Moves the pointer over the game pixel it was on before the window mode changed.
+    void Keep_Pointer();
     bool Pump_Events();
     void Apply_Script();
     void Measure_Delta();
@@ -250,6 +257,9 @@ private:
     // Gives the memory of freed textures back to the system once enough lies unused (see
     // Heap_Slack): after the frame is shown, or before a decode that would otherwise add to it.
     void Trim_Heap();
+    // False, with one line in the log, for a PNG whose header claims more pixels than a texture may
+    // hold: it is refused before anything is decoded or allocated for it.
+    bool Fits_Texture(const std::string& name, const void* bytes, uint32_t size);
     SDL_Texture* Decode_Texture(const std::string& name, const void* bytes, uint32_t size, Alpha_Cover* cover,
                                 bool* opaque);
     bool Decode_Record(Texture_Record* record);
@@ -285,6 +295,10 @@ private:
     bool initiated_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    SDL_Rect windowed_place_{};         // where the window stood before it was moved over the display
+    bool placed_over_display_ = false;  // the engine, not a window manager, made it cover the display
+    float held_pointer_x_ = 0, held_pointer_y_ = 0;  // the game pixel the pointer was on at the change
+    uint64_t pointer_held_until_ = 0;                // SDL ticks
     bool focused_ = true;
     bool in_scene_ = false;
     bool renderer_busy_ = false;   // a scene was begun since the renderer was last waited for

@@ -82,7 +82,10 @@ bool Sound_Mixer::Open(std::string* error) {
 }
 
 void Sound_Mixer::Close() {
-    if (!open_) return;
+    if (!open_) {
+        effects_.clear();  // named while closed: nothing but their names
+        return;
+    }
     Mix_HaltChannel(-1);
     for (int channel = 0; channel < k_Channels; ++channel) {
         Drop_Voice(channel);
@@ -140,13 +143,13 @@ Stream_Bytes Sound_Mixer::Stream_File(uint32_t stream) const {
 }
 
 uint32_t Sound_Mixer::Add_Deferred_Effect(const std::string& name) {
-    if (!open_) return 0;
     const uint32_t handle = ++last_handle_;
     effects_[handle].name = name;
     return handle;
 }
 
 const std::string* Sound_Mixer::Deferred_Name(uint32_t effect) const {
+    if (!open_) return nullptr;  // nothing could play it: not worth reading
     const auto found = effects_.find(effect);
     if (found == effects_.end() || found->second.chunk || found->second.failed || found->second.name.empty())
         return nullptr;

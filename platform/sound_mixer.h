@@ -53,7 +53,8 @@ public:
     Sound_Mixer(const Sound_Mixer&) = delete;
     Sound_Mixer& operator=(const Sound_Mixer&) = delete;
 
-    // False (with the reason in *error) keeps the mixer silent: loads and plays give 0.
+    // False (with the reason in *error) keeps the mixer silent: loads and plays give 0, but for
+    // effects named by Add_Deferred_Effect, which keep their handles and play nothing.
     bool Open(std::string* error);
     void Close();
     bool Is_Open() const { return open_; }
@@ -65,9 +66,11 @@ public:
     uint32_t Add_Stream(Stream_Bytes file);
     // The file a streamed track plays from; null for any other handle.
     Stream_Bytes Stream_File(uint32_t stream) const;
-    // An effect known by name only, decoded on its first play. 0 when the mixer is closed.
+    // An effect known by name only, decoded on its first play. Closed, the mixer names it all the
+    // same, so a game without a sound device loads its effects as one with sound switched off.
     uint32_t Add_Deferred_Effect(const std::string& name);
-    // The name of a deferred effect not decoded yet (and not failed); null for any other handle.
+    // The name of a deferred effect not decoded yet (and not failed); null for any other handle, and
+    // for every handle while the mixer is closed.
     const std::string* Deferred_Name(uint32_t effect) const;
     // Decodes a deferred effect's bytes; false (the effect then stays silent) with the reason.
     bool Decode_Deferred(uint32_t effect, const void* data, uint32_t size, std::string* error);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/place_point.h"
+#include "core/tags.h"
 #include "engine_toolkit/sprite.h"
 #include "player/unit_support.h"
 
@@ -16,7 +17,7 @@ constexpr float k_Fade_In_Rate = 1000.0f;
 }  // namespace
 
 Asteroid::Asteroid(float x_in, float y_in, Game* game, Engine* engine)
-    : World_Object(Object_Kind::Other, "<Asteroid>", 2) {
+    : World_Object(Object_Kind::Other, k_Tag_Asteroid, k_World_Layer_Middle_Front) {
     x = x_in;
     y = y_in;
     if (x_in == 0 && y_in == 0) {
@@ -58,7 +59,7 @@ bool Asteroid::Update(const Frame& frame) {
     }
     if (DeathDelayRunsOut(*this, frame.dt)) {
         AddExplosion(x, y, true, 4.0f, 4.0f, frame.game, frame.engine);
-        PlayMediumExplosion(this, frame.game, frame.engine);
+        PlayMediumExplosion(this, frame.engine, frame.game);
         // The cell stays taken: the field keeps the scar.
         return false;
     }
@@ -66,7 +67,7 @@ bool Asteroid::Update(const Frame& frame) {
 }
 
 void Asteroid::Render(const Frame& frame) {
-    if (frame.game->HasElement("<Base_Upgrade_Panel>")) {
+    if (frame.game->HasElement(k_Tag_Base_Upgrade_Panel)) {
         return;
     }
     FetchSprite(frame.game);

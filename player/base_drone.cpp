@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/game_data.h"
+#include "core/tags.h"
 #include "engine_toolkit/particle_system.h"
 #include "engine_toolkit/sprite.h"
 #include "weapons_effects/npc_weapon.h"
@@ -18,20 +19,11 @@ constexpr float k_Close_Range = 100.0f;
 constexpr float k_Brake_Rate = 140.0f;
 constexpr float k_Drone_Acceleration = 30.0f;
 
-const std::vector<const char*> k_Drone_Target_Tags = {
-    "<Fighter>",    "<Bomber>",      "<Absorber>", "<Mine_Carrier>",      "<Carrier>",
-    "<Battleship>", "<Enemy_Drone>", "<Boss>",     "<Enemy_Magnet_Mine>", "<Cruiser>"};
-const std::vector<const char*> k_Mine_Seek_Tags = {"<Fighter>",      "<Bomber>",     "<Absorber>",
-                                                   "<Mine_Carrier>", "<Carrier>",    "<Boss>",
-                                                   "<Enemy_Turret>", "<Battleship>", "<Cruiser>"};
-const std::vector<const char*> k_Mine_Contact_Tags = {
-    "<Fighter>", "<Bomber>",     "<Absorber>",     "<Mine_Carrier>",      "<Carrier>",
-    "<Boss>",    "<Battleship>", "<Enemy_Turret>", "<Enemy_Magnet_Mine>", "<Cruiser>"};
 }  // namespace
 
 Base_Drone::Base_Drone(float x_in, float y_in, const World_Object* home, const std::string& unit_key,
                        Game* game, Engine* engine)
-    : World_Object(Object_Kind::Player_Unit, "<Base_Drone>", 4) {
+    : World_Object(Object_Kind::Player_Unit, k_Tag_Base_Drone, k_World_Layer_Back) {
     x = x_in;
     y = y_in;
     // Without a base to come from, the drone patrols around where it was launched.
@@ -76,7 +68,7 @@ void Base_Drone::LoadNpcData(const std::string& unit_key, Engine* engine, Game* 
 bool Base_Drone::ChooseTarget(Engine* engine, Game* game) {
     target = nullptr;
     const std::vector<World_Object*> found = Candidates(*game->level, [this](const World_Object& object) {
-        return HasTag(object, k_Drone_Target_Tags) && !object.IsDead() &&
+        return IsOneOf(object.tag, k_Unit_Target_Tags) && !object.IsDead() &&
                Distance(x, y, object.x, object.y) < k_Hunt_Range;
     });
     World_Object* chosen = PickRandom(found, engine);
@@ -211,7 +203,7 @@ bool Base_Drone::Update(const Frame& frame) {
     }
     if (DeathDelayRunsOut(*this, dt)) {
         AddExplosion(x, y, false, 2.0f, 0.01f, game, frame.engine);
-        PlaySmallExplosion(this, game, frame.engine, 20);
+        PlaySmallExplosion(this, frame.engine, game, k_Quiet_Volume_Drop);
         return false;
     }
     return true;
@@ -227,8 +219,8 @@ void Base_Drone::Render(const Frame&) {
 namespace {
 Homing_Mine_Rules BaseMineRules(const Stats_Table& stats) {
     Homing_Mine_Rules rules{};
-    rules.seek_tags = &k_Mine_Seek_Tags;
-    rules.contact_tags = &k_Mine_Contact_Tags;
+    rules.seek_tags = k_Base_Mine_Seek_Tags;
+    rules.contact_tags = k_Base_Mine_Contact_Tags;
     rules.seek_radius = stats.base_mine_seek_radius;
     rules.lose_distance = stats.base_mine_lose_distance;
     rules.acceleration = stats.base_mine_acceleration;
@@ -243,5 +235,5 @@ Homing_Mine_Rules BaseMineRules(const Stats_Table& stats) {
 }  // namespace
 
 Base_Mine::Base_Mine(float x_in, float y_in, Game* game, Engine* engine)
-    : Homing_Mine(x_in, y_in, 4, BaseMineRules(game->stats),
+    : Homing_Mine(x_in, y_in, k_World_Layer_Back, BaseMineRules(game->stats),
                   engine->Random_Float(50.0f, game->stats.base_mine_max_speed), game) {}

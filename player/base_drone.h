@@ -2,10 +2,12 @@
 // What the base's launcher upgrades release: small armed drones that patrol around the base and
 // hunt enemies nearby, and homing magnet mines.
 
+#include <array>
 #include <memory>
 #include <string>
 
 #include "core/object_ref.h"
+#include "core/tags.h"
 #include "core/world_object.h"
 #include "player/player_mines.h"
 
@@ -53,6 +55,14 @@ private:
 
 // The base's homing magnet mine: it takes its numbers from the stats and a fixed amount of hit
 // points from the first enemy it touches.
+// What the base's magnet mine flies at, and the first of which it strikes.
+inline constexpr std::array k_Base_Mine_Seek_Tags = {k_Tag_Fighter,      k_Tag_Bomber,     k_Tag_Absorber,
+                                                     k_Tag_Mine_Carrier, k_Tag_Carrier,    k_Tag_Boss,
+                                                     k_Tag_Enemy_Turret, k_Tag_Battleship, k_Tag_Cruiser};
+inline constexpr std::array k_Base_Mine_Contact_Tags = {
+    k_Tag_Fighter, k_Tag_Bomber,     k_Tag_Absorber,     k_Tag_Mine_Carrier,      k_Tag_Carrier,
+    k_Tag_Boss,    k_Tag_Battleship, k_Tag_Enemy_Turret, k_Tag_Enemy_Magnet_Mine, k_Tag_Cruiser};
+
 class Base_Mine : public Homing_Mine {
 public:
     Base_Mine(float x, float y, Game* game, Engine* engine);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/tags.h"
 #include "engine_toolkit/sprite.h"
 #include "player/unit_support.h"
 #include "weapons_effects/npc_weapon.h"
@@ -29,13 +30,10 @@ constexpr Turret_Look k_Looks[] = {
     {"<Jammer_Beam>", "player_turret_jammer_sprite", 1, 30, 0},
 };
 
-const std::vector<const char*> k_Ship_Tags = {
-    "<Fighter>",    "<Bomber>",      "<Absorber>",          "<Mine_Carrier>", "<Carrier>",
-    "<Battleship>", "<Enemy_Drone>", "<Enemy_Magnet_Mine>", "<Cruiser>"};
 }  // namespace
 
 Base_Turret::Base_Turret(const std::string& kind, World_Object* base, Game* game, Engine* engine)
-    : World_Object(Object_Kind::Player_Unit, "<Base_Turret>", 2), kind_key(kind) {
+    : World_Object(Object_Kind::Player_Unit, k_Tag_Base_Turret, k_World_Layer_Middle_Front), kind_key(kind) {
     if (base != nullptr) {
         x = base->x;
         y = base->y;
@@ -126,7 +124,8 @@ void Base_Turret::ChooseTarget(Engine* engine, Game* game) {
     const int centre_y = game->screen_height / 2;
     const bool jammer = IsJammer();
     const std::vector<World_Object*> found = Candidates(*game->level, [&](const World_Object& object) {
-        const bool wanted = HasTag(object, k_Ship_Tags) || (!jammer && object.tag == "<Boss>");
+        const bool wanted =
+            IsOneOf(object.tag, k_Base_Turret_Candidate_Tags) || (!jammer && object.tag == k_Tag_Boss);
         return wanted && !object.IsDead() && !object.disabled &&
                Distance(static_cast<float>(centre_x), static_cast<float>(centre_y), object.x, object.y) <
                    k_Reach;

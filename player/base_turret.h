@@ -3,13 +3,20 @@
 // screen centre, turns to it and fires while it points at it. The base owns it, updates and draws
 // it; it is not in the world list, so nothing ever hits it.
 
+#include <array>
 #include <memory>
 #include <string>
 
 #include "core/object_ref.h"
+#include "core/tags.h"
 #include "core/world_object.h"
 
 class Turret_Weapon;
+
+// The ships the base turret picks from; every kind but the jammer also takes on bosses.
+inline constexpr std::array k_Base_Turret_Candidate_Tags = {
+    k_Tag_Fighter,    k_Tag_Bomber,      k_Tag_Absorber,          k_Tag_Mine_Carrier, k_Tag_Carrier,
+    k_Tag_Battleship, k_Tag_Enemy_Drone, k_Tag_Enemy_Magnet_Mine, k_Tag_Cruiser};
 
 class Base_Turret : public World_Object {
 public:

@@ -4,6 +4,7 @@
 
 #include "core/game.h"
 #include "core/level.h"
+#include "core/tags.h"
 #include "core/world_object.h"
 #include "engine_toolkit/sprite.h"
 #include "interface/energy_cell.h"
@@ -19,8 +20,6 @@ constexpr float k_Appear_Stagger = 0.05f;
 constexpr float k_Added_Appear_Delay = 0.05f;
 constexpr float k_Added_Disappear_Delay = 1.0f;
 constexpr float k_Cell_Scale = 0.5f;
-constexpr const char* k_Upgrade_Panel_Tags[] = {"<Base_Upgrade_Panel>", "<Generator_Upgrade_Panel>",
-                                                "<Turret_Upgrade_Panel>"};
 
 // Cells stand for whole hit points only, so a fraction never makes a cell of its own.
 size_t WholeHitPoints(const World_Object& owner) {
@@ -43,12 +42,8 @@ Cells_Bar::Cells_Bar(float appear, float close, const std::string& bar_tag, Engi
     RebuildCells(k_Spacing, engine, game);
 }
 
-Cells_Bar::~Cells_Bar() {
-    // The owner may outlive the bar (a level-end close): it must not keep a cell freed here.
-    if (World_Object* owner = owner_.Get(); owner != nullptr && owner->last_cell == last_cell_) {
-        owner->last_cell = nullptr;
-    }
-}
+// An owner that outlives the bar (a level-end close) finds its last-cell reference reading null.
+Cells_Bar::~Cells_Bar() = default;
 
 void Cells_Bar::RebuildCells(float spacing, Engine*, Game* game) {
     cells_.clear();
@@ -187,7 +182,7 @@ void Cells_Bar::Close(Game* game) {
         entry.cell->StartDisappear();
     }
     // Shots reach the cells through the owner; a closing row takes no more damage.
-    if (World_Object* owner = owner_.Get(); owner != nullptr && owner->last_cell == last_cell_) {
+    if (World_Object* owner = owner_.Get(); owner != nullptr && owner->last_cell.Is(last_cell_)) {
         owner->last_cell = nullptr;
     }
     owner_.Clear();

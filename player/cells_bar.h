@@ -32,8 +32,6 @@ public:
 
     size_t CellCount() const { return cells_.size(); }
     const Energy_Cell* Cell(size_t i) const { return cells_[i].cell.get(); }
-    // The last cell, which shots drain; null when the row is empty.
-    Energy_Cell* LastCell() const { return last_cell_; }
 
 private:
     struct Bar_Cell {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/place_point.h"
+#include "core/tags.h"
 #include "weapons_effects/npc_weapon.h"
 #include "weapons_effects/turret_weapon.h"
 
@@ -16,13 +17,10 @@ constexpr int k_Reach = 800;
 constexpr float k_Muzzle_Ahead = 33;
 constexpr float k_Fade_Rate = 400;
 
-const std::vector<const char*> k_Target_Tags = {
-    "<Fighter>",    "<Bomber>",      "<Absorber>", "<Mine_Carrier>",      "<Carrier>",
-    "<Battleship>", "<Enemy_Drone>", "<Boss>",     "<Enemy_Magnet_Mine>", "<Cruiser>"};
 }  // namespace
 
 Extra_Turret::Extra_Turret(float x_in, float y_in, Game* game, Engine* engine)
-    : World_Object(Object_Kind::Player_Unit, "<Extra_Turret>", 2) {
+    : World_Object(Object_Kind::Player_Unit, k_Tag_Extra_Turret, k_World_Layer_Middle_Front) {
     (void)engine;
     x = x_in;
     y = y_in;
@@ -122,7 +120,7 @@ void Extra_Turret::DropTarget(const World_Object* gone, Engine* engine, Game* ga
 
 void Extra_Turret::ChooseTarget(Engine* engine, Game* game) {
     const std::vector<World_Object*> found = Candidates(*game->level, [](const World_Object& object) {
-        return HasTag(object, k_Target_Tags) && !object.IsDead();
+        return IsOneOf(object.tag, k_Unit_Target_Tags) && !object.IsDead();
     });
     if (World_Object* chosen = PickRandom(found, engine)) {
         target = chosen;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/place_point.h"
+#include "core/tags.h"
 #include "engine_toolkit/particle_system.h"
 #include "engine_toolkit/sprite.h"
 #include "player/unit_support.h"
@@ -27,11 +28,11 @@ struct Ship_Look {
     int trails;
 };
 constexpr Ship_Look k_Looks[] = {
-    {"<Friendly_Destroyer>", "friendly_destroyer_sprite", "friendly_destroyer_ld_sprite",
+    {k_Tag_Friendly_Destroyer, "friendly_destroyer_sprite", "friendly_destroyer_ld_sprite",
      "friendly_destroyer_md_sprite", 1, 2},
-    {"<Friendly_Cruiser>", "friendly_cruiser_sprite", "friendly_cruiser_ld_sprite",
+    {k_Tag_Friendly_Cruiser, "friendly_cruiser_sprite", "friendly_cruiser_ld_sprite",
      "friendly_cruiser_md_sprite", 2, 4},
-    {"<Friendly_Battleship>", "friendly_battleship_sprite", "friendly_battleship_ld_sprite",
+    {k_Tag_Friendly_Battleship, "friendly_battleship_sprite", "friendly_battleship_ld_sprite",
      "friendly_battleship_md_sprite", 3, 4},
 };
 
@@ -47,9 +48,6 @@ const Ship_Look& LookOf(int kind) {
     return k_Looks[index];
 }
 
-const std::vector<const char*> k_Turret_Target_Tags = {
-    "<Fighter>",     "<Bomber>",       "<Absorber>", "<Mine_Carrier>",      "<Carrier>", "<Battleship>",
-    "<Enemy_Drone>", "<Enemy_Turret>", "<Boss>",     "<Enemy_Magnet_Mine>", "<Cruiser>"};
 }  // namespace
 
 Player_Ship_Turret::Player_Ship_Turret(const std::string& kind, const std::string& weapon_key,
@@ -62,7 +60,7 @@ Player_Ship_Turret::Player_Ship_Turret(const std::string& kind, const std::strin
     }
     ship = hull;
     hit_points = max_hit_points = 10;
-    draw_layer = 2;
+    draw_layer = k_World_Layer_Middle_Front;
     alpha = 255;
     death_delay = 0.1f;
     // It never counts as a target: nothing is meant to hit a turret.
@@ -109,7 +107,7 @@ bool Player_Ship_Turret::Update(const Frame& frame) {
 void Player_Ship_Turret::ChooseTarget(Engine* engine, Game* game) {
     target = nullptr;
     const std::vector<World_Object*> found = Candidates(*game->level, [](const World_Object& object) {
-        return HasTag(object, k_Turret_Target_Tags) && !object.IsDead();
+        return IsOneOf(object.tag, k_Ship_Turret_Target_Tags) && !object.IsDead();
     });
     if (World_Object* chosen = PickRandom(found, engine)) {
         target = chosen;
@@ -139,7 +137,7 @@ const char* Friendly_Ship::KeyOf(int kind) {
 }
 
 Friendly_Ship::Friendly_Ship(int kind, float x_in, float y_in, Game* game, Engine* engine)
-    : World_Object(Object_Kind::Player_Unit, "<Friendly_Ship>", 2),
+    : World_Object(Object_Kind::Player_Unit, k_Tag_Friendly_Ship, k_World_Layer_Middle_Front),
       ship_kind(kind < 1 || kind > 3 ? 1 : kind) {
     x = x_in;
     y = y_in;
@@ -262,7 +260,7 @@ bool Friendly_Ship::Update(const Frame& frame) {
     }
     if (DeathDelayRunsOut(*this, dt)) {
         AddExplosion(x, y, true, 5.0f, 4.0f, game, engine);
-        PlayMediumExplosion(this, game, engine);
+        PlayMediumExplosion(this, engine, game);
         ReleasePlacePoint(this);
         return false;
     }
@@ -288,7 +286,7 @@ void Friendly_Ship::ShowDamage(int stage, Engine* engine, Game* game) {
     AddSmoke(this, mounts.smoke_a, mounts.smoke_b, 1.0f, game);
     const Ship_Look& look = LookOf(ship_kind);
     sprites[0] = LevelSprite(game, stage == 80 ? look.light_damage : look.medium_damage);
-    PlaySmallExplosion(this, game, engine);
+    PlaySmallExplosion(this, engine, game);
 }
 
 void Friendly_Ship::OnHpBelow80(Engine* engine, Game* game) {

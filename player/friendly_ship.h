@@ -3,15 +3,23 @@
 // far free cell to the next without ever stopping, while its turrets pick enemies of their own
 // anywhere on the field and fire when they point at them.
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/object_ref.h"
+#include "core/tags.h"
 #include "core/world_object.h"
 #include "player/unit_support.h"
 
 class Npc_Weapon;
+
+// What the turrets of the friendly ships aim at: every enemy, turrets too.
+inline constexpr std::array k_Ship_Turret_Target_Tags = {
+    k_Tag_Fighter,    k_Tag_Bomber,      k_Tag_Absorber,     k_Tag_Mine_Carrier, k_Tag_Carrier,
+    k_Tag_Battleship, k_Tag_Enemy_Drone, k_Tag_Enemy_Turret, k_Tag_Boss,         k_Tag_Enemy_Magnet_Mine,
+    k_Tag_Cruiser};
 
 // A gun turret of a friendly ship; the ship places, updates, draws and owns it. Its weapon counts
 // the ship as its owner, so the shots are the ship's.
@@ -51,6 +59,7 @@ public:
     void OnHpBelow80(Engine* engine, Game* game) override;
     void OnHpBelow50(Engine* engine, Game* game) override;
     void DropTarget(const World_Object* gone, Engine* engine, Game* game) override;
+    void ClearTargets(Engine* engine, Game* game) override { ClearTurretTargets(engine, game); }
 
     void LoadNpcData(Engine* engine, Game* game);
     // The next leg: a random free cell farther than 500 px, claimed. With none the ship waits and

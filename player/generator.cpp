@@ -4,6 +4,7 @@
 
 #include "core/game.h"
 #include "core/level.h"
+#include "core/tags.h"
 #include "engine_toolkit/animation.h"
 #include "engine_toolkit/sprite.h"
 #include "interface/energy_panel.h"
@@ -21,13 +22,13 @@ constexpr float k_Energy_Panel_Spacing = 18.0f;
 constexpr float k_Beam_Width = 50.0f;
 constexpr float k_Arm_Length = 100.0f;
 constexpr float k_Arm_Angle = 1.57f;
-constexpr const char* k_Control_Panel_Tag = "<Generator_Control_Panel>";
-constexpr const char* k_Upgrade_Panel_Tag = "<Generator_Upgrade_Panel>";
 
 }  // namespace
 
 Generator::Generator(float at_x, float at_y, Game* game, Engine* engine)
-    : World_Object(Object_Kind::Player_Unit, k_Tag, 4), beam_pulse(engine), game_(game) {
+    : World_Object(Object_Kind::Player_Unit, k_Tag_Generator, k_World_Layer_Back),
+      beam_pulse(engine),
+      game_(game) {
     x = at_x;
     y = at_y;
     hit_points = 10;
@@ -37,7 +38,7 @@ Generator::Generator(float at_x, float at_y, Game* game, Engine* engine)
     appearing = true;
     death_delay = k_Death_Delay;
     LinkToBases(game);
-    ChangeEnergy(+1, game, engine);
+    ChangeEnergy(+1, engine, game);
     if (game->level) {
         const Level_Sprites& look = game->level->level_sprites;
         sprites[0] = look.GetSprite("generator_sprite");
@@ -51,11 +52,9 @@ Generator::Generator(float at_x, float at_y, Game* game, Engine* engine)
     if (energy_beam_ != nullptr) {
         energy_beam_->Play();
     }
-    if (game->settings.sound_on) {
-        channel = engine->Effect_PlayEx(game->sounds.generator, game->settings.sound_volume);
-    }
+    game->audio.Play(engine, game->sounds.generator, &channel);
     cells_bar = static_cast<Cells_Bar*>(
-        game->AddElement(std::make_unique<Cells_Bar>(0.0f, 0.0f, "<Game>", engine, game, this)));
+        game->AddElement(std::make_unique<Cells_Bar>(0.0f, 0.0f, k_Tag_Game, engine, game, this)));
 }
 
 Generator::~Generator() {
@@ -69,7 +68,7 @@ void Generator::LinkToBases(Game* game) {
         return;
     }
     for (const auto& object : game->level->world) {
-        if (object->tag == Player_Base::k_Tag) {
+        if (object->tag == k_Tag_Player_Base) {
             static_cast<Player_Base*>(object.get())->generator = this;
         }
     }
@@ -79,13 +78,13 @@ void Generator::RemoveUpgrade(const std::string& item_tag, Engine*, Game*) {
     RemoveInstalledUpgrade(&upgrades, item_tag);
 }
 
-void Generator::ChangeEnergy(int direction, Game* game, Engine* engine) {
+void Generator::ChangeEnergy(int direction, Engine* engine, Game* game) {
     Stats_Table& stats = game->stats;
     stats.energy_refill_period -= static_cast<float>(direction) * stats.generator_refill_reduction;
     refill_bonus_held_ = direction > 0;
     stats.max_energy_cells += direction * k_Extra_Cells;
     stats.energy_cells = stats.max_energy_cells;
-    if (auto* panel = dynamic_cast<Energy_Panel*>(game->FindElement("<Energy_Panel>"))) {
+    if (auto* panel = dynamic_cast<Energy_Panel*>(game->FindElement(k_Tag_Energy_Panel))) {
         panel->RebuildCells(k_Energy_Panel_Spacing, engine, game);
     }
 }
@@ -96,7 +95,7 @@ bool Generator::Update(const Frame& frame) {
     if (!dying) {
         SetMouseBox(this, k_Mouse_Box_Scale);
         if (!game->paused && IsMouseOver(frame.engine)) {
-            ControlPanelClick(this, upgrades.size(), k_Control_Panel_Tag, frame);
+            ControlPanelClick(this, upgrades.size(), k_Tag_Generator_Control_Panel, frame);
             game->pointer_over_own_unit = true;
             RepairClick(this, frame);
         }
@@ -113,7 +112,7 @@ void Generator::Die(const Frame& frame) {
     hit_points = 0;
     // Falling with the base, the level is lost already: what it gave stays for the rest of it.
     if (!level->won && !level->failed) {
-        ChangeEnergy(-1, frame.game, frame.engine);
+        ChangeEnergy(-1, frame.engine, frame.game);
     }
     dying = true;
     ExplodeSmallUnit(this, 3.0f, 5.0f, frame);
@@ -161,11 +160,11 @@ void Generator::RenderArms(const Frame& frame) {
     const Game* game = frame.game;
     const float centre_x = static_cast<float>(game->screen_width / 2);
     // The arm points away from the base; right above or below it there is no side to take.
-    if (PanelBelongsTo(this, k_Upgrade_Panel_Tag, game) && x != centre_x) {
+    if (PanelBelongsTo(this, k_Tag_Generator_Upgrade_Panel, game) && x != centre_x) {
         const float side = x > centre_x ? -k_Arm_Angle : k_Arm_Angle;
         DrawArm(beam_sprites_[1], x, y, side, k_Arm_Length, beam_pulse, 55, 255, 255);
     }
-    if (PanelBelongsTo(this, k_Control_Panel_Tag, game)) {
+    if (PanelBelongsTo(this, k_Tag_Generator_Control_Panel, game)) {
         DrawArm(beam_sprites_[1], x, y, -k_Arm_Angle, k_Arm_Length, beam_pulse, 55, 255, 255);
     }
 }

@@ -13,8 +13,6 @@ class Animation;
 
 class Generator : public World_Object, public Marker_Holder {
 public:
-    static constexpr const char* k_Tag = "<Generator>";
-
     Generator(float x, float y, Game* game, Engine* engine);
     // A generator still standing when the level is torn down gives the shorter refill period back,
     // so the next level starts from the game data's value.
@@ -35,7 +33,7 @@ public:
 private:
     void Die(const Frame& frame);
     // The stock's maximum and the refill period, raised (+1) or given back (-1).
-    void ChangeEnergy(int direction, Game* game, Engine* engine);
+    void ChangeEnergy(int direction, Engine* engine, Game* game);
     void RenderBeams(const Frame& frame);
     void RenderArms(const Frame& frame);
 

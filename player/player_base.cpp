@@ -5,9 +5,8 @@
 
 #include "core/game.h"
 #include "core/level.h"
-#include "core/music_player.h"
-#include "core/screen_hooks.h"
 #include "core/spawn_table.h"
+#include "core/tags.h"
 #include "engine_toolkit/sprite.h"
 #include "interface/unit_bar.h"
 #include "player/cells_bar.h"
@@ -25,8 +24,6 @@ constexpr int k_Control_Hint_Level = 8;
 constexpr int k_Heal_Hint_Level = 1;
 constexpr float k_Hint_Scale = 0.7f;
 constexpr uint32_t k_White = 0xFFFFFFFFu;
-constexpr const char* k_Control_Panel_Tag = "<Base_Control_Panel>";
-constexpr const char* k_Upgrade_Panel_Tag = "<Base_Upgrade_Panel>";
 constexpr int k_Arm_Red = 55, k_Arm_Green = 255, k_Arm_Blue = 255;
 
 struct Arm {
@@ -40,7 +37,7 @@ constexpr Arm k_Control_Panel_Arms[] = {{-2.25f, 200}, {-1.57f, 200}, {-0.89f, 2
 }  // namespace
 
 Player_Base::Player_Base(float at_x, float at_y, int slots, Game* game, Engine* engine)
-    : World_Object(Object_Kind::Player_Unit, k_Tag, 3), arms(engine) {
+    : World_Object(Object_Kind::Player_Unit, k_Tag_Player_Base, k_World_Layer_Middle_Back), arms(engine) {
     x = at_x;
     y = at_y;
     hit_points = 10;
@@ -59,7 +56,7 @@ Player_Base::Player_Base(float at_x, float at_y, int slots, Game* game, Engine* 
         control_panel_hint = game->level->id == k_Control_Hint_Level;
         heal_hint = game->level->id == k_Heal_Hint_Level;
     }
-    Window* bar = game->AddElement(std::make_unique<Cells_Bar>(0.0f, 0.0f, "<Game>", engine, game, this));
+    Window* bar = game->AddElement(std::make_unique<Cells_Bar>(0.0f, 0.0f, k_Tag_Game, engine, game, this));
     cells_bar = static_cast<Cells_Bar*>(bar);
 }
 
@@ -85,10 +82,10 @@ bool Player_Base::Update(const Frame& frame) {
             if (game->level_running) {
                 UpdateTurret(frame);
                 UpdateShipyard(frame);
-                UpdateLauncher(&drone_launcher, "<Base_Drone>", k_Drone_Spread, frame);
-                UpdateLauncher(&mine_launcher, "<Base_Mine>", k_Mine_Spread, frame);
+                UpdateLauncher(&drone_launcher, k_Tag_Base_Drone, k_Drone_Spread, frame);
+                UpdateLauncher(&mine_launcher, k_Tag_Base_Mine, k_Mine_Spread, frame);
                 if (IsMouseOver(engine)) {
-                    if (ControlPanelClick(this, upgrades.size(), k_Control_Panel_Tag, frame)) {
+                    if (ControlPanelClick(this, upgrades.size(), k_Tag_Base_Control_Panel, frame)) {
                         control_panel_hint = false;
                     }
                     RepairClick(this, frame);
@@ -121,9 +118,9 @@ void Player_Base::UpdateShipyard(const Frame& frame) {
         float build_time;
         const char* unit_tag;
     };
-    const Order orders[] = {{&destroyer_order, stats.destroyer_build_time, "<Friendly_Destroyer>"},
-                            {&cruiser_order, stats.cruiser_build_time, "<Friendly_Cruiser>"},
-                            {&battleship_order, stats.battleship_build_time, "<Friendly_Battleship>"}};
+    const Order orders[] = {{&destroyer_order, stats.destroyer_build_time, k_Tag_Friendly_Destroyer},
+                            {&cruiser_order, stats.cruiser_build_time, k_Tag_Friendly_Cruiser},
+                            {&battleship_order, stats.battleship_build_time, k_Tag_Friendly_Battleship}};
     for (const Order& order : orders) {
         if (!*order.flag) {
             continue;
@@ -132,7 +129,7 @@ void Player_Base::UpdateShipyard(const Frame& frame) {
         if (shipyard_countdown <= 0) {
             shipyard_countdown = order.build_time;
             *order.flag = false;
-            DeliverShipButton(order.unit_tag, frame.game, frame.engine);
+            DeliverShipButton(order.unit_tag, frame.engine, frame.game);
         }
     }
 }
@@ -157,6 +154,16 @@ void SpendCharge(Base_Launcher* launcher, float dt) {
     if (launcher->charge <= 0) {
         launcher->charge = 0;
         launcher->releasing = false;
+    }
+}
+
+// With the base gone every ship of these tags lets go of whatever it aims at, not only of the base;
+// what it does next is its own rule. Nothing else in the world is told.
+void ClearShipTargets(Level* level, Engine* engine, Game* game) {
+    for (const auto& object : level->world) {
+        if (IsOneOf(object->tag, k_Base_Fall_Ship_Tags)) {
+            object->ClearTargets(engine, game);
+        }
     }
 }
 
@@ -188,9 +195,7 @@ void Player_Base::Launch(const char* kind, float spread, const Frame& frame) {
     if (std::unique_ptr<World_Object> launched = Spawn_Kinds().Spawn(request, game, engine)) {
         game->level->AddObject(std::move(launched));
     }
-    if (game->settings.sound_on) {
-        channel = engine->Effect_PlayEx(game->sounds.mine_carrier_mine_place, game->settings.sound_volume);
-    }
+    game->audio.Play(engine, game->sounds.mine_carrier_mine_place, &channel);
 }
 
 void Player_Base::Die(const Frame& frame) {
@@ -203,33 +208,9 @@ void Player_Base::Die(const Frame& frame) {
     }
     dying = true;
     level->AddObject(std::make_unique<Explosion>(x, y, true, 7.0f, 5.0f, game, engine));
-    if (game->settings.sound_on) {
-        const int pick = engine->Random_Int(1, 7);
-        channel = engine->Effect_PlayEx(game->sounds.large_explosion[std::clamp(pick, 1, 7) - 1],
-                                        game->settings.sound_volume);
-    }
-    level->won = false;
-    if (game->placement_mode) {
-        game->unit_button_being_placed = nullptr;
-        game->placement_mode = false;
-        game->ShowPlacePoints(engine);
-    }
-    level->failed = true;
-    game->stats.fail_countdown = game->stats.fail_delay;
-    if (game->settings.english_flag) {
-        Open_Popup_Message(game, engine, static_cast<float>(game->screen_width / 2), 100.0f, "level fAiled!",
-                           "font_big", 5.0f, 255, 55, 55, 0.0f, 0.0f, "<Message>");
-    }
-    game->CloseByTag("<Game_Panel>");
-    game->CloseByTag("<Energy_Panel>");
-    if (Music_Player* music = game->music_player.Get()) {
-        music->Play("silence", game, engine);
-    }
-    if (game->settings.sound_on) {
-        game->channels[k_Channel_Interface] =
-            engine->Effect_PlayEx(game->sounds.lose_short, game->settings.sound_volume);
-    }
-    level->DropTargetsOn(this, engine, game);
+    game->audio.PlayOneOf(engine, game->sounds.large_explosion, &channel);
+    level->LoseLevel(engine, game);
+    ClearShipTargets(level, engine, game);
 }
 
 void Player_Base::Render(const Frame& frame) {
@@ -262,8 +243,8 @@ void Player_Base::Render(const Frame& frame) {
 
 void Player_Base::RenderArms(const Frame& frame) {
     Game* game = frame.game;
-    const bool upgrade_panel = game->HasElement(k_Upgrade_Panel_Tag);
-    const bool control_panel = game->HasElement(k_Control_Panel_Tag);
+    const bool upgrade_panel = game->HasElement(k_Tag_Base_Upgrade_Panel);
+    const bool control_panel = game->HasElement(k_Tag_Base_Control_Panel);
     if (!upgrade_panel && !control_panel) {
         return;
     }
@@ -294,7 +275,7 @@ void Player_Base::RenderHints(const Frame& frame) {
     }
 }
 
-void Player_Base::DeliverShipButton(const char* unit_tag, Game* game, Engine* engine) {
+void Player_Base::DeliverShipButton(const char* unit_tag, Engine* engine, Game* game) {
     Unit_Bar* bar = game->unit_bar.Get();
     if (bar == nullptr) {
         return;

@@ -3,15 +3,21 @@
 // as energy cells and repaired by clicks; it carries the upgrades bought for it: a weapon turret,
 // drone and mine launchers and the shipyards that deliver friendly ships as new unit buttons.
 
+#include <array>
 #include <memory>
 #include <vector>
 
 #include "core/object_ref.h"
+#include "core/tags.h"
 #include "core/world_object.h"
 #include "interface/control_panel.h"
 #include "player/unit_protocols.h"
 
 class Generator;
+
+// The ships that let go of every target when the base falls, in list order whatever their tag.
+inline constexpr std::array k_Base_Fall_Ship_Tags = {k_Tag_Fighter,  k_Tag_Cruiser,    k_Tag_Bomber,
+                                                     k_Tag_Absorber, k_Tag_Battleship, k_Tag_Friendly_Ship};
 
 // A launcher of drones or mines: idle until installed, ready when full, releasing after its icon
 // was clicked until the charge is spent, then recharging.
@@ -26,8 +32,6 @@ struct Base_Launcher {
 
 class Player_Base : public World_Object, public Marker_Holder {
 public:
-    static constexpr const char* k_Tag = "<Player_Base>";
-
     Player_Base(float x, float y, int upgrade_slots, Game* game, Engine* engine);
     ~Player_Base() override;
 
@@ -65,7 +69,7 @@ private:
     void UpdateShipyard(const Frame& frame);
     void UpdateLauncher(Base_Launcher* launcher, const char* kind, float spread, const Frame& frame);
     // The ordered ship's button joins the unit bar; without a bar it is lost.
-    void DeliverShipButton(const char* unit_tag, Game* game, Engine* engine);
+    void DeliverShipButton(const char* unit_tag, Engine* engine, Game* game);
     // A drone or mine launched at a random spot around the base.
     void Launch(const char* kind, float spread, const Frame& frame);
     void Die(const Frame& frame);

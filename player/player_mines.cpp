@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/place_point.h"
+#include "core/tags.h"
 #include "engine_toolkit/sprite.h"
 
 using namespace unit_support;
@@ -12,16 +13,6 @@ constexpr float k_Mine_Hit_Points = 10.0f;
 constexpr float k_Death_Delay = 0.1f;
 constexpr float k_Pulse_Period = 3.0f;
 
-const std::vector<const char*> k_Proximity_Contact_Tags = {
-    "<Fighter>",    "<Bomber>",      "<Absorber>",          "<Mine_Carrier>", "<Carrier>",
-    "<Battleship>", "<Enemy_Drone>", "<Enemy_Magnet_Mine>", "<Boss>",         "<Cruiser>"};
-const std::vector<const char*> k_Magnet_Seek_Tags = {"<Fighter>",      "<Bomber>",  "<Absorber>",
-                                                     "<Mine_Carrier>", "<Carrier>", "<Enemy_Turret>",
-                                                     "<Battleship>",   "<Cruiser>"};
-const std::vector<const char*> k_Magnet_Contact_Tags = {
-    "<Fighter>",    "<Bomber>",       "<Absorber>",          "<Mine_Carrier>", "<Carrier>",
-    "<Battleship>", "<Enemy_Turret>", "<Enemy_Magnet_Mine>", "<Cruiser>"};
-
 bool OffScreen(const World_Object& object, const Game& game) {
     return object.x < 0 || object.y < 0 || object.x > static_cast<float>(game.screen_width) ||
            object.y > static_cast<float>(game.screen_height);
@@ -29,7 +20,7 @@ bool OffScreen(const World_Object& object, const Game& game) {
 }  // namespace
 
 Pulsing_Mine::Pulsing_Mine(float x_in, float y_in, Draw_Layer layer, const char* sprite_name, Game* game)
-    : World_Object(Object_Kind::Player_Unit, "<Player_Mine>", layer) {
+    : World_Object(Object_Kind::Player_Unit, k_Tag_Player_Mine, layer) {
     x = x_in;
     y = y_in;
     hit_points = max_hit_points = k_Mine_Hit_Points;
@@ -63,7 +54,8 @@ void Pulsing_Mine::CountDownPulse(float dt, Game* game) {
 }
 
 Player_Mine::Player_Mine(float x_in, float y_in, Game* game, Engine* engine)
-    : Pulsing_Mine(x_in, y_in, 2, "mine_sprite", game), damage(game->stats.player_mine_damage) {
+    : Pulsing_Mine(x_in, y_in, k_World_Layer_Middle_Front, "mine_sprite", game),
+      damage(game->stats.player_mine_damage) {
     (void)engine;
 }
 
@@ -77,7 +69,7 @@ bool Player_Mine::Update(const Frame& frame) {
         CountDownPulse(frame.dt, game);
         // The walk goes on after a hit: every enemy on the mine this frame takes the blast.
         for (const auto& object : game->level->world) {
-            if (!object->IsDead() && HasTag(*object, k_Proximity_Contact_Tags) &&
+            if (!object->IsDead() && IsOneOf(object->tag, k_Player_Mine_Contact_Tags) &&
                 bounding_box.Intersects(&object->bounding_box)) {
                 object->hit_points -= damage;
                 hit_points = 0;
@@ -106,7 +98,7 @@ Homing_Mine::Homing_Mine(float x_in, float y_in, Draw_Layer layer, const Homing_
 void Homing_Mine::FindTarget(Game* game) {
     target = nullptr;
     for (const auto& object : game->level->world) {
-        if (!object->IsDead() && HasTag(*object, *rules.seek_tags) &&
+        if (!object->IsDead() && IsOneOf(object->tag, rules.seek_tags) &&
             static_cast<float>(Distance(x, y, object->x, object->y)) <= rules.seek_radius) {
             target = object.get();
             has_target = true;
@@ -136,7 +128,7 @@ void Homing_Mine::Seek(float dt) {
 
 void Homing_Mine::Strike(Game* game) {
     for (const auto& object : game->level->world) {
-        if (object->IsDead() || !HasTag(*object, *rules.contact_tags) ||
+        if (object->IsDead() || !IsOneOf(object->tag, rules.contact_tags) ||
             !bounding_box.Intersects(&object->bounding_box)) {
             continue;
         }
@@ -189,7 +181,7 @@ bool Homing_Mine::Update(const Frame& frame) {
         if (hit_points == 0) {
             AddExplosion(x, y, false, 0, 0, game, frame.engine);
             if (rules.explosion_sound) {
-                PlaySmallExplosion(this, game, frame.engine);
+                PlaySmallExplosion(this, frame.engine, game);
             }
         }
         return false;
@@ -200,8 +192,8 @@ bool Homing_Mine::Update(const Frame& frame) {
 namespace {
 Homing_Mine_Rules MagnetRules(const Stats_Table& stats) {
     Homing_Mine_Rules rules{};
-    rules.seek_tags = &k_Magnet_Seek_Tags;
-    rules.contact_tags = &k_Magnet_Contact_Tags;
+    rules.seek_tags = k_Magnet_Mine_Seek_Tags;
+    rules.contact_tags = k_Magnet_Mine_Contact_Tags;
     rules.seek_radius = stats.player_magnet_mine_seek_radius;
     rules.lose_distance = stats.player_magnet_mine_lose_distance;
     rules.acceleration = stats.player_magnet_mine_acceleration;
@@ -216,6 +208,7 @@ Homing_Mine_Rules MagnetRules(const Stats_Table& stats) {
 }  // namespace
 
 Player_Magnet_Mine::Player_Magnet_Mine(float x_in, float y_in, Game* game, Engine* engine)
-    : Homing_Mine(x_in, y_in, 2, MagnetRules(game->stats), game->stats.player_magnet_mine_max_speed, game) {
+    : Homing_Mine(x_in, y_in, k_World_Layer_Middle_Front, MagnetRules(game->stats),
+                  game->stats.player_magnet_mine_max_speed, game) {
     (void)engine;
 }

@@ -3,9 +3,11 @@
 // homing mine waits, pulsing, until an enemy comes near, then flies at it. The base's own magnet
 // mine (base_drone.h) is a homing mine with other numbers.
 
-#include <vector>
+#include <array>
+#include <span>
 
 #include "core/object_ref.h"
+#include "core/tags.h"
 #include "core/world_object.h"
 #include "player/unit_support.h"
 
@@ -28,6 +30,11 @@ protected:
     void CountDownPulse(float dt, Game* game);
 };
 
+// What a proximity mine strikes.
+inline constexpr std::array k_Player_Mine_Contact_Tags = {
+    k_Tag_Fighter,    k_Tag_Bomber,      k_Tag_Absorber,          k_Tag_Mine_Carrier, k_Tag_Carrier,
+    k_Tag_Battleship, k_Tag_Enemy_Drone, k_Tag_Enemy_Magnet_Mine, k_Tag_Boss,         k_Tag_Cruiser};
+
 // A proximity mine on a grid cell: every listed enemy touching it loses the mine's damage, and
 // the mine explodes silently and frees its cell.
 class Player_Mine : public Pulsing_Mine {
@@ -41,8 +48,8 @@ public:
 
 // How a homing mine seeks and strikes.
 struct Homing_Mine_Rules {
-    const std::vector<const char*>* seek_tags;     // what it flies at
-    const std::vector<const char*>* contact_tags;  // what it strikes
+    std::span<const char* const> seek_tags;     // what it flies at
+    std::span<const char* const> contact_tags;  // what it strikes
     float seek_radius;
     float lose_distance;
     float acceleration;
@@ -75,6 +82,14 @@ private:
     void Seek(float dt);
     void Strike(Game* game);
 };
+
+// What the magnet mine flies at, and what it destroys when it touches it.
+inline constexpr std::array k_Magnet_Mine_Seek_Tags = {k_Tag_Fighter,      k_Tag_Bomber,  k_Tag_Absorber,
+                                                       k_Tag_Mine_Carrier, k_Tag_Carrier, k_Tag_Enemy_Turret,
+                                                       k_Tag_Battleship,   k_Tag_Cruiser};
+inline constexpr std::array k_Magnet_Mine_Contact_Tags = {
+    k_Tag_Fighter,    k_Tag_Bomber,       k_Tag_Absorber,          k_Tag_Mine_Carrier, k_Tag_Carrier,
+    k_Tag_Battleship, k_Tag_Enemy_Turret, k_Tag_Enemy_Magnet_Mine, k_Tag_Cruiser};
 
 // The homing mine of the magnet-mine bonus and of reflected enemy mines: every listed enemy it
 // touches is destroyed outright; bosses and drones are neither sought nor hit.

@@ -5,6 +5,7 @@
 
 #include "core/game.h"
 #include "core/level.h"
+#include "core/tags.h"
 #include "engine_toolkit/sprite.h"
 #include "player/cells_bar.h"
 #include "weapons_effects/particle_effects.h"
@@ -25,8 +26,6 @@ constexpr float k_Arm_Angle = 1.57f;
 constexpr float k_Hint_Scale = 0.7f;
 constexpr uint32_t k_White = 0xFFFFFFFFu;
 constexpr uint32_t k_Disabled_Grey = 0xFF969696u;
-constexpr const char* k_Control_Panel_Tag = "<Turret_Control_Panel>";
-constexpr const char* k_Upgrade_Panel_Tag = "<Turret_Upgrade_Panel>";
 constexpr int k_Heal_Hint_Level = 1;
 
 void Draw(Sprite* sprite, float x, float y, float angle, uint32_t color) {
@@ -39,7 +38,7 @@ void Draw(Sprite* sprite, float x, float y, float angle, uint32_t color) {
 }  // namespace
 
 Player_Turret::Player_Turret(float at_x, float at_y, Game* game, Engine* engine)
-    : World_Object(Object_Kind::Player_Unit, k_Tag, 3), arms(engine) {
+    : World_Object(Object_Kind::Player_Unit, k_Tag_Player_Turret, k_World_Layer_Middle_Back), arms(engine) {
     x = at_x;
     y = at_y;
     hit_points = 10;
@@ -63,7 +62,7 @@ Player_Turret::Player_Turret(float at_x, float at_y, Game* game, Engine* engine)
     weapon_2 = std::make_unique<Turret_Weapon>("<Player_Laser>", this, game);
     laser_shot_speed = weapon_1->speed;
     cells_bar = static_cast<Cells_Bar*>(
-        game->AddElement(std::make_unique<Cells_Bar>(0.0f, 0.0f, "<Game>", engine, game, this)));
+        game->AddElement(std::make_unique<Cells_Bar>(0.0f, 0.0f, k_Tag_Game, engine, game, this)));
 }
 
 Player_Turret::~Player_Turret() = default;
@@ -88,7 +87,7 @@ bool Player_Turret::Update(const Frame& frame) {
                 }
             } else {
                 if (IsMouseOver(engine)) {
-                    ControlPanelClick(this, upgrades.size(), k_Control_Panel_Tag, frame);
+                    ControlPanelClick(this, upgrades.size(), k_Tag_Turret_Control_Panel, frame);
                     RepairClick(this, frame);
                 }
                 weapon_1->Update(frame.dt, engine, game);
@@ -264,15 +263,15 @@ void Player_Turret::RenderGuns(uint32_t color) {
 
 void Player_Turret::RenderArms(const Frame& frame) {
     const Game* game = frame.game;
-    if (!game->HasElement(k_Upgrade_Panel_Tag) && !game->HasElement(k_Control_Panel_Tag)) {
+    if (!game->HasElement(k_Tag_Turret_Upgrade_Panel) && !game->HasElement(k_Tag_Turret_Control_Panel)) {
         return;
     }
     arms.Advance(frame.dt, frame.engine);
-    if (PanelBelongsTo(this, k_Upgrade_Panel_Tag, game)) {
+    if (PanelBelongsTo(this, k_Tag_Turret_Upgrade_Panel, game)) {
         DrawArm(arm_sprite_, x, y, -k_Arm_Angle, k_Arm_Length, arms, 55, 255, 255);
         DrawArm(arm_sprite_, x, y, k_Arm_Angle, k_Arm_Length, arms, 55, 255, 255);
     }
-    if (PanelBelongsTo(this, k_Control_Panel_Tag, game)) {
+    if (PanelBelongsTo(this, k_Tag_Turret_Control_Panel, game)) {
         DrawArm(arm_sprite_, x, y, -k_Arm_Angle, k_Arm_Length, arms, 55, 255, 255);
     }
 }

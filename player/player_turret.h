@@ -15,7 +15,6 @@ class Turret_Weapon;
 
 class Player_Turret : public World_Object, public Marker_Holder {
 public:
-    static constexpr const char* k_Tag = "<Player_Turret>";
     static constexpr float k_Muzzle_Ahead = 35.0f;
 
     Player_Turret(float x, float y, Game* game, Engine* engine);

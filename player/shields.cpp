@@ -4,6 +4,7 @@
 
 #include "core/game.h"
 #include "core/level.h"
+#include "core/tags.h"
 #include "engine_toolkit/animation.h"
 #include "weapons_effects/rings.h"
 
@@ -20,14 +21,14 @@ constexpr float k_Hit_Points = 1000.0f;
 constexpr Animation_Mode k_Forward_Loop = k_Animation_Loop;
 constexpr Animation_Mode k_Backward_Loop = k_Animation_Loop | k_Animation_Reverse;
 
-constexpr Shield_Bubble::Look k_Shield_Look = {Shield::k_Tag, "base_shield_ani_texture", 2, 1.0f, 2};
-constexpr Shield_Bubble::Look k_Reflect_Look = {Reflect_Shield::k_Tag, "base_reflect_shield_ani_texture", 1,
+constexpr Shield_Bubble::Look k_Shield_Look = {k_Tag_Shield, "base_shield_ani_texture", 2, 1.0f, 2};
+constexpr Shield_Bubble::Look k_Reflect_Look = {k_Tag_Reflect_Shield, "base_reflect_shield_ani_texture", 1,
                                                 0.6f, 3};
 
 }  // namespace
 
 Shield_Bubble::Shield_Bubble(const Look& look, float at_x, float at_y, Game* game, Engine*)
-    : World_Object(Object_Kind::Other, look.tag, 1), look_(look) {
+    : World_Object(Object_Kind::Other, look.tag, k_World_Layer_Front), look_(look) {
     x = at_x;
     y = at_y;
     hit_points = k_Hit_Points;
@@ -68,7 +69,7 @@ bool Shield_Bubble::Update(const Frame& frame) {
             pulse_countdown = k_Pulse_Interval;
             for (int i = 0; i < look_.rings; ++i) {
                 frame.game->AddElement(
-                    std::make_unique<Pulse_Effect>(x, y, 0, 255, 255, "<Click_Effect>", frame.game));
+                    std::make_unique<Pulse_Effect>(x, y, 0, 255, 255, k_Tag_Click_Effect, frame.game));
             }
         }
         life -= dt;

@@ -38,12 +38,10 @@ private:
 
 class Shield : public Shield_Bubble {
 public:
-    static constexpr const char* k_Tag = "<Shield>";
     Shield(float x, float y, Game* game, Engine* engine);
 };
 
 class Reflect_Shield : public Shield_Bubble {
 public:
-    static constexpr const char* k_Tag = "<Reflect_Shield>";
     Reflect_Shield(float x, float y, Game* game, Engine* engine);
 };

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/tags.h"
 #include "player/unit_support.h"
 #include "weapons_effects/explosion.h"
 #include "weapons_effects/particle_effects.h"
@@ -17,7 +18,7 @@ void AddExplosion(float x, float y, bool flash, float size_start, float life_max
 }
 
 void AddRedPulse(float x, float y, Game* game) {
-    game->AddElement(std::make_unique<Pulse_Effect>(x, y, 255, 0, 0, "<Click_Effect>", game));
+    game->AddElement(std::make_unique<Pulse_Effect>(x, y, 255, 0, 0, k_Tag_Click_Effect, game));
 }
 
 void AddSmoke(World_Object* host, float a, float b, float size, Game* game) {
@@ -31,7 +32,7 @@ void PutOutSmokeOf(const World_Object* host, Game* game) {
         return;
     }
     for (const auto& object : game->level->world) {
-        if (object->tag != "<Smoke>") {
+        if (object->tag != k_Tag_Smoke) {
             continue;
         }
         if (auto* smoke = dynamic_cast<Smoke*>(object.get()); smoke != nullptr && smoke->host.Is(host)) {

@@ -4,6 +4,7 @@
 
 #include "core/game.h"
 #include "core/level.h"
+#include "core/tags.h"
 #include "core/window.h"
 #include "core/world_object.h"
 #include "engine_toolkit/bitmap_font.h"
@@ -23,8 +24,6 @@ constexpr float k_Full_Alpha = 255.0f;
 constexpr float k_Arm_Strip_Width = 15.0f;
 constexpr uint32_t k_Upgrade_Hint_Color = 0x9BFFFFFFu;
 constexpr const char* k_Upgrade_Hint = "left click\nto upgrAde";
-constexpr const char* k_Upgrade_Panel_Tags[] = {"<Base_Upgrade_Panel>", "<Generator_Upgrade_Panel>",
-                                                "<Turret_Upgrade_Panel>"};
 
 uint32_t AlphaByte(float alpha) {
     return static_cast<uint32_t>(std::clamp(alpha, 0.0f, k_Full_Alpha));
@@ -64,9 +63,9 @@ bool AnyUpgradePanel(const Game* game) {
 
 }  // namespace
 
-const Upgrade_Panel_Row k_Base_Panel_Row = {"<Base_Upgrade_Panel>", 0.8f, 145.0f, 0.7f, false};
-const Upgrade_Panel_Row k_Generator_Panel_Row = {"<Generator_Upgrade_Panel>", 1.0f, 85.0f, 0.55f, true};
-const Upgrade_Panel_Row k_Turret_Panel_Row = {"<Turret_Upgrade_Panel>", 1.0f, 85.0f, 0.55f, true};
+const Upgrade_Panel_Row k_Base_Panel_Row = {k_Tag_Base_Upgrade_Panel, 0.8f, 145.0f, 0.7f, false};
+const Upgrade_Panel_Row k_Generator_Panel_Row = {k_Tag_Generator_Upgrade_Panel, 1.0f, 85.0f, 0.55f, true};
+const Upgrade_Panel_Row k_Turret_Panel_Row = {k_Tag_Turret_Upgrade_Panel, 1.0f, 85.0f, 0.55f, true};
 
 std::vector<Placed_Marker*> PlacedMarkers(const std::vector<Installed_Upgrade>& upgrades) {
     std::vector<Placed_Marker*> markers;
@@ -100,7 +99,7 @@ void RepairClick(World_Object* unit, const Frame& frame) {
         stats.energy_cells <= 1) {
         return;
     }
-    if (Energy_Cell* last = unit->last_cell; last != nullptr && last->energy < stats.full_cell_charge) {
+    if (Energy_Cell* last = unit->last_cell.Get(); last != nullptr && last->energy < stats.full_cell_charge) {
         last->energy = stats.full_cell_charge;
         --stats.energy_cells;
         return;
@@ -110,10 +109,7 @@ void RepairClick(World_Object* unit, const Frame& frame) {
     }
     unit->hit_points += 1.0f;
     --stats.energy_cells;
-    HCHANNEL& channel = game->channels[k_Channel_Energize];
-    if (game->settings.sound_on && !engine->Channel_IsPlaying(channel)) {
-        channel = engine->Effect_PlayEx(game->sounds.unit_energize, game->settings.sound_volume);
-    }
+    game->audio.PlayOnIdle(engine, game->sounds.unit_energize, game->channels[k_Channel_Energize]);
 }
 
 void UpdateFadeIn(World_Object* unit, float dt) {
@@ -148,11 +144,7 @@ void ExplodeSmallUnit(World_Object* unit, float particle_size_start, float parti
     Engine* engine = frame.engine;
     game->level->AddObject(std::make_unique<Explosion>(unit->x, unit->y, true, particle_size_start,
                                                        particle_life_max, game, engine));
-    if (game->settings.sound_on) {
-        const int pick = std::clamp(engine->Random_Int(1, 11), 1, 11);
-        unit->channel =
-            engine->Effect_PlayEx(game->sounds.small_explosion[pick - 1], game->settings.sound_volume);
-    }
+    game->audio.PlayOneOf(engine, game->sounds.small_explosion, &unit->channel);
     game->level->DropTargetsOn(unit, engine, game);
 }
 

@@ -7,24 +7,6 @@
 
 namespace unit_support {
 
-bool HasTag(const World_Object& object, std::initializer_list<const char*> tags) {
-    for (const char* tag : tags) {
-        if (object.tag == tag) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool HasTag(const World_Object& object, const std::vector<const char*>& tags) {
-    for (const char* tag : tags) {
-        if (object.tag == tag) {
-            return true;
-        }
-    }
-    return false;
-}
-
 Sprite* LevelSprite(const Game* game, const std::string& name) {
     if (game == nullptr || game->level == nullptr) {
         return nullptr;
@@ -45,23 +27,12 @@ void Draw(Sprite* sprite, uint32_t colour, float x, float y, float rotation, flo
     sprite->RenderTransformed(x, y, rotation, scale, scale);
 }
 
-void PlayOneOf(const HEFFECT* family, int count, int volume_drop, World_Object* object, Game* game,
-               Engine* engine) {
-    if (!game->settings.sound_on || count < 1) {
-        return;
-    }
-    int pick = engine->Random_Int(1, count);
-    pick = pick < 1 ? 1 : (pick > count ? count : pick);
-    const int volume = game->settings.sound_volume - volume_drop;
-    object->channel = engine->Effect_PlayEx(family[pick - 1], volume < 0 ? 0 : volume);
+void PlaySmallExplosion(World_Object* object, Engine* engine, Game* game, int volume_drop) {
+    game->audio.PlayOneOf(engine, game->sounds.small_explosion, &object->channel, volume_drop);
 }
 
-void PlaySmallExplosion(World_Object* object, Game* game, Engine* engine, int volume_drop) {
-    PlayOneOf(game->sounds.small_explosion, 11, volume_drop, object, game, engine);
-}
-
-void PlayMediumExplosion(World_Object* object, Game* game, Engine* engine) {
-    PlayOneOf(game->sounds.medium_explosion, 6, 0, object, game, engine);
+void PlayMediumExplosion(World_Object* object, Engine* engine, Game* game) {
+    game->audio.PlayOneOf(engine, game->sounds.medium_explosion, &object->channel);
 }
 
 void MountPoint(float x, float y, float angle, float a, float b, float* out_x, float* out_y) {

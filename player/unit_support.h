@@ -1,15 +1,16 @@
 #pragma once
-// Small steps the player's units share: finding objects by tag, the random pick of the k-th
+// Small steps the player's units share: what the hunters aim at, the random pick of the k-th
 // candidate in list order, the aim window, sprites of the level and the explosion sounds.
 
+#include <array>
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/game.h"
 #include "core/level.h"
+#include "core/tags.h"
 #include "core/world_object.h"
 #include "engine_toolkit/particle_system.h"
 
@@ -20,8 +21,10 @@ namespace unit_support {
 constexpr float k_Pi = 3.14159265f;
 constexpr float k_Half_Pi = k_Pi / 2.0f;
 
-bool HasTag(const World_Object& object, std::initializer_list<const char*> tags);
-bool HasTag(const World_Object& object, const std::vector<const char*>& tags);
+// What the base's drones and the extra turrets aim at: every enemy but the enemy turrets.
+inline constexpr std::array k_Unit_Target_Tags = {
+    k_Tag_Fighter,    k_Tag_Bomber,      k_Tag_Absorber, k_Tag_Mine_Carrier,      k_Tag_Carrier,
+    k_Tag_Battleship, k_Tag_Enemy_Drone, k_Tag_Boss,     k_Tag_Enemy_Magnet_Mine, k_Tag_Cruiser};
 
 // Draws k = Random_Int(1, n) and returns the k-th candidate, or null with no draw when there are
 // none.
@@ -72,12 +75,9 @@ uint32_t WhiteWithAlpha(float alpha);
 // Draws when there is a sprite to draw.
 void Draw(Sprite* sprite, uint32_t colour, float x, float y, float rotation, float scale);
 
-// When sound is on, Random_Int(1, count) picks one of the family, played at the sound volume less
-// volume_drop (not below 0) on the object's channel.
-void PlayOneOf(const HEFFECT* family, int count, int volume_drop, World_Object* object, Game* game,
-               Engine* engine);
-void PlaySmallExplosion(World_Object* object, Game* game, Engine* engine, int volume_drop = 0);
-void PlayMediumExplosion(World_Object* object, Game* game, Engine* engine);
+// One of the explosion family on the object's channel, at the sound volume less volume_drop.
+void PlaySmallExplosion(World_Object* object, Engine* engine, Game* game, int volume_drop = 0);
+void PlayMediumExplosion(World_Object* object, Engine* engine, Game* game);
 
 // Where the mount (a, b) of an object at (x, y) turned by the angle lies: b pixels to the right
 // and a pixels up at angle 0.

@@ -1,6 +1,7 @@
 #include "player/wall.h"
 
 #include "core/place_point.h"
+#include "core/tags.h"
 #include "engine_toolkit/sprite.h"
 #include "player/unit_support.h"
 
@@ -14,7 +15,8 @@ constexpr float k_Fade_In_Rate = 1000.0f;
 }  // namespace
 
 Wall::Wall(float x_in, float y_in, const std::string& kind, Game* game, Engine* engine)
-    : World_Object(Object_Kind::Player_Unit, "<Wall>", 4), wall_kind(kind.substr(0, k_Kind_Length)) {
+    : World_Object(Object_Kind::Player_Unit, k_Tag_Wall, k_World_Layer_Back),
+      wall_kind(kind.substr(0, k_Kind_Length)) {
     (void)engine;
     x = x_in;
     y = y_in;
@@ -34,7 +36,7 @@ bool Wall::Update(const Frame& frame) {
     }
     if (DeathDelayRunsOut(*this, frame.dt)) {
         AddExplosion(x, y, true, 0, 0, frame.game, frame.engine);
-        PlaySmallExplosion(this, frame.game, frame.engine);
+        PlaySmallExplosion(this, frame.engine, frame.game);
         ReleasePlacePoint(this);
         return false;
     }
@@ -66,5 +68,5 @@ void Wall::OnHpBelow50(Engine* engine, Game* game) {
 void Wall::ShowDamage(float offset_x, float offset_y, const char* sprite_name, Engine* engine, Game* game) {
     AddExplosion(x + offset_x, y + offset_y, false, 1.0f, 0, game, engine);
     sprites[0] = LevelSprite(game, sprite_name);
-    PlaySmallExplosion(this, game, engine);
+    PlaySmallExplosion(this, engine, game);
 }

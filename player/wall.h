@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/tags.h"
 #include "core/world_object.h"
 
 class Wall : public World_Object {
@@ -20,7 +21,7 @@ public:
     std::string wall_kind;
 
 private:
-    bool IsKindB() const { return wall_kind == "<Wall_B>"; }
+    bool IsKindB() const { return wall_kind == k_Tag_Wall_B; }
     // One damage stage: a blast at the offset, the new look and a crack of sound.
     void ShowDamage(float offset_x, float offset_y, const char* sprite_name, Engine* engine, Game* game);
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/game.h"
+#include "core/tags.h"
 #include "engine_toolkit/sprite.h"
 #include "weapons_effects/hit_protocol.h"
 
@@ -26,7 +27,7 @@ uint32_t WithAlpha(uint32_t rgb, float alpha) {
 
 Beam::Beam(const Style& style, float x_in, float y_in, float angle_in, float life_in, World_Object* owner_in,
            Engine* engine, Game* game)
-    : World_Object(Object_Kind::Shot, shot_tags::k_Laser, k_World_Layer_Front),
+    : World_Object(Object_Kind::Shot, k_Tag_Laser, k_World_Layer_Front),
       owner(owner_in),
       life(life_in),
       style_(style) {
@@ -39,7 +40,7 @@ Beam::Beam(const Style& style, float x_in, float y_in, float angle_in, float lif
     sprites[1] = body;
     sprites[2] = LevelSprite(game, "beam_flash_sprite");
     // Every beam sounds, whatever the sound switch, without waiting for the last one.
-    channel = engine->Effect_PlayEx(game->sounds.beam, game->settings.sound_volume);
+    game->audio.PlayAlways(engine, game->sounds.beam, &channel);
 }
 
 void Beam::Pulse(float* value, bool* rising, float step, float low, float high) {
@@ -131,7 +132,7 @@ void Laser_Beam::Act(World_Object& object, World_Object& owner_now, const Frame&
         return;
     }
     const std::string& owner_tag = owner_now.tag;
-    if (owner_tag == shot_tags::k_Base_Turret && object.tag == shot_tags::k_Bonus) {
+    if (owner_tag == k_Tag_Base_Turret && object.tag == k_Tag_Bonus) {
         return;
     }
     if (IsPlayerShotTarget(object.tag, owner_tag, true)) {
@@ -149,8 +150,7 @@ Jammer_Beam::Jammer_Beam(float x_in, float y_in, float angle_in, World_Object* o
     : Beam(k_Jammer_Style, x_in, y_in, angle_in, k_Jammer_Life, owner_in, engine, game) {}
 
 void Jammer_Beam::Act(World_Object& object, World_Object& /*owner_now*/, const Frame& frame) {
-    if (IsPlayerPassOver(object.tag) || object.tag == shot_tags::k_Asteroid ||
-        object.tag == shot_tags::k_Bonus) {
+    if (IsPlayerPassOver(object.tag) || object.tag == k_Tag_Asteroid || object.tag == k_Tag_Bonus) {
         return;
     }
     if (IsJammableTag(object.tag) && !object.disabled) {

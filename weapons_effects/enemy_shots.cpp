@@ -1,9 +1,7 @@
 #include "weapons_effects/enemy_shots.h"
 
-#include <algorithm>
-#include <initializer_list>
-
 #include "core/game.h"
+#include "core/tags.h"
 #include "enemies/enemy_missile.h"
 #include "player/player_turret.h"
 #include "weapons_effects/player_shots.h"
@@ -15,30 +13,15 @@ constexpr float k_Bolt_Far_Margin = 500.0f;
 constexpr float k_Emp_Far_Margin = 200.0f;
 constexpr float k_Emp_Linger = 2.0f;
 
-// The EMP ball flies over the enemy side, bonuses and every player unit but the turrets and the
-// objects that block it.
-bool IsEmpPassOver(const std::string& tag) {
-    for (const char* listed :
-         {"<Fighter>", "<Bomber>", "<Cruiser>", "<Absorber>", "<Carrier>", "<Mine_Carrier>", "<Battleship>",
-          "<Enemy_Magnet_Mine>", "<Enemy_Drone>", "<Bonus>", "<Player_Base>", "<Generator>", "<Boss>",
-          "<Extra_Turret>", "<Enemy_Turret>", "<Enemy_Missile>", "<Friendly_Ship>", "<Player_Mine>",
-          "<Laser>"}) {
-        if (tag == listed) {
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 // ---- Red_Laser ----
 
 Red_Laser::Red_Laser(float x_in, float y_in, float damage_in, float speed_in, float angle_in,
                      World_Object* owner_in, Engine* engine, Game* game)
-    : Projectile(shot_tags::k_Laser, k_World_Layer_Front, x_in, y_in, damage_in, speed_in, angle_in, owner_in,
+    : Projectile(k_Tag_Laser, k_World_Layer_Front, x_in, y_in, damage_in, speed_in, angle_in, owner_in,
                  "laser_red_sprite", game) {
-    PlayOnIdleChannel(game->sounds.laser, k_Channel_Enemy_Laser, false, engine, game);
+    game->audio.PlayOnIdle(engine, game->sounds.laser, game->channels[k_Channel_Enemy_Laser]);
 }
 
 bool Red_Laser::Update(const Frame& frame) {
@@ -55,7 +38,7 @@ bool Red_Laser::RunHits(const Frame& frame) {
     if (stop == nullptr) {
         return false;
     }
-    if (stop->tag == shot_tags::k_Reflect_Shield) {
+    if (stop->tag == k_Tag_Reflect_Shield) {
         World_Object* base = Enemy_Missile::FindPlayerBase(frame.engine, frame.game);
         frame.game->level->AddObject(
             std::make_unique<Green_Laser>(x, y, 1.0f, -speed, heading, base, frame.engine, frame.game));
@@ -74,7 +57,7 @@ void Red_Laser::Render(const Frame&) {
 
 Emp_Ball::Emp_Ball(float x_in, float y_in, float damage_in, float speed_in, float angle_in,
                    World_Object* owner_in, Engine* /*engine*/, Game* game)
-    : Projectile(shot_tags::k_Laser, k_World_Layer_Front, x_in, y_in, damage_in, speed_in, angle_in, owner_in,
+    : Projectile(k_Tag_Laser, k_World_Layer_Front, x_in, y_in, damage_in, speed_in, angle_in, owner_in,
                  "emp_ball_sprite", game),
       glow(MakeParticleSystem(game, "parts7.px", LevelSprite(game, "particle_sprite"))) {
     death_delay = k_Emp_Linger;
@@ -109,15 +92,12 @@ void Emp_Ball::RunHits(const Frame& frame) {
     Engine* engine = frame.engine;
     // The whole walk runs: one ball can disable several turrets at once.
     ForEachOverlapping(game, bounding_box, [&](World_Object& object) {
-        if (IsEmpPassOver(object.tag)) {
+        if (IsOneOf(object.tag, k_Emp_Pass_Over_Tags)) {
             return true;
         }
-        if (object.tag == shot_tags::k_Player_Turret) {
+        if (object.tag == k_Tag_Player_Turret) {
             AddEmpFlash(x, y, game);
-            if (game->settings.sound_on) {
-                const int k = std::clamp(engine->Random_Int(1, 3), 1, 3);
-                engine->Effect_PlayEx(game->sounds.emp_hit[k - 1], game->settings.sound_volume);
-            }
+            game->audio.PlayOneOf(engine, game->sounds.emp_hit);
             AddJammedMessage(object.x, object.y, game);
             if (auto* turret = dynamic_cast<Player_Turret*>(&object)) {
                 turret->Disable(engine, game);

@@ -10,7 +10,6 @@
 class Bitmap_Font;
 class Game;
 
-constexpr const char* k_Score_Text_Tag = "<Score_Text>";
 // Longer texts are cut to this many characters.
 constexpr size_t k_Float_Message_Length = 99;
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/game.h"
+#include "core/tags.h"
 #include "engine_toolkit/sprite.h"
 #include "weapons_effects/shot_effects.h"
 
@@ -14,8 +15,8 @@ constexpr float k_Trail_Fade_Rate = 350.0f;
 
 Gauss_Bullet::Gauss_Bullet(float x_in, float y_in, float damage_in, float speed_in, float angle_in,
                            World_Object* owner_in, Engine* engine, Game* game)
-    : Projectile(shot_tags::k_Laser, 2, x_in, y_in, damage_in, speed_in, angle_in, owner_in,
-                 "gauss_bullet_sprite", game),
+    : Projectile(k_Tag_Laser, 2, x_in, y_in, damage_in, speed_in, angle_in, owner_in, "gauss_bullet_sprite",
+                 game),
       trail(MakeParticleSystem(game, "parts10.px", LevelSprite(game, "particle3_sprite"))) {
     death_delay = k_Gauss_Linger;
     if (owner_in != nullptr) {
@@ -25,7 +26,7 @@ Gauss_Bullet::Gauss_Bullet(float x_in, float y_in, float damage_in, float speed_
     trail->MoveTo(x, y, false);
     trail->Fire();
     // The gauss gun sounds whether or not sound is on.
-    PlayOnIdleChannel(game->sounds.gauss_gun_fire, k_Channel_Player_Fire, true, engine, game);
+    game->audio.PlayAlwaysOnIdle(engine, game->sounds.gauss_gun_fire, game->channels[k_Channel_Player_Fire]);
 }
 
 void Gauss_Bullet::SteerTrail() {
@@ -62,10 +63,10 @@ bool Gauss_Bullet::Update(const Frame& frame) {
 void Gauss_Bullet::RunHits(const Frame& frame) {
     ForEachOverlapping(frame.game, bounding_box, [&](World_Object& object) {
         // Gauss bullets fly through asteroids.
-        if (IsPlayerPassOver(object.tag) || object.tag == shot_tags::k_Asteroid) {
+        if (IsPlayerPassOver(object.tag) || object.tag == k_Tag_Asteroid) {
             return true;
         }
-        if (owner_tag == shot_tags::k_Base_Turret && object.tag == shot_tags::k_Bonus) {
+        if (owner_tag == k_Tag_Base_Turret && object.tag == k_Tag_Bonus) {
             return true;
         }
         if (IsPlayerShotTarget(object.tag, owner_tag, false)) {

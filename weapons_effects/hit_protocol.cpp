@@ -6,6 +6,7 @@
 
 #include "core/game.h"
 #include "core/level.h"
+#include "core/tags.h"
 #include "engine_toolkit/sprite.h"
 #include "interface/energy_cell.h"
 #include "player/player_base.h"
@@ -14,66 +15,41 @@ namespace {
 
 constexpr size_t k_Tag_Width = 52;
 
-bool OneOf(const std::string& tag, std::initializer_list<const char*> tags) {
-    return std::any_of(tags.begin(), tags.end(), [&tag](const char* listed) { return tag == listed; });
-}
-
-// The hit sounds of one family: the channel must be idle and sound on before a number is drawn.
-void PlayFamily(const HEFFECT (&family)[4], int channel_slot, Engine* engine, Game* game) {
-    if (!game->settings.sound_on || engine->Channel_IsPlaying(game->channels[channel_slot])) {
-        return;
-    }
-    const int k = std::clamp(engine->Random_Int(1, 4), 1, 4);
-    game->channels[channel_slot] = engine->Effect_PlayEx(family[k - 1], game->settings.sound_volume);
-}
-
 }  // namespace
 
 bool IsPlayerPassOver(const std::string& tag) {
-    return OneOf(tag,
-                 {"<Player_Base>", "<Player_Turret>", "<Extra_Turret>", "<Shield>", "<Reflect_Shield>",
-                  "<Generator>", "<Base_Drone>", "<Friendly_Ship>", "<Laser>", "<Wall>", "<Player_Mine>"});
+    return IsOneOf(tag, k_Player_Pass_Over_Tags);
 }
 
 bool IsEnemyTag(const std::string& tag) {
-    return OneOf(tag, {"<Fighter>", "<Bomber>", "<Cruiser>", "<Absorber>", "<Mine_Carrier>", "<Carrier>",
-                       "<Battleship>", "<Enemy_Drone>", "<Boss>", "<Enemy_Missile>", "<Enemy_Turret>",
-                       "<Enemy_Magnet_Mine>"});
+    return IsOneOf(tag, k_Enemy_Tags);
 }
 
 bool IsUncountedOwner(const std::string& tag) {
-    return OneOf(tag,
-                 {"<Fighter>", "<Bomber>", "<Cruiser>", "<Battleship>", "<Friendly_Ship>", "<Extra_Turret>"});
+    return IsOneOf(tag, k_Uncounted_Owner_Tags);
 }
 
 bool IsPlayerShotTarget(const std::string& tag, const std::string& owner_tag, bool asteroids_listed) {
-    if (IsEnemyTag(tag)) {
-        return true;
+    if (owner_tag == k_Tag_Base_Turret) {
+        return IsOneOf(tag, k_Base_Turret_Target_Tags);
     }
-    if (owner_tag == shot_tags::k_Base_Turret) {
-        return tag == shot_tags::k_Asteroid;
-    }
-    return tag == shot_tags::k_Bonus || tag == shot_tags::k_Unlock_Bonus ||
-           (asteroids_listed && tag == shot_tags::k_Asteroid);
+    return IsOneOf(tag, k_Main_Target_Tags) || (asteroids_listed && tag == k_Tag_Asteroid);
 }
 
 bool IsEnemyPassOver(const std::string& tag) {
-    return OneOf(tag, {"<Fighter>", "<Bomber>", "<Cruiser>", "<Absorber>", "<Carrier>", "<Mine_Carrier>",
-                       "<Battleship>", "<Enemy_Magnet_Mine>", "<Enemy_Drone>", "<Bonus>", "<Boss>",
-                       "<Enemy_Turret>", "<Laser>", "<Enemy_Missile>", "<Player_Mine>", "<Extra_Turret>"});
+    return IsOneOf(tag, k_Enemy_Pass_Over_Tags);
 }
 
 bool IsJammableTag(const std::string& tag) {
-    return OneOf(tag, {"<Fighter>", "<Bomber>", "<Cruiser>", "<Absorber>", "<Mine_Carrier>", "<Carrier>",
-                       "<Battleship>", "<Enemy_Drone>"});
+    return IsOneOf(tag, k_Jammable_Tags);
 }
 
 bool HoldsEnergyCells(const std::string& tag) {
-    return OneOf(tag, {"<Player_Base>", "<Player_Turret>", "<Generator>"});
+    return IsOneOf(tag, k_Own_Unit_Tags);
 }
 
 bool TakesEnemyDamage(const std::string& tag) {
-    return OneOf(tag, {"<Friendly_Ship>", "<Wall>", "<Asteroid>", "<Base_Drone>"});
+    return IsOneOf(tag, k_Hit_Point_Damage_Tags);
 }
 
 std::string CopyOwnerTag(const World_Object* owner) {
@@ -93,18 +69,11 @@ void CallDamageStages(World_Object& object, Engine* engine, Game* game) {
 }
 
 void PlayPlayerHitSound(Engine* engine, Game* game) {
-    PlayFamily(game->sounds.hit, k_Channel_Player_Hit, engine, game);
+    game->audio.PlayOneOfOnIdle(engine, game->sounds.hit, game->channels[k_Channel_Player_Hit]);
 }
 
 void PlayEnemyHitSound(Engine* engine, Game* game) {
-    PlayFamily(game->sounds.enemy_hit, k_Channel_Enemy_Hit, engine, game);
-}
-
-void PlayOnIdleChannel(HEFFECT effect, int channel_slot, bool always, Engine* engine, Game* game) {
-    if ((!always && !game->settings.sound_on) || engine->Channel_IsPlaying(game->channels[channel_slot])) {
-        return;
-    }
-    game->channels[channel_slot] = engine->Effect_PlayEx(effect, game->settings.sound_volume);
+    game->audio.PlayOneOfOnIdle(engine, game->sounds.enemy_hit, game->channels[k_Channel_Enemy_Hit]);
 }
 
 Projectile::Projectile(std::string projectile_tag, Draw_Layer layer, float x_in, float y_in, float damage_in,
@@ -149,7 +118,7 @@ void Projectile::DrawSprite(float rotation, float scale) const {
 
 void ApplyEnemyShotDamage(World_Object& object, float damage, Game* game) {
     if (HoldsEnergyCells(object.tag)) {
-        if (object.tag != shot_tags::k_Player_Base || !BaseShieldUp(object)) {
+        if (object.tag != k_Tag_Player_Base || !BaseShieldUp(object)) {
             DrainLastCell(object, damage, game);
         }
     } else if (TakesEnemyDamage(object.tag)) {
@@ -158,7 +127,7 @@ void ApplyEnemyShotDamage(World_Object& object, float damage, Game* game) {
 }
 
 void DrainLastCell(World_Object& unit, float damage, Game* game) {
-    Energy_Cell* cell = unit.last_cell;
+    Energy_Cell* cell = unit.last_cell.Get();
     // The bar clears the reference when it runs out of cells; a unit may also have none yet.
     if (cell == nullptr || cell->disappearing || (game->level != nullptr && game->level->won)) {
         return;

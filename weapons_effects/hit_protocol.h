@@ -3,50 +3,63 @@
 // base every projectile is built on, the walk over the world that finds what a shot overlaps, the
 // damage stages and the hit sounds. The shots differ only in the rules they apply to what they meet.
 
+#include <array>
 #include <cstddef>
-#include <initializer_list>
 #include <string>
 
 #include "core/frame.h"
 #include "core/game.h"
 #include "core/level.h"
 #include "core/object_ref.h"
+#include "core/tags.h"
 #include "core/world_object.h"
 #include "weapons_effects/particle_effects.h"  // LevelSprite
 
 class Sprite;
 
-// Tags compared as whole, case-sensitive texts.
-namespace shot_tags {
-constexpr const char* k_Laser = "<Laser>";
-constexpr const char* k_Asteroid = "<Asteroid>";
-constexpr const char* k_Bonus = "<Bonus>";
-constexpr const char* k_Unlock_Bonus = "<Unlock_Bonus>";
-constexpr const char* k_Base_Turret = "<Base_Turret>";
-constexpr const char* k_Friendly_Ship = "<Friendly_Ship>";
-constexpr const char* k_Player_Base = "<Player_Base>";
-constexpr const char* k_Player_Turret = "<Player_Turret>";
-constexpr const char* k_Generator = "<Generator>";
-constexpr const char* k_Reflect_Shield = "<Reflect_Shield>";
-constexpr const char* k_Enemy_Missile = "<Enemy_Missile>";
-}  // namespace shot_tags
-
+// The tag lists of the hit protocols, in the design's orders.
 // The player's shots fly over these: the player's own side and every other shot.
-bool IsPlayerPassOver(const std::string& tag);
+inline constexpr std::array k_Player_Pass_Over_Tags = {
+    k_Tag_Player_Base,    k_Tag_Player_Turret, k_Tag_Extra_Turret, k_Tag_Shield,
+    k_Tag_Reflect_Shield, k_Tag_Generator,     k_Tag_Base_Drone,   k_Tag_Friendly_Ship,
+    k_Tag_Laser,          k_Tag_Wall,          k_Tag_Player_Mine};
 // What the player's shots are for.
-bool IsEnemyTag(const std::string& tag);
+inline constexpr std::array k_Enemy_Tags = {k_Tag_Fighter,       k_Tag_Bomber,       k_Tag_Cruiser,
+                                            k_Tag_Absorber,      k_Tag_Mine_Carrier, k_Tag_Carrier,
+                                            k_Tag_Battleship,    k_Tag_Enemy_Drone,  k_Tag_Boss,
+                                            k_Tag_Enemy_Missile, k_Tag_Enemy_Turret, k_Tag_Enemy_Magnet_Mine};
+// What the shots of every owner but the base turret damage; the missile and the beams add asteroids.
+inline constexpr std::array k_Main_Target_Tags =
+    JoinTags(k_Enemy_Tags, std::array{k_Tag_Unlock_Bonus, k_Tag_Bonus});
+// What the base turret's shots damage: never a bonus.
+inline constexpr std::array k_Base_Turret_Target_Tags = JoinTags(k_Enemy_Tags, std::array{k_Tag_Asteroid});
 // Hits of shots from these owners do not count toward the player's accuracy.
+inline constexpr std::array k_Uncounted_Owner_Tags = {
+    k_Tag_Fighter, k_Tag_Bomber, k_Tag_Cruiser, k_Tag_Battleship, k_Tag_Friendly_Ship, k_Tag_Extra_Turret};
+// The enemy's bolts and missiles fly over the enemy side, bonuses, every shot, mines and extra turrets.
+inline constexpr std::array k_Enemy_Pass_Over_Tags = {
+    k_Tag_Fighter,     k_Tag_Bomber,        k_Tag_Cruiser,     k_Tag_Absorber,
+    k_Tag_Carrier,     k_Tag_Mine_Carrier,  k_Tag_Battleship,  k_Tag_Enemy_Magnet_Mine,
+    k_Tag_Enemy_Drone, k_Tag_Bonus,         k_Tag_Boss,        k_Tag_Enemy_Turret,
+    k_Tag_Laser,       k_Tag_Enemy_Missile, k_Tag_Player_Mine, k_Tag_Extra_Turret};
+// The ships a jammer beam jams.
+inline constexpr std::array k_Jammable_Tags = {k_Tag_Fighter,    k_Tag_Bomber,       k_Tag_Cruiser,
+                                               k_Tag_Absorber,   k_Tag_Mine_Carrier, k_Tag_Carrier,
+                                               k_Tag_Battleship, k_Tag_Enemy_Drone};
+// Player units that lose hit points directly to enemy shots; the own units lose energy cells instead.
+inline constexpr std::array k_Hit_Point_Damage_Tags = {k_Tag_Friendly_Ship, k_Tag_Wall, k_Tag_Asteroid,
+                                                       k_Tag_Base_Drone};
+
+bool IsPlayerPassOver(const std::string& tag);
+bool IsEnemyTag(const std::string& tag);
 bool IsUncountedOwner(const std::string& tag);
 // The objects a player shot damages. A base turret's shots never touch a bonus; only its missile
-// and the beams also damage asteroids on the normal list.
+// and the beams also damage asteroids on the main list.
 bool IsPlayerShotTarget(const std::string& tag, const std::string& owner_tag, bool asteroids_listed);
-// The enemy's shots fly over the enemy side, bonuses, every shot, mines and extra turrets.
 bool IsEnemyPassOver(const std::string& tag);
-// The ships a jammer beam jams.
 bool IsJammableTag(const std::string& tag);
-// Player units whose hit points are held as energy cells.
+// The own units, whose hit points are held as energy cells.
 bool HoldsEnergyCells(const std::string& tag);
-// Player units that lose hit points directly to enemy shots.
 bool TakesEnemyDamage(const std::string& tag);
 
 // The owner's tag as a shot keeps it: cut to the width of a tag, empty without an owner.
@@ -59,9 +72,6 @@ void CallDamageStages(World_Object& object, Engine* engine, Game* game);
 // channel: only with sound on and the channel idle, so no number is drawn otherwise.
 void PlayPlayerHitSound(Engine* engine, Game* game);
 void PlayEnemyHitSound(Engine* engine, Game* game);
-// Plays the effect at the sound volume when sound is on and the kept channel is idle; with
-// `always` the sound switch is not asked. The new channel is kept.
-void PlayOnIdleChannel(HEFFECT effect, int channel_slot, bool always, Engine* engine, Game* game);
 
 // A unit's last energy cell loses the damage, the charge truncated toward zero; nothing once the
 // level is won, on a cell already disappearing, or without a cell.
@@ -92,7 +102,7 @@ public:
                float angle, World_Object* owner, const char* sprite_name, Game* game);
 
     // Every walk passes over "<Laser>"; the enemy's missiles can be shot down.
-    bool IsMetByShots() const override { return tag != shot_tags::k_Laser; }
+    bool IsMetByShots() const override { return tag != k_Tag_Laser; }
 
     float damage;
     float speed;

@@ -4,6 +4,7 @@
 
 #include "core/game.h"
 #include "core/level.h"
+#include "core/tags.h"
 #include "engine_toolkit/sprite.h"
 
 namespace {
@@ -80,7 +81,7 @@ Smoke_Puff::Smoke_Puff(float at_x, float at_y, Game* game)
 // ---- Smoke ----
 
 Smoke::Smoke(World_Object* smoke_host, float mount_a, float mount_b, float size, Game* game)
-    : World_Object(Object_Kind::Effect, "<Smoke>"),
+    : World_Object(Object_Kind::Effect, k_Tag_Smoke),
       host(smoke_host),
       a(mount_a),
       b(mount_b),

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/game.h"
+#include "core/tags.h"
 #include "weapons_effects/shot_effects.h"
 
 namespace {
@@ -27,16 +28,16 @@ std::unique_ptr<Particle_System> MakeTrail(const char* preset, Game* game) {
 
 Green_Laser::Green_Laser(float x_in, float y_in, float damage_in, float speed_in, float angle_in,
                          World_Object* owner_in, Engine* engine, Game* game)
-    : Projectile(shot_tags::k_Laser, k_World_Layer_Front, x_in, y_in, damage_in, speed_in, angle_in, owner_in,
+    : Projectile(k_Tag_Laser, k_World_Layer_Front, x_in, y_in, damage_in, speed_in, angle_in, owner_in,
                  "laser_green_sprite", game) {
     // A friendly ship's bolt flies where its turret aimed; every other owner's bolt takes the
     // owner's facing and stops at the cursor.
-    if (owner_in != nullptr && owner_tag != shot_tags::k_Friendly_Ship) {
+    if (owner_in != nullptr && owner_tag != k_Tag_Friendly_Ship) {
         engine->Input_GetMousePos(&stop_x, &stop_y);
         has_stop_point = true;
         heading = owner_in->angle;
     }
-    PlayOnIdleChannel(game->sounds.player_laser, k_Channel_Player_Fire, false, engine, game);
+    game->audio.PlayOnIdle(engine, game->sounds.player_laser, game->channels[k_Channel_Player_Fire]);
 }
 
 bool Green_Laser::Update(const Frame& frame) {
@@ -62,7 +63,7 @@ bool Green_Laser::RunHits(const Frame& frame) {
         if (IsPlayerPassOver(object.tag)) {
             return true;
         }
-        if (object.tag == shot_tags::k_Asteroid) {
+        if (object.tag == k_Tag_Asteroid) {
             object.hit_points -= damage;
             AddHitParticles(x, y, frame.game);
             PlayPlayerHitSound(frame.engine, frame.game);
@@ -92,15 +93,15 @@ void Green_Laser::Render(const Frame&) {
 
 Plasma_Ball::Plasma_Ball(float x_in, float y_in, float damage_in, float speed_in, float angle_in,
                          World_Object* owner_in, Engine* engine, Game* game)
-    : Projectile(shot_tags::k_Laser, 2, x_in, y_in, damage_in, speed_in, angle_in, owner_in,
-                 "plasma_ball_sprite", game),
+    : Projectile(k_Tag_Laser, 2, x_in, y_in, damage_in, speed_in, angle_in, owner_in, "plasma_ball_sprite",
+                 game),
       trail(MakeTrail("parts8.px", game)) {
     death_delay = k_Plasma_Linger;
     if (owner_in != nullptr) {
         heading = owner_in->angle;
     }
     // The plasma cannon sounds whether or not sound is on.
-    PlayOnIdleChannel(game->sounds.player_plasma, k_Channel_Player_Fire, true, engine, game);
+    game->audio.PlayAlwaysOnIdle(engine, game->sounds.player_plasma, game->channels[k_Channel_Player_Fire]);
 }
 
 bool Plasma_Ball::Update(const Frame& frame) {
@@ -138,14 +139,14 @@ void Plasma_Ball::RunHits(const Frame& frame) {
         if (IsPlayerPassOver(object.tag)) {
             return true;
         }
-        if (object.tag == shot_tags::k_Asteroid) {
+        if (object.tag == k_Tag_Asteroid) {
             object.hit_points -= damage;
             AddHitParticles(x, y, frame.game);
             PlayPlayerHitSound(frame.engine, frame.game);
             hidden = true;
             return true;
         }
-        if (owner_tag == shot_tags::k_Base_Turret && object.tag == shot_tags::k_Bonus) {
+        if (owner_tag == k_Tag_Base_Turret && object.tag == k_Tag_Bonus) {
             return true;
         }
         if (IsPlayerShotTarget(object.tag, owner_tag, false)) {
@@ -175,13 +176,12 @@ void Plasma_Ball::Render(const Frame&) {
 
 Missile::Missile(float x_in, float y_in, float damage_in, float speed_in, float angle_in,
                  World_Object* owner_in, Engine* engine, Game* game)
-    : Projectile(shot_tags::k_Laser, 2, x_in, y_in, damage_in, speed_in, angle_in, owner_in, "missile_sprite",
-                 game),
+    : Projectile(k_Tag_Laser, 2, x_in, y_in, damage_in, speed_in, angle_in, owner_in, "missile_sprite", game),
       trail(MakeTrail("p1b.px", game)) {
     if (owner_in != nullptr) {
         heading = owner_in->angle;
     }
-    PlayOnIdleChannel(game->sounds.player_missile, k_Channel_Player_Fire, false, engine, game);
+    game->audio.PlayOnIdle(engine, game->sounds.player_missile, game->channels[k_Channel_Player_Fire]);
     trail->Fire();
 }
 
@@ -207,7 +207,7 @@ bool Missile::RunHits(const Frame& frame) {
         if (IsPlayerPassOver(object.tag)) {
             return true;
         }
-        if (owner_tag == shot_tags::k_Base_Turret && object.tag == shot_tags::k_Bonus) {
+        if (owner_tag == k_Tag_Base_Turret && object.tag == k_Tag_Bonus) {
             return true;
         }
         if (IsPlayerShotTarget(object.tag, owner_tag, true)) {
@@ -217,7 +217,7 @@ bool Missile::RunHits(const Frame& frame) {
         if (object.hit_points <= 0) {
             return true;
         }
-        AddImpactExplosion(x, y, frame.engine, frame.game);
+        AddImpactExplosion(x, y, frame.game, frame.engine);
         CallDamageStages(object, frame.engine, frame.game);
         spent = true;
         return false;

@@ -10,8 +10,6 @@
 
 class Game;
 
-constexpr const char* k_Click_Effect_Tag = "<Click_Effect>";
-
 // What the three share: a colour, a scale growing at the class's rate, an alpha falling at its rate
 // (and by 2000 a second more once closed), and the point it is drawn at.
 class Ground_Ring : public Window {

@@ -5,29 +5,13 @@
 
 #include "core/game.h"
 #include "core/level.h"
+#include "core/tags.h"
 #include "weapons_effects/explosion.h"
 #include "weapons_effects/particle_effects.h"
 
 namespace {
 
-// The ships an EMP disables; absorbers and bosses shrug it off.
-constexpr const char* k_Emp_Targets[] = {"<Fighter>",     "<Bomber>",       "<Battleship>", "<Carrier>",
-                                         "<Enemy_Drone>", "<Mine_Carrier>", "<Cruiser>"};
-// What a ring wave destroys: every enemy but the bosses.
-constexpr const char* k_Ring_Targets[] = {
-    "<Fighter>",    "<Bomber>",      "<Carrier>",      "<Mine_Carrier>",      "<Absorber>",
-    "<Battleship>", "<Enemy_Drone>", "<Enemy_Turret>", "<Enemy_Magnet_Mine>", "<Cruiser>"};
 constexpr float k_Emp_Trail_Life = 20.0f;
-
-template <size_t N>
-bool HasTag(const std::string& tag, const char* const (&tags)[N]) {
-    for (const char* candidate : tags) {
-        if (tag == candidate) {
-            return true;
-        }
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -81,7 +65,7 @@ Emp_Wave::Emp_Wave(float at_x, float at_y, Game* game)
 bool Emp_Wave::Update(const Frame& frame) {
     Grow(frame.dt, 70.0f, 50.0f);
     ForEachTouched(frame.game, [&](World_Object& ship) {
-        if (ship.disabled || !HasTag(ship.tag, k_Emp_Targets)) {
+        if (ship.disabled || !IsOneOf(ship.tag, k_Emp_Wave_Target_Tags)) {
             return;
         }
         ship.jam_resistance = 0;
@@ -110,7 +94,7 @@ bool Ring_Wave::Update(const Frame& frame) {
     Grow(frame.dt, 170.0f, 70.0f);
     // The enemies die by their own updates.
     ForEachTouched(frame.game, [](World_Object& enemy) {
-        if (HasTag(enemy.tag, k_Ring_Targets)) {
+        if (IsOneOf(enemy.tag, k_Ring_Wave_Target_Tags)) {
             enemy.hit_points = 0;
         }
     });

@@ -3,8 +3,10 @@
 // ring wave (superbomb, a boss's death) takes every enemy it touches to 0 hit points. Both act only
 // while they can still be seen, and never on bosses or the player's objects.
 
+#include <array>
 #include <memory>
 
+#include "core/tags.h"
 #include "core/world_object.h"
 #include "engine_toolkit/animation.h"
 #include "engine_toolkit/particle_system.h"
@@ -33,12 +35,22 @@ protected:
     void ForEachTouched(Game* game, Act&& act);
 };
 
+// The ships an EMP disables; absorbers and bosses shrug it off.
+inline constexpr std::array k_Emp_Wave_Target_Tags = {k_Tag_Fighter, k_Tag_Bomber,      k_Tag_Battleship,
+                                                      k_Tag_Carrier, k_Tag_Enemy_Drone, k_Tag_Mine_Carrier,
+                                                      k_Tag_Cruiser};
+
 class Emp_Wave : public Shock_Wave {
 public:
     Emp_Wave(float x, float y, Game* game);
     bool Update(const Frame& frame) override;
     void Render(const Frame& frame) override;
 };
+
+// What a ring wave destroys: every enemy but the bosses.
+inline constexpr std::array k_Ring_Wave_Target_Tags = {
+    k_Tag_Fighter,    k_Tag_Bomber,      k_Tag_Carrier,      k_Tag_Mine_Carrier,      k_Tag_Absorber,
+    k_Tag_Battleship, k_Tag_Enemy_Drone, k_Tag_Enemy_Turret, k_Tag_Enemy_Magnet_Mine, k_Tag_Cruiser};
 
 class Ring_Wave : public Shock_Wave {
 public:

@@ -234,12 +234,12 @@ TEST_F(Bonus_Effects_Test, RepairsFillTheLastCellAndSurviveAUnitWithoutCells) {
     turret->hit_points = 1;
     base->last_cell = nullptr;  // a row that is empty
     base->hit_points = 1;
-    ASSERT_NE(turret->last_cell, nullptr);
-    turret->last_cell->energy = 3;
+    ASSERT_NE(turret->last_cell.Get(), nullptr);
+    turret->last_cell.Get()->energy = 3;
     Collect("<Bonus_Repair>");
     EXPECT_FLOAT_EQ(turret->hit_points, turret->max_hit_points);
     EXPECT_FLOAT_EQ(base->hit_points, base->max_hit_points);
-    EXPECT_EQ(turret->last_cell->energy, 20);
+    EXPECT_EQ(turret->last_cell.Get()->energy, 20);
 }
 
 TEST_F(Bonus_Effects_Test, ARefusedTimedBonusIsStillHeard) {

@@ -10,6 +10,7 @@
 #include "bonuses_upgrades/bonus_bar.h"
 #include "core/game.h"
 #include "core/level.h"
+#include "core/tags.h"
 #include "engine_toolkit/sprite.h"
 #include "interface/unit_bar.h"
 #include "player/generator.h"
@@ -21,6 +22,9 @@
 // Public, so the cases of a table can read the game through the fixture they are handed.
 class Bonus_Fixture : public Player_Fixture {
 public:
+    using Player_Fixture::Add;
+    using Player_Fixture::Count_Kind_Of;
+    using Player_Fixture::Count_Tag;
     using Player_Fixture::engine;
     using Player_Fixture::game;
 
@@ -70,7 +74,7 @@ public:
         stats.bonus_hp = 1;
         stats.bonus_lifetime = 10;
         stats.energy_refill_countdown = 1000;
-        auto bar = std::make_unique<Bonus_Bar>(984.0f, 100.0f, 0.0f, 0.0f, Bonus_Bar::k_Tag, game.get());
+        auto bar = std::make_unique<Bonus_Bar>(984.0f, 100.0f, 0.0f, 0.0f, k_Tag_Game_Panel, game.get());
         game->bonus_bar = bar.get();
         game->AddElement(std::move(bar));
         auto units =
@@ -90,12 +94,6 @@ public:
     }
     Generator* AddGenerator(float x = 300, float y = 300) {
         return Add(std::make_unique<Generator>(x, y, game.get(), &engine));
-    }
-    template <class T>
-    T* Add(std::unique_ptr<T> object) {
-        T* raw = object.get();
-        game->level->AddObject(std::move(object));
-        return raw;
     }
     // Units are alive once faded in.
     void SettleUnits() {
@@ -131,20 +129,6 @@ public:
             if (item->tag == tag && skip-- == 0) return item.get();
         }
         return nullptr;
-    }
-
-    template <class T>
-    int Count_Kind_Of() const {
-        int count = 0;
-        for (const auto& object : game->level->world)
-            count += dynamic_cast<const T*>(object.get()) != nullptr;
-        return count;
-    }
-
-    int Count_Tag(const std::string& tag) const {
-        int count = 0;
-        for (const auto& object : game->level->world) count += object->tag == tag;
-        return count;
     }
 
     int Indicators(const std::string& kind) {

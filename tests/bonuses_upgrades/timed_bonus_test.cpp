@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/tags.h"
 #include "player/shields.h"
 #include "tests/bonuses_upgrades/bonus_fixture.h"
 
@@ -183,7 +184,7 @@ TEST_F(Timed_Bonus_Test, TheColumnStacksAndTheLevelEndTakesItWithoutASound) {
     Bar().Render(frame);
     EXPECT_FLOAT_EQ(Bar().indicators[2]->x, 984.0f);
     EXPECT_FLOAT_EQ(Bar().indicators[2]->y, 240.0f);
-    game->CloseByTag(Bonus_Bar::k_Tag);
+    game->CloseByTag(k_Tag_Game_Panel);
     EXPECT_FALSE(turret->rate_of_fire || turret->double_fire);
     EXPECT_TRUE(turret->plasma_cannon);  // cut short: the weapon stays
     Steps(1);

@@ -9,6 +9,7 @@
 #include "bonuses_upgrades/upgrade_item_box.h"
 #include "bonuses_upgrades/upgrade_marker.h"
 #include "bonuses_upgrades/upgrade_panel.h"
+#include "core/tags.h"
 #include "player/cells_bar.h"
 #include "tests/bonuses_upgrades/bonus_fixture.h"
 
@@ -152,7 +153,7 @@ TEST_F(Upgrade_Test, OneBaseWeaponAtATimeTheSecondClickBuysNothingButIsHeard) {
     AddItem("<Beam_Turret_Upgrade>", 10);
     Player_Base* base = AddBase();
     SettleUnits();
-    Upgrade_Panel* panel = OpenPanel(base, Upgrade_Panel::k_Base_Tag);
+    Upgrade_Panel* panel = OpenPanel(base, k_Tag_Base_Upgrade_Panel);
     Click(BoxOf(panel, "<Laser_Turret_Upgrade>"));
     Click(BoxOf(panel, "<Beam_Turret_Upgrade>"));
     EXPECT_EQ(game->upgrade_points, 90);
@@ -170,13 +171,13 @@ TEST_F(Upgrade_Test, WithoutPointsOrASlotABoxCannotBePressed) {
         SCOPED_TRACE(slots);
         turret->upgrade_slots = slots;
         game->upgrade_points = slots == 0 ? 100 : 9;
-        Upgrade_Panel* panel = OpenPanel(turret, Upgrade_Panel::k_Turret_Tag);
+        Upgrade_Panel* panel = OpenPanel(turret, k_Tag_Turret_Upgrade_Panel);
         engine.played.clear();
         Click(BoxOf(panel, "<HP_Upgrade>"));
         EXPECT_FALSE(BoxOf(panel, "<HP_Upgrade>")->pressed);
         EXPECT_TRUE(turret->upgrades.empty());
         EXPECT_EQ(PlayedCount("menu_click") + PlayedCount("install"), 0);
-        game->CloseByTag(Upgrade_Panel::k_Turret_Tag);
+        game->CloseByTag(k_Tag_Turret_Upgrade_Panel);
         Steps(2);
     }
 }
@@ -187,7 +188,7 @@ TEST_F(Upgrade_Test, TwoPressesInOneMomentNeverOverspend) {
     Player_Turret* turret = AddTurret();
     SettleUnits();
     turret->upgrade_slots = 1;
-    Upgrade_Panel* panel = OpenPanel(turret, Upgrade_Panel::k_Turret_Tag);
+    Upgrade_Panel* panel = OpenPanel(turret, k_Tag_Turret_Upgrade_Panel);
     Steps(10);  // the agility box appears after 0.1 s
     Upgrade_Item_Box* hp = BoxOf(panel, "<HP_Upgrade>");
     Upgrade_Item_Box* agility = BoxOf(panel, "<Turret_Agility_Upgrade>");
@@ -205,7 +206,7 @@ TEST_F(Upgrade_Test, ACatalogueReloadedUnderAnOpenPanelLeavesItsBoxesInert) {
     Player_Turret* turret = AddTurret();
     SettleUnits();
     turret->upgrade_slots = 1;
-    Upgrade_Panel* panel = OpenPanel(turret, Upgrade_Panel::k_Turret_Tag);
+    Upgrade_Panel* panel = OpenPanel(turret, k_Tag_Turret_Upgrade_Panel);
     const Upgrade_Item_Box* box = panel->boxes[0].get();
     engine.Set_Mouse(box->x, box->y);
     engine.Press_Key(KEY_LBUTTON);
@@ -231,16 +232,16 @@ TEST_F(Upgrade_Test, ThePanelShowsTheShownTierAndPlacesBoxesByUnit) {
     Generator* left = AddGenerator(300, 300);
     Generator* right = AddGenerator(700, 300);
     SettleUnits();
-    Upgrade_Panel* panel = OpenPanel(base, Upgrade_Panel::k_Base_Tag);
+    Upgrade_Panel* panel = OpenPanel(base, k_Tag_Base_Upgrade_Panel);
     ASSERT_EQ(panel->boxes.size(), 2u);
     EXPECT_EQ(panel->boxes[0]->item->tag, "<HP_Upgrade_2>");
     EXPECT_FLOAT_EQ(panel->boxes[0]->x, 512 - 150);
     EXPECT_FLOAT_EQ(panel->boxes[0]->y, 384);
     EXPECT_EQ(panel->boxes[1]->item->tag, "<Laser_Turret_Upgrade>");
     EXPECT_FLOAT_EQ(panel->boxes[1]->x, 512 + 150);
-    Upgrade_Panel left_panel(left, left->x, left->y, 0, 0, Upgrade_Panel::k_Generator_Tag, game.get(),
+    Upgrade_Panel left_panel(left, left->x, left->y, 0, 0, k_Tag_Generator_Upgrade_Panel, game.get(),
                              &engine);
-    Upgrade_Panel right_panel(right, right->x, right->y, 0, 0, Upgrade_Panel::k_Generator_Tag, game.get(),
+    Upgrade_Panel right_panel(right, right->x, right->y, 0, 0, k_Tag_Generator_Upgrade_Panel, game.get(),
                               &engine);
     ASSERT_EQ(left_panel.boxes.size(), 1u);
     EXPECT_FLOAT_EQ(left_panel.boxes[0]->x, 300 - 110);
@@ -250,10 +251,10 @@ TEST_F(Upgrade_Test, ThePanelShowsTheShownTierAndPlacesBoxesByUnit) {
     base->upgrade_slots = 3;
     Click(panel->boxes[0].get());
     EXPECT_EQ(panel->FreeSlots(), 2);
-    game->CloseByTag(Upgrade_Panel::k_Base_Tag);
+    game->CloseByTag(k_Tag_Base_Upgrade_Panel);
     EXPECT_EQ(panel->boxes.size(), 2u);
     Step();
-    EXPECT_FALSE(game->HasElement(Upgrade_Panel::k_Base_Tag));
+    EXPECT_FALSE(game->HasElement(k_Tag_Base_Upgrade_Panel));
 }
 
 TEST_F(Upgrade_Test, ALeftClickOnAUnitInTheUpgradePhaseOpensItsPanel) {
@@ -268,7 +269,7 @@ TEST_F(Upgrade_Test, ALeftClickOnAUnitInTheUpgradePhaseOpensItsPanel) {
     game->Render(&engine, k_Dt);
     engine.Next_Frame();
     engine.Release_Key(KEY_LBUTTON);
-    const auto* panel = dynamic_cast<const Upgrade_Panel*>(game->FindElement(Upgrade_Panel::k_Turret_Tag));
+    const auto* panel = dynamic_cast<const Upgrade_Panel*>(game->FindElement(k_Tag_Turret_Upgrade_Panel));
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->unit.Get(), turret);
     EXPECT_EQ(Unit_Panel_Table().unit_of_panel(*panel), turret);
@@ -279,9 +280,9 @@ protected:
     Upgrade_Marker* Install(Player_Base* base, const std::string& item_tag) {
         AddItem(item_tag, 10);
         base->upgrade_slots = 5;
-        Upgrade_Panel* panel = OpenPanel(base, Upgrade_Panel::k_Base_Tag);
+        Upgrade_Panel* panel = OpenPanel(base, k_Tag_Base_Upgrade_Panel);
         Click(BoxOf(panel, item_tag));
-        game->CloseByTag(Upgrade_Panel::k_Base_Tag);
+        game->CloseByTag(k_Tag_Base_Upgrade_Panel);
         Step();
         return dynamic_cast<Upgrade_Marker*>(base->upgrades.back().marker.get());
     }

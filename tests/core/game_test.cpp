@@ -8,8 +8,8 @@
 #include "core/settings.h"
 #include "core/world_object.h"
 #include "engine_toolkit/bitmap_font.h"
-#include "tests/core/game_fixture.h"
-#include "tests/support/harness_temp_dir.h"
+#include "harness/harness_temp_dir.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 
@@ -168,6 +168,23 @@ TEST_F(Game_Test, RenderGoesByLayerWithTheWorldAndThePlacePointsBetweenAndOnTop)
     game->placement_mode = false;
     game->Render(&engine, 0.01f);
     EXPECT_EQ(log, (Log{"L6:render", "L4:render", "L3a:render", "L3b:render", "L2:render", "L1:render"}));
+}
+
+TEST_F(Game_Test, AddToWorldHandsTheObjectToTheRunningLevelAndDropsItWithoutOne) {
+    Make_Game();
+    auto early = std::make_unique<Probe_Object>(&log, "early", 2);
+    const Object_Ref<World_Object> early_ref = early.get();
+    game->AddToWorld(std::move(early));
+    EXPECT_EQ(early_ref.Get(), nullptr) << "no level: the object is dropped";
+
+    game->level = std::make_unique<Level>(1, game.get(), &engine);
+    game->AddToWorld(nullptr);
+    EXPECT_EQ(game->level->world.size(), 0u) << "a null object adds nothing";
+    auto added = std::make_unique<Probe_Object>(&log, "added", 2);
+    World_Object* added_ptr = added.get();
+    game->AddToWorld(std::move(added));
+    ASSERT_EQ(game->level->world.size(), 1u);
+    EXPECT_EQ(game->level->world.begin()->get(), added_ptr);
 }
 
 TEST_F(Game_Test, PlacePointsAreUpdatedAfterTheElementsOnlyInPlacementMode) {

@@ -5,7 +5,7 @@
 
 #include "core/level.h"
 #include "core/world_object.h"
-#include "tests/core/game_fixture.h"
+#include "tests/support/game_fixture.h"
 
 // The bars belong to the interface library, which these tests do not link; stand-ins give the Game
 // live elements to hold references to.

@@ -15,11 +15,11 @@
 #include "core/music_player.h"
 #include "core/screen_hooks.h"
 #include "core/spawn_table.h"
+#include "core/tags.h"
 #include "core/wave.h"
 #include "core/window.h"
 #include "core/world_object.h"
-#include "tests/core/fixture_settings.h"
-#include "tests/support/fake_engine.h"
+#include "tests/support/fake_game_fixture.h"
 
 // A world object whose life the test steers.
 class Test_Object : public World_Object {
@@ -68,11 +68,10 @@ struct Popup_Call {
     std::string tag;
 };
 
-class Level_Fixture : public ::testing::Test {
+class Level_Fixture : public Fake_Game_Fixture<> {
 protected:
     void SetUp() override {
-        Spawn_Kinds().Clear();
-        Screen_Table() = Screen_Hooks{};
+        Fake_Game_Fixture::SetUp();
         Screen_Hooks& hooks = Screen_Table();
         hooks.popup_message = [this](float x, float y, const std::string& text, const std::string& font,
                                      float seconds, int red, int green, int blue, float, float,
@@ -105,20 +104,11 @@ protected:
         engine.Add_File("boss_theme.ogg", "ogg");
     }
 
-    void TearDown() override {
-        game.reset();
-        Spawn_Kinds().Clear();
-        Screen_Table() = Screen_Hooks{};
-    }
-
     // The game, with a level that has not read any script yet.
     void MakeGame() {
-        game = std::make_unique<Game>(&engine, settings);
-        game->level = std::make_unique<Level>(1, game.get(), &engine);
-        game->level_running = true;
+        Build_Game();
+        Make_Level();
     }
-
-    Level& level() { return *game->level; }
 
     // A kind whose spawns are recorded and come out as Test_Objects with the given tag and kind.
     void RegisterKind(const std::string& name, const std::string& tag, Object_Kind kind) {
@@ -131,7 +121,7 @@ protected:
     }
 
     Music_Player* AddMusicPlayer() {
-        auto player = std::make_unique<Music_Player>(k_Music_Player_Tag, 0.0f, 0.0f, game.get(), &engine);
+        auto player = std::make_unique<Music_Player>(k_Tag_Music_Player, 0.0f, 0.0f, game.get(), &engine);
         game->music_player = player.get();
         game->AddElement(std::move(player));
         return game->music_player.Get();
@@ -141,15 +131,6 @@ protected:
         int count = 0;
         for (const Spawn_Request& request : spawns) count += request.name == name;
         return count;
-    }
-
-    bool Logged(const std::string& part) const {
-        for (const std::string& line : engine.log_lines) {
-            if (line.find(part) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
     }
 
     // The last play of the named effect, or null.
@@ -171,16 +152,13 @@ protected:
         return false;
     }
 
-    Fake_Engine engine;
-    // The record the Game reads and changes in place; the names below are its fields.
-    Settings settings = Fixture_Settings();
+    // The names of the settings record's fields.
     bool &window_toggle_pending = settings.window_toggle_pending, &windowed = settings.windowed;
     bool &easy = settings.easy, &hard = settings.hard;
     bool& campaign_completed = settings.campaign_completed;
     bool& campaign_completed_twice = settings.campaign_completed_twice;
     bool &sound_on = settings.sound_on, &music_on = settings.music_on, &english = settings.english_flag;
     int &sound_volume = settings.sound_volume, &music_volume = settings.music_volume;
-    std::unique_ptr<Game> game;
 
     std::vector<Popup_Call> popups;
     std::vector<int> backgrounds;

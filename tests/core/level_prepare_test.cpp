@@ -118,11 +118,11 @@ TEST_F(Level_Prepare_Test, TheMusicItMayStartIsHeldAndWhatCanNoLongerPlayGoesWit
     // The arrange phase's music goes on to the waves' theme: until then the level holds it all.
     Music_Player* music = AddMusicPlayer();
     music->Play("place_units_ambience", game.get(), &engine);
-    level().Update(&engine, 0.1f, game.get());
+    level().Update(game->MakeFrame(&engine, 0.1f));
     EXPECT_EQ(Held().size(), start.size() + 1) << "the player's track beside the level's";
     engine.Finish_Channel(music->channel);
     music->Play("ingame_theme2", game.get(), &engine);
-    level().Update(&engine, 0.1f, game.get());
+    level().Update(game->MakeFrame(&engine, 0.1f));
     EXPECT_EQ(Held(), (std::vector<std::string>{"silence.ogg", "theme2.ogg", "theme2.ogg"}))
         << "the theme is the player's and the level's; the level's end still has its silence";
 

@@ -1,4 +1,5 @@
 #include "core/level.h"
+#include "core/tags.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,7 @@ protected:
     }
 
     void Frames(int count, float dt = 0.25f) {
-        for (int i = 0; i < count; ++i) level().Update(&engine, dt, game.get());
+        for (int i = 0; i < count; ++i) level().Update(game->MakeFrame(&engine, dt));
     }
 };
 
@@ -214,7 +215,7 @@ TEST_F(Level_Test, LivingEnemiesAreTheEnemyKindNeitherDeadNorDisabled) {
     AddObject("<Player_Turret>", Object_Kind::Player_Unit);
     AddObject("<Bonus>", Object_Kind::Bonus);
     AddObject("<Asteroid>", Object_Kind::Other);
-    level().Update(&engine, 0.25f, game.get());
+    level().Update(game->MakeFrame(&engine, 0.25f));
     EXPECT_EQ(level().living_enemies, 3);
     EXPECT_EQ(level().CountLivingEnemies(), 3);
 }
@@ -236,14 +237,14 @@ TEST_F(Level_Test, TheWorldWalkTakesNewcomersOnceAndDestroysLeaversOnce) {
             level().AddObject(std::move(object));
         }
     };
-    level().Update(&engine, 0.25f, game.get());
+    level().Update(game->MakeFrame(&engine, 0.25f));
     EXPECT_EQ(destroyed, 1);
     EXPECT_EQ(leaver_ref.Get(), nullptr);
     EXPECT_EQ(after->updates, 1);
     ASSERT_NE(newcomer, nullptr);
     EXPECT_EQ(newcomer->updates, 1);
     EXPECT_EQ(level().world.size(), 3u);
-    level().Update(&engine, 0.25f, game.get());
+    level().Update(game->MakeFrame(&engine, 0.25f));
     EXPECT_EQ(destroyed, 1);
     EXPECT_EQ(newcomer->updates, 2);
 }
@@ -307,7 +308,7 @@ TEST_F(Level_Test, NothingRunsWhilePausedArrangingOrStopped) {
         game->paused = c.paused;
         game->arrange_phase = c.arranging;
         level().living_enemies = 5;
-        level().Update(&engine, 0.25f, game.get());
+        level().Update(game->MakeFrame(&engine, 0.25f));
         EXPECT_EQ(fighter->updates, 0);
         EXPECT_EQ(level().living_enemies, 0);
         EXPECT_FLOAT_EQ(game->level_time, 0.0f);
@@ -450,7 +451,7 @@ TEST_F(Level_Test, ALevelWithoutWavesIsWonOnceNoEnemyIsLeft) {
 TEST_F(Level_Test, AMusicPlayerThatHasGoneIsLeftAloneAtTheLevelEnd) {
     AddMusicPlayer()->Close(game.get());
     game->Update(&engine, 0.25f);  // nothing to fade out: it leaves in its first update
-    EXPECT_FALSE(game->HasElement(k_Music_Player_Tag));
+    EXPECT_FALSE(game->HasElement(k_Tag_Music_Player));
     EXPECT_EQ(game->music_player.Get(), nullptr);
     level().waves.push_back(std::make_unique<Wave>(1, 0.25f, &engine, game.get()));
     level().wave_count = 1;
@@ -497,10 +498,10 @@ TEST_F(Level_Test, RenderDrawsTheWorldBackToFront) {
         object->draw_layer = layer;
         object->render_log = &order;
     }
-    level().Render(&engine, 0.0f, game.get());
+    level().Render(game->MakeFrame(&engine, 0.0f));
     EXPECT_EQ(order, (std::vector<std::string>{"b4", "d4", "e3", "c2", "a1"}));
     order.clear();
     game->level_running = false;
-    level().Render(&engine, 0.0f, game.get());
+    level().Render(game->MakeFrame(&engine, 0.0f));
     EXPECT_TRUE(order.empty());
 }

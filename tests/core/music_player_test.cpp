@@ -1,4 +1,5 @@
 #include "core/music_player.h"
+#include "core/tags.h"
 
 #include <gtest/gtest.h>
 
@@ -6,48 +7,49 @@
 #include <string>
 
 #include "core/game.h"
-#include "tests/core/fixture_settings.h"
-#include "tests/support/fake_engine.h"
+#include "tests/support/fake_game_fixture.h"
 
 namespace {
 
 constexpr float k_Frame = 0.5f;  // exact steps of 25 down and 10 up
 
-class Music_Player_Test : public testing::Test {
+class Music_Player_Test : public Fake_Game_Fixture<> {
 protected:
-    Music_Player_Test() {
+    void SetUp() override {
+        Fake_Game_Fixture::SetUp();
         std::string script;
         for (const char* name :
              {"silence", "ingame_theme1", "ingame_theme2", "ingame_theme3", "main_menu_theme"}) {
             const std::string file = std::string("music/") + name + ".ogg";
             script += std::string("Stream \"") + name + "\" { filename = \"" + file + "\" }\n";
-            fake.Add_File(file, "ogg");
+            engine.Add_File(file, "ogg");
         }
-        fake.Add_File(k_Music_Script, script);
-        game = std::make_unique<Game>(&fake, settings);
-        player = std::make_unique<Music_Player>(k_Music_Player_Tag, 0.0f, 0.0f, game.get(), &fake);
+        engine.Add_File(k_Music_Script, script);
+        Build_Game();
+        player = std::make_unique<Music_Player>(k_Tag_Music_Player, 0.0f, 0.0f, game.get(), &engine);
+    }
+    void TearDown() override {
+        player.reset();
+        Fake_Game_Fixture::TearDown();
     }
 
-    bool Step(float dt = k_Frame) { return player->Update(Frame{dt, &fake, game.get(), &pointer_over_ui}); }
-    void Play(const std::string& name) { player->Play(name, game.get(), &fake); }
+    bool Step(float dt = k_Frame) { return player->Update(Frame{dt, &engine, game.get(), &pointer_over_ui}); }
+    void Play(const std::string& name) { player->Play(name, game.get(), &engine); }
     // The file behind the stream the player holds, "" when it holds none.
-    std::string Track() const { return fake.Stream_Name(player->stream); }
-    const Fake_Engine::Channel_State& Channel() { return fake.channels.at(player->channel); }
+    std::string Track() const { return engine.Stream_Name(player->stream); }
+    const Fake_Engine::Channel_State& Channel() { return engine.channels.at(player->channel); }
 
-    Fake_Engine fake;
-    Settings settings = Fixture_Settings();
     bool& music_on = settings.music_on;
     int& music_volume = settings.music_volume;
     bool pointer_over_ui = false;
-    std::unique_ptr<Game> game;
     std::unique_ptr<Music_Player> player;
 };
 
 TEST_F(Music_Player_Test, ATrackStartsLoopingAtVolumeZeroAndRisesToTheMusicVolume) {
     Play("ingame_theme1");
     EXPECT_EQ(Track(), "music/ingame_theme1.ogg");
-    ASSERT_EQ(fake.played.size(), 1u);
-    EXPECT_TRUE(fake.played.back().loop);
+    ASSERT_EQ(engine.played.size(), 1u);
+    EXPECT_TRUE(engine.played.back().loop);
     EXPECT_EQ(Channel().volume, 0);
     EXPECT_FALSE(Channel().paused);
 
@@ -71,16 +73,16 @@ TEST_F(Music_Player_Test, ASwitchFadesTheOldTrackOutAndStopsItBeforeTheNextRises
 
     Play("ingame_theme2");
     EXPECT_TRUE(player->switching);
-    EXPECT_EQ(fake.played.size(), 1u) << "nothing new starts before the fade-out";
+    EXPECT_EQ(engine.played.size(), 1u) << "nothing new starts before the fade-out";
     Step();
-    EXPECT_EQ(fake.channels.at(old_channel).volume, 35);
+    EXPECT_EQ(engine.channels.at(old_channel).volume, 35);
     Step();
-    EXPECT_EQ(fake.channels.at(old_channel).volume, 10);
+    EXPECT_EQ(engine.channels.at(old_channel).volume, 10);
     Step();
     EXPECT_FALSE(player->switching);
-    EXPECT_EQ(fake.channels.at(old_channel).volume, 0);
+    EXPECT_EQ(engine.channels.at(old_channel).volume, 0);
     // Freeing the stream ends every channel that plays it, so the old track does not loop on unheard.
-    EXPECT_EQ(fake.Stream_Name(old_stream), "");
+    EXPECT_EQ(engine.Stream_Name(old_stream), "");
     EXPECT_NE(player->channel, old_channel);
     EXPECT_EQ(Track(), "music/ingame_theme2.ogg");
     EXPECT_EQ(Channel().volume, 0);
@@ -99,11 +101,11 @@ TEST_F(Music_Player_Test, TheLastRequestOfOneFadeWins) {
     }
     EXPECT_EQ(Track(), "music/main_menu_theme.ogg");
     EXPECT_EQ(Channel().position, 0.0f) << "the menu theme starts from its beginning";
-    EXPECT_EQ(fake.played.size(), 2u);
+    EXPECT_EQ(engine.played.size(), 2u);
 }
 
 TEST_F(Music_Player_Test, StopEndsTheStreamAndTheSameTrackCanPlayAgain) {
-    const int resources_before = fake.Live_Resources();
+    const int resources_before = engine.Live_Resources();
     Play("ingame_theme1");
     Step();
     Play("stop");
@@ -111,20 +113,20 @@ TEST_F(Music_Player_Test, StopEndsTheStreamAndTheSameTrackCanPlayAgain) {
         Step();
     }
     EXPECT_EQ(player->stream, 0u);
-    EXPECT_EQ(fake.played.size(), 1u) << "stop starts nothing";
-    EXPECT_EQ(fake.Live_Resources(), resources_before) << "the stream was unloaded";
+    EXPECT_EQ(engine.played.size(), 1u) << "stop starts nothing";
+    EXPECT_EQ(engine.Live_Resources(), resources_before) << "the stream was unloaded";
 
     Play("ingame_theme1");
-    ASSERT_EQ(fake.played.size(), 2u);
-    EXPECT_NE(fake.played.back().channel, 0u) << "a live stream, not the handle freed by stop";
+    ASSERT_EQ(engine.played.size(), 2u);
+    EXPECT_NE(engine.played.back().channel, 0u) << "a live stream, not the handle freed by stop";
     EXPECT_EQ(Track(), "music/ingame_theme1.ogg");
 
     player.reset();
-    EXPECT_EQ(fake.Live_Resources(), resources_before);
+    EXPECT_EQ(engine.Live_Resources(), resources_before);
 }
 
 TEST_F(Music_Player_Test, ClosingWaitsOutTheDelayThenFadesOutAndEnds) {
-    player = std::make_unique<Music_Player>(k_Music_Player_Tag, 0.0f, 1.0f, game.get(), &fake);
+    player = std::make_unique<Music_Player>(k_Tag_Music_Player, 0.0f, 1.0f, game.get(), &engine);
     Play("ingame_theme1");
     for (int frame = 0; frame < 6; ++frame) {
         Step();
@@ -134,18 +136,18 @@ TEST_F(Music_Player_Test, ClosingWaitsOutTheDelayThenFadesOutAndEnds) {
 
     player->Close(game.get());
     EXPECT_TRUE(Step());
-    EXPECT_EQ(fake.channels.at(channel).volume, 60) << "the close delay";
+    EXPECT_EQ(engine.channels.at(channel).volume, 60) << "the close delay";
     EXPECT_TRUE(Step());
-    EXPECT_EQ(fake.channels.at(channel).volume, 35) << "the delay ended in this frame";
+    EXPECT_EQ(engine.channels.at(channel).volume, 35) << "the delay ended in this frame";
     EXPECT_TRUE(Step());
-    EXPECT_EQ(fake.channels.at(channel).volume, 10);
+    EXPECT_EQ(engine.channels.at(channel).volume, 10);
     EXPECT_FALSE(Step()) << "silent: the element is done";
-    EXPECT_EQ(fake.channels.at(channel).volume, 0);
-    EXPECT_EQ(fake.Stream_Name(stream), "");
+    EXPECT_EQ(engine.channels.at(channel).volume, 0);
+    EXPECT_EQ(engine.Stream_Name(stream), "");
 }
 
 TEST_F(Music_Player_Test, NothingHappensDuringTheAppearDelay) {
-    player = std::make_unique<Music_Player>(k_Music_Player_Tag, 1.0f, 0.0f, game.get(), &fake);
+    player = std::make_unique<Music_Player>(k_Tag_Music_Player, 1.0f, 0.0f, game.get(), &engine);
     Play("ingame_theme1");
     Step();
     EXPECT_EQ(Channel().volume, 0);
@@ -162,7 +164,7 @@ TEST_F(Music_Player_Test, WithMusicOffATrackStartsPaused) {
     // so that switching the music on later cannot bring it back.
     const HSTREAM first = player->stream;
     Play("ingame_theme2");
-    EXPECT_EQ(fake.Stream_Name(first), "");
+    EXPECT_EQ(engine.Stream_Name(first), "");
     EXPECT_EQ(Track(), "music/ingame_theme2.ogg");
     EXPECT_TRUE(Channel().paused);
 }
@@ -181,7 +183,7 @@ TEST_F(Music_Player_Test, MusicSwitchedOffDuringAFadeKeepsTheNextTrackPaused) {
 
 TEST_F(Music_Player_Test, AnUnknownNameStartsNothing) {
     Play("no_such_theme");
-    EXPECT_TRUE(fake.played.empty());
+    EXPECT_TRUE(engine.played.empty());
     EXPECT_EQ(player->stream, 0u);
     EXPECT_TRUE(Step());
 }

@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "tests/core/game_fixture.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 

@@ -318,6 +318,7 @@ TEST_F(Settings_File, TheStartMovesAnUnreadableFileAsideAndRemovesAStaleTemporar
     const std::string aside = path_ + ".bad";
     const std::string temporary = path_ + ".tmp";
     for (const std::string& unreadable : {std::string(300, '\0'), std::string("garbage\n")}) {
+        const bool older = std::filesystem::exists(aside);
         Write(unreadable);
         std::ofstream(temporary) << "<First_Launch> 0\n";
         std::vector<std::string> notes;
@@ -331,6 +332,7 @@ TEST_F(Settings_File, TheStartMovesAnUnreadableFileAsideAndRemovesAStaleTemporar
         EXPECT_EQ(moved.str(), unreadable);
         ASSERT_EQ(notes.size(), 2u);
         EXPECT_NE(notes[1].find("moved it aside to " + aside), std::string::npos) << notes[1];
+        EXPECT_EQ(notes[1].find("replacing the older one there") != std::string::npos, older) << notes[1];
     }
 
     ASSERT_TRUE(WriteSettings(path_, Sample()));
@@ -342,6 +344,25 @@ TEST_F(Settings_File, TheStartMovesAnUnreadableFileAsideAndRemovesAStaleTemporar
     EXPECT_TRUE(std::filesystem::exists(path_));
     EXPECT_FALSE(std::filesystem::exists(temporary));
     EXPECT_EQ(std::filesystem::file_size(aside), 8u) << "the last unreadable file stays aside";
+}
+
+// Nothing that could not be read is written over: not at start, nor by a later save in the run.
+TEST_F(Settings_File, AnUnreadableFileThatCannotBeMovedAsideIsNeverSavedOver) {
+    const std::string aside = path_ + ".bad";
+    std::filesystem::create_directory(aside);
+    const std::string unreadable(300, '\0');
+    Write(unreadable);
+    std::vector<std::string> notes;
+    const Settings s = Load_Settings_At_Start(path_, &notes);
+    EXPECT_FALSE(s.first_launch) << "the start writes nothing over it";
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[1], path_ + " could not be read nor moved aside to " + aside +
+                            " (Is a directory); starting with the default settings");
+    std::string error;
+    EXPECT_FALSE(WriteSettings(path_, s, &error));
+    EXPECT_NE(error.find("stays as it is"), std::string::npos) << error;
+    EXPECT_EQ(Read_Back(), unreadable);
+    EXPECT_FALSE(std::filesystem::exists(path_ + ".tmp"));
 }
 
 TEST_F(Settings_File, ValuesOutOfRangeAreBroughtIntoRange) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "core/place_point.h"
 #include "tests/core/level_fixture.h"
 
@@ -33,10 +35,15 @@ protected:
         std::vector<int> spawn_frames;
         for (int frame = 1; frame <= frames; ++frame) {
             size_t before = spawns.size();
-            wave.Update(dt, &engine, game.get());
+            wave.Update(game->MakeFrame(&engine, dt));
             for (size_t i = before; i < spawns.size(); ++i) spawn_frames.push_back(frame);
         }
         return spawn_frames;
+    }
+
+    // Frames of the level's wave step, which runs the current wave and takes its clock.
+    void RunLevelFrames(int frames, float dt) {
+        for (int frame = 1; frame <= frames; ++frame) level().CheckWaveProgress(game->MakeFrame(&engine, dt));
     }
 
     Place_Point* AddCell(int x, int y) {
@@ -95,7 +102,7 @@ TEST_F(Wave_Test, SpawnsGoByTypeNameWithTheKeyAndIntoTheWorld) {
     AddLine(wave, "Fighter2", "<Fighter_B>", 0.0f, 0.0f, 0.0f, 0.0f, &engine);
     // A type the table has no constructor for spawns nothing and says so once.
     AddLine(wave, "Cruiser", "<Cruiser_A>", 0.0f, 0.0f, 0.0f, 0.0f, &engine);
-    RunFrames(wave, 4, 0.25f);
+    RunLevelFrames(4, 0.25f);
     ASSERT_EQ(spawns.size(), 3u);
     EXPECT_EQ(spawns[0].name, "Fighter2");
     EXPECT_EQ(spawns[0].key, "<Fighter_B>");
@@ -106,6 +113,40 @@ TEST_F(Wave_Test, SpawnsGoByTypeNameWithTheKeyAndIntoTheWorld) {
     // The running wave's clock is the level's.
     EXPECT_FLOAT_EQ(level().current_wave_duration, 10.0f);
     EXPECT_FLOAT_EQ(level().current_wave_elapsed, 1.0f);
+}
+
+TEST_F(Wave_Test, TheClockComesBackOnlyWhileTheWaveRuns) {
+    Wave& wave = AddWave(0.5f);
+    const Frame frame = game->MakeFrame(&engine, 0.3f);
+    std::optional<Wave_Clock> clock = wave.Update(frame);
+    ASSERT_TRUE(clock.has_value());
+    EXPECT_FLOAT_EQ(clock->duration, 0.5f);
+    EXPECT_FLOAT_EQ(clock->elapsed, 0.3f);
+    clock = wave.Update(frame);  // past the duration: the wave finds that out in its next update
+    ASSERT_TRUE(clock.has_value());
+    EXPECT_FLOAT_EQ(clock->elapsed, 0.6f);
+    EXPECT_FALSE(wave.Update(frame).has_value());
+    EXPECT_FALSE(wave.spawning);
+    EXPECT_FLOAT_EQ(wave.elapsed, 0.5f);
+}
+
+TEST_F(Wave_Test, TheLevelKeepsTheLastClockItWasTold) {
+    Wave& wave = AddWave(0.5f);
+    RunLevelFrames(3, 0.3f);
+    EXPECT_FALSE(wave.spawning);
+    EXPECT_FLOAT_EQ(wave.elapsed, 0.5f);
+    EXPECT_FLOAT_EQ(level().current_wave_duration, 0.5f);
+    EXPECT_FLOAT_EQ(level().current_wave_elapsed, 0.6f);
+}
+
+TEST_F(Wave_Test, WithoutALevelTheWaveStandsStill) {
+    Wave wave(1, 10.0f, &engine, game.get());
+    AddLine(wave, "Fighter", "<Fighter_A>", 0.0f, 0.0f, 0.0f, 0.0f, &engine);
+    game->level.reset();
+    for (int frame = 0; frame < 3; ++frame) EXPECT_FALSE(wave.Update(game->MakeFrame(&engine, 0.25f)));
+    EXPECT_TRUE(wave.spawning);
+    EXPECT_FLOAT_EQ(wave.elapsed, 0.0f);
+    EXPECT_TRUE(spawns.empty());
 }
 
 TEST_F(Wave_Test, AnExpiringLineEndsTheWalkForTheFrame) {

@@ -13,11 +13,12 @@
 #include "bonuses_upgrades/upgrade_panel.h"
 #include "core/game.h"
 #include "core/level.h"
+#include "core/tags.h"
 #include "engine_toolkit/engine.h"
+#include "harness/harness_temp_dir.h"
 #include "platform/sdl_engine.h"
 #include "player/player_base.h"
 #include "player/player_turret.h"
-#include "tests/support/harness_temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -112,7 +113,7 @@ TEST_F(Bonuses_Upgrades, TheBonusColumnShowsEachRunningBonus) {
         game.level_running = true;
         game.level->AddObject(std::make_unique<Player_Base>(512.0f, 384.0f, 3, &game, engine_));
         game.level->AddObject(std::make_unique<Player_Turret>(400.0f, 500.0f, &game, engine_));
-        auto bar = std::make_unique<Bonus_Bar>(984.0f, 100.0f, 0.0f, 0.0f, Bonus_Bar::k_Tag, &game);
+        auto bar = std::make_unique<Bonus_Bar>(984.0f, 100.0f, 0.0f, 0.0f, k_Tag_Game_Panel, &game);
         Bonus_Bar* column = bar.get();
         game.bonus_bar = column;
         game.AddElement(std::move(bar));
@@ -156,7 +157,7 @@ TEST_F(Bonuses_Upgrades, AnOpenUpgradePanelShowsItsBoxesAroundTheBase) {
         game.level->AddObject(std::move(base));
         Run(game, 40);
         auto panel = std::make_unique<Upgrade_Panel>(unit, unit->x, unit->y, 0.0f, 0.0f,
-                                                     Upgrade_Panel::k_Base_Tag, &game, engine_);
+                                                     k_Tag_Base_Upgrade_Panel, &game, engine_);
         Upgrade_Panel* shop = panel.get();
         game.AddElement(std::move(panel));
         Run(game, 10);

@@ -6,30 +6,25 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "core/game.h"
-#include "core/game_kinds.h"
 #include "core/level.h"
-#include "core/spawn_table.h"
 #include "enemies/boss_faidarin.h"
 #include "enemies/boss_karanwar.h"
 #include "enemies/boss_krollmox.h"
 #include "enemies/boss_krollmox2.h"
 #include "enemies/enemy_turret.h"
 #include "engine_toolkit/engine.h"
-#include "platform/sdl_engine.h"
 #include "player/extra_turret.h"
 #include "player/player_base.h"
-#include "tests/support/harness_temp_dir.h"
+#include "tests/e2e/battle_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path k_Run_Dir = STARVAULT_RUN_DIR;
 constexpr float k_Dt = 1.0f / 60.0f;
 
 // Enemy turrets, then the four bosses a wave each, then the final boss.
@@ -63,61 +58,16 @@ constexpr const char* k_Fixture_Level =
     "}\n"
     "}\n";
 
-class Boss_Fights : public ::testing::Test {
+class Boss_Fights : public Battle_Fixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(fs::exists(k_Run_Dir / "TResources")) << "the data set has not been built";
-        const fs::path work = dir_.Path();
-        fs::copy(k_Run_Dir / "TResources", work / "TResources", fs::copy_options::recursive);
-        for (const auto& entry : fs::directory_iterator(k_Run_Dir)) {
-            const fs::path name = entry.path().filename();
-            if (entry.path().extension() == ".px" && name != "data.px" && name != "setup.px")
-                fs::copy_file(entry.path(), work / name);
-        }
-        std::ofstream(work / "TResources" / "Levels" / "fixture.txt") << k_Fixture_Level;
-        std::ofstream(work / "TResources" / "Resource_Scripts" / "level.txt", std::ios::app)
-            << "\nResource \"fixture\" { filename = \"TResources/Levels/fixture.txt\" }\n";
-        Harness_Options options;
-        options.frame_time = k_Dt;
-        options.use_seed = true;
-        options.seed = 21;
-        options.frame_limit = 1;
-        Sdl_Engine::Harness_Install(options);
-        engine = Engine_Create(k_Engine_Version);
-        ASSERT_NE(engine, nullptr);
-        engine->System_SetStateInt(ENGINE_SCREENWIDTH, 1024);
-        engine->System_SetStateInt(ENGINE_SCREENHEIGHT, 768);
-        engine->System_SetStateBool(ENGINE_WINDOWED, true);
-        ASSERT_TRUE(engine->System_Initiate()) << engine->System_GetErrorMessage();
-        Spawn_Kinds().Clear();
-        RegisterGameKinds();
-        settings = Default_Settings();
-        settings.english_flag = true;
-        settings.screen_width = 1024;
-        settings.screen_height = 768;
-        game = std::make_unique<Game>(engine, settings);
-        ASSERT_TRUE(game->BuildPlacementGrid(engine));
-        shots = k_Run_Dir.parent_path() / "shots";
-        fs::create_directories(shots);
-    }
-
-    void TearDown() override {
-        game.reset();
-        Spawn_Kinds().Clear();
-        if (engine != nullptr) {
-            engine->Resource_RemoveAllPacks();
-            engine->System_Shutdown();
-            engine->Release();
-        }
-        Sdl_Engine::Harness_Remove();
-    }
+    void SetUp() override { Start_Battle(21, k_Fixture_Level); }
 
     // The level of this file, with its records, weapons and the player's base.
     Player_Base* OpenLevel() {
-        game->level = std::make_unique<Level>(1, game.get(), engine);
-        EXPECT_TRUE(game->level->Load("fixture", game.get(), engine));
+        game->level = std::make_unique<Level>(1, game, engine);
+        EXPECT_TRUE(game->level->Load("fixture", game, engine));
         game->level_running = true;
-        auto base = std::make_unique<Player_Base>(512, 384, 0, game.get(), engine);
+        auto base = std::make_unique<Player_Base>(512, 384, 0, game, engine);
         Player_Base* raw = base.get();
         game->level->AddObject(std::move(base));
         return raw;
@@ -126,7 +76,7 @@ protected:
     // A boss parked in view, its turrets on their mounts.
     template <class Boss>
     Boss* Place(float x, float y, float angle) {
-        auto boss = std::make_unique<Boss>(game.get(), engine);
+        auto boss = std::make_unique<Boss>(game, engine);
         Boss* raw = boss.get();
         EXPECT_TRUE(raw->has_record) << raw->tag;
         EXPECT_NE(raw->sprites[0], nullptr);
@@ -141,25 +91,8 @@ protected:
     }
 
     void Frames(int count) {
-        for (int i = 0; i < count; ++i) game->level->Update(engine, k_Dt, game.get());
+        for (int i = 0; i < count; ++i) game->level->Update(game->MakeFrame(engine, k_Dt));
     }
-
-    fs::path Snapshot(const std::string& name) {
-        const fs::path file = shots / name;
-        fs::remove(file);
-        engine->Gfx_BeginScene();
-        engine->Gfx_Clear(0xFF000008);
-        game->Render(engine, k_Dt);
-        engine->System_Snapshot(file.string().c_str());
-        engine->Gfx_EndScene();
-        return file;
-    }
-
-    Harness_Temp_Dir dir_;
-    Engine* engine = nullptr;
-    Settings settings;
-    std::unique_ptr<Game> game;
-    fs::path shots;
 };
 
 }  // namespace
@@ -167,7 +100,7 @@ protected:
 TEST_F(Boss_Fights, EachBossDrawsWithItsTurretsAndTheFinalOneShielded) {
     OpenLevel();
     Place<Boss_Karanwar>(200, 200, 0.3f);
-    Place<Boss_Karanwar2>(780, 200, -0.4f)->OnHpBelow80(engine, game.get());
+    Place<Boss_Karanwar2>(780, 200, -0.4f)->OnHpBelow80(engine, game);
     Place<Boss_Faidarin>(250, 560, 0.0f);
     Place<Boss_Krollmox>(770, 560, 2.8f);
     EXPECT_TRUE(fs::exists(Snapshot("bosses_four.png")));
@@ -190,9 +123,8 @@ TEST_F(Boss_Fights, EnemyTurretsDrawAndAHackedOneTurnsIntoAPlayerTurret) {
         game->level->AddObject(std::move(turret));
         return raw;
     };
-    add(std::make_unique<Enemy_Turret>(300, 300, 0.0f, "<None>", 0, game.get(), engine));
-    Enemy_Turret* hacked =
-        add(std::make_unique<Enemy_Turret2>(700, 300, 0.0f, "<None>", 0, game.get(), engine));
+    add(std::make_unique<Enemy_Turret>(300, 300, 0.0f, "<None>", 0, game, engine));
+    Enemy_Turret* hacked = add(std::make_unique<Enemy_Turret2>(700, 300, 0.0f, "<None>", 0, game, engine));
     Frames(130);  // the second one drifts to a halt, both turn to the base
     EXPECT_TRUE(fs::exists(Snapshot("enemy_turrets.png")));
     hacked->hack_progress = Enemy_Turret::k_Hack_Goal + 5;
@@ -208,7 +140,7 @@ TEST_F(Boss_Fights, AFixtureLevelOfBossWavesPlaysToItsWin) {
     OpenLevel();
     bool final_shot = false, final_seen = false;
     for (int frame = 0; frame < 600 * 60 && !game->level->won && !game->level->failed; ++frame) {
-        game->level->Update(engine, k_Dt, game.get());
+        game->level->Update(game->MakeFrame(engine, k_Dt));
         for (const auto& object : game->level->world) {
             if (auto* last = dynamic_cast<Boss_Krollmox2*>(object.get())) {
                 final_seen = true;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -13,7 +14,7 @@
 #include "core/game_kinds.h"
 #include "core/level.h"
 #include "engine_toolkit/engine.h"
-#include "tests/support/harness_game_world.h"
+#include "harness/harness_game_world.h"
 
 namespace fs = std::filesystem;
 
@@ -75,3 +76,69 @@ INSTANTIATE_TEST_SUITE_P(Layouts, Data_Set, ::testing::Values(Layout::Folder_Onl
                              return info.param == Layout::Folder_Only ? std::string("FolderOnly")
                                                                       : std::string("PackOnly");
                          });
+
+namespace {
+
+// The audio driver the engine is to use for one test; the harness's own choice comes back after.
+class Audio_Driver {
+public:
+    explicit Audio_Driver(const char* name) {
+        if (const char* old = std::getenv("SDL_AUDIODRIVER")) old_ = old;
+        setenv("SDL_AUDIODRIVER", name, 1);
+    }
+    ~Audio_Driver() {
+        if (old_.empty())
+            unsetenv("SDL_AUDIODRIVER");
+        else
+            setenv("SDL_AUDIODRIVER", old_.c_str(), 1);
+    }
+    Audio_Driver(const Audio_Driver&) = delete;
+    Audio_Driver& operator=(const Audio_Driver&) = delete;
+
+private:
+    std::string old_;
+};
+
+struct Silent_Start {
+    const char* name;
+    const char* driver;
+    bool use_sound;
+    int sound_off_lines;  // the lines that say sound is off and why
+};
+
+}  // namespace
+
+// With no sound device, or none asked for, the effects load and play nothing: the log holds at most
+// the one line that says why, and not one effect reads as missing.
+TEST(Data_Set_Silent, NoSoundDeviceTakesOneLineAndLeavesNoEffectMissing) {
+    const Silent_Start cases[] = {
+        {"a driver that fails", "nonexistent", true, 1},
+        {"sound not asked for", "dummy", false, 0},
+    };
+    for (const Silent_Start& silent : cases) {
+        SCOPED_TRACE(silent.name);
+        const Audio_Driver driver(silent.driver);
+        Settings settings = Default_Settings();
+        Harness_World world;
+        Harness_World_Options options;
+        options.sound = silent.use_sound;
+        ASSERT_TRUE(world.Start(options)) << world.Error();
+        RegisterGameKinds();
+        {
+            Game& game = world.Build_Game(settings);
+            EXPECT_NE(game.sounds.logo_sound, 0u);
+            EXPECT_NE(game.sounds.small_explosion[10], 0u);
+            EXPECT_EQ(world.engine()->Effect_PlayEx(game.sounds.logo_sound, 100), 0u);
+        }
+        world.Stop();
+
+        int sound_off = 0;
+        for (const std::string& line : Harness_Log_Lines()) {
+            if (line.rfind("Sound off: ", 0) == 0)
+                ++sound_off;
+            else
+                EXPECT_TRUE(Is_Expected(line, true)) << line;
+        }
+        EXPECT_EQ(sound_off, silent.sound_off_lines);
+    }
+}

@@ -12,8 +12,9 @@
 
 #include "core/game.h"
 #include "core/level.h"
+#include "core/tags.h"
 #include "engine_toolkit/engine.h"
-#include "tests/support/harness_game_world.h"
+#include "harness/harness_game_world.h"
 #include "tests/support/harness_media.h"
 #include "weapons_effects/explosion.h"
 #include "weapons_effects/floating_text.h"
@@ -88,23 +89,23 @@ const std::vector<Shot>& Shots() {
         {"ring_wave", 0.5f, [](Game* g, Engine*) { World<Ring_Wave>(g, k_Centre_X, k_Centre_Y, g); }},
         {"score_text", 0.5f,
          [](Game* g, Engine*) {
-             Element<Score_Text>(g, k_Centre_X, k_Centre_Y, "font_normal", 150, k_Score_Text_Tag, g);
-             Element<Float_Message>(g, k_Centre_X, k_Centre_Y + 60, "font_big", "Jammed", k_Score_Text_Tag,
+             Element<Score_Text>(g, k_Centre_X, k_Centre_Y, "font_normal", 150, k_Tag_Score_Text, g);
+             Element<Float_Message>(g, k_Centre_X, k_Centre_Y + 60, "font_big", "Jammed", k_Tag_Score_Text,
                                     g);
          }},
         {"pulse_effect", 1.0f,
          [](Game* g, Engine*) {
-             Element<Pulse_Effect>(g, k_Centre_X, k_Centre_Y, 0, 200, 255, k_Click_Effect_Tag, g);
+             Element<Pulse_Effect>(g, k_Centre_X, k_Centre_Y, 0, 200, 255, k_Tag_Click_Effect, g);
          }},
         {"place_effect", 0.3f,
          [](Game* g, Engine*) {
-             Element<Place_Effect>(g, k_Centre_X, k_Centre_Y, 200, 200, 55, k_Click_Effect_Tag, g);
+             Element<Place_Effect>(g, k_Centre_X, k_Centre_Y, 200, 200, 55, k_Tag_Click_Effect, g);
          }},
         {"click_effect", 0.5f,
          [](Game* g, Engine* e) {
-             Element<Click_Effect>(g, k_Centre_X - 100, k_Centre_Y, 255, 255, 255, true, k_Click_Effect_Tag,
+             Element<Click_Effect>(g, k_Centre_X - 100, k_Centre_Y, 255, 255, 255, true, k_Tag_Click_Effect,
                                    g, e);
-             Element<Click_Effect>(g, k_Centre_X + 100, k_Centre_Y, 255, 255, 255, false, k_Click_Effect_Tag,
+             Element<Click_Effect>(g, k_Centre_X + 100, k_Centre_Y, 255, 255, 255, false, k_Tag_Click_Effect,
                                    g, e);
          }},
     };

@@ -11,16 +11,14 @@
 
 #include "bonuses_upgrades/bonus.h"
 #include "core/game.h"
-#include "core/game_kinds.h"
 #include "core/level.h"
-#include "core/spawn_table.h"
 #include "enemies/absorber.h"
 #include "enemies/carrier.h"
 #include "enemies/enemy_drone.h"
 #include "enemies/fighter.h"
 #include "engine_toolkit/engine.h"
+#include "tests/e2e/battle_fixture.h"
 #include "tests/e2e/placed_ship.h"
-#include "tests/support/harness_game_world.h"
 
 namespace fs = std::filesystem;
 
@@ -38,21 +36,11 @@ public:
     }
 };
 
-class Enemy_Ships_On_Screen : public ::testing::Test {
+class Enemy_Ships_On_Screen : public Battle_Fixture {
 protected:
     void SetUp() override {
-        Harness_World_Options options;
-        options.seed = 12;
-        ASSERT_TRUE(world_.Start(options)) << world_.Error();
-        engine = world_.engine();
-        Spawn_Kinds().Clear();
-        RegisterGameKinds();
-        settings = Default_Settings();
-        settings.english_flag = true;
-        settings.screen_width = 1024;
-        settings.screen_height = 768;
-        game = &world_.Build_Game(settings);
-        ASSERT_TRUE(game->BuildPlacementGrid(engine));
+        Start_Battle(12);
+        if (HasFatalFailure()) return;
         game->level = std::make_unique<Level>(1, game, engine);
         Level& level = *game->level;
         for (const auto& [type, key] : {std::pair{"Absorber", "<Absorber_Light>"},
@@ -69,27 +57,17 @@ protected:
         game->level_running = true;
     }
 
-    void TearDown() override {
-        world_.Stop();
-        Spawn_Kinds().Clear();
-    }
-
     template <class Ship>
     Ship* Place(std::unique_ptr<Ship> ship, float x, float y, float angle = 0.0f) {
         return Place_Ship(game, std::move(ship), x, y, angle);
     }
 
     void Frames(int count) {
-        for (int i = 0; i < count; ++i) game->level->Update(engine, k_Dt, game);
+        for (int i = 0; i < count; ++i) game->level->Update(game->MakeFrame(engine, k_Dt));
     }
 
     // Draws one frame of the whole game, and saves it when named.
     fs::path Draw(const std::string& name = {}) { return world_.Draw(name, 0xFF000008); }
-
-    Harness_World world_;
-    Engine* engine = nullptr;
-    Settings settings;
-    Game* game = nullptr;
 };
 }  // namespace
 

@@ -9,16 +9,17 @@
 
 #include "core/game.h"
 #include "core/music_player.h"
+#include "core/tags.h"
+#include "harness/harness_game.h"
+#include "harness/harness_settings.h"
 #include "interface/credits.h"
 #include "interface/logo.h"
 #include "interface/main_menu.h"
-#include "tests/core/fixture_settings.h"
-#include "tests/support/harness_game.h"
 
 namespace {
 
 Settings First_Start(bool english) {
-    Settings settings = Fixture_Settings();
+    Settings settings = Harness_Settings();
     settings.screen_width = 1024;
     settings.screen_height = 768;
     settings.windowed = true;
@@ -45,7 +46,7 @@ TEST(First_Screens, TheLogoThenTheLanguageChoiceThenTheMenuWithItsSixItems) {
         const Game& game = *h.game();
         switch (step) {
             case Step::Logo:
-                if (Window* logo = game.FindElement(k_Logo_Tag); logo != nullptr && logo->alpha >= 255.0f) {
+                if (Window* logo = game.FindElement(k_Tag_Logo); logo != nullptr && logo->alpha >= 255.0f) {
                     if (logo_frames++ == 0) h.Save_Frame(Harness_Game::Shot_Path("logo.png"));
                 }
                 if (Window* english = Ready(game, "English")) {
@@ -111,7 +112,7 @@ TEST(First_Screens, TheMenuAsksBeforeANewGameRefusesSurvivalShowsTheCreditsAndEx
             case Step::Refusal:
                 if (!game.modal_window_open && wait++ == 0) {
                     h.Click_Element(*Ready(game, "survivAl"));
-                } else if (game.HasElement(k_Refusal_Message_Tag) && wait++ == 40) {
+                } else if (game.HasElement(k_Tag_Refusal_Message) && wait++ == 40) {
                     refusal_texts = Harness_Texts(game);
                     h.Save_Frame(Harness_Game::Shot_Path("survival_refused.png"));
                     h.Click_Element(*Ready(game, "credits"));
@@ -119,7 +120,7 @@ TEST(First_Screens, TheMenuAsksBeforeANewGameRefusesSurvivalShowsTheCreditsAndEx
                 }
                 break;
             case Step::Credits:
-                if (Window* back = Ready(game, "BAck"); back != nullptr && game.FindElement(k_Credits_Tag)) {
+                if (Window* back = Ready(game, "BAck"); back != nullptr && game.FindElement(k_Tag_Credits)) {
                     if (Window* last = Harness_Find_Text(game, "Pallit");
                         last != nullptr && !last->appearing) {
                         credits_texts = Harness_Texts(game);
@@ -130,7 +131,7 @@ TEST(First_Screens, TheMenuAsksBeforeANewGameRefusesSurvivalShowsTheCreditsAndEx
                 }
                 break;
             case Step::Back:
-                if (Window* exit = Ready(game, "exit"); exit != nullptr && !game.HasElement(k_Credits_Tag)) {
+                if (Window* exit = Ready(game, "exit"); exit != nullptr && !game.HasElement(k_Tag_Credits)) {
                     h.Click_Element(*exit);
                     step = Step::Exit;
                 }

@@ -2,14 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "core/entry_point.h"
+#include "harness/harness_temp_dir.h"
 #include "platform/sdl_engine.h"
-#include "tests/support/harness_temp_dir.h"
 
 namespace {
 
@@ -23,6 +24,12 @@ std::string Read(const std::string& path) {
 int Count_Lines(const std::string& text) {
     int n = 0;
     for (char c : text) n += c == '\n';
+    return n;
+}
+
+int Count_Of(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
     return n;
 }
 
@@ -80,8 +87,8 @@ TEST_F(Game_Start, AMissingSettingsFileStartsWithTheDefaults) {
 }
 
 // A player's file with one damaged value: the rest is kept, the complaint reaches the game's log once
-// the engine runs, and the temporary of a save killed before its rename is gone.
-TEST_F(Game_Start, TheSettingsReadersComplaintsReachTheLogAndAStaleTemporaryGoes) {
+// the engine runs, and the temporaries of saves killed before their rename are gone.
+TEST_F(Game_Start, TheSettingsReadersComplaintsReachTheLogAndStaleTemporariesGo) {
     ASSERT_FALSE(dir_.Path().empty());
     const std::string player =
         "<First_Launch> 0\n<Language> <English>\n<Resolution> 800 600\n<Mode> <Windowed>\n"
@@ -89,6 +96,7 @@ TEST_F(Game_Start, TheSettingsReadersComplaintsReachTheLogAndAStaleTemporaryGoes
         "<Current_Level> 9\n<Mode> 3\n<Total_Score> 4321\n<Total_Game_Time> 600\n<Total_Enemies_Killed> 77\n";
     std::ofstream(dir_.Path() + "/setup.px") << player;
     std::ofstream(dir_.Path() + "/setup.px.tmp") << "<First_Launch> 0\n<Lang";
+    std::ofstream(dir_.Path() + "/p9.px.tmp") << "<Unlocks> 12 1 0";
 
     Harness_Options options;
     options.frame_time = 1.0f / 60.0f;
@@ -98,6 +106,7 @@ TEST_F(Game_Start, TheSettingsReadersComplaintsReachTheLogAndAStaleTemporaryGoes
     EXPECT_EQ(Run_Starvault(), 0);
 
     EXPECT_FALSE(std::filesystem::exists(dir_.Path() + "/setup.px.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(dir_.Path() + "/p9.px.tmp"));
     EXPECT_EQ(Read(dir_.Path() + "/setup.px"), player) << "nothing wrote over the player's file";
     const std::string log = Read(dir_.Path() + "/starvault.log");
     EXPECT_NE(
@@ -118,7 +127,9 @@ TEST_F(Game_Start, AnUnreadableSettingsFileIsMovedAsideBeforeTheDefaultsAreWritt
     options.frame_limit = 3;
     Sdl_Engine::Harness_Install(options);
 
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(Run_Starvault(), 0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(Read(dir_.Path() + "/setup.px.bad"), zeros);
     const std::string settings = Read(dir_.Path() + "/setup.px");
@@ -127,4 +138,35 @@ TEST_F(Game_Start, AnUnreadableSettingsFileIsMovedAsideBeforeTheDefaultsAreWritt
     const std::string log = Read(dir_.Path() + "/starvault.log");
     EXPECT_NE(log.find("setup.px could not be read: moved it aside to setup.px.bad"), std::string::npos)
         << log;
+    // Said once, in the log and on standard error alike.
+    for (const char* line :
+         {"setup.px: binary bytes, no settings file\n", "setup.px could not be read: moved it aside"}) {
+        EXPECT_EQ(Count_Of(log, line), 1) << log;
+        EXPECT_EQ(Count_Of(said, line), 1) << said;
+    }
+}
+
+// The engine cannot start: the error is shown and logged, and whoever started the game sees the
+// failure in its exit status.
+TEST_F(Game_Start, AnEngineThatCannotStartEndsTheRunWithAFailure) {
+    ASSERT_FALSE(dir_.Path().empty());
+    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))
+        GTEST_SKIP() << "a display would show the error box and wait for a click";
+    const char* const previous = std::getenv("SDL_VIDEODRIVER");
+    const std::string driver = previous ? previous : "";
+    setenv("SDL_VIDEODRIVER", "no_such_driver", 1);
+    Harness_Options options;
+    options.frame_limit = 3;
+    Sdl_Engine::Harness_Install(options);
+
+    const int status = Run_Starvault();
+    if (previous) {
+        setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
+    } else {
+        unsetenv("SDL_VIDEODRIVER");
+    }
+
+    EXPECT_NE(status, 0);
+    const std::string log = Read(dir_.Path() + "/starvault.log");
+    EXPECT_NE(log.find("Can't start SDL"), std::string::npos) << log;
 }

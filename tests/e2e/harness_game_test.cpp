@@ -8,13 +8,13 @@
 
 #include "core/game.h"
 #include "engine_toolkit/engine.h"
-#include "tests/core/fixture_settings.h"
-#include "tests/support/harness_game.h"
+#include "harness/harness_game.h"
+#include "harness/harness_settings.h"
 
 namespace {
 
-Settings Harness_Settings() {
-    Settings settings = Fixture_Settings();
+Settings Windowed_Settings() {
+    Settings settings = Harness_Settings();
     settings.screen_width = 1024;
     settings.screen_height = 768;
     settings.windowed = true;
@@ -23,7 +23,7 @@ Settings Harness_Settings() {
 
 TEST(Harness_Game_Run, ScriptedAndAnsweredInputArriveInTheirFramesAndFramesAreSaved) {
     Harness_Game run;
-    ASSERT_TRUE(run.Start(Harness_Settings())) << run.Error();
+    ASSERT_TRUE(run.Start(Windowed_Settings())) << run.Error();
     run.Pointer(3, 100, 200);
     run.Key_Down(5, KEY_P);
     run.Snapshot(4, "frame4.png");
@@ -62,7 +62,7 @@ TEST(Harness_Game_Run, TheSameSeedGivesTheSameNumbersAcrossRestarts) {
     Harness_Game run;
     std::vector<int> first, second, other;
     for (std::vector<int>* numbers : {&first, &second, &other}) {
-        ASSERT_TRUE(run.Start(Harness_Settings(), numbers == &other ? 43 : 42)) << run.Error();
+        ASSERT_TRUE(run.Start(Windowed_Settings(), numbers == &other ? 43 : 42)) << run.Error();
         run.Run(3, [&](Harness_Game& h) {
             numbers->push_back(h.engine()->Random_Int(1, 1000000));
             return false;

@@ -6,12 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "core/game.h"
-#include "core/game_kinds.h"
 #include "core/level.h"
 #include "core/spawn_table.h"
 #include "core/wave.h"
@@ -23,8 +21,8 @@
 #include "enemies/mine_carrier.h"
 #include "engine_toolkit/engine.h"
 #include "player/player_base.h"
+#include "tests/e2e/battle_fixture.h"
 #include "tests/e2e/placed_ship.h"
-#include "tests/support/harness_game_world.h"
 
 namespace fs = std::filesystem;
 
@@ -56,33 +54,9 @@ constexpr const char* k_Fixture_Level =
     "}\n"
     "}\n";
 
-class Heavy_Ships : public ::testing::Test {
+class Heavy_Ships : public Battle_Fixture {
 protected:
-    void SetUp() override {
-        Harness_World_Options options;
-        options.seed = 21;
-        // Copied: the fixture level is written into the copy.
-        options.data.copy = true;
-        ASSERT_TRUE(world_.Start(options)) << world_.Error();
-        engine = world_.engine();
-        const fs::path work = world_.Dir();
-        std::ofstream(work / "TResources" / "Levels" / "fixture.txt") << k_Fixture_Level;
-        std::ofstream(work / "TResources" / "Resource_Scripts" / "level.txt", std::ios::app)
-            << "\nResource \"fixture\" { filename = \"TResources/Levels/fixture.txt\" }\n";
-        Spawn_Kinds().Clear();
-        RegisterGameKinds();
-        settings = Default_Settings();
-        settings.english_flag = true;
-        settings.screen_width = 1024;
-        settings.screen_height = 768;
-        game = &world_.Build_Game(settings);
-        ASSERT_TRUE(game->BuildPlacementGrid(engine));
-    }
-
-    void TearDown() override {
-        world_.Stop();
-        Spawn_Kinds().Clear();
-    }
+    void SetUp() override { Start_Battle(21, k_Fixture_Level); }
 
     // A level with the records of this file's kinds, as the level script would load them.
     void OpenLevel() {
@@ -118,15 +92,8 @@ protected:
     }
 
     void Frames(int count) {
-        for (int i = 0; i < count; ++i) game->level->Update(engine, k_Dt, game);
+        for (int i = 0; i < count; ++i) game->level->Update(game->MakeFrame(engine, k_Dt));
     }
-
-    fs::path Snapshot(const std::string& name) { return world_.Draw(name, 0xFF000008); }
-
-    Harness_World world_;
-    Engine* engine = nullptr;
-    Settings settings;
-    Game* game = nullptr;
 };
 
 }  // namespace
@@ -198,7 +165,7 @@ TEST_F(Heavy_Ships, AFixtureLevelOfEveryKindPlaysToItsWinAndToItsLoss) {
         int expected_score = 0, expected_kills = 0, ships_seen = 0;
         bool battle_shot = false;
         for (int frame = 0; frame < 240 * 60 && !game->level->won && !game->level->failed; ++frame) {
-            game->level->Update(engine, k_Dt, game);
+            game->level->Update(game->MakeFrame(engine, k_Dt));
             if (!battle_shot && OnScreenEnemies() >= 2) {
                 EXPECT_TRUE(
                     fs::exists(Snapshot(win ? "heavy_ships_battle.png" : "heavy_ships_battle_lost.png")));

@@ -4,16 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <ios>
 #include <memory>
 #include <string>
 
 #include "core/game.h"
 #include "core/game_kinds.h"
 #include "core/level.h"
-#include "core/screen_hooks.h"
 #include "core/settings.h"
+#include "engine_toolkit/bitmap_font.h"
 #include "engine_toolkit/engine.h"
+#include "harness/harness_game_world.h"
 #include "interface/cursor.h"
 #include "interface/energy_panel.h"
 #include "interface/game_panels.h"
@@ -21,8 +24,8 @@
 #include "interface/options.h"
 #include "interface/static_background.h"
 #include "interface/unit_bar.h"
-#include "tests/support/harness_game_world.h"
 #include "tests/support/harness_media.h"
+#include "tests/support/kind_tables.h"
 
 namespace fs = std::filesystem;
 
@@ -57,7 +60,7 @@ protected:
     }
     void TearDown() override {
         world_.Stop();
-        Screen_Table() = Screen_Hooks{};
+        Reset_Kind_Tables();
     }
 
     // The game's element walk for a while, without the level's own update.
@@ -85,8 +88,9 @@ protected:
         game->level_score = 2450;
         game->AddElement(std::make_unique<Static_Background>(1, 0.0f, 1.0f, "<Game>", game, engine_));
         game->AddElement(std::make_unique<Game_Bar>(k_Width / 2, -36, 20, 0.0f, 0.5f, "<Game_Panel>", game));
-        game->AddElement(std::make_unique<Level_Progress_Panel>(k_Width / 2, k_Height + 16, 20, 0.0f, 0.5f,
-                                                                "<Game_Panel>", game));
+        progress_ =
+            static_cast<Level_Progress_Panel*>(game->AddElement(std::make_unique<Level_Progress_Panel>(
+                k_Width / 2, k_Height + 16, 20, 0.0f, 0.5f, "<Game_Panel>", game)));
         game->AddElement(std::make_unique<Score_Panel>(k_Width / 2, 14, 1.3f, 0.0f, "<Game_Panel>", game));
         game->unit_bar = static_cast<Unit_Bar*>(game->AddElement(
             std::make_unique<Unit_Bar>(1, k_Width / 2 - 460, 33, 1.0f, 0.0f, "<Game_Panel>", game, engine_)));
@@ -96,6 +100,7 @@ protected:
     }
 
     Harness_World world_;
+    Level_Progress_Panel* progress_ = nullptr;  // owned by the game's element list
     Engine* engine_ = nullptr;
     Settings settings_;
     Game* game_ = nullptr;
@@ -121,6 +126,25 @@ TEST_F(Hud_Shots, ARunningLevelShowsEveryPanelAndThePauseDimsIt) {
     EXPECT_GT(Lit_Pixels(pause, k_Width / 2 - 200, k_Height / 2 - 100, k_Width / 2 + 200, k_Height / 2 + 100),
               2000)
         << "the pause panel";
+}
+
+// The progress label is printed before its frame is drawn over it; it must still read white, as
+// the other panel texts do, not as a shade of the frame's glass.
+TEST_F(Hud_Shots, TheProgressLabelReadsThroughItsFrame) {
+    Start_Level();
+    Run(4.0f);
+    ASSERT_NE(progress_, nullptr);
+    ASSERT_NE(progress_->label_font, nullptr);
+    const fs::path shot = Shoot("hud_progress_label");
+    const Bitmap_Font& font = *progress_->label_font;
+    const int left = static_cast<int>(progress_->x - 490), top = static_cast<int>(progress_->y - 16);
+    const int64_t whitest = Harness_Media::Whitest_Pixel(
+        shot.string(), left, top, left + static_cast<int>(font.MeasureWidth("level progress", false)),
+        top + static_cast<int>(font.GetHeight()));
+    ASSERT_GE(whitest, 0) << shot;
+    for (const int shift : {16, 8, 0}) {
+        EXPECT_GE((whitest >> shift) & 0xFF, 180) << std::hex << whitest;
+    }
 }
 
 TEST_F(Hud_Shots, TheOptionsScreenShowsItsPanelAndSavesTheFourteenLines) {

@@ -16,15 +16,16 @@
 #include "core/game.h"
 #include "core/level.h"
 #include "core/place_point.h"
+#include "core/tags.h"
 #include "core/upgrade_item.h"
 #include "core/wave.h"
+#include "harness/harness_game.h"
+#include "harness/harness_settings.h"
 #include "interface/menu_item.h"
 #include "interface/new_item_info.h"
 #include "interface/progress_file.h"
 #include "interface/unit_bar.h"
 #include "interface/window_button.h"
-#include "tests/core/fixture_settings.h"
-#include "tests/support/harness_game.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ public:
         }
         const Upgrade_Panel* panel = nullptr;
         for (const std::unique_ptr<Window>& element : game->elements) {
-            if (element->tag == Upgrade_Panel::k_Base_Tag && !element->closing) {
+            if (element->tag == k_Tag_Base_Upgrade_Panel && !element->closing) {
                 panel = static_cast<const Upgrade_Panel*>(element.get());
             }
         }
@@ -163,7 +164,7 @@ protected:
 }  // namespace
 
 TEST_F(Level_Flow, ALevelIsBriefedArrangedWonAndContinuedAfterARestart) {
-    Settings settings = Fixture_Settings();
+    Settings settings = Harness_Settings();
     settings.screen_width = 1024;
     settings.screen_height = 768;
     settings.windowed = true;
@@ -193,7 +194,7 @@ TEST_F(Level_Flow, ALevelIsBriefedArrangedWonAndContinuedAfterARestart) {
                 }
                 break;
             case Step::Arrange:
-                if (game->HasElement(k_New_Item_Info_Tag)) {
+                if (game->HasElement(k_Tag_New_Item_Info)) {
                     saw_pages = true;
                     player.Press("next");
                     break;
@@ -274,7 +275,7 @@ TEST_F(Level_Flow, ALevelIsBriefedArrangedWonAndContinuedAfterARestart) {
                 if (again.Press("next")) lost = Lost::Arrange;
                 break;
             case Lost::Arrange:
-                if (g->HasElement(k_New_Item_Info_Tag)) {
+                if (g->HasElement(k_Tag_New_Item_Info)) {
                     again.Press("next");
                     break;
                 }

@@ -11,21 +11,22 @@
 #include "core/game.h"
 #include "core/level.h"
 #include "core/screen_hooks.h"
+#include "core/tags.h"
+#include "harness/harness_game.h"
+#include "harness/harness_settings.h"
 #include "interface/arrange_phase.h"
 #include "interface/briefing.h"
 #include "interface/game_complete.h"
 #include "interface/level_complete.h"
 #include "interface/level_fail.h"
 #include "interface/new_item_info.h"
-#include "tests/core/fixture_settings.h"
-#include "tests/support/harness_game.h"
 
 namespace {
 
 class Level_Screens_Shots : public ::testing::Test {
 protected:
     void SetUp() override {
-        Settings settings = Fixture_Settings();
+        Settings settings = Harness_Settings();
         settings.screen_width = 1024;
         settings.screen_height = 768;
         settings.windowed = true;
@@ -72,7 +73,7 @@ protected:
 
 TEST_F(Level_Screens_Shots, BriefingAndArrangePhase) {
     Shoot("briefing", 4.5f, [](Game* game, Engine* engine) {
-        game->AddElement(std::make_unique<Start_Game>(1, k_Start_Game_Tag, 0.0f, 0.0f, game, engine));
+        game->AddElement(std::make_unique<Start_Game>(1, k_Tag_Start_Game, 0.0f, 0.0f, game, engine));
     });
     EXPECT_TRUE(Shows("Level 1"));
     EXPECT_TRUE(Shows("next"));
@@ -82,22 +83,22 @@ TEST_F(Level_Screens_Shots, BriefingAndArrangePhase) {
         game->level = std::make_unique<Level>(1, game, engine);
         game->level->Load("level_1", game, engine);
         game->AddElement(
-            std::make_unique<Level_Start_Arrange>(1, k_Level_Start_Arrange_Tag, 0.0f, 0.0f, game));
+            std::make_unique<Level_Start_Arrange>(1, k_Tag_Level_Start_Arrange, 0.0f, 0.0f, game));
     });
-    EXPECT_TRUE(run_.game()->HasElement(k_New_Item_Info_Tag));
+    EXPECT_TRUE(run_.game()->HasElement(k_Tag_New_Item_Info));
 }
 
 TEST_F(Level_Screens_Shots, LevelCompleteAndFailed) {
     Play_Statistics();
     Shoot("level_complete", 3.0f, [](Game* game, Engine* engine) {
-        Open_Level_Complete(game, engine, k_Level_Complete_Tag, 2, 0.0f, 0.0f);
+        Open_Level_Complete(game, engine, k_Tag_Level_Complete, 2, 0.0f, 0.0f);
     });
     EXPECT_TRUE(Shows("Level Complete"));
     EXPECT_TRUE(Shows("next Level"));
 
     Play_Statistics();
     Shoot("level_failed", 3.0f,
-          [](Game* game, Engine* engine) { Open_Level_Fail(game, engine, 2, k_Level_Fail_Tag, 0.0f, 0.0f); });
+          [](Game* game, Engine* engine) { Open_Level_Fail(game, engine, 2, k_Tag_Level_Fail, 0.0f, 0.0f); });
     EXPECT_TRUE(Shows("Level FAiled"));
     EXPECT_TRUE(Shows("Try AgAin"));
 }
@@ -105,7 +106,7 @@ TEST_F(Level_Screens_Shots, LevelCompleteAndFailed) {
 TEST_F(Level_Screens_Shots, GameComplete) {
     Play_Statistics();
     const auto open = [](Game* game, Engine* engine) {
-        game->AddElement(std::make_unique<Game_Complete>(k_Game_Complete_Tag, 0.0f, 0.0f, game, engine));
+        game->AddElement(std::make_unique<Game_Complete>(k_Tag_Game_Complete, 0.0f, 0.0f, game, engine));
     };
     Shoot("game_complete_first", 9.5f, open);
     EXPECT_TRUE(Shows("you complete All levels!"));
@@ -116,7 +117,7 @@ TEST_F(Level_Screens_Shots, GameComplete) {
 
     Shoot("game_complete_stats", 1.0f, [](Game* game, Engine*) {
         game->AddElement(
-            std::make_unique<Game_Complete_Stats>(512, 384, 0.0f, 0.0f, k_Game_Complete_Tag, game));
+            std::make_unique<Game_Complete_Stats>(512, 384, 0.0f, 0.0f, k_Tag_Game_Complete, game));
     });
     EXPECT_TRUE(Shows("Total game stats"));
 }

@@ -13,8 +13,8 @@
 #include "core/game_kinds.h"
 #include "core/level.h"
 #include "core/place_point.h"
-#include "core/spawn_table.h"
 #include "engine_toolkit/engine.h"
+#include "harness/harness_game_world.h"
 #include "interface/fader.h"
 #include "interface/level_fail.h"
 #include "player/cells_bar.h"
@@ -22,7 +22,7 @@
 #include "player/player_base.h"
 #include "player/player_turret.h"
 #include "player/shields.h"
-#include "tests/support/harness_game_world.h"
+#include "tests/support/kind_tables.h"
 
 namespace fs = std::filesystem;
 
@@ -54,8 +54,7 @@ protected:
 
     void TearDown() override {
         world_.Stop();
-        Spawn_Kinds().Clear();
-        Placement_Table() = Placement_Hooks{};
+        Reset_Kind_Tables();
     }
 
     template <class Unit, class... Args>

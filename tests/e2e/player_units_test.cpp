@@ -16,6 +16,7 @@
 #include "core/spawn_table.h"
 #include "engine_toolkit/engine.h"
 #include "engine_toolkit/sprite.h"
+#include "harness/harness_game_world.h"
 #include "player/asteroid.h"
 #include "player/base_drone.h"
 #include "player/base_turret.h"
@@ -25,8 +26,8 @@
 #include "player/player_mines.h"
 #include "player/register_kinds.h"
 #include "player/wall.h"
-#include "tests/support/harness_game_world.h"
 #include "tests/support/harness_media.h"
+#include "tests/support/kind_tables.h"
 #include "weapons_effects/npc_weapon.h"
 #include "weapons_effects/turret_weapon.h"
 
@@ -94,7 +95,7 @@ class Player_Units : public ::testing::Test {
 protected:
     void TearDown() override {
         world_.Stop();
-        Spawn_Kinds().Clear();
+        Reset_Kind_Tables();
     }
     Settings settings_ = Default_Settings();  // outlives the world's Game
     Harness_World world_;

@@ -17,14 +17,15 @@
 #include "core/music_player.h"
 #include "core/place_point.h"
 #include "core/spawn_table.h"
+#include "core/tags.h"
 #include "core/wave.h"
 #include "engine_toolkit/sprite.h"
+#include "harness/harness_game.h"
+#include "harness/harness_settings.h"
 #include "interface/new_item_info.h"
 #include "interface/text_button.h"
 #include "interface/unit_bar.h"
 #include "platform/sdl_engine.h"
-#include "tests/core/fixture_settings.h"
-#include "tests/support/harness_game.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ protected:
 }  // namespace
 
 TEST_F(Ready_Before_Play, NoFrameOfPlayDecodesAPictureOrReadsASound) {
-    Settings settings = Fixture_Settings();
+    Settings settings = Harness_Settings();
     settings.screen_width = 1024;
     settings.screen_height = 768;
     settings.windowed = true;
@@ -151,7 +152,7 @@ TEST_F(Ready_Before_Play, NoFrameOfPlayDecodesAPictureOrReadsASound) {
                 if (Press("next")) step = Step::Arrange;
                 break;
             case Step::Arrange:
-                if (game->HasElement(k_New_Item_Info_Tag)) {
+                if (game->HasElement(k_Tag_New_Item_Info)) {
                     Press("next");
                 } else if (!Place_Unit() && Press("stArt gAme")) {
                     step = Step::Waves;

@@ -13,7 +13,7 @@
 #include "core/level.h"
 #include "enemies/enemy_missile.h"
 #include "engine_toolkit/engine.h"
-#include "tests/support/harness_game_world.h"
+#include "harness/harness_game_world.h"
 #include "weapons_effects/beams.h"
 #include "weapons_effects/enemy_shots.h"
 #include "weapons_effects/gauss.h"

@@ -185,13 +185,13 @@ TEST_F(Battleship_Test, WonFailedOrDisabledItsTurretsNeitherTurnNorFire) {
 TEST_F(Battleship_Test, TheBasesFallClearsEveryBattleshipsTurretsAndStay) {
     AddCell(500, 300);
     AddCell(700, 300);
-    Stand_In_Unit* base = AddUnit("<Player_Base>", 500, 500);
+    Player_Base* base = AddBase(500, 500);
     Battleship* one = LeftBattleship({1});
     Battleship* two = LeftBattleship({1});
     FlyUntilArrived(one);
     FlyUntilArrived(two);
     ASSERT_TRUE(one->stationed && two->stationed);
-    game->level->DropTargetsOn(base, &engine, game.get());
+    Fall(base);
     for (const Battleship* ship : {one, two}) {
         EXPECT_FALSE(ship->stationed);
         EXPECT_FALSE(AnyTurretAims(ship));

@@ -130,7 +130,7 @@ TEST_F(Bomber_Test, ADeadTargetEndsTheStayBeforeTheNextChoice) {
 }
 
 TEST_F(Bomber_Test, AUnitDeathMakesItPickAnotherTheBasesFallOnlyLetsGo) {
-    Stand_In_Unit* base = AddUnit("<Player_Base>", 500, 600);
+    Player_Base* base = AddBase(500, 600);
     Stand_In_Unit* turret = AddUnit("<Player_Turret>", 600, 600);
     Bomber* bomber = StationedOn(base);
     engine.Script_Random_Int({1});
@@ -138,9 +138,6 @@ TEST_F(Bomber_Test, AUnitDeathMakesItPickAnotherTheBasesFallOnlyLetsGo) {
     ASSERT_EQ(bomber->target.Get(), base);
     game->level->DropTargetsOn(turret, &engine, game.get());
     EXPECT_EQ(bomber->target.Get(), base);
-    game->level->DropTargetsOn(base, &engine, game.get());
-    EXPECT_EQ(bomber->target.Get(), nullptr);
-    EXPECT_FALSE(bomber->stationed);
 
     engine.Script_Random_Int({2});
     bomber->ChooseTarget(&engine, game.get());
@@ -149,6 +146,11 @@ TEST_F(Bomber_Test, AUnitDeathMakesItPickAnotherTheBasesFallOnlyLetsGo) {
     game->level->DropTargetsOn(turret, &engine, game.get());
     EXPECT_EQ(bomber->target.Get(), base);
     EXPECT_TRUE(bomber->stationed);
+
+    // With the turret still standing it picks nothing.
+    Fall(base);
+    EXPECT_EQ(bomber->target.Get(), nullptr);
+    EXPECT_FALSE(bomber->stationed);
 }
 
 TEST_F(Bomber_Test, AnEmpWaveDisablesItInThatFrameWhateverItsResistance) {
@@ -185,6 +187,18 @@ TEST_F(Bomber_Test, TheStageExplodesBesideItAndItsSmokeSitsAtTheMount) {
     }
     EXPECT_EQ(Count<Smoke>(), 1);
     EXPECT_EQ(CountPlayed("small_explosion"), 1);
+}
+
+TEST_F(Bomber_Test, WithoutASoundDeviceTheStageExplosionIsSilentAndDrawsNoNumberForIt) {
+    Bomber* bomber = LeftBomber({}, 2);
+    bomber->hit_points = 45;
+    engine.sound_device = false;
+    engine.Script_Random_Int({2, 77});
+    CallDamageStages(*bomber, &engine, game.get());
+    EXPECT_EQ(Count<Explosion>(), 1);
+    EXPECT_EQ(CountPlayed("small_explosion"), 0);
+    EXPECT_EQ(engine.Random_Int(1, 100), 77) << "the fireball drew the 2, the sound nothing";
+    EXPECT_TRUE(settings.sound_on) << "the player's setting stays";
 }
 
 TEST_F(Bomber_Test, InItsDeathFrameSmokeAndAimersLetGoWhereverTheyStand) {

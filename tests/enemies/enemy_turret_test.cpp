@@ -198,11 +198,11 @@ TEST_F(Enemy_Turret_Test, TargetsBeyondReachOrDeadAreDroppedWithTheWeaponsAim) {
     Step();
     EXPECT_FALSE(turret->has_target);
     EXPECT_EQ(turret->weapon->target.Get(), nullptr);
-    // A base that dies tells the world, so nothing aims at the freed unit.
-    Stand_In_Unit* base = AddUnit("<Player_Base>", 950, 700);
+    // A unit that dies tells the world, so nothing aims at it.
+    Stand_In_Unit* dying = AddUnit("<Player_Turret>", 950, 700);
     Step();
-    ASSERT_TRUE(turret->target.Is(base));
-    game->level->DropTargetsOn(base, &engine, game.get());
+    ASSERT_TRUE(turret->target.Is(dying));
+    game->level->DropTargetsOn(dying, &engine, game.get());
     EXPECT_EQ(turret->weapon->target.Get(), nullptr);
     EXPECT_FALSE(turret->has_target);
 }

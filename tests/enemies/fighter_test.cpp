@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "enemies/fighter.h"
-#include "tests/core/fixture_weapon.h"
 #include "tests/enemies/ship_fixture.h"
+#include "tests/support/fixture_weapon.h"
 
 namespace {
 

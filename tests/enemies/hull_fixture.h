@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "tests/core/fixture_weapon.h"
 #include "tests/enemies/ship_fixture.h"
+#include "tests/support/fixture_weapon.h"
 #include "weapons_effects/hit_protocol.h"
 
 class Hull_Fixture : public Ship_Fixture {

@@ -84,7 +84,7 @@ TEST_F(Magnet_Mine_Test, ContactDrainsOrHurtsTheFirstUnitAndBlowsUpReflectionTur
         const Contact_Case& c = cases[i];
         const float at_x = 60.0f + 120.0f * static_cast<float>(i);
         if (c.energy_after >= 0) {
-            EXPECT_EQ(units[i]->last_cell->energy, c.energy_after) << i;
+            EXPECT_EQ(units[i]->last_cell.Get()->energy, c.energy_after) << i;
         }
         EXPECT_FLOAT_EQ(units[i]->hit_points, c.hp_after) << i;
         EXPECT_EQ(ExplosionsNear(at_x), c.blows_up ? 1 : 0) << i;

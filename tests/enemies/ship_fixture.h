@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,12 +12,10 @@
 #include "core/game.h"
 #include "core/level.h"
 #include "core/place_point.h"
-#include "core/screen_hooks.h"
-#include "core/spawn_table.h"
 #include "core/world_object.h"
 #include "engine_toolkit/sprite.h"
-#include "tests/core/fixture_settings.h"
-#include "tests/support/fake_engine.h"
+#include "player/player_base.h"
+#include "tests/support/fake_game_fixture.h"
 
 // A player unit whose death the test decides; it remembers which targets were dropped on it.
 class Stand_In_Unit : public World_Object {
@@ -49,27 +46,20 @@ public:
     int drops = 0;
 };
 
-class Ship_Fixture : public ::testing::Test {
+class Ship_Fixture : public Fake_Game_Fixture<> {
 protected:
     static constexpr float k_Dt = 1.0f / 60.0f;
 
     void SetUp() override {
-        Spawn_Kinds().Clear();
-        Screen_Table() = Screen_Hooks{};
+        Fake_Game_Fixture::SetUp();
         // Sounds the script does not declare load as files of their own name.
-        for (int n = 1; n <= 11; ++n) {
-            const std::string suffix = n == 1 ? "" : std::to_string(n);
-            engine.Add_File("small_explosion" + suffix, "wav");
-            if (n <= 6) engine.Add_File("medium_explosion" + suffix, "wav");
-            if (n <= 7) engine.Add_File("large_explosion" + suffix, "wav");
-        }
+        Serve_Sound_Family("small_explosion", 11);
+        Serve_Sound_Family("medium_explosion", 6);
+        Serve_Sound_Family("large_explosion", 7);
         engine.Add_File("bonus_lost", "wav");
         engine.Add_File("mine_carrier_mine_place", "wav");
-        settings.screen_width = 1024;
-        settings.screen_height = 768;
-        game = std::make_unique<Game>(&engine, settings);
-        game->level = std::make_unique<Level>(1, game.get(), &engine);
-        game->level_running = true;
+        Build_Game(1024, 768);
+        Make_Level();
         game->stats.retarget_delay = 4.0f;
         game->stats.attack_delay = 1.0f;
         game->stats.carrier_drone_interval = 3.0f;
@@ -102,26 +92,8 @@ protected:
         }
     }
 
-    void TearDown() override {
-        game.reset();
-        sprites.clear();
-        Spawn_Kinds().Clear();
-        Screen_Table() = Screen_Hooks{};
-    }
-
     // A sprite of that size with its hotspot in the middle, under the level sprite's name.
-    Sprite* GiveSprite(const char* name, float w, float h) {
-        for (size_t i = 0; i < Level_Sprites::k_Sprite_Count; ++i) {
-            if (std::strcmp(Level_Sprites::k_Sprite_Names[i], name) == 0) {
-                sprites.push_back(std::make_unique<Sprite>(0, 0.0f, 0.0f, w, h));
-                sprites.back()->SetHotSpot(w / 2, h / 2);
-                game->level->level_sprites.sprites[i] = sprites.back().get();
-                return sprites.back().get();
-            }
-        }
-        ADD_FAILURE() << name << " is not a level sprite";
-        return nullptr;
-    }
+    Sprite* GiveSprite(const char* name, float w, float h) { return Give_Sprite(name, w, h); }
     Sprite* LevelSprite(const char* name) const { return game->level->level_sprites.GetSprite(name); }
 
     Npc_Data& AddRecord(const std::string& type_name, const std::string& key, float hp = 100.0f,
@@ -139,14 +111,22 @@ protected:
         return *game->level->npc_data.back();
     }
 
-    template <class T>
-    T* Add(std::unique_ptr<T> object) {
-        T* raw = object.get();
-        game->level->AddObject(std::move(object));
-        return raw;
-    }
     Stand_In_Unit* AddUnit(const std::string& unit_tag, float unit_x, float unit_y) {
         return Add(std::make_unique<Stand_In_Unit>(unit_tag, unit_x, unit_y));
+    }
+    // The player's real base, faded in: a target like any unit, until the test makes it fall.
+    Player_Base* AddBase(float base_x, float base_y) {
+        Player_Base* base = Add(std::make_unique<Player_Base>(base_x, base_y, 0, game.get(), &engine));
+        base->appearing = false;
+        base->alpha = 255;
+        return base;
+    }
+    // The frame of the base's fall, its own update alone: what it tells the world is seen before
+    // anything else in the list runs.
+    void Fall(Player_Base* base) {
+        base->hit_points = 0;
+        base->Update(game->MakeFrame(&engine, k_Dt));
+        ASSERT_TRUE(base->dying);
     }
     Place_Point* AddCell(int cell_x, int cell_y) {
         game->placement_grid.push_back(
@@ -168,24 +148,13 @@ protected:
         for (int i = 0; i < count; ++i) Step(dt);
     }
 
-    bool InWorld(const World_Object* object) const {
-        for (const auto& held : game->level->world) {
-            if (held.get() == object) return true;
-        }
-        return false;
-    }
-    int CountTag(const std::string& wanted) const {
-        int count = 0;
-        for (const auto& held : game->level->world) count += held->tag == wanted ? 1 : 0;
-        return count;
-    }
+    // The shared queries, under the names the ship tests know.
+    bool InWorld(const World_Object* object) const { return In_World(object); }
+    int CountTag(const std::string& wanted) const { return Count_Tag(wanted); }
     // World objects, or elements, of that class.
     template <class T>
     int Count() const {
-        int count = 0;
-        for (const auto& held : game->level->world)
-            count += dynamic_cast<const T*>(held.get()) != nullptr ? 1 : 0;
-        return count;
+        return Count_Kind_Of<T>();
     }
     template <class T>
     std::vector<const T*> Elements() const {
@@ -202,9 +171,4 @@ protected:
         }
         return count;
     }
-
-    Fake_Engine engine;
-    Settings settings = Fixture_Settings();
-    std::unique_ptr<Game> game;
-    std::vector<std::unique_ptr<Sprite>> sprites;
 };

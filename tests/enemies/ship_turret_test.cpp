@@ -243,7 +243,7 @@ TEST_F(Cruiser_Test, AfterTheWinItsTurretsKeepAimingAndFiring) {
 }
 
 TEST_F(Cruiser_Test, TheBasesFallMakesBothTurretsLetGoAndPickAgain) {
-    Stand_In_Unit* base = AddUnit("<Player_Base>", 700, 300);
+    Player_Base* base = AddBase(700, 300);
     Stand_In_Unit* turret_unit = AddUnit("<Player_Turret>", 300, 300);
     Cruiser* cruiser = TopCruiser();
     BringOnScreen(cruiser);
@@ -254,10 +254,9 @@ TEST_F(Cruiser_Test, TheBasesFallMakesBothTurretsLetGoAndPickAgain) {
     Stand_In_Unit* other = AddUnit("<Generator>", 100, 100);
     game->level->DropTargetsOn(other, &engine, game.get());
     EXPECT_TRUE(cruiser->turrets[0]->has_target);
-    game->level->DropTargetsOn(base, &engine, game.get());
+    Fall(base);
     EXPECT_FALSE(cruiser->turrets[0]->has_target);
     EXPECT_FALSE(cruiser->turrets[1]->has_target);
-    base->dead = true;
     other->dead = true;
     Step();
     EXPECT_EQ(cruiser->turrets[0]->target.Get(), turret_unit);

@@ -35,8 +35,7 @@ protected:
     }
     void TearDown() override {
         Boss_Fixture::TearDown();
-        // Registered beside the spawn table; the fixture clears only that one and the screens.
-        Placement_Table() = Placement_Hooks{};
+        // The player's table, which the fixture leaves alone.
         Unit_Panel_Table() = Unit_Panel_Hooks{};
     }
 

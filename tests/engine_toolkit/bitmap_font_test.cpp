@@ -130,14 +130,14 @@ INSTANTIATE_TEST_SUITE_P(
         Parse_Case{"empty_file", "", "A", 0, true}),
     [](const ::testing::TestParamInfo<Parse_Case>& info) { return std::string(info.param.name); });
 
-TEST_F(BitmapFontTest, MissingFileGivesEmptyFontSilently) {
+TEST_F(BitmapFontTest, MissingFileGivesEmptyFontAndSaysSo) {
     Bitmap_Font font("fonts/none.fnt");
     EXPECT_FLOAT_EQ(font.MeasureWidth("A", true), 0.0f);
     EXPECT_FLOAT_EQ(font.GetHeight(), 0.0f);
     font.Render(0, 0, k_Text_Left, "A");
     Bitmap_Font::PrintFormattedInBox(&font, 0, 0, 100, 100, k_Text_Centre | k_Text_Middle, "%s", "A B");
     EXPECT_TRUE(engine.quads.empty());
-    EXPECT_TRUE(engine.log_lines.empty());
+    EXPECT_EQ(engine.log_lines, std::vector<std::string>{"Font fonts/none.fnt cannot be loaded."});
 }
 
 TEST_F(BitmapFontTest, HeightIsTallestGlyph) {

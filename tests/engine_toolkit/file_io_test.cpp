@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "tests/support/harness_temp_dir.h"
+#include "harness/harness_temp_dir.h"
 
 namespace {
 

@@ -54,6 +54,9 @@ TEST(Inert_Engine_Test, InertCallsLeaveDefinedResults) {
     // The lower bound, even when the bounds come reversed.
     EXPECT_EQ(engine.Random_Int(9, 3), 3);
     EXPECT_EQ(engine.Random_Float(2.0f, -1.0f), -1.0f);
+    // Whatever was asked for, a stand-in plays no sound.
+    engine.System_SetStateBool(ENGINE_USESOUND, true);
+    EXPECT_FALSE(engine.System_GetStateBool(ENGINE_USESOUND));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bonuses_upgrades/bonus_bar.h"
+#include "core/tags.h"
 #include "core/world_object.h"
 #include "data_format/level_format.h"
 #include "interface/arrange_phase.h"
@@ -24,7 +25,7 @@ protected:
         game->level = std::make_unique<Level>(level, game.get(), &engine);
         game->level->Load(LevelSectionName(level), game.get(), &engine);
         return Add(
-            std::make_unique<Level_Start_Arrange>(level, k_Level_Start_Arrange_Tag, 0.0f, 0.0f, game.get()));
+            std::make_unique<Level_Start_Arrange>(level, k_Tag_Level_Start_Arrange, 0.0f, 0.0f, game.get()));
     }
 };
 
@@ -40,7 +41,7 @@ TEST_F(Arrange_Phase_Test, AnEmptyUnitListOffersTheStartAtOnceAndClosesTheHints)
     EXPECT_TRUE(game->upgrade_phase);
     EXPECT_TRUE(game->arrange_phase);
     ASSERT_NE(game->unit_bar.Get(), nullptr);
-    EXPECT_FALSE(game->HasElement(k_New_Item_Info_Tag));
+    EXPECT_FALSE(game->HasElement(k_Tag_New_Item_Info));
     // The base stands in the middle with the level's upgrade slots.
     ASSERT_EQ(game->level->world.size(), 1u);
     const World_Object& base = **game->level->world.begin();

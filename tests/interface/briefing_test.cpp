@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/level.h"
+#include "core/tags.h"
 #include "data_format/level_format.h"
 #include "interface/arrange_phase.h"
 #include "interface/briefing.h"
@@ -15,7 +16,7 @@ namespace {
 class Briefing_Test : public Level_Screens_Fixture {
 protected:
     Briefing* Open_Briefing(int level) {
-        return Add(std::make_unique<Briefing>(level, 512, 384, 0.0f, 0.8f, k_Briefing_Tag, game.get()));
+        return Add(std::make_unique<Briefing>(level, 512, 384, 0.0f, 0.8f, k_Tag_Briefing, game.get()));
     }
 };
 
@@ -102,7 +103,7 @@ TEST_F(Briefing_Test, WithoutTextsOnlyThePanelShows) {
     Add_Section("level_2", Section(2, "T", {"Picture ( A turret_pic 0 0 0 )"}));
     english_flag = false;
     Make_Level_Game();
-    Add(std::make_unique<Start_Game>(2, k_Start_Game_Tag, 0.0f, 0.0f, game.get(), &engine));
+    Add(std::make_unique<Start_Game>(2, k_Tag_Start_Game, 0.0f, 0.0f, game.get(), &engine));
     Run(5.0f);
     EXPECT_NE(Find<Briefing>(), nullptr);
     EXPECT_TRUE(Find<Briefing>()->items.empty());
@@ -122,7 +123,7 @@ TEST_F(Briefing_Test, NextBuildsTheLevelAndOpensTheArrangePhase) {
         game->survival_level = !c.survival;
         game->stats.energy_cells = 3;
         game->stats.max_energy_cells = 14;
-        Add(std::make_unique<Start_Game>(c.level, k_Start_Game_Tag, 1.5f, 0.0f, game.get(), &engine));
+        Add(std::make_unique<Start_Game>(c.level, k_Tag_Start_Game, 1.5f, 0.0f, game.get(), &engine));
         Run(1.6f);
         EXPECT_EQ(game->level, nullptr);
         Press("next");
@@ -132,11 +133,11 @@ TEST_F(Briefing_Test, NextBuildsTheLevelAndOpensTheArrangePhase) {
         EXPECT_FALSE(game->placement_grid.empty());
         EXPECT_EQ(game->stats.energy_cells, 10);
         EXPECT_EQ(game->stats.max_energy_cells, 10);
-        EXPECT_TRUE(game->HasElement(k_Level_Start_Arrange_Tag));
+        EXPECT_TRUE(game->HasElement(k_Tag_Level_Start_Arrange));
         // The panel keeps its 0.8 s close delay, then fades.
         Run(1.1f);
-        EXPECT_FALSE(game->HasElement(k_Start_Game_Tag));
-        EXPECT_FALSE(game->HasElement(k_Briefing_Tag));
+        EXPECT_FALSE(game->HasElement(k_Tag_Start_Game));
+        EXPECT_FALSE(game->HasElement(k_Tag_Briefing));
         EXPECT_EQ(Count_Played("menu_click.wav"), 1);
         game.reset();
     }
@@ -145,21 +146,21 @@ TEST_F(Briefing_Test, NextBuildsTheLevelAndOpensTheArrangePhase) {
 TEST_F(Briefing_Test, MainMenuLeavesWithoutALevel) {
     Add_Section("level_4", Section(4, "T", {}));
     Make_Level_Game();
-    Add(std::make_unique<Start_Game>(4, k_Start_Game_Tag, 0.0f, 0.0f, game.get(), &engine));
+    Add(std::make_unique<Start_Game>(4, k_Tag_Start_Game, 0.0f, 0.0f, game.get(), &engine));
     Step();
     Press("mAin Menu");
     EXPECT_EQ(game->level, nullptr);
     EXPECT_TRUE(game->HasElement("<Main_Menu>"));
     Run(1.1f);
-    EXPECT_FALSE(game->HasElement(k_Start_Game_Tag));
-    EXPECT_FALSE(game->HasElement(k_Briefing_Tag));
+    EXPECT_FALSE(game->HasElement(k_Tag_Start_Game));
+    EXPECT_FALSE(game->HasElement(k_Tag_Briefing));
 }
 
 TEST_F(Briefing_Test, ALevelPastTheLastOneShowsTheEndOfTheCampaign) {
     Make_Level_Game();
-    Add(std::make_unique<Start_Game>(26, k_Start_Game_Tag, 0.0f, 0.0f, game.get(), &engine));
+    Add(std::make_unique<Start_Game>(26, k_Tag_Start_Game, 0.0f, 0.0f, game.get(), &engine));
     Run(0.5f);
-    EXPECT_TRUE(game->HasElement(k_Game_Complete_Tag));
+    EXPECT_TRUE(game->HasElement(k_Tag_Game_Complete));
     EXPECT_EQ(Find<Briefing>(), nullptr);
-    EXPECT_FALSE(game->HasElement(k_Start_Game_Tag));
+    EXPECT_FALSE(game->HasElement(k_Tag_Start_Game));
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/game.h"
-#include "tests/core/game_fixture.h"
+#include "tests/support/game_fixture.h"
 
 class Hud_Fixture : public Game_Fixture {
 protected:

@@ -1,4 +1,5 @@
 #include "interface/ingame_menu.h"
+#include "core/tags.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ protected:
     void SetUp() override {
         Hud_Fixture::SetUp();
         Make_Hud_Game();
-        auto player = std::make_unique<Music_Player>(k_Music_Player_Tag, 0.0f, 0.0f, game.get(), &engine);
+        auto player = std::make_unique<Music_Player>(k_Tag_Music_Player, 0.0f, 0.0f, game.get(), &engine);
         player->channel = Start_Sound();
         music = static_cast<Music_Player*>(game->AddElement(std::move(player)));
         game->music_player = music;

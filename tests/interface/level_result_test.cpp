@@ -9,12 +9,13 @@
 
 #include "core/level.h"
 #include "core/settings.h"
+#include "core/tags.h"
 #include "engine_toolkit/sprite.h"
+#include "harness/harness_temp_dir.h"
 #include "interface/game_complete.h"
 #include "interface/level_complete.h"
 #include "interface/level_fail.h"
 #include "tests/interface/level_screens_fixture.h"
-#include "tests/support/harness_temp_dir.h"
 
 namespace {
 
@@ -42,11 +43,11 @@ protected:
         total_game_time = 600;
     }
     Level_Complete* Open_Complete(int level_number) {
-        return Add(std::make_unique<Level_Complete>(k_Level_Complete_Tag, level_number, 0.0f, 0.0f,
+        return Add(std::make_unique<Level_Complete>(k_Tag_Level_Complete, level_number, 0.0f, 0.0f,
                                                     game.get(), &engine));
     }
     Level_Fail* Open_Fail(int level_id) {
-        return Add(std::make_unique<Level_Fail>(level_id, k_Level_Fail_Tag, 0.0f, 0.0f, game.get(), &engine));
+        return Add(std::make_unique<Level_Fail>(level_id, k_Tag_Level_Fail, 0.0f, 0.0f, game.get(), &engine));
     }
     std::vector<std::string> Captions() const {
         std::vector<std::string> captions;
@@ -152,7 +153,7 @@ TEST_F(Level_Result_Test, EveryWayOutAddsTheLevelToTheTotalsOnceAndSaves) {
         EXPECT_EQ(Count_Played("menu_click.wav"), 1);
         // Nothing is added a second time while the screen fades out.
         Run(2.0f);
-        EXPECT_FALSE(game->HasElement(k_Level_Complete_Tag));
+        EXPECT_FALSE(game->HasElement(k_Tag_Level_Complete));
         EXPECT_EQ(total_score, 6200);
         game.reset();
     }
@@ -280,12 +281,12 @@ TEST_F(Level_Result_Test, MainMenuAfterTheCampaignRecordsTheCompletion) {
         campaign_completed_twice = c.twice;
         current_level = 26;
         Make_Level_Game();
-        Add(std::make_unique<Game_Complete>(k_Game_Complete_Tag, 0.0f, 0.0f, game.get(), &engine));
+        Add(std::make_unique<Game_Complete>(k_Tag_Game_Complete, 0.0f, 0.0f, game.get(), &engine));
         Run(9.0f);
         size_t lines = 0;
         for (const std::unique_ptr<Window>& element : game->elements) {
             lines +=
-                element->tag == k_Congratulation_Tag && dynamic_cast<Text_Label*>(element.get()) != nullptr;
+                element->tag == k_Tag_Congratulation && dynamic_cast<Text_Label*>(element.get()) != nullptr;
         }
         EXPECT_EQ(lines, c.congratulation_lines);
         Press("mAin menu");
@@ -303,12 +304,12 @@ TEST_F(Level_Result_Test, MainMenuAfterTheCampaignRecordsTheCompletion) {
 
 TEST_F(Level_Result_Test, MyStatsSwapsTheCongratulationForTheTotals) {
     Make_Level_Game();
-    Add(std::make_unique<Game_Complete>(k_Game_Complete_Tag, 0.0f, 0.0f, game.get(), &engine));
+    Add(std::make_unique<Game_Complete>(k_Tag_Game_Complete, 0.0f, 0.0f, game.get(), &engine));
     Run(9.0f);
     Press("my stAts");
     EXPECT_EQ(Count_Played("menu_click.wav"), 0);
     Run(2.0f);
-    EXPECT_FALSE(game->HasElement(k_Congratulation_Tag));
+    EXPECT_FALSE(game->HasElement(k_Tag_Congratulation));
     EXPECT_NE(Find<Game_Complete_Stats>(), nullptr);
     EXPECT_EQ(Captions(), (std::vector<std::string>{"mAin menu"}));
     EXPECT_NE(Find<Text_Label>("Total game stats"), nullptr);

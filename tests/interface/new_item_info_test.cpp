@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/tags.h"
 #include "engine_toolkit/bitmap_font.h"
 #include "interface/new_item_info.h"
 #include "interface/window_button.h"
@@ -66,7 +67,7 @@ TEST_F(New_Item_Info_Test, NextPagesThroughAndTheLastOneClosesTheModalWindow) {
                                     "Page ( <Enemy> C c turret_pic )"}));
     Make_Level_Game();
     Load_New_Item_Pages(4, game.get());
-    auto* info = Add(std::make_unique<New_Item_Info>(512, 384, 0.0f, 0.0f, k_New_Item_Info_Tag, game.get()));
+    auto* info = Add(std::make_unique<New_Item_Info>(512, 384, 0.0f, 0.0f, k_Tag_New_Item_Info, game.get()));
     const Object_Ref<Window> info_alive(info);
     EXPECT_TRUE(game->modal_window_open);
     Run(0.6f);
@@ -104,7 +105,7 @@ TEST_F(New_Item_Info_Test, TheCounterNeverReadsPastTheLastPage) {
     Add_Section("level_4", Section(4, "T", {}, pages));
     Make_Level_Game();
     Load_New_Item_Pages(4, game.get());
-    auto* info = Add(std::make_unique<New_Item_Info>(512, 384, 0.0f, 0.0f, k_New_Item_Info_Tag, game.get()));
+    auto* info = Add(std::make_unique<New_Item_Info>(512, 384, 0.0f, 0.0f, k_Tag_New_Item_Info, game.get()));
     const Object_Ref<Window> info_alive(info);
     Run(0.6f);
     for (int i = 0; i < 9; ++i) {
@@ -130,7 +131,7 @@ TEST_F(New_Item_Info_Test, TheHeadlineIsRedForAnEnemyAndLightGreenOtherwise) {
     for (const Case& c : {Case{"<Enemy>", 0xFFFF3737u}, Case{"<Unit>", 0xFFC8FFC8u},
                           Case{"<Bonus>", 0xFFC8FFC8u}, Case{"<Upgrade>", 0xFFC8FFC8u}}) {
         SCOPED_TRACE(c.kind);
-        New_Item_Info_Item page(0, 0, 1, c.kind, "N", "D", "turret_pic", 0, 0, k_New_Item_Info_Item_Tag,
+        New_Item_Info_Item page(0, 0, 1, c.kind, "N", "D", "turret_pic", 0, 0, k_Tag_New_Item_Info_Item,
                                 game.get());
         page.alpha = 255;
         const std::vector<uint32_t> colours = Colours_Drawn(&page);
@@ -138,7 +139,7 @@ TEST_F(New_Item_Info_Test, TheHeadlineIsRedForAnEnemyAndLightGreenOtherwise) {
         EXPECT_EQ(colours.front(), c.headline);
     }
     // A page of another kind draws no headline and no picture: the name comes first.
-    New_Item_Info_Item odd(0, 0, 1, "<Other>", "N", "D", "turret_pic", 0, 0, k_New_Item_Info_Item_Tag,
+    New_Item_Info_Item odd(0, 0, 1, "<Other>", "N", "D", "turret_pic", 0, 0, k_Tag_New_Item_Info_Item,
                            game.get());
     odd.alpha = 255;
     const std::vector<uint32_t> colours = Colours_Drawn(&odd);

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "core/settings.h"
+#include "harness/harness_temp_dir.h"
 #include "interface/popup_message.h"
 #include "tests/interface/hud_fixture.h"
-#include "tests/support/harness_temp_dir.h"
 
 namespace {
 

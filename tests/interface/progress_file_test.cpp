@@ -68,7 +68,7 @@ TEST_F(Progress_File, TheLineNamesThePointsAndTheUnlockFlagsInTheirOrder) {
     Item("<HP_Upgrade_2>")->locked = false;
     Item("<Laser_Turret_Upgrade>")->locked = false;
     Item("<Generator_Power_Upgrade>")->locked = false;
-    ASSERT_TRUE(Save_Progress(game.get(), &engine, path_));
+    ASSERT_TRUE(Save_Progress(&engine, game.get(), path_));
     EXPECT_EQ(Read(path_), "<Unlocks> -35 0 1 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0\n");
     EXPECT_FALSE(std::filesystem::exists(path_ + ".tmp"));
 }
@@ -93,11 +93,11 @@ TEST_F(Progress_File, ARoundTripBringsBackTheUnlocksWithOnlyTheTopTierOfEachChai
         Fill_Catalogue();
         for (const std::string& tag : c.unlocked) Item(tag)->locked = false;
         game->upgrade_points = 12;
-        ASSERT_TRUE(Save_Progress(game.get(), &engine, path_));
+        ASSERT_TRUE(Save_Progress(&engine, game.get(), path_));
         Fill_Catalogue();
         game->upgrade_points = 0;
         Item("<Laser_Turret_Upgrade>")->is_new = true;
-        ASSERT_TRUE(Load_Progress(game.get(), &engine, path_));
+        ASSERT_TRUE(Load_Progress(&engine, game.get(), path_));
         EXPECT_EQ(game->upgrade_points, 12);
         EXPECT_TRUE(Item("<Laser_Turret_Upgrade>")->is_new) << "reading leaves the new flag alone";
         for (const auto& [tag, state] : c.expected)
@@ -129,7 +129,7 @@ TEST_F(Progress_File, ReadingKeepsWhatReadsAndNeverLocks) {
         Item("<Base_Drones_Upgrade>")->locked = false;
         game->upgrade_points = 7;
         std::ofstream(path_, std::ios::binary) << c.text;
-        EXPECT_EQ(Load_Progress(game.get(), &engine, path_), c.readable) << c.text;
+        EXPECT_EQ(Load_Progress(&engine, game.get(), path_), c.readable) << c.text;
         EXPECT_EQ(game->upgrade_points, c.points) << c.text;
         EXPECT_EQ(State("<HP_Upgrade>"), c.hp1) << c.text;
         EXPECT_EQ(State("<Laser_Turret_Upgrade>"), c.laser) << c.text;
@@ -142,13 +142,13 @@ TEST_F(Progress_File, ReadingKeepsWhatReadsAndNeverLocks) {
 
 TEST_F(Progress_File, AMissingFileReadsAsEmptyAndAnUnreadableOneIsMovedAsideNeverOverwritten) {
     game->upgrade_points = 7;
-    EXPECT_FALSE(Load_Progress(game.get(), &engine, path_));
+    EXPECT_FALSE(Load_Progress(&engine, game.get(), path_));
     EXPECT_EQ(game->upgrade_points, 7);
     EXPECT_FALSE(std::filesystem::exists(path_ + ".bad"));
 
     const std::string garbage("\x89PNG\0\0\x01junk", 11);
     std::ofstream(path_, std::ios::binary) << garbage;
-    EXPECT_FALSE(Load_Progress(game.get(), &engine, path_));
+    EXPECT_FALSE(Load_Progress(&engine, game.get(), path_));
     EXPECT_EQ(game->upgrade_points, 7);
     EXPECT_EQ(Read(path_ + ".bad"), garbage);
     EXPECT_FALSE(std::filesystem::exists(path_));
@@ -157,14 +157,57 @@ TEST_F(Progress_File, AMissingFileReadsAsEmptyAndAnUnreadableOneIsMovedAsideNeve
     // A bad file that nobody read before the next save is set aside by the save itself.
     const std::string huge(k_Max_Progress_Bytes + 1, '1');
     std::ofstream(path_, std::ios::binary) << huge;
-    ASSERT_TRUE(Save_Progress(game.get(), &engine, path_));
+    ASSERT_TRUE(Save_Progress(&engine, game.get(), path_));
     EXPECT_EQ(Read(path_ + ".bad"), huge);
     EXPECT_EQ(Read(path_), "<Unlocks> 7 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
 }
 
+// A save looks at the old file first: the log says why it could not be read and what became of
+// it, and a file that cannot be moved aside is never written over.
+TEST_F(Progress_File, ASaveSetsAnUnreadableFileAsideSayingWhyOrLeavesItAlone) {
+    const std::string aside = path_ + ".bad";
+    enum class Aside { None, Older_File, Folder };
+    const struct Case {
+        std::string text;
+        Aside aside;
+        std::vector<std::string> log;
+    } cases[] = {
+        {std::string(k_Max_Progress_Bytes + 1, '1'),
+         Aside::None,
+         {path_ + ": larger than 4096 bytes", path_ + " could not be read: moved it aside to " + aside}},
+        {std::string("\x89PNG\0\x01", 6),
+         Aside::Older_File,
+         {path_ + ": not a text file",
+          path_ + " could not be read: moved it aside to " + aside + ", replacing the older one there"}},
+        {"<Unlocks> none\n",
+         Aside::Folder,
+         {path_ + ": number 1 is no whole number; reading stops there", path_ + ": no numbers",
+          path_ + " could not be read nor moved aside to " + aside + " (Is a directory)",
+          path_ + " could not be saved: the unreadable file stays as it is"}},
+    };
+    game->upgrade_points = 7;
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(aside);
+        if (c.aside == Aside::Older_File) std::ofstream(aside) << "an older damaged file";
+        if (c.aside == Aside::Folder) std::filesystem::create_directory(aside);
+        std::ofstream(path_, std::ios::binary) << c.text;
+        engine.log_lines.clear();
+        const bool kept = c.aside == Aside::Folder;
+        EXPECT_EQ(Save_Progress(&engine, game.get(), path_), !kept);
+        EXPECT_EQ(engine.log_lines, c.log);
+        if (kept) {
+            EXPECT_EQ(Read(path_), c.text) << "never written over";
+            EXPECT_TRUE(std::filesystem::is_directory(aside));
+        } else {
+            EXPECT_EQ(Read(aside), c.text);
+            EXPECT_EQ(Read(path_), "<Unlocks> 7 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
+        }
+    }
+}
+
 TEST_F(Progress_File, ASaveThatCannotBeWrittenSaysSoAndLeavesNothing) {
     const std::string nowhere = dir_ + "/missing/p9.px";
-    EXPECT_FALSE(Save_Progress(game.get(), &engine, nowhere));
+    EXPECT_FALSE(Save_Progress(&engine, game.get(), nowhere));
     EXPECT_NE(engine.log_lines.back().find("could not be saved"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(nowhere));
 }

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/game.h"
-#include "tests/core/game_fixture.h"
-#include "tests/support/harness_texts.h"
+#include "harness/harness_texts.h"
+#include "tests/support/game_fixture.h"
 
 class Screen_Fixture : public Game_Fixture {
 protected:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/music_player.h"
+#include "core/tags.h"
 #include "engine_toolkit/resource_manager.h"
 #include "interface/credits.h"
 #include "interface/cursor.h"
@@ -32,7 +33,7 @@ protected:
         Make_Game();
         game->elements.Clear();
         Open_Music_Player(game.get(), &engine);
-        auto* menu = Add(std::make_unique<Main_Menu>(k_Main_Menu_Tag, 0.0f, 0.0f, game.get(), &engine));
+        auto* menu = Add(std::make_unique<Main_Menu>(k_Tag_Main_Menu, 0.0f, 0.0f, game.get(), &engine));
         Run(3.0f);
         return menu;
     }
@@ -48,7 +49,7 @@ TEST_F(Screens, TheLogoLeadsToTheMenuOrTheLanguageChoiceAndPlaysItsSoundEvenWith
         english_flag = english;
         sound_on = false;
         Make_Game();
-        Window* logo = Find<Logo>(k_Logo_Tag);
+        Window* logo = Find<Logo>(k_Tag_Logo);
         const Object_Ref<Window> logo_alive = logo;
         ASSERT_NE(logo, nullptr) << "the Game opens the logo at start";
         Run(2.54f);
@@ -62,13 +63,13 @@ TEST_F(Screens, TheLogoLeadsToTheMenuOrTheLanguageChoiceAndPlaysItsSoundEvenWith
         EXPECT_FALSE(Has(logo_alive));
         EXPECT_NE(game->cursor.Get(), nullptr);
         if (english) {
-            Main_Menu* menu = Find<Main_Menu>(k_Main_Menu_Tag);
+            Main_Menu* menu = Find<Main_Menu>(k_Tag_Main_Menu);
             ASSERT_NE(menu, nullptr);
             EXPECT_FLOAT_EQ(menu->appear_delay, 0.0f);
             EXPECT_NE(game->music_player.Get(), nullptr);
             EXPECT_EQ(Find<Language_Selection>(), nullptr);
         } else {
-            EXPECT_NE(Find<Language_Selection>(k_Language_Selection_Tag), nullptr);
+            EXPECT_NE(Find<Language_Selection>(k_Tag_Language_Selection), nullptr);
             EXPECT_EQ(Find<Main_Menu>(), nullptr);
             EXPECT_EQ(game->music_player.Get(), nullptr);
         }
@@ -86,12 +87,12 @@ TEST_F(Screens, ALanguageChoiceActsAtOnceSavesTheFlagAndOpensTheMenu) {
         english_flag = false;
         Make_Game();
         game->elements.Clear();
-        Add(std::make_unique<Language_Selection>(k_Language_Selection_Tag, 0.0f, 0.0f, game.get(), &engine));
+        Add(std::make_unique<Language_Selection>(k_Tag_Language_Selection, 0.0f, 0.0f, game.get(), &engine));
         Run(0.3f);
         EXPECT_EQ(Texts(), (std::vector<std::string>{"English", "German", "French", "Spanish"}));
         Click_On(With_Text(c.language));
         Step();  // the screen sees the flag its button set, without waiting for the press
-        Main_Menu* menu = Find<Main_Menu>(k_Main_Menu_Tag);
+        Main_Menu* menu = Find<Main_Menu>(k_Tag_Main_Menu);
         ASSERT_NE(menu, nullptr);
         EXPECT_FLOAT_EQ(menu->appear_delay, 1.0f);
         EXPECT_EQ(english_flag, c.english);
@@ -112,7 +113,7 @@ TEST_F(Screens, TwoLanguageButtonsClickedInOneFrameMakeOneChoice) {
     Make_Game();
     game->elements.Clear();
     auto* selection =
-        Add(std::make_unique<Language_Selection>(k_Language_Selection_Tag, 0.0f, 0.0f, game.get(), &engine));
+        Add(std::make_unique<Language_Selection>(k_Tag_Language_Selection, 0.0f, 0.0f, game.get(), &engine));
     Run(0.3f);
     selection->buttons[1].Get()->clicked = true;
     selection->buttons[3].Get()->clicked = true;
@@ -126,14 +127,14 @@ TEST_F(Screens, TheMenuResetsTheCatalogueAndOffersItsItemsWhereTheLayoutSays) {
     game->elements.Clear();
     Item("<HP_Upgrade>")->locked = false;
     game->upgrade_points = 50;
-    auto* menu = Add(std::make_unique<Main_Menu>(k_Main_Menu_Tag, 0.5f, 0.0f, game.get(), &engine));
+    auto* menu = Add(std::make_unique<Main_Menu>(k_Tag_Main_Menu, 0.5f, 0.0f, game.get(), &engine));
     Run(0.49f);
     EXPECT_EQ(game->upgrade_points, 50);
     Run(0.02f);
     EXPECT_EQ(game->upgrade_points, 0);
     ASSERT_EQ(game->upgrade_items.size(), 3u) << "loaded again, not appended";
     EXPECT_TRUE(Item("<HP_Upgrade>")->locked);
-    auto* background = Find<Static_Background>(k_Main_Menu_Tag);
+    auto* background = Find<Static_Background>(k_Tag_Main_Menu);
     ASSERT_NE(background, nullptr);
     EXPECT_EQ(background->index, 0);
     EXPECT_FLOAT_EQ(background->close_delay, 1.0f);
@@ -151,7 +152,7 @@ TEST_F(Screens, TheMenuResetsTheCatalogueAndOffersItsItemsWhereTheLayoutSays) {
         EXPECT_FLOAT_EQ(item->y, rows[i].y);
         EXPECT_FLOAT_EQ(item->appear_delay, rows[i].appear);
         EXPECT_FLOAT_EQ(item->close_delay, rows[i].close);
-        EXPECT_EQ(item->tag, k_Main_Menu_Tag);
+        EXPECT_EQ(item->tag, k_Tag_Main_Menu);
     }
 
     // Texts off: the picture only, nothing to choose.
@@ -159,10 +160,10 @@ TEST_F(Screens, TheMenuResetsTheCatalogueAndOffersItsItemsWhereTheLayoutSays) {
     english_flag = false;
     Make_Game();
     game->elements.Clear();
-    Add(std::make_unique<Main_Menu>(k_Main_Menu_Tag, 0.0f, 0.0f, game.get(), &engine));
+    Add(std::make_unique<Main_Menu>(k_Tag_Main_Menu, 0.0f, 0.0f, game.get(), &engine));
     Run(3.0f);
     EXPECT_TRUE(Texts().empty());
-    EXPECT_NE(Find<Static_Background>(k_Main_Menu_Tag), nullptr);
+    EXPECT_NE(Find<Static_Background>(k_Tag_Main_Menu), nullptr);
 }
 
 TEST_F(Screens, ANewGameOverASavedCampaignAsksFirstAndNoLeavesEverythingAsItWas) {
@@ -171,7 +172,7 @@ TEST_F(Screens, ANewGameOverASavedCampaignAsksFirstAndNoLeavesEverythingAsItWas)
     Main_Menu* menu = Open_Menu();
     game->upgrade_points = 20;
     Press(Menu(menu, Main_Menu::k_New_Game));
-    auto* confirmation = Find<New_Game_Confirmation>(k_New_Game_Confirmation_Tag);
+    auto* confirmation = Find<New_Game_Confirmation>(k_Tag_New_Game_Confirmation);
     const Object_Ref<Window> confirmation_alive = confirmation;
     ASSERT_NE(confirmation, nullptr);
     EXPECT_TRUE(game->modal_window_open);
@@ -197,7 +198,7 @@ TEST_F(Screens, ANewGameOverASavedCampaignAsksFirstAndNoLeavesEverythingAsItWas)
     EXPECT_FALSE(menu->closing);
 }
 
-TEST_F(Screens, YesResetsTheCampaignAndWritesTheProgressFileAfresh) {
+TEST_F(Screens, YesResetsTheCampaignAndWritesTheProgressAndSettingsFilesAfresh) {
     current_level = 4;
     total_score = 900;
     total_game_time = 300;
@@ -225,6 +226,14 @@ TEST_F(Screens, YesResetsTheCampaignAndWritesTheProgressFileAfresh) {
     std::string line;
     std::getline(in, line);
     EXPECT_EQ(line, "<Unlocks> 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0");
+    // Written in the same step, so a quit before the next level end finds both files agreeing.
+    Settings saved;
+    ASSERT_TRUE(ReadSettings(k_Settings_File, &saved));
+    EXPECT_EQ(saved.current_level, 1);
+    EXPECT_EQ(saved.total_score, 0);
+    EXPECT_FLOAT_EQ(saved.total_game_time, 0.0f);
+    EXPECT_EQ(saved.total_enemies_killed, 0);
+    EXPECT_TRUE(saved.campaign_completed);
 }
 
 TEST_F(Screens, ContinueReadsTheProgressFileAndSurvivalIsRefusedUntilTheCampaignIsDone) {
@@ -243,7 +252,7 @@ TEST_F(Screens, ContinueReadsTheProgressFileAndSurvivalIsRefusedUntilTheCampaign
     Press(Menu(menu, Main_Menu::k_Survival));
     Press(Menu(menu, Main_Menu::k_Survival));
     EXPECT_EQ(Count<Popup_Message>(), 1);
-    auto* popup = Find<Popup_Message>(k_Refusal_Message_Tag);
+    auto* popup = Find<Popup_Message>(k_Tag_Refusal_Message);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->text, "to unlock survival mode you must complete all levels");
     EXPECT_FLOAT_EQ(popup->x, 512.0f);
@@ -293,7 +302,7 @@ TEST_F(Screens, ExitClosesEverythingAndTheGameEndsOnceTheListIsEmpty) {
 TEST_F(Screens, CreditsShowTheirLinesAndGoBackOnlyOnceBackHasFadedIn) {
     Main_Menu* menu = Open_Menu();
     Press(Menu(menu, Main_Menu::k_Credits));
-    auto* credits = Find<Credits>(k_Credits_Tag);
+    auto* credits = Find<Credits>(k_Tag_Credits);
     const Object_Ref<Window> credits_alive = credits;
     ASSERT_NE(credits, nullptr);
     Music_Player* music = game->music_player.Get();
@@ -322,7 +331,7 @@ TEST_F(Screens, CreditsShowTheirLinesAndGoBackOnlyOnceBackHasFadedIn) {
     Press(back);
     EXPECT_FALSE(Has(credits_alive));
     EXPECT_TRUE(back->closing);
-    Main_Menu* next = Find<Main_Menu>(k_Main_Menu_Tag);
+    Main_Menu* next = Find<Main_Menu>(k_Tag_Main_Menu);
     ASSERT_NE(next, nullptr);
     EXPECT_FLOAT_EQ(next->appear_delay, 1.5f);
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/png_size.h"
+#include "platform/png_texture.h"
 #include "tests/platform/engine_fixture.h"
 #include "tests/support/harness_media.h"
 
@@ -617,6 +618,52 @@ TEST_F(Drawing_Test, APngIsMeasuredAtLoadAndDecodedWhenFirstDrawn) {
          at = text.find("can't decode 'cut.png'", at + 1))
         ++complaints;
     EXPECT_EQ(complaints, 1u);  // once, not every frame
+}
+
+// A header is only a claim: a picture that claims more pixels than a texture may hold is refused by
+// it, with one line naming the file and its size, before a byte of it is decoded.
+TEST_F(Drawing_Test, APictureLargerThanATextureIsRefusedByItsHeader) {
+    ASSERT_TRUE(Initiate());
+    int max_width = 0, max_height = 0;
+    Max_Texture_Size(sdl->Harness_Renderer(), &max_width, &max_height);
+    ASSERT_GT(max_width, 0);
+    const auto wide = static_cast<uint32_t>(max_width) + 1, tall = static_cast<uint32_t>(max_height) + 1;
+    struct Claim {
+        const char* file;
+        uint32_t width, height;
+    };
+    const Claim cases[] = {
+        {"huge.png", 100000, 100000},  // some 40 GB of pixels
+        {"wide.png", wide, 1},         // within what the size reader takes, beyond the renderer
+        {"tall.png", 1, tall},
+    };
+    for (const Claim& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(Harness_Media::Write_File(c.file, Harness_Media::Png_Header(c.width, c.height)));
+        EXPECT_EQ(engine->Texture_Load(c.file), 0u) << "a missing texture";
+    }
+    // A picture is read again when first drawn, and measured again: this one grew in between.
+    const Claim grown = {"grown.png", 100000, 100000};
+    ASSERT_TRUE(Harness_Media::Write_Png(grown.file, 8, 8, 0xFF00FF00));
+    const HTEXTURE later = engine->Texture_Load(grown.file);
+    ASSERT_NE(later, 0u);
+    ASSERT_TRUE(Harness_Media::Write_File(grown.file, Harness_Media::Png_Header(grown.width, grown.height)));
+    SDL_Surface* shot = Draw({Box(0, 0, 100, 100, 0xFFFF0000, later)});
+    ASSERT_NE(shot, nullptr);
+    SDL_FreeSurface(shot);
+
+    std::vector<Claim> said(std::begin(cases), std::end(cases));
+    said.push_back(grown);
+    std::ifstream log("starvault.log");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(log, line);)
+        if (line.rfind("Renderer:", 0) != 0) lines.push_back(line);
+    ASSERT_EQ(lines.size(), said.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string size = std::to_string(said[i].width) + " x " + std::to_string(said[i].height);
+        EXPECT_NE(lines[i].find(std::string("'") + said[i].file + "'"), std::string::npos) << lines[i];
+        EXPECT_NE(lines[i].find(size), std::string::npos) << lines[i];
+    }
 }
 
 namespace {

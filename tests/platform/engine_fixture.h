@@ -7,8 +7,8 @@
 
 #include <functional>
 
+#include "harness/harness_temp_dir.h"
 #include "platform/sdl_engine.h"
-#include "tests/support/harness_temp_dir.h"
 
 class Engine_Fixture : public ::testing::Test {
 protected:

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <string>
 
+#include "harness/harness_temp_dir.h"
 #include "platform/desktop.h"
 #include "platform/sdl_engine.h"
-#include "tests/support/harness_temp_dir.h"
 
 TEST(Engine_Lifetime_Test, OneCountedEngineForTheRightVersionOnly) {
     EXPECT_EQ(Engine_Create(0x17F), nullptr);

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "harness/harness_temp_dir.h"
 #include "platform/pack_files.h"
 #include "tests/platform/test_packs.h"
 #include "tests/support/harness_media.h"
-#include "tests/support/harness_temp_dir.h"
 
 namespace {
 
@@ -65,6 +65,23 @@ bool Mark_Strongly_Encrypted(const std::string& path) {
         bytes[at + 8] = static_cast<char>(bytes[at + 8] | 0x41);
     Write_All(path, bytes);
     return marked > 0;
+}
+
+// Sets the uncompressed size every header of a plain zip's entries declares.
+bool Claim_Size(const std::string& path, uint32_t size) {
+    std::string bytes = Read_All(path);
+    const std::string local("PK\x03\x04", 4), central("PK\x01\x02", 4);
+    const auto put = [&bytes, size](size_t at) {
+        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+    };
+    int claimed = 0;
+    for (size_t at = bytes.find(local); at != std::string::npos; at = bytes.find(local, at + 4), ++claimed)
+        put(at + 22);
+    for (size_t at = bytes.find(central); at != std::string::npos;
+         at = bytes.find(central, at + 4), ++claimed)
+        put(at + 24);
+    Write_All(path, bytes);
+    return claimed > 0;
 }
 
 }  // namespace
@@ -151,6 +168,47 @@ TEST_F(Pack_Reader, ADamagedOrMovedSealedEntryIsRefusedAndTheDiskServes) {
         EXPECT_EQ(Load(damage.name.c_str()), "from disk");
         ASSERT_EQ(log_.size(), 1u);
         EXPECT_EQ(log_[0].rfind("Pack 'damaged.px': '" + damage.name + "' ", 0), 0u) << log_[0];
+    }
+}
+
+// A size in the pack is only a claim, yet a buffer of it is taken before the bytes are read: an
+// entry claiming more than a file may have is refused unread, in one line, and the disk serves.
+TEST_F(Pack_Reader, AnEntryClaimingMoreThanAFileMayHaveIsRefusedUnread) {
+    constexpr uint32_t k_Claim = 100u << 20;
+    static_assert(k_Claim > Pack_Files::k_Max_File_Size);
+    // A plain zip whose directory claims the size.
+    ASSERT_TRUE(Make_Pack("plain.px", {{"big.txt", "a few bytes"}}, nullptr, ZIP_EM_NONE));
+    ASSERT_TRUE(Claim_Size("plain.px", k_Claim));
+    // A sealed entry whose own header claims it, over a payload that inflates to a few bytes.
+    std::unique_ptr<Pack_Cipher> cipher = Pack_Cipher::Create(k_Password);
+    ASSERT_NE(cipher, nullptr);
+    std::vector<uint8_t> plain(Pack_Cipher::k_Plain_Header_Size + 64);
+    uLongf deflated = plain.size() - Pack_Cipher::k_Plain_Header_Size;
+    ASSERT_EQ(compress(plain.data() + Pack_Cipher::k_Plain_Header_Size, &deflated,
+                       reinterpret_cast<const Bytef*>("a few bytes"), 11),
+              Z_OK);
+    plain.resize(Pack_Cipher::k_Plain_Header_Size + deflated);
+    plain[0] = 1;  // deflated
+    for (int i = 0; i < 4; ++i) plain[1 + i] = static_cast<uint8_t>(k_Claim >> (8 * i));
+    const std::vector<uint8_t> sealed = cipher->Seal_Plain("big.txt", plain);
+    int error = 0;
+    zip_t* zip = zip_open("sealed.px", ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(zip, nullptr);
+    ASSERT_GE(zip_file_add(zip, "big.txt", zip_source_buffer(zip, sealed.data(), sealed.size(), 0), 0), 0);
+    ASSERT_TRUE(cipher->Set_Comment(zip));
+    ASSERT_EQ(zip_close(zip), 0);
+    ASSERT_TRUE(Harness_Media::Write_File("big.txt", "from disk"));
+
+    for (const char* pack : {"plain.px", "sealed.px"}) {
+        SCOPED_TRACE(pack);
+        log_.clear();
+        files_.Remove_All();
+        ASSERT_TRUE(files_.Attach(pack, k_Password));
+        EXPECT_EQ(Load("big.txt"), "from disk");
+        ASSERT_EQ(log_.size(), 1u);
+        EXPECT_EQ(log_[0], "Pack '" + std::string(pack) + "': 'big.txt' claims " + std::to_string(k_Claim) +
+                               " bytes, more than the " + std::to_string(Pack_Files::k_Max_File_Size) +
+                               " a file may have");
     }
 }
 

@@ -7,8 +7,8 @@
 
 #include <string>
 
+#include "harness/harness_temp_dir.h"
 #include "tests/support/harness_media.h"
-#include "tests/support/harness_temp_dir.h"
 
 namespace {
 
@@ -89,6 +89,37 @@ TEST(Png_Size_Test, RefusesWhatIsNoPngHeader) {
     }
     Png_Extent size;
     EXPECT_FALSE(Read_Png_Size(nullptr, 100, &size));
+}
+
+// The engine refuses pictures too large to decode by this size, so nothing here is held back.
+TEST(Png_Size_Test, TheHeaderSizeIsReadAsItStands) {
+    const std::string plain = Png_Of(8, 8);
+    ASSERT_FALSE(plain.empty());
+    std::string huge = plain;
+    huge[16] = 0x7F;
+    std::string not_header = plain;
+    not_header[12] = 'X';
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool read;
+        uint32_t width, height;
+    } cases[] = {
+        {"plain", plain, true, 8, 8},
+        {"absurd width", huge, true, 0x7F000008u, 8},
+        {"crafted", Harness_Media::Png_Header(100000, 3), true, 100000, 3},
+        {"cut after the sizes", plain.substr(0, 24), true, 8, 8},
+        {"cut inside the sizes", plain.substr(0, 23), false, 0, 0},
+        {"first chunk is no header", not_header, false, 0, 0},
+        {"text", "not a picture at all, but long enough to hold a header", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint32_t width = 0, height = 0;
+        EXPECT_EQ(Read_Png_Header_Size(c.bytes.data(), c.bytes.size(), &width, &height), c.read);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+    }
 }
 
 TEST(Png_Size_Test, AChunkLongerThanTheFileEndsTheSearch) {

@@ -5,6 +5,7 @@
 #include <SDL2/SDL_mixer.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -182,13 +183,51 @@ TEST_F(Sound_Test, FreesAcceptZeroUnknownAndFreedHandles) {
     EXPECT_EQ(engine->Music_Load("missing.mod"), 0u);
 }
 
+// Effects that are there load and play nothing, so the game reports none of them missing; one that
+// is not there still fails.
 TEST_F(Sound_Test, WithoutSoundTheGameRunsSilent) {
     engine->System_Shutdown();
     ASSERT_TRUE(Initiate({}, 800, 600, false));
-    EXPECT_EQ(engine->Effect_Load("beep.wav"), 0u);
+    const HEFFECT silent = engine->Effect_Load("beep.wav");
+    EXPECT_NE(silent, 0u);
+    EXPECT_EQ(engine->Effect_PlayEx(silent, 100), 0u);
+    EXPECT_EQ(engine->Effect_Load("missing.wav"), 0u);
     EXPECT_EQ(engine->Stream_Load("beep.wav"), 0u);
     EXPECT_EQ(engine->Effect_PlayEx(effect, 100), 0u);
     EXPECT_FALSE(engine->Channel_IsPlaying(1u << Sound_Mixer::k_Channel_Bits));
+
+    // Named while silent, gone with the engine: the next start with sound knows none of them.
+    engine->System_Shutdown();
+    ASSERT_TRUE(Initiate());
+    EXPECT_EQ(engine->Effect_PlayEx(silent, 100), 0u);
+}
+
+// The game asks this before every sound: without a device it plays as with its sound switched off.
+TEST_F(Sound_Test, TheEngineReportsWhetherItPlaysSound) {
+    EXPECT_TRUE(engine->System_GetStateBool(ENGINE_USESOUND));
+
+    engine->System_Shutdown();
+    ASSERT_TRUE(Initiate({}, 800, 600, false));
+    EXPECT_FALSE(engine->System_GetStateBool(ENGINE_USESOUND)) << "started without sound";
+
+    // A machine whose sound device cannot be opened still starts, and says so.
+    engine->System_Shutdown();
+    const char* const driver = std::getenv("SDL_AUDIODRIVER");
+    const std::string kept_driver = driver != nullptr ? driver : "";
+    setenv("SDL_AUDIODRIVER", "no_such_device", 1);
+    const bool started = Initiate();
+    const bool plays = engine->System_GetStateBool(ENGINE_USESOUND);
+    engine->System_Shutdown();
+    if (driver != nullptr) {
+        setenv("SDL_AUDIODRIVER", kept_driver.c_str(), 1);
+    } else {
+        unsetenv("SDL_AUDIODRIVER");
+    }
+    EXPECT_TRUE(started);
+    EXPECT_FALSE(plays);
+
+    ASSERT_TRUE(Initiate());
+    EXPECT_TRUE(engine->System_GetStateBool(ENGINE_USESOUND)) << "the next start with a device plays";
 }
 
 TEST_F(Sound_Test, AnEffectAskedForAheadIsDecodedAfterTheNextFramesNotAtItsPlay) {

@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include "core/spawn_table.h"
 #include "player/base_drone.h"
 #include "player/player_base.h"
 #include "player/register_kinds.h"
@@ -153,7 +152,6 @@ TEST_F(Drone_Test, DecidedLevelStopsTheDroneSteering) {
 namespace {
 
 TEST_F(Drone_Test, BaseLaunchersReleaseRealDronesHomedOnTheBaseAndMines) {
-    Spawn_Kinds().Clear();
     RegisterPlayerKinds();
     auto* base = Add(std::make_unique<Player_Base>(512.0f, 384.0f, 3, game.get(), &engine));
     for (Base_Launcher* launcher : {&base->drone_launcher, &base->mine_launcher}) {
@@ -184,7 +182,6 @@ TEST_F(Drone_Test, BaseLaunchersReleaseRealDronesHomedOnTheBaseAndMines) {
         }
     }
     EXPECT_TRUE(base->drone_launcher.ready);  // 4 s of recharge after the charge ran out
-    Spawn_Kinds().Clear();
 }
 
 }  // namespace

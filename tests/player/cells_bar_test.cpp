@@ -43,21 +43,21 @@ TEST_F(Cells_Bar_Test, ShotsDrainTheLastCellAndAGoneCellCostsOneHitPoint) {
     ASSERT_EQ(bar->CellCount(), 10u);
     EXPECT_EQ(bar->Cell(0)->x, 100.0f - 25.0f);  // 2.5 px per hit point left of the unit
     EXPECT_EQ(bar->Cell(9)->x, 100.0f - 25.0f + 54.0f);
-    EXPECT_EQ(owner->last_cell, bar->Cell(9));
+    EXPECT_EQ(owner->last_cell.Get(), bar->Cell(9));
 
-    owner->last_cell->energy -= 7;
-    EXPECT_EQ(owner->last_cell->energy, 13);
-    owner->last_cell->energy -= 7;
-    owner->last_cell->energy -= 7;
+    owner->last_cell.Get()->energy -= 7;
+    EXPECT_EQ(owner->last_cell.Get()->energy, 13);
+    owner->last_cell.Get()->energy -= 7;
+    owner->last_cell.Get()->energy -= 7;
     RunFrame(0, 0);
     EXPECT_EQ(owner->hit_points, 9.0f);
     ASSERT_EQ(bar->CellCount(), 9u);
-    EXPECT_EQ(owner->last_cell, bar->Cell(8));
+    EXPECT_EQ(owner->last_cell.Get(), bar->Cell(8));
     // Re-centred at 3 px per hit point, 6 px apart.
     for (size_t i = 0; i < 9; ++i) EXPECT_EQ(bar->Cell(i)->x, 100.0f - 27.0f + 6.0f * static_cast<float>(i));
 
     // However large the shot, one cell and one hit point.
-    owner->last_cell->energy -= 1000;
+    owner->last_cell.Get()->energy -= 1000;
     Frames(5);
     EXPECT_EQ(owner->hit_points, 8.0f);
     EXPECT_EQ(bar->CellCount(), 8u);
@@ -86,7 +86,7 @@ TEST_F(Cells_Bar_Test, HitPointsChangedElsewhereAreFollowedWithoutCostingMore) {
         Frames(60);
         EXPECT_EQ(bar->CellCount(), c.cells);
         EXPECT_EQ(owner->hit_points, c.set_to);
-        EXPECT_EQ(owner->last_cell, bar->Cell(c.cells - 1));
+        EXPECT_EQ(owner->last_cell.Get(), bar->Cell(c.cells - 1));
         bar->Close(game.get());
         Frames(2);
     }
@@ -120,19 +120,35 @@ TEST_F(Cells_Bar_Test, CellsAreTintedByTheirCountAndHiddenWhileAnUpgradePanelIsO
     EXPECT_TRUE(engine.quads.empty());
 }
 
+TEST_F(Cells_Bar_Test, TheOwnersLastCellReadsNullOnceTheCellOrTheBarIsGone) {
+    // Whoever frees a cell, a reference to it reads null.
+    auto loose = std::make_unique<Energy_Cell>(0.0f, 0.0f, 0.0f, 0.0f, game.get());
+    owner->last_cell = loose.get();
+    ASSERT_EQ(owner->last_cell.Get(), loose.get());
+    loose.reset();
+    EXPECT_EQ(owner->last_cell.Get(), nullptr);
+
+    // A bar destroyed without a close leaves nothing behind for shots to reach.
+    Cells_Bar* bar = MakeBar(3);
+    ASSERT_EQ(owner->last_cell.Get(), bar->Cell(2));
+    game->elements.Clear();
+    EXPECT_FALSE(bar_ref);
+    EXPECT_EQ(owner->last_cell.Get(), nullptr);
+}
+
 TEST_F(Cells_Bar_Test, AnOwnerOutOfHitPointsClosesTheBarWhichLetsGoOfIt) {
     MakeBar(1);
-    owner->last_cell->energy = 0;
+    owner->last_cell.Get()->energy = 0;
     RunFrame(0, 0);
     EXPECT_EQ(owner->hit_points, 0.0f);
     RunFrame(0, 0);
     EXPECT_FALSE(bar_ref);
-    EXPECT_EQ(owner->last_cell, nullptr);
+    EXPECT_EQ(owner->last_cell.Get(), nullptr);
 
     // A bar whose owner is destroyed while it closes never reaches it.
     Cells_Bar* bar = MakeBar(4);
     bar->Close(game.get());
-    EXPECT_EQ(owner->last_cell, nullptr);
+    EXPECT_EQ(owner->last_cell.Get(), nullptr);
     game->level->DestroyAllObjects();
     Frames(2);
     EXPECT_FALSE(bar_ref);

@@ -121,7 +121,6 @@ TEST_F(Generator_Test, ItsUpgradePanelArmPointsAwayFromTheCentre) {
         }
         game->level->failed = false;
     }
-    Unit_Panel_Table() = Unit_Panel_Hooks{};
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // launchers charge and release, its shipyard delivers unit buttons.
 
 #include "player/player_base.h"
+#include "core/tags.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,14 @@
 
 namespace {
 
-// Records who told it to drop its target.
+// Counts the times it was told to let go of its targets.
 class Watcher : public World_Object {
 public:
     explicit Watcher(std::string watcher_tag) : World_Object(Object_Kind::Enemy, std::move(watcher_tag)) {
         hit_points = 1;
     }
-    void DropTarget(const World_Object* gone, Engine*, Game*) override { dropped.push_back(gone); }
-    std::vector<const World_Object*> dropped;
+    void ClearTargets(Engine*, Game*) override { ++clears; }
+    int clears = 0;
 };
 
 class Player_Base_Test : public Player_Fixture {
@@ -90,7 +91,7 @@ TEST_F(Player_Base_Test, ItsFallEndsTheLevelAndTheGeneratorItLinked) {
         settings.english_flag = english;
         popups.clear();
         engine.played.clear();
-        auto player = std::make_unique<Music_Player>(k_Music_Player_Tag, 0.0f, 0.0f, game.get(), &engine);
+        auto player = std::make_unique<Music_Player>(k_Tag_Music_Player, 0.0f, 0.0f, game.get(), &engine);
         game->music_player = player.get();
         game->AddElement(std::move(player));
         Window* game_panel = game->AddElement(std::make_unique<Stub_Element>(Spawn_Request{}));
@@ -131,8 +132,7 @@ TEST_F(Player_Base_Test, ItsFallEndsTheLevelAndTheGeneratorItLinked) {
         EXPECT_EQ(PlayedCount("lose_short"), 1);
         EXPECT_EQ(PlayedCount("large_explosion"), 1);  // the scripted draw picks the first
         EXPECT_EQ(game->music_player.Get()->track, "silence");
-        ASSERT_FALSE(fighter->dropped.empty());
-        EXPECT_EQ(fighter->dropped[0], base);
+        EXPECT_EQ(fighter->clears, 1);
 
         // Losing the base fails the level once the fail delay has run out.
         Frames(2 * 64 - 2);

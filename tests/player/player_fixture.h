@@ -12,14 +12,11 @@
 #include "core/game.h"
 #include "core/level.h"
 #include "core/place_point.h"
-#include "core/screen_hooks.h"
 #include "core/spawn_table.h"
-#include "core/wave.h"
 #include "core/window.h"
 #include "core/world_object.h"
 #include "player/unit_protocols.h"
-#include "tests/core/fixture_settings.h"
-#include "tests/support/fake_engine.h"
+#include "tests/support/fake_game_fixture.h"
 
 // A unit built by the spawn table's stand-in constructors.
 class Stub_Unit : public World_Object {
@@ -49,14 +46,12 @@ public:
     Spawn_Request request;
 };
 
-class Player_Fixture : public ::testing::Test {
+class Player_Fixture : public Fake_Game_Fixture<> {
 protected:
     static constexpr float k_Dt = 1.0f / 64.0f;
 
     void SetUp() override {
-        Spawn_Kinds().Clear();
-        Screen_Table() = Screen_Hooks{};
-        Placement_Table() = Placement_Hooks{};
+        Fake_Game_Fixture::SetUp();
         Unit_Panel_Table() = Unit_Panel_Hooks{};
         for (const char* sound : {"unit_place", "mine", "asteroid_place", "wall_place", "generator",
                                   "unit_energize", "lose_short", "large_explosion", "small_explosion"}) {
@@ -82,22 +77,14 @@ protected:
     }
 
     void TearDown() override {
-        game.reset();
-        Spawn_Kinds().Clear();
-        Screen_Table() = Screen_Hooks{};
-        Placement_Table() = Placement_Hooks{};
+        Fake_Game_Fixture::TearDown();
         Unit_Panel_Table() = Unit_Panel_Hooks{};
     }
 
     void MakeGame(int width = 800, int height = 600) {
-        settings.screen_width = width;
-        settings.screen_height = height;
-        game = std::make_unique<Game>(&engine, settings);
-        game->level = std::make_unique<Level>(1, game.get(), &engine);
-        // A level without waves is won once no enemy is left: one wave that never ends keeps it going.
-        game->level->waves.push_back(std::make_unique<Wave>(1, 1.0e6f, &engine, game.get()));
-        game->level->wave_count = 1;
-        game->level_running = true;
+        Build_Game(width, height);
+        Make_Level();
+        Add_Endless_Wave();
     }
 
     // One frame of the whole game with the pointer at (x, y); the left button goes down in it when
@@ -133,18 +120,6 @@ protected:
         return count;
     }
 
-    bool Logged(const std::string& part) const {
-        for (const std::string& line : engine.log_lines) {
-            if (line.find(part) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    Fake_Engine engine;
-    Settings settings = Fixture_Settings();
-    std::unique_ptr<Game> game;
     Stub_Button button;
     std::string unit_tag;
     bool placing = false;

@@ -165,13 +165,13 @@ TEST_F(Player_Turret_Test, RepairClicksSpendOneCellOfTheStockAndKeepTheLastOne) 
         Player_Turret* turret = AddTurret();
         turret->hit_points = c.hp;
         Hold(0, 0, 80, false);  // the bar fades in and follows the hit points
-        turret->last_cell->energy = c.last_cell_energy;
+        turret->last_cell.Get()->energy = c.last_cell_energy;
         game->stats.energy_cells = c.stock;
         engine.played.clear();
         Hold(400, 450, 1);
         EXPECT_EQ(turret->hit_points, c.hp_after);
         EXPECT_EQ(game->stats.energy_cells, c.stock_after);
-        EXPECT_EQ(turret->last_cell->energy, c.last_cell_after);
+        EXPECT_EQ(turret->last_cell.Get()->energy, c.last_cell_after);
         EXPECT_EQ(PlayedCount("unit_energize"), c.energize ? 1 : 0);
     }
 }

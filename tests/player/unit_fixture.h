@@ -12,12 +12,10 @@
 #include "core/game.h"
 #include "core/level.h"
 #include "core/place_point.h"
-#include "core/wave.h"
 #include "core/world_object.h"
 #include "engine_toolkit/sprite.h"
-#include "tests/core/fixture_settings.h"
-#include "tests/core/fixture_weapon.h"
-#include "tests/support/fake_engine.h"
+#include "tests/support/fake_game_fixture.h"
+#include "tests/support/fixture_weapon.h"
 
 // An enemy the test places: it stands still, answers IsDead as told and records dropped targets.
 class Dummy_Enemy : public World_Object {
@@ -47,18 +45,13 @@ public:
     int drops = 0;
 };
 
-class Unit_Fixture : public ::testing::Test {
+class Unit_Fixture : public Fake_Game_Fixture<> {
 protected:
     void SetUp() override {
-        settings = Fixture_Settings();
-        settings.screen_width = 1024;
-        settings.screen_height = 768;
-        game = std::make_unique<Game>(&engine, settings);
-        game->level = std::make_unique<Level>(1, game.get(), &engine);
-        // A level without waves is won once no enemy is left: one wave that never ends keeps it going.
-        game->level->waves.push_back(std::make_unique<Wave>(1, 1.0e6f, &engine, game.get()));
-        game->level->wave_count = 1;
-        game->level_running = true;
+        Fake_Game_Fixture::SetUp();
+        Build_Game(1024, 768);
+        Make_Level();
+        Add_Endless_Wave();
         Stats_Table& stats = game->stats;
         stats.asteroid_hp = 30;
         stats.wall_hp = 100;
@@ -85,31 +78,10 @@ protected:
         game->sounds.mine_carrier_mine_place = engine.Effect_Load("mine_carrier_mine_place");
     }
     void Load_Family(const std::string& name, HEFFECT* family, int count) {
+        Serve_Sound_Family(name, count);
         for (int i = 0; i < count; ++i) {
-            const std::string file = i == 0 ? name : name + std::to_string(i + 1);
-            engine.Add_File(file, "wav");
-            family[i] = engine.Effect_Load(file.c_str());
+            family[i] = engine.Effect_Load(Sound_Family_Member(name, i).c_str());
         }
-    }
-    void TearDown() override {
-        game.reset();
-        sprites.clear();
-    }
-
-    Level& level() { return *game->level; }
-
-    // A level sprite of that size with its hotspot at the centre.
-    Sprite* Give_Sprite(const std::string& name, float width, float height) {
-        for (size_t i = 0; i < Level_Sprites::k_Sprite_Count; ++i) {
-            if (name == Level_Sprites::k_Sprite_Names[i]) {
-                sprites.push_back(std::make_unique<Sprite>(0, 0.0f, 0.0f, width, height));
-                sprites.back()->SetHotSpot(width / 2, height / 2);
-                level().level_sprites.sprites[i] = sprites.back().get();
-                return sprites.back().get();
-            }
-        }
-        ADD_FAILURE() << "no level sprite " << name;
-        return nullptr;
     }
 
     // A weapon record of the running level: one green laser per burst.
@@ -123,12 +95,6 @@ protected:
         return game->placement_grid.back().get();
     }
 
-    template <class T>
-    T* Add(std::unique_ptr<T> object) {
-        T* raw = object.get();
-        level().AddObject(std::move(object));
-        return raw;
-    }
     Dummy_Enemy* Add_Enemy(const std::string& tag, float x, float y, float half_size = 10.0f) {
         return Add(std::make_unique<Dummy_Enemy>(tag, x, y, half_size));
     }
@@ -142,26 +108,11 @@ protected:
     }
     Frame Make_Frame(float dt = 1.0f / 60.0f) { return Frame{dt, &engine, game.get(), &frame_over_ui}; }
 
-    bool In_World(const World_Object* object) const {
-        for (const auto& item : game->level->world) {
-            if (item.get() == object) {
-                return true;
-            }
-        }
-        return false;
-    }
     // World objects of a kind: Effect counts explosions, smoke and flashes.
     int Count_Kind(Object_Kind kind) const {
         int count = 0;
         for (const auto& item : game->level->world) {
             count += item->kind == kind;
-        }
-        return count;
-    }
-    int Count_Tag(const std::string& tag) const {
-        int count = 0;
-        for (const auto& item : game->level->world) {
-            count += item->tag == tag;
         }
         return count;
     }
@@ -185,9 +136,5 @@ protected:
     // True when no random number was drawn since `marker` was scripted.
     bool Marker_Unused(int marker) { return engine.Random_Int(-1000000, 1000000) == marker; }
 
-    Fake_Engine engine;
-    Settings settings;
-    std::unique_ptr<Game> game;
-    std::vector<std::unique_ptr<Sprite>> sprites;
     bool frame_over_ui = false;
 };

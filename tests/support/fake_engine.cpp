@@ -86,6 +86,18 @@ void Fake_Engine::Release() { --references_; }
 
 void Fake_Engine::System_SetStateBool(Engine_Bool_State state, bool value) { bool_states[state] = value; }
 
+bool Fake_Engine::System_GetStateBool(Engine_Bool_State state) {
+    if (state == ENGINE_USESOUND && !sound_device) {
+        return false;
+    }
+    const auto set = bool_states.find(state);
+    if (set != bool_states.end()) {
+        return set->second;
+    }
+    // Unset states read as the SDL engine starts: windowed, with sound.
+    return state == ENGINE_WINDOWED || state == ENGINE_USESOUND;
+}
+
 void Fake_Engine::System_SetStateInt(Engine_Int_State state, int value) { int_states[state] = value; }
 
 void Fake_Engine::System_SetStateString(Engine_String_State state, const char* value) {

@@ -42,6 +42,8 @@ public:
     void Next_Frame();
     // A channel that has finished playing.
     void Finish_Channel(HCHANNEL channel);
+    // False: the machine has no sound device, so ENGINE_USESOUND reads false whatever was asked.
+    bool sound_device = true;
 
     // ---- what tests read ----
     int References() const { return references_; }
@@ -87,6 +89,7 @@ public:
     void System_SetStateInt(Engine_Int_State state, int value) override;
     void System_SetStateString(Engine_String_State state, const char* value) override;
     void System_SetStateFunc(Engine_Func_State state, Engine_Callback func) override;
+    bool System_GetStateBool(Engine_Bool_State state) override;
     bool System_Initiate() override;
     const char* System_GetErrorMessage() override;
     bool System_Start() override;
@@ -160,4 +163,14 @@ private:
     std::deque<float> random_floats_;
     float mouse_x_ = 0, mouse_y_ = 0;
     std::set<int> keys_down_, keys_held_;
+};
+
+// Counts the numbers drawn, so a test sees that a silent sound or hit drew none.
+class Counting_Engine : public Fake_Engine {
+public:
+    int Random_Int(int min, int max) override {
+        ++random_ints;
+        return Fake_Engine::Random_Int(min, max);
+    }
+    int random_ints = 0;
 };

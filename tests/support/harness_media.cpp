@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <vorbis/vorbisenc.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,15 @@
 #include <numbers>
 
 namespace {
+
+// A PNG as 32-bit ARGB words; null when it does not load.
+SDL_Surface* Load_Argb(const std::string& path) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (loaded == nullptr) return nullptr;
+    SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    return picture;
+}
 
 void Put_U32(std::string& out, uint32_t value) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
@@ -20,7 +30,31 @@ void Put_U16(std::string& out, uint16_t value) {
     out.push_back(static_cast<char>(value >> 8));
 }
 
+void Put_U32_Big(std::string& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
+}
+
+// Length, type, data and the CRC over type and data.
+void Put_Chunk(std::string& out, const char* type, const std::string& data) {
+    Put_U32_Big(out, static_cast<uint32_t>(data.size()));
+    const std::string typed = std::string(type, 4) + data;
+    out += typed;
+    Put_U32_Big(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()),
+                                                 static_cast<uInt>(typed.size()))));
+}
+
 }  // namespace
+
+std::string Harness_Media::Png_Header(uint32_t width, uint32_t height) {
+    std::string header;
+    Put_U32_Big(header, width);
+    Put_U32_Big(header, height);
+    header += std::string("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA; methods 0, not interlaced
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    Put_Chunk(png, "IHDR", header);
+    Put_Chunk(png, "IEND", "");
+    return png;
+}
 
 std::string Harness_Media::Make_Wav(float seconds, int rate) {
     const uint32_t samples = static_cast<uint32_t>(seconds * static_cast<float>(rate));
@@ -122,10 +156,7 @@ bool Harness_Media::Write_File(const std::string& path, const std::string& bytes
 }
 
 int Harness_Media::Lit_Pixels(const std::string& path, int x1, int y1, int x2, int y2, int threshold) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (loaded == nullptr) return -1;
-    SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
+    SDL_Surface* picture = Load_Argb(path);
     if (picture == nullptr) return -1;
     const auto t = static_cast<uint32_t>(threshold);
     int lit = 0;
@@ -139,4 +170,25 @@ int Harness_Media::Lit_Pixels(const std::string& path, int x1, int y1, int x2, i
     }
     SDL_FreeSurface(picture);
     return lit;
+}
+
+int64_t Harness_Media::Whitest_Pixel(const std::string& path, int x1, int y1, int x2, int y2) {
+    SDL_Surface* picture = Load_Argb(path);
+    if (picture == nullptr) return -1;
+    int64_t whitest = -1;
+    uint32_t best_weakest = 0;
+    for (int y = std::max(y1, 0); y < std::min(y2, picture->h); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(picture->pixels) +
+                                                            y * picture->pitch);
+        for (int x = std::max(x1, 0); x < std::min(x2, picture->w); ++x) {
+            const uint32_t p = row[x];
+            const uint32_t weakest = std::min({(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF});
+            if (whitest < 0 || weakest > best_weakest) {
+                whitest = p & 0xFFFFFF;
+                best_weakest = weakest;
+            }
+        }
+    }
+    SDL_FreeSurface(picture);
+    return whitest;
 }

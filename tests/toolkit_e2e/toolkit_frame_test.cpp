@@ -26,8 +26,8 @@
 #include "engine_toolkit/resource_entry.h"
 #include "engine_toolkit/resource_manager.h"
 #include "engine_toolkit/sprite.h"
+#include "harness/harness_temp_dir.h"
 #include "platform/sdl_engine.h"
-#include "tests/support/harness_temp_dir.h"
 
 namespace {
 

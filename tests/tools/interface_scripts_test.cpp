@@ -3,8 +3,12 @@
 // fake engine with the real texture sizes: they parse and load without a log line, declare every name
 // of their group in data/names.txt, and every region the game cuts lies inside its texture.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -61,6 +65,11 @@ const std::string k_Folder = "TResources/Resource_Scripts/";
 
 struct Size {
     int w = 0, h = 0;
+};
+
+// A box in pixels, relative to the point a sprite is drawn at.
+struct Box {
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 
 bool Read_File(const std::filesystem::path& path, std::string* bytes, size_t limit) {
@@ -157,6 +166,63 @@ protected:
                     region.y + h <= size.h)
             << script << ": " << name << " (" << region.x << ", " << region.y << ", " << w << ", " << h
             << ") outside " << size.w << " x " << size.h;
+    }
+
+    // Where a text lands: the bounds of the glyph quads the font draws for it at (x, y).
+    Box Text_Box(Bitmap_Font& font, float x, float y, Text_Alignment align, const char* text) {
+        engine.quads.clear();
+        font.Render(x, y, align, text);
+        Box box{1e9f, 1e9f, -1e9f, -1e9f};
+        for (const Quad& quad : engine.quads) {
+            for (const Vertex& corner : quad.v) {
+                box.x1 = std::min(box.x1, corner.x);
+                box.y1 = std::min(box.y1, corner.y);
+                box.x2 = std::max(box.x2, corner.x);
+                box.y2 = std::max(box.y2, corner.y);
+            }
+        }
+        EXPECT_FALSE(engine.quads.empty()) << text;
+        return box;
+    }
+
+    // The highest alpha of a sprite's pixels inside `box`, read through cairo; -1 when the picture
+    // does not load or is stored at another size than the game cuts it in.
+    int Max_Alpha_Under(const std::string& script, const std::string& name, const Box& box) {
+        const Sprite_Settings* sprite = Sprite_Of(script, name);
+        if (sprite == nullptr) return -1;
+        const auto* entry = static_cast<const Texture_Entry*>(
+            Manager(script).FindEntry(RES_TEXTURE, sprite->texture.c_str()));
+        if (entry == nullptr || sizes.count(entry->settings.file) == 0) return -1;
+        const std::string path = std::string(STARVAULT_RUN_DIR) + "/" + entry->settings.file;
+        cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+        const Size drawn = sizes[entry->settings.file];
+        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+            cairo_image_surface_get_width(surface) != drawn.w ||
+            cairo_image_surface_get_height(surface) != drawn.h) {
+            cairo_surface_destroy(surface);
+            return -1;
+        }
+        const int stride = cairo_image_surface_get_stride(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        // Only the sprite's own region counts: its neighbours on the sheet are not drawn with it.
+        const auto to_texture = [](float at, float origin, float hotspot, float low, float high) {
+            return static_cast<int>(std::clamp(origin + hotspot + at, low, high));
+        };
+        const int x1 =
+            to_texture(std::floor(box.x1), sprite->x, sprite->hotspot_x, sprite->x, sprite->x + sprite->w);
+        const int x2 =
+            to_texture(std::ceil(box.x2), sprite->x, sprite->hotspot_x, sprite->x, sprite->x + sprite->w);
+        const int y1 =
+            to_texture(std::floor(box.y1), sprite->y, sprite->hotspot_y, sprite->y, sprite->y + sprite->h);
+        const int y2 =
+            to_texture(std::ceil(box.y2), sprite->y, sprite->hotspot_y, sprite->y, sprite->y + sprite->h);
+        int highest = 0;
+        for (int y = y1; y < y2; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+            for (int x = x1; x < x2; ++x) highest = std::max(highest, static_cast<int>(row[x] >> 24));
+        }
+        cairo_surface_destroy(surface);
+        return highest;
     }
 
     Names_List names;
@@ -273,6 +339,51 @@ TEST_F(InterfaceScriptsTest, HotspotsSitWhereTheCodeDrawsFrom) {
     if (const Sprite_Settings* arrow = Sprite_Of("cursor.txt", "object_sprite")) {
         EXPECT_LE(arrow->hotspot_x, 4);
         EXPECT_LE(arrow->hotspot_y, 4);
+    }
+}
+
+// The progress bar prints its label first and draws its frame over it, so the frame must be clear
+// there: at most a fifth of the frame's alpha over the label keeps it at four fifths of white.
+TEST_F(InterfaceScriptsTest, TheProgressFrameLeavesItsLabelClear) {
+    Bitmap_Font* font = Manager("interface.txt").GetFont("font_small");
+    ASSERT_NE(font, nullptr);
+    // Printed at (x - 490, y - 16) of the panel's point, left-aligned.
+    const Box label = Text_Box(*font, -490, -16, k_Text_Left, "level progress");
+    const int alpha = Max_Alpha_Under("level_progress_panel.txt", "object_sprite", label);
+    ASSERT_GE(alpha, 0);
+    EXPECT_LE(alpha, 255 / 5);
+}
+
+// The briefing panel sits at the screen's centre and its two buttons at (W - 40, H - 110) and
+// (W - 40, H - 60), right-aligned: the panel keeps clear of their captions, with a few pixels of
+// dark between.
+TEST_F(InterfaceScriptsTest, TheBriefingPanelKeepsClearOfItsButtons) {
+    struct Screen {
+        int w, h;
+    };
+    // The narrowest and the lowest screens offered: there the panel's corner comes nearest the buttons.
+    const Screen screens[] = {{1024, 768}, {1152, 864}, {1280, 720}, {1360, 768}};
+    struct Button {
+        const char* caption;
+        int rise;  // above the bottom edge
+    };
+    const Button buttons[] = {{"mAin Menu", 110}, {"next", 60}};
+    constexpr float k_Gap = 4;
+    constexpr int k_Dark = 12;  // alpha below this is the fading edge of the glow
+    Bitmap_Font* font = Manager("menu_item.txt").GetFont("font_normal");
+    ASSERT_NE(font, nullptr);
+    for (const Screen& screen : screens) {
+        for (const Button& button : buttons) {
+            Box box = Text_Box(*font, static_cast<float>(screen.w - 40),
+                               static_cast<float>(screen.h - button.rise), k_Text_Right, button.caption);
+            box = {box.x1 - k_Gap - static_cast<float>(screen.w / 2),
+                   box.y1 - k_Gap - static_cast<float>(screen.h / 2),
+                   box.x2 + k_Gap - static_cast<float>(screen.w / 2),
+                   box.y2 + k_Gap - static_cast<float>(screen.h / 2)};
+            const int alpha = Max_Alpha_Under("briefing.txt", "object_sprite", box);
+            ASSERT_GE(alpha, 0);
+            EXPECT_LT(alpha, k_Dark) << screen.w << " x " << screen.h << ": " << button.caption;
+        }
     }
 }
 

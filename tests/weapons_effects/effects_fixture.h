@@ -11,13 +11,10 @@
 
 #include "core/game.h"
 #include "core/level.h"
-#include "core/screen_hooks.h"
-#include "core/spawn_table.h"
 #include "core/window.h"
 #include "core/world_object.h"
 #include "engine_toolkit/particle_info.h"
-#include "tests/core/fixture_settings.h"
-#include "tests/support/fake_engine.h"
+#include "tests/support/fake_game_fixture.h"
 
 // A world object whose tag, kind, jam rule and life the test sets.
 class Target_Double : public World_Object {
@@ -46,7 +43,7 @@ public:
     int jams = 0;
 };
 
-class Effects_Fixture : public ::testing::Test {
+class Effects_Fixture : public Fake_Game_Fixture<> {
 protected:
     static constexpr float k_Dt = 1.0f / 60.0f;
     // Every preset emits 60 particles a second for a second; each particle lives 0.5 s at size 1.
@@ -56,8 +53,7 @@ protected:
     static constexpr float k_Sprite_Size = 64.0f;
 
     void SetUp() override {
-        Spawn_Kinds().Clear();
-        Screen_Table() = Screen_Hooks{};
+        Fake_Game_Fixture::SetUp();
         engine.Add_Texture("fx.png", 512, 512);
         std::string script = "Texture \"fx_texture\" { filename = \"fx.png\" }\n";
         // Four fireball sheets, each its own file, so a test can tell which one an animation uses.
@@ -75,15 +71,8 @@ protected:
         for (const char* preset : {"p3.px", "p6.px", "parts2.px", "parts4.px", "parts5.px", "parts9.px"}) {
             engine.Add_File(preset, Preset());
         }
-        game = std::make_unique<Game>(&engine, settings);
-        game->level = std::make_unique<Level>(1, game.get(), &engine);
-        game->level_running = true;
-    }
-
-    void TearDown() override {
-        game.reset();
-        Spawn_Kinds().Clear();
-        Screen_Table() = Screen_Hooks{};
+        Build_Game();
+        Make_Level();
     }
 
     static std::string FireballTexture(int sheet) {
@@ -126,12 +115,14 @@ protected:
     static float QuadWidth(const Quad& quad) { return quad.v[1].x - quad.v[0].x; }
     static uint32_t QuadAlpha(const Quad& quad) { return quad.v[0].col >> 24; }
 
-    // A world object the test owns, placed in the level's world list.
+    // The shared Add and Count_Kind_Of, under the names the effects tests know.
     template <class T>
     T* AddToWorld(std::unique_ptr<T> object) {
-        T* raw = object.get();
-        game->level->AddObject(std::move(object));
-        return raw;
+        return Add(std::move(object));
+    }
+    template <class T>
+    int CountInWorld() const {
+        return Count_Kind_Of<T>();
     }
 
     // One frame of the level's own walk, with every object of the world list.
@@ -151,17 +142,5 @@ protected:
         return nullptr;
     }
 
-    template <class T>
-    int CountInWorld() const {
-        int count = 0;
-        for (const auto& object : game->level->world) {
-            count += dynamic_cast<const T*>(object.get()) != nullptr;
-        }
-        return count;
-    }
-
-    Fake_Engine engine;
-    Settings settings = Fixture_Settings();
     bool pointer_over_ui = false;
-    std::unique_ptr<Game> game;
 };

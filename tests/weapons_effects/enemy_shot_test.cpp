@@ -86,7 +86,7 @@ TEST_P(Bolt_Table, DrainDamageAndWhetherTheBoltIsSpent) {
     for (int both = 0; both < 2; ++both) {  // each shot, the bolt and the missile, by the same rules
         Step(k_Tick);
         if (c.holds_cells) {
-            EXPECT_EQ(target->last_cell->energy, c.charge_after);
+            EXPECT_EQ(target->last_cell.Get()->energy, c.charge_after);
         }
         EXPECT_FLOAT_EQ(target->hit_points, c.hp_after);
         EXPECT_EQ(!InWorld(shot), c.spent);
@@ -94,7 +94,7 @@ TEST_P(Bolt_Table, DrainDamageAndWhetherTheBoltIsSpent) {
             // Put the target back as it was and send a missile.
             level().world.Walk([&](World_Object& object) { return &object != shot; });
             target->hit_points = c.holds_cells ? 5 : 100;
-            if (c.holds_cells) target->last_cell->energy = 10;
+            if (c.holds_cells) target->last_cell.Get()->energy = 10;
             shot = EnemyMissile(c.damage);
         }
     }
@@ -125,7 +125,7 @@ TEST_F(Enemy_Shots, TheChargeIsTruncatedTowardZero) {
     Target* turret = CellUnit("<Player_Turret>", 3);
     Bolt(7.5f);
     Step(k_Tick);
-    EXPECT_EQ(turret->last_cell->energy, -4);
+    EXPECT_EQ(turret->last_cell.Get()->energy, -4);
 }
 
 TEST_F(Enemy_Shots, NothingIsDrainedOnceWonOnADisappearingCellOrWithoutACell) {
@@ -133,12 +133,12 @@ TEST_F(Enemy_Shots, NothingIsDrainedOnceWonOnADisappearingCellOrWithoutACell) {
     level().won = true;
     Bolt();
     Step(k_Tick);
-    EXPECT_EQ(base->last_cell->energy, 10);
+    EXPECT_EQ(base->last_cell.Get()->energy, 10);
     level().won = false;
-    base->last_cell->disappearing = true;
+    base->last_cell.Get()->disappearing = true;
     Bolt();
     Step(k_Tick);
-    EXPECT_EQ(base->last_cell->energy, 10);
+    EXPECT_EQ(base->last_cell.Get()->energy, 10);
     base->last_cell = nullptr;  // the bar has no cells left
     Red_Laser* bolt = Bolt();
     Step(k_Tick);
@@ -255,13 +255,13 @@ TEST_F(Enemy_Shots, ABoltOnTheShieldedBaseIsSpentWithoutDraining) {
     Red_Laser* bolt = Bolt(3);
     EnemyMissile(3);
     Step(k_Tick);
-    EXPECT_EQ(base->last_cell->energy, 10);
+    EXPECT_EQ(base->last_cell.Get()->energy, 10);
     EXPECT_FALSE(InWorld(bolt));
     EXPECT_EQ(All<Enemy_Missile>().size(), 0u);
     base->shield = false;
     Bolt(3);
     Step(k_Tick);
-    EXPECT_EQ(base->last_cell->energy, 7);
+    EXPECT_EQ(base->last_cell.Get()->energy, 7);
 }
 
 TEST_F(Enemy_Shots, AnEmpBallStopsSilentlyOnAnAsteroidAndPassesThePlayersOtherUnits) {

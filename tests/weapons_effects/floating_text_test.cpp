@@ -1,6 +1,7 @@
 // Score texts and floating messages: the rise and fade, when they are drawn, and what they print.
 
 #include "weapons_effects/floating_text.h"
+#include "core/tags.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ protected:
 };
 
 TEST_F(Floating_Text, RisesAndFadesForAboutFourPointFourSeconds) {
-    Score_Text text(400, 300, "font_normal", -25, k_Score_Text_Tag, game.get());
+    Score_Text text(400, 300, "font_normal", -25, k_Tag_Score_Text, game.get());
     EXPECT_EQ(text.draw_layer, 3);
     EXPECT_EQ(text.alpha, 0.0f);
     float peak = 0;
@@ -67,7 +68,7 @@ TEST_F(Floating_Text, RisesAndFadesForAboutFourPointFourSeconds) {
 }
 
 TEST_F(Floating_Text, PrintsTheMinusSignAndCentresOnThePoint) {
-    Score_Text text(400, 300, "font_normal", -25, k_Score_Text_Tag, game.get());
+    Score_Text text(400, 300, "font_normal", -25, k_Tag_Score_Text, game.get());
     text.Update(MakeFrame());
     ASSERT_EQ(QuadsDrawn(text), 3u);
     EXPECT_EQ(GlyphColumn(engine.quads[0]), 0);  // '-'
@@ -86,7 +87,7 @@ TEST_F(Floating_Text, IsNotDrawnOnceTheLevelIsOverButLivesItsTime) {
             game->level->won = state == Level_State::Won;
             game->level->failed = state == Level_State::Failed;
         }
-        Float_Message message(100, 100, "font_normal", "Jammed", k_Score_Text_Tag, game.get());
+        Float_Message message(100, 100, "font_normal", "Jammed", k_Tag_Score_Text, game.get());
         int frames = 1;
         size_t drawn = 0;
         while (message.Update(MakeFrame()) && frames < 1000) {
@@ -100,10 +101,10 @@ TEST_F(Floating_Text, IsNotDrawnOnceTheLevelIsOverButLivesItsTime) {
 
 TEST_F(Floating_Text, CloseByTagDuringTheFadeInFadesOutFromTheCurrentAlpha) {
     auto* text = static_cast<Score_Text*>(game->AddElement(
-        std::make_unique<Score_Text>(0, 0, "font_normal", 50, k_Score_Text_Tag, game.get())));
+        std::make_unique<Score_Text>(0, 0, "font_normal", 50, k_Tag_Score_Text, game.get())));
     for (int frame = 0; frame < 12; ++frame) text->Update(MakeFrame());
     EXPECT_NEAR(text->alpha, 100.0f, 0.01f);
-    game->CloseByTag(k_Score_Text_Tag);
+    game->CloseByTag(k_Tag_Score_Text);
     ASSERT_TRUE(text->Update(MakeFrame()));
     EXPECT_NEAR(text->alpha, 100.0f - 50.0f * k_Dt, 0.01f);
     // 100 at 50 a second: two more seconds.

@@ -335,6 +335,23 @@ TEST_F(Player_Shots, TheHitSoundNeverOverlapsAndSoundOffDrawsNoNumber) {
     EXPECT_EQ(Plays({"player_laser"}), 1);
 }
 
+TEST_F(Player_Shots, WithoutASoundDeviceAHitDrawsNoNumberAndPlaysAsWithSoundOff) {
+    AddTarget("<Fighter>", 500, 400, 1000);
+    engine.sound_device = false;
+    Fire(Shot::Green, Owner(k_Turret));
+    Step();
+    EXPECT_EQ(engine.random_ints, 0);
+    EXPECT_EQ(Plays({"hit", "hit2", "hit3", "hit4"}), 0);
+    EXPECT_EQ(Plays({"player_laser"}), 0);
+    // The plasma cannon sounds with sound off, so it sounds here too.
+    Fire(Shot::Plasma, nullptr);
+    Step();
+    EXPECT_EQ(engine.random_ints, 0);
+    EXPECT_EQ(Plays({"hit", "hit2", "hit3", "hit4"}), 0);
+    EXPECT_EQ(Plays({"player_plasma"}), 1);
+    EXPECT_TRUE(settings.sound_on) << "the player's setting stays";
+}
+
 TEST_F(Player_Shots, AShotWhoseOwnerIsGoneStillUsesTheTagItCopied) {
     Target* target = AddTarget("<Bonus>", 500, 400);
     auto owner = std::make_unique<Target>(k_Base, 900, 100);

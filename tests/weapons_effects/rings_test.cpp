@@ -1,6 +1,7 @@
 // The ground rings: growth, fade and end of each, when they are drawn, and closing them by tag.
 
 #include "weapons_effects/rings.h"
+#include "core/tags.h"
 
 #include <gtest/gtest.h>
 
@@ -52,18 +53,18 @@ std::vector<Ring_Case> RingCases() {
     return {
         {"Pulse_Effect",
          [](Game* g, Engine*) {
-             return std::make_unique<Pulse_Effect>(100, 200, 10, 20, 30, k_Click_Effect_Tag, g);
+             return std::make_unique<Pulse_Effect>(100, 200, 10, 20, 30, k_Tag_Click_Effect, g);
          },
          5, 2.0f, 200.0f, 7.5f, 1, 255.0f / 2200.0f},
         {"Place_Effect",
          [](Game* g, Engine*) {
-             return std::make_unique<Place_Effect>(100, 200, 10, 20, 30, k_Click_Effect_Tag, g);
+             return std::make_unique<Place_Effect>(100, 200, 10, 20, 30, k_Tag_Click_Effect, g);
          },
          5, 5.0f, 700.0f, 3.0f, 1, 255.0f / 2700.0f},
         // Closed fresh, the glow still falls only 200 a second in all.
         {"Click_Effect",
          [](Game* g, Engine* e) {
-             return std::make_unique<Click_Effect>(100, 200, 10, 20, 30, true, k_Click_Effect_Tag, g, e);
+             return std::make_unique<Click_Effect>(100, 200, 10, 20, 30, true, k_Tag_Click_Effect, g, e);
          },
          2, 1.0f, 100.0f, 6.0f, 2, 255.0f / 200.0f},
     };
@@ -97,7 +98,7 @@ TEST_F(Rings, CloseByTagFadesThemOutQuickly) {
         SCOPED_TRACE(c.name);
         auto* ring = static_cast<Ground_Ring*>(game->AddElement(c.make(game.get(), &engine)));
         ring->Update(MakeFrame());
-        game->CloseByTag(k_Click_Effect_Tag);
+        game->CloseByTag(k_Tag_Click_Effect);
         int frames = 1;
         while (ring->Update(MakeFrame()) && frames < 2000) ++frames;
         EXPECT_NEAR(frames * k_Dt, c.closed_time, 1.5f * k_Dt);
@@ -106,7 +107,7 @@ TEST_F(Rings, CloseByTagFadesThemOutQuickly) {
 }
 
 TEST_F(Rings, ClickEffectDrawsItsGlowUnderTheArrowAndPicksTheArrow) {
-    Click_Effect up(100, 200, 255, 255, 255, true, k_Click_Effect_Tag, game.get(), &engine);
+    Click_Effect up(100, 200, 255, 255, 255, true, k_Tag_Click_Effect, game.get(), &engine);
     EXPECT_EQ(up.sprite, &up_arrow_sprite);
     for (int frame = 0; frame < 60; ++frame) up.Update(MakeFrame());
     ASSERT_EQ(QuadsDrawn(up), 2u);
@@ -120,7 +121,7 @@ TEST_F(Rings, ClickEffectDrawsItsGlowUnderTheArrowAndPicksTheArrow) {
     EXPECT_EQ(up.highlight, 0.0f);
     EXPECT_FALSE(up.closing);
 
-    Click_Effect side(0, 0, 255, 255, 255, false, k_Click_Effect_Tag, game.get(), &engine);
+    Click_Effect side(0, 0, 255, 255, 255, false, k_Tag_Click_Effect, game.get(), &engine);
     EXPECT_EQ(side.sprite, &arrow_sprite);
 }
 
@@ -150,13 +151,13 @@ TEST_F(Rings, AWavesBonusArrivesWithItsPlaceRing) {
     ring.red = 200;
     ring.green = 200;
     ring.blue = 55;
-    ring.tag = k_Click_Effect_Tag;
+    ring.tag = k_Tag_Click_Effect;
     std::unique_ptr<Window> element = Spawn_Kinds().SpawnElement(ring, game.get(), &engine);
     auto* place = dynamic_cast<Place_Effect*>(element.get());
     ASSERT_NE(place, nullptr);
     EXPECT_EQ(place->X(), 120.0f);
     EXPECT_EQ(place->Y(), 80.0f);
-    EXPECT_EQ(place->tag, k_Click_Effect_Tag);
+    EXPECT_EQ(place->tag, k_Tag_Click_Effect);
     EXPECT_EQ(place->sprite, &place_sprite);
     place->Update(MakeFrame());
     ASSERT_EQ(QuadsDrawn(*place), 1u);

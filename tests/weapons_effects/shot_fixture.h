@@ -11,18 +11,7 @@
 #include "core/game.h"
 #include "core/level.h"
 #include "core/world_object.h"
-#include "tests/core/fixture_settings.h"
-#include "tests/support/fake_engine.h"
-
-// Counts the numbers drawn, so a test sees that a silent hit drew none.
-class Counting_Engine : public Fake_Engine {
-public:
-    int Random_Int(int min, int max) override {
-        ++random_ints;
-        return Fake_Engine::Random_Int(min, max);
-    }
-    int random_ints = 0;
-};
+#include "tests/support/fake_game_fixture.h"
 
 // A world object with a 40 px box round its position that writes what shots call on it.
 class Target : public World_Object {
@@ -59,9 +48,10 @@ public:
     std::vector<std::string> calls;
 };
 
-class Shot_Fixture : public ::testing::Test {
+class Shot_Fixture : public Fake_Game_Fixture<Counting_Engine> {
 protected:
     void SetUp() override {
+        Fake_Game_Fixture::SetUp();
         engine.Add_Texture("shots.png", 512, 512);
         engine.Add_Texture("beam.png", 16, 1024);
         engine.Add_File(
@@ -80,9 +70,8 @@ protected:
             "Sprite \"beam_flash_sprite\" { texture = \"shots\" rect = 0, 0, 64, 64 hotspot = 32, 32 }\n"
             "Sprite \"particle_sprite\" { texture = \"shots\" rect = 0, 0, 8, 8 hotspot = 4, 4 }\n"
             "Sprite \"particle3_sprite\" { texture = \"shots\" rect = 0, 0, 8, 8 hotspot = 4, 4 }\n");
-        game = std::make_unique<Game>(&engine, settings);
-        game->level = std::make_unique<Level>(1, game.get(), &engine);
-        game->level_running = true;
+        Build_Game();
+        Make_Level();
         for (const char* name :
              {"hit", "hit2", "hit3", "hit4", "enemy_hit", "enemy_hit2", "enemy_hit3", "enemy_hit4",
               "player_laser", "player_plasma", "player_missile", "laser", "beam", "gauss_gun_fire", "emp_hit",
@@ -101,17 +90,8 @@ protected:
         game->sounds.enemy_missile = Load("enemy_missile");
     }
 
-    void TearDown() override { game.reset(); }
-
-    Level& level() { return *game->level; }
     Frame At(float dt) { return game->MakeFrame(&engine, dt); }
 
-    template <class T>
-    T* Add(std::unique_ptr<T> object) {
-        T* kept = object.get();
-        level().AddObject(std::move(object));
-        return kept;
-    }
     Target* AddTarget(const std::string& tag, float at_x, float at_y, float hp = 100) {
         return Add(std::make_unique<Target>(tag, at_x, at_y, hp));
     }
@@ -130,12 +110,8 @@ protected:
         }
         return count;
     }
-    bool InWorld(const World_Object* wanted) const {
-        for (const auto& object : game->level->world) {
-            if (object.get() == wanted) return true;
-        }
-        return false;
-    }
+    // The shared query, under the name the shot tests know.
+    bool InWorld(const World_Object* wanted) const { return In_World(wanted); }
     // How often effects of these names were played.
     int Plays(std::initializer_list<const char*> names) const {
         int count = 0;
@@ -164,10 +140,6 @@ protected:
         record->burst_delay = burst_delay;
         level().weapon_data.push_back(std::move(record));
     }
-
-    Counting_Engine engine;
-    Settings settings = Fixture_Settings();
-    std::unique_ptr<Game> game;
 
 private:
     HEFFECT Load(const char* name) { return engine.Effect_Load((std::string(name) + ".wav").c_str()); }

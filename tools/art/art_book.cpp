@@ -6,9 +6,6 @@
 
 namespace {
 
-// Room between packed sprites, so filtering never reaches a neighbour.
-constexpr int k_Padding = 2;
-
 int Next_Power_Of_Two(int value) {
     int p = 1;
     while (p < value) p *= 2;
@@ -48,26 +45,41 @@ Atlas::Cell& Atlas::Add(const std::string& name, int w, int h, Blend blend, Draw
     return cells_.back();
 }
 
-bool Atlas::Pack() {
-    std::vector<size_t> order(cells_.size());
+int Shelf_Pack(std::vector<Shelf_Box>& boxes, int width, int top, size_t* too_wide) {
+    std::vector<size_t> order(boxes.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return cells_[a].h > cells_[b].h; });
-    int x = k_Padding, y = k_Padding, shelf = 0;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return boxes[a].h > boxes[b].h; });
+    int x = k_Shelf_Padding, y = top, shelf = 0;
     for (const size_t i : order) {
-        Cell& cell = cells_[i];
-        if (cell.w + 2 * k_Padding > width_) return false;
-        if (x + cell.w + k_Padding > width_) {
-            x = k_Padding;
-            y += shelf + k_Padding;
+        Shelf_Box& box = boxes[i];
+        if (box.w + 2 * k_Shelf_Padding > width) {
+            *too_wide = i;
+            return -1;
+        }
+        if (x + box.w + k_Shelf_Padding > width) {
+            x = k_Shelf_Padding;
+            y += shelf + k_Shelf_Padding;
             shelf = 0;
         }
-        cell.x = x;
-        cell.y = y;
-        x += cell.w + k_Padding;
-        shelf = std::max(shelf, cell.h);
+        box.x = x;
+        box.y = y;
+        x += box.w + k_Shelf_Padding;
+        shelf = std::max(shelf, box.h);
     }
-    height_ = Next_Power_Of_Two(y + shelf + k_Padding);
+    return y + shelf + k_Shelf_Padding;
+}
+
+bool Atlas::Pack() {
+    std::vector<Shelf_Box> boxes;
+    for (const Cell& cell : cells_) boxes.push_back({cell.w, cell.h});
+    size_t too_wide = 0;
+    const int bottom = Shelf_Pack(boxes, width_, k_Shelf_Padding, &too_wide);
+    if (bottom < 0) return false;
+    for (size_t i = 0; i < cells_.size(); ++i) {
+        cells_[i].x = boxes[i].x;
+        cells_[i].y = boxes[i].y;
+    }
+    height_ = Next_Power_Of_Two(bottom);
     return true;
 }
 

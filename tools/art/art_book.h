@@ -41,6 +41,20 @@ struct Script_Line {
     double frame_w = 0, frame_h = 0;
 };
 
+// Room between packed sprites, so filtering never reaches a neighbour.
+constexpr int k_Shelf_Padding = 2;
+
+// One box for Shelf_Pack: its size in, its place out.
+struct Shelf_Box {
+    int w = 0, h = 0;
+    int x = 0, y = 0;
+};
+
+// Shelf packing: tallest first (ties keep their order), in rows from the left of a texture `width`
+// wide, the first row at `top`, k_Shelf_Padding around every box. Returns the bottom of the last row
+// plus the padding, or -1 with *too_wide set to the first box (in packing order) wider than a row.
+int Shelf_Pack(std::vector<Shelf_Box>& boxes, int width, int top, size_t* too_wide);
+
 class Atlas {
 public:
     struct Cell {

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr double k_Pi = 3.14159265358979323846;
-
 // Stops of a soft falloff: a hot middle over a broad halo, exactly 0 at the rim.
 constexpr int k_Glow_Stops = 11;
 

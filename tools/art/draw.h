@@ -38,6 +38,34 @@ constexpr uint32_t k_Bonus_Green = 0x4CE676;
 constexpr uint32_t k_Bonus_Gold = 0xF0CC4C;
 constexpr uint32_t k_Boss_Violet = 0xAC62EE;
 constexpr uint32_t k_Hot_Yellow = 0xFFE08A;
+// The interface's pale rims and text, and the dark body of its panels.
+constexpr uint32_t k_Interface_Pale = 0xE6FAFF;
+constexpr uint32_t k_Interface_Body = 0x0A1626;
+
+// The same as colours, for the sheets.
+inline Colour Cyan() {
+    return Hex_Colour(k_Player_Cyan);
+}
+inline Colour White() {
+    return Hex_Colour(k_Player_White);
+}
+inline Colour Red() {
+    return Hex_Colour(k_Enemy_Red);
+}
+inline Colour Orange() {
+    return Hex_Colour(k_Enemy_Orange);
+}
+inline Colour Green() {
+    return Hex_Colour(k_Bonus_Green);
+}
+inline Colour Gold() {
+    return Hex_Colour(k_Bonus_Gold);
+}
+inline Colour Pale() {
+    return Hex_Colour(k_Interface_Pale);
+}
+
+constexpr double k_Pi = 3.14159265358979323846;
 
 struct Point {
     double x = 0, y = 0;

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr double k_Pi = 3.14159265358979323846;
 constexpr int k_Width = 1944;
 constexpr int k_Height = 1080;
 // The nebula is smooth: it is grown at half size and filtered up.

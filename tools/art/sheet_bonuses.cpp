@@ -11,16 +11,9 @@
 
 namespace {
 
-constexpr double k_Pi = 3.14159265358979323846;
 constexpr int k_Icon = 72;
 constexpr double k_Frame = 28;  // frame radius
 
-Colour Gold() {
-    return Hex_Colour(k_Bonus_Gold);
-}
-Colour Green() {
-    return Hex_Colour(k_Bonus_Green);
-}
 Colour Dark() {
     return Hex_Colour(0x061A0E);
 }

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr double k_Pi = 3.14159265358979323846;
-
 struct Boss {
     std::string name;  // "boss1"
     int canvas;

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr double k_Pi = 3.14159265358979323846;
 // Buttons stand 56 px apart; the key leaves a little room for its glow.
 constexpr int k_Button = 54;
 constexpr double k_Key = 46;
@@ -36,10 +35,6 @@ const std::vector<Unit_Button_Art>& Buttons() {
         {"wall_b_button.txt", {"wall_b_sprite"}, 38, 0},
     };
     return buttons;
-}
-
-Colour Cyan() {
-    return Hex_Colour(k_Player_Cyan);
 }
 
 void Key_Path(cairo_t* cr, double w, double h) {

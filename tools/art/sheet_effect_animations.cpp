@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr double k_Pi = 3.14159265358979323846;
 constexpr int k_Sheet = 2048;
 constexpr double k_Soft_Density = 0.5;
 // The bonus shine is a glow with soft rays: three eighths keep it (2.25 MB).

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr double k_Pi = 3.14159265358979323846;
-
 struct Ship_Class {
     std::string name;  // "fighter"; variant 2 adds "2"
     int canvas;

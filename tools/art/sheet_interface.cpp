@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr double k_Pi = 3.14159265358979323846;
-
 // The item box; the charge bar of a marker (69 x 60) must fit inside it.
 constexpr int k_Box = 84;
 constexpr int k_Icon = 64;
@@ -28,14 +26,8 @@ constexpr int k_Backdrop_Columns = 4;
 // A soft glow and sparks: at three eighths of its drawn size it looks the same (2.25 MB).
 constexpr double k_Backdrop_Density = 0.375;
 
-Colour Cyan() {
-    return Hex_Colour(k_Player_Cyan);
-}
-Colour Pale() {
-    return Hex_Colour(0xE6FAFF);
-}
 Colour Body() {
-    return Hex_Colour(0x0A1626);
+    return Hex_Colour(k_Interface_Body);
 }
 
 const std::vector<std::string> k_Interface = {k_Interface_Script};

@@ -9,25 +9,14 @@
 
 namespace {
 
-constexpr double k_Pi = 3.14159265358979323846;
-
-Colour Cyan() {
-    return Hex_Colour(k_Player_Cyan);
-}
-Colour White() {
-    return Hex_Colour(k_Player_White);
-}
 Colour Laser_Green() {
     return Hex_Colour(0x5CFF8A);
 }
 Colour Violet() {
     return Hex_Colour(0xB46CFF);
 }
-Colour Gold() {
-    return Hex_Colour(k_Bonus_Gold);
-}
 Colour Body() {
-    return Hex_Colour(0x0A1626);
+    return Hex_Colour(k_Interface_Body);
 }
 
 void Stroke_Path(cairo_t* cr, Colour colour, const Neon_Style& style) {

@@ -10,9 +10,6 @@
 
 namespace {
 
-// Room between packed pictures, so filtering never reaches a neighbour.
-constexpr int k_Padding = 2;
-
 Script_Line Texture_Line(const std::string& script, const std::string& texture, const std::string& file) {
     Script_Line line;
     line.kind = Script_Line::Kind::Texture;
@@ -103,32 +100,27 @@ bool Picture_Sheet::Publish(Art_Book& book) {
         if (picture.pinned) top = std::max(top, picture.y + picture.h);
         loose = loose || !picture.pinned;
     }
-    if (loose && top > 0) top += k_Padding;
-    std::vector<size_t> order;
+    if (loose && top > 0) top += k_Shelf_Padding;
+    std::vector<size_t> loose_pictures;
+    std::vector<Shelf_Box> boxes;
     for (size_t i = 0; i < pictures_.size(); ++i) {
-        if (!pictures_[i].pinned) order.push_back(i);
-    }
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return pictures_[a].h > pictures_[b].h; });
-    int x = k_Padding, y = std::max(top, k_Padding), shelf = 0;
-    for (const size_t i : order) {
-        Picture& picture = pictures_[i];
-        if (picture.w + 2 * k_Padding > width_) {
-            std::fprintf(stderr, "make_art: %s is wider than its %d px texture %s\n", picture.name.c_str(),
-                         width_, file_.c_str());
-            return false;
+        if (!pictures_[i].pinned) {
+            loose_pictures.push_back(i);
+            boxes.push_back({pictures_[i].w, pictures_[i].h});
         }
-        if (x + picture.w + k_Padding > width_) {
-            x = k_Padding;
-            y += shelf + k_Padding;
-            shelf = 0;
-        }
-        picture.x = x;
-        picture.y = y;
-        x += picture.w + k_Padding;
-        shelf = std::max(shelf, picture.h);
     }
-    height_ = loose ? std::max(top, y + shelf + k_Padding) : top;
+    size_t too_wide = 0;
+    const int bottom = Shelf_Pack(boxes, width_, std::max(top, k_Shelf_Padding), &too_wide);
+    if (bottom < 0) {
+        std::fprintf(stderr, "make_art: %s is wider than its %d px texture %s\n",
+                     pictures_[loose_pictures[too_wide]].name.c_str(), width_, file_.c_str());
+        return false;
+    }
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        pictures_[loose_pictures[i]].x = boxes[i].x;
+        pictures_[loose_pictures[i]].y = boxes[i].y;
+    }
+    height_ = loose ? std::max(top, bottom) : top;
 
     std::vector<std::string> scripts;
     for (const Picture& picture : pictures_) {

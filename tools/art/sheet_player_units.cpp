@@ -11,14 +11,6 @@
 
 namespace {
 
-constexpr double k_Pi = 3.14159265358979323846;
-
-Colour Cyan() {
-    return Hex_Colour(k_Player_Cyan);
-}
-Colour White() {
-    return Hex_Colour(k_Player_White);
-}
 Colour Body() {
     return Hex_Colour(0x06202C);
 }

@@ -12,16 +12,8 @@
 
 namespace {
 
-constexpr double k_Pi = 3.14159265358979323846;
 // Room for the rim's glow around every panel.
 constexpr double k_Margin = 14;
-
-Colour Cyan() {
-    return Hex_Colour(k_Player_Cyan);
-}
-Colour Pale() {
-    return Hex_Colour(0xE6FAFF);
-}
 
 // ---- the logo ----
 constexpr const char* k_Game_Name = "Starvault";
@@ -229,8 +221,8 @@ void Draw_Panel(cairo_t* cr, const Panel_Art& art) {
     const double x2 = ox + art.right - 40;
     for (const double row : art.rows) Draw_Rule(cr, x1, x2, oy + row, art.accent, 0.12);
     if (art.picture_tray) {
-        // Behind the pictures and their captions, 152 px apart.
-        Path_Rounded_Rect(cr, ox - 350, oy + 28, 700, 236, 12);
+        // Behind the pictures and their captions, 152 px apart; the captions' line lies near y + 220.
+        Path_Rounded_Rect(cr, ox - 350, oy + 28, 700, 218, 12);
         Solid_Fill(cr, Hex_Colour(0x020610), 0.45);
         Line_Stroke(cr, art.accent, 1.0, 0.25);
         cairo_new_path(cr);
@@ -285,7 +277,9 @@ std::vector<Panel_Art> Panels() {
     const Colour green = Hex_Colour(k_Bonus_Green);
     const Colour red = Hex_Colour(k_Enemy_Red);
     const Colour gold = Hex_Colour(k_Bonus_Gold);
-    Panel_Art briefing{"briefing.txt", -380, -305, 380, 285, cyan, -218, {}};
+    // Its buttons stand right-aligned at (W - 40, H - 110) and (W - 40, H - 60): on a 1024 x 768 screen the
+    // panel's foot must end, glow and all, above the first one's caption.
+    Panel_Art briefing{"briefing.txt", -380, -305, 380, 262, cyan, -218, {}};
     briefing.picture_tray = true;
     Panel_Art new_items{"new_item_info.txt", -370, -305, 370, 245, cyan, -222, {}};
     new_items.picture_well = true;
@@ -386,11 +380,33 @@ void Draw_Game_Bar(cairo_t* cr, double w, double) {
 }
 
 // The progress bar: the code draws the fill (cut from the texture's top left, up to 782 px) from
-// x - 280 on the bar's middle line, then this frame over it; "level progress" is printed at x - 490.
+// x - 280 on the bar's middle line, then this frame over it; "level progress" is printed at
+// (x - 490, y - 16) before the frame is drawn, so the glass leaves a clear bay there.
 constexpr double k_Fill_Length = 782;
 constexpr double k_Fill_Height = 14;
-constexpr double k_Frame_Left = -498, k_Frame_Right = 508, k_Frame_Half = 20;
+// The left end reaches far enough past the label that the cut corner's rim keeps off its first letter.
+constexpr double k_Frame_Left = -506, k_Frame_Right = 508, k_Frame_Half = 20;
 constexpr double k_Frame_Pad = 4;
+// The label's bay: the small font's line is 19 px high and the label some 112 px long.
+constexpr double k_Bay_Left = -494, k_Bay_Right = -368, k_Bay_Top = -18, k_Bay_Bottom = 6;
+constexpr double k_Bay_Soft_Edge = 3;
+
+// Wipes the glass out of the label's bay, fading back in over a few pixels so the bay has no hard cut.
+void Clear_Label_Bay(cairo_t* cr, double ox, double oy) {
+    const double x = ox + k_Bay_Left, y = oy + k_Bay_Top;
+    const double w = k_Bay_Right - k_Bay_Left, h = k_Bay_Bottom - k_Bay_Top;
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+    for (double grow = k_Bay_Soft_Edge; grow >= 1; --grow) {
+        Path_Rounded_Rect(cr, x - grow, y - grow, w + 2 * grow, h + 2 * grow, 4 + grow);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
+        cairo_fill(cr);
+    }
+    Path_Rounded_Rect(cr, x, y, w, h, 4);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
 
 void Draw_Progress_Frame(cairo_t* cr, double, double) {
     const double ox = k_Frame_Pad - k_Frame_Left;
@@ -407,6 +423,7 @@ void Draw_Progress_Frame(cairo_t* cr, double, double) {
     Linear_Fill(cr, {0, y1}, {0, y2}, Hex_Colour(0x0D1D31), 0.9, Hex_Colour(0x050B16), 0.9);
     cairo_restore(cr);
     cairo_new_path(cr);
+    Clear_Label_Bay(cr, ox, oy);
     Path_Chamfer_Rect(cr, x1, y1, x2 - x1, y2 - y1, 12);
     Neon_Stroke(cr, Cyan(), Plain_Line());
     cairo_new_path(cr);

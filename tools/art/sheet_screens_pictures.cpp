@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr double k_Pi = 3.14159265358979323846;
 // Briefing cards stand 152 px apart with a 150 px caption box under them.
 constexpr int k_Card = 128;
 // New-item pictures sit in the window's round well at y - 90.

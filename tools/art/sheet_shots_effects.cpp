@@ -8,18 +8,6 @@
 
 namespace {
 
-constexpr double k_Pi = 3.14159265358979323846;
-
-Colour Cyan() {
-    return Hex_Colour(k_Player_Cyan);
-}
-Colour Red() {
-    return Hex_Colour(k_Enemy_Red);
-}
-Colour Orange() {
-    return Hex_Colour(k_Enemy_Orange);
-}
-
 // A bolt along +y, brightest at its head.
 void Draw_Bolt(cairo_t* cr, double w, double h, Colour colour) {
     const double x = w / 2;

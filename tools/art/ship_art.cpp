@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr double k_Pi = 3.14159265358979323846;
-
 std::vector<Point> With_Mirror(const std::vector<Point>& points) {
     std::vector<Point> all;
     for (const Point p : points) {

@@ -5,30 +5,13 @@
 #include <set>
 #include <string>
 
+#include "data_format/data_text.h"
 #include "engine_toolkit/file_io.h"
 
 namespace {
 
 constexpr size_t k_Max_Line_Length = 255;
 constexpr size_t k_Max_Name_Length = 60;
-
-std::vector<std::string> Words(std::string_view line) {
-    std::vector<std::string> words;
-    size_t pos = 0;
-    while (pos < line.size()) {
-        while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) {
-            ++pos;
-        }
-        const size_t start = pos;
-        while (pos < line.size() && line[pos] != ' ' && line[pos] != '\t') {
-            ++pos;
-        }
-        if (pos > start) {
-            words.emplace_back(line.substr(start, pos - start));
-        }
-    }
-    return words;
-}
 
 bool Whole(const std::string& word, int min, int max, int* out) {
     const char* end = word.data() + word.size();
@@ -154,7 +137,7 @@ bool Read_Font_List(std::string_view text, const std::string& file_name, std::ve
         if (comment != std::string_view::npos) {
             line = line.substr(0, comment);
         }
-        const std::vector<std::string> words = Words(line);
+        const std::vector<std::string> words = SplitWords(std::string(line));
         if (words.empty()) {
             continue;
         }

@@ -8,8 +8,6 @@
 
 namespace {
 
-using data_words::IsOneOf;
-
 constexpr int k_Stats_Lines = 69;
 constexpr int k_Full_Cell_Line = 5;
 constexpr int k_Max_Full_Cell_Charge = 51;  // 5 x charge is the cell's alpha

@@ -8,7 +8,6 @@
 
 namespace {
 
-using data_words::IsOneOf;
 using T = Value_Type;
 
 constexpr size_t k_Title_Length = 99;

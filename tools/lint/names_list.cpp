@@ -1,5 +1,6 @@
 #include "tools/lint/names_list.h"
 
+#include "data_format/data_text.h"
 #include "engine_toolkit/file_io.h"
 
 namespace {
@@ -7,25 +8,6 @@ namespace {
 constexpr Name_Kind k_Kinds[] = {Name_Kind::Sprite,   Name_Kind::Animation, Name_Kind::Texture,
                                  Name_Kind::Font,     Name_Kind::Sound,     Name_Kind::Stream,
                                  Name_Kind::Resource, Name_Kind::File};
-
-std::vector<std::string> Words(std::string_view line) {
-    std::vector<std::string> words;
-    std::string word;
-    for (char c : line) {
-        if (c == ' ' || c == '\t' || c == '\r') {
-            if (!word.empty()) {
-                words.push_back(word);
-                word.clear();
-            }
-        } else {
-            word += c;
-        }
-    }
-    if (!word.empty()) {
-        words.push_back(word);
-    }
-    return words;
-}
 
 bool ReadKind(const std::string& word, Name_Kind* kind) {
     for (Name_Kind candidate : k_Kinds) {
@@ -76,7 +58,7 @@ bool Names_List::Parse(std::string_view text, const std::string& file_name, std:
         if (const size_t hash = line.find('#'); hash != std::string_view::npos) {
             line = line.substr(0, hash);
         }
-        const std::vector<std::string> words = Words(line);
+        const std::vector<std::string> words = SplitWords(std::string(line));
         if (words.empty()) {
             continue;
         }

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "data_format/data_text.h"
 #include "engine_toolkit/file_io.h"
 
 namespace {
@@ -78,24 +79,6 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-std::vector<std::string_view> Words(std::string_view text) {
-    std::vector<std::string_view> words;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) {
-            ++pos;
-        }
-        const size_t start = pos;
-        while (pos < text.size() && text[pos] != ' ' && text[pos] != '\t') {
-            ++pos;
-        }
-        if (pos > start) {
-            words.push_back(text.substr(start, pos - start));
-        }
-    }
-    return words;
-}
-
 bool Number(std::string_view word, float* out) {
     const char* end = word.data() + word.size();
     auto [stop, error] = std::from_chars(word.data(), end, *out);
@@ -154,7 +137,7 @@ public:
             return Fail(number, "expected: field = value");
         }
         const std::string name(Trim(line.substr(0, equals)));
-        const std::vector<std::string_view> values = Words(line.substr(equals + 1));
+        const std::vector<std::string> values = SplitWords(std::string(line.substr(equals + 1)));
         for (size_t i = 0; i < k_Field_Count; ++i) {
             if (name == k_Fields[i].name) {
                 if (seen_[i]) {
@@ -182,8 +165,7 @@ public:
     }
 
 private:
-    bool Value(const Field& field, const std::vector<std::string_view>& values, int number,
-               Particle_Info* info) {
+    bool Value(const Field& field, const std::vector<std::string>& values, int number, Particle_Info* info) {
         const std::string name = field.name;
         const size_t wanted = field.kind == Kind::Colour ? 4 : 1;
         if (values.size() != wanted) {

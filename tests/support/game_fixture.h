@@ -12,8 +12,7 @@
 #include "core/game.h"
 #include "core/screen_hooks.h"
 #include "core/window.h"
-#include "tests/core/fixture_settings.h"
-#include "tests/support/fake_engine.h"
+#include "tests/support/fake_game_fixture.h"
 
 // An element that writes "<name>:update", "<name>:render", "<name>:clicked" and "<name>:gone"
 // into a shared log, and does what the test gives it to do.
@@ -65,20 +64,12 @@ struct Opened_Screen {
     int red = 0, green = 0, blue = 0;
 };
 
-class Game_Fixture : public ::testing::Test {
+class Game_Fixture : public Fake_Game_Fixture<> {
 protected:
-    void SetUp() override { Screen_Table() = Screen_Hooks{}; }
-    void TearDown() override {
-        game.reset();
-        Screen_Table() = Screen_Hooks{};
-    }
+    // The probes write into the logs below as they go, so the Game goes first.
+    ~Game_Fixture() override { game.reset(); }
 
-    Game* Make_Game(int width = 1024, int height = 768) {
-        settings.screen_width = width;
-        settings.screen_height = height;
-        game = std::make_unique<Game>(&engine, settings);
-        return game.get();
-    }
+    Game* Make_Game(int width = 1024, int height = 768) { return Build_Game(width, height); }
 
     Probe_Element* Add_Probe(const std::string& name, Draw_Layer layer = 1, const std::string& tag = {}) {
         return static_cast<Probe_Element*>(
@@ -128,9 +119,7 @@ protected:
         return names;
     }
 
-    Fake_Engine engine;
-    // The record the Game reads and changes in place; the names below are its fields.
-    Settings settings = Fixture_Settings();
+    // The names of the settings record's fields.
     bool &window_toggle_pending = settings.window_toggle_pending, &windowed = settings.windowed;
     bool &easy = settings.easy, &hard = settings.hard;
     bool& campaign_completed = settings.campaign_completed;
@@ -144,7 +133,6 @@ protected:
     std::vector<std::string> log;
     std::vector<Opened_Screen> opened;
     std::vector<std::string> screen_log;  // what the opened screens record
-    std::unique_ptr<Game> game;           // after what its elements write into
 
 private:
     static Opened_Screen Screen(const std::string& name, const std::string& tag, int number, float a,

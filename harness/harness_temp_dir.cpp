@@ -1,4 +1,4 @@
-#include "tests/support/harness_temp_dir.h"
+#include "harness/harness_temp_dir.h"
 
 #include <unistd.h>
 

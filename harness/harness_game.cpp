@@ -1,4 +1,4 @@
-#include "tests/support/harness_game.h"
+#include "harness/harness_game.h"
 
 #include <sys/resource.h>
 #include <time.h>
@@ -10,8 +10,8 @@
 #include "core/game.h"
 #include "core/game_kinds.h"
 #include "engine_toolkit/engine.h"
+#include "harness/harness_game_world.h"
 #include "platform/sdl_engine.h"
-#include "tests/support/harness_game_world.h"
 
 #ifndef STARVAULT_HARNESS_RUN_DIR
 #error "the run folder comes from the build"
@@ -99,10 +99,10 @@ bool Harness_Game::Start_From_File(uint64_t seed) {
     }
     std::vector<std::string> notes;
     settings_ = Load_Settings_At_Start(k_Settings_File, &notes);
-    return Start_Engine(seed);
+    return Start_Engine(seed, notes);
 }
 
-bool Harness_Game::Start_Engine(uint64_t seed) {
+bool Harness_Game::Start_Engine(uint64_t seed, const std::vector<std::string>& notes) {
     Stop();
     Harness_Options options;
     options.frame_time = k_Frame_Time;
@@ -114,6 +114,9 @@ bool Harness_Game::Start_Engine(uint64_t seed) {
     if (engine_ == nullptr) {
         error_ = "no engine";
         return false;
+    }
+    for (const std::string& note : notes) {
+        engine_->System_Log("%s", note.c_str());
     }
     // The states the program sets, in its order.
     engine_->System_SetStateFunc(ENGINE_FRAMEFUNC, &Harness_Game_Callbacks::Frame);

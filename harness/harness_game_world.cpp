@@ -1,4 +1,4 @@
-#include "tests/support/harness_game_world.h"
+#include "harness/harness_game_world.h"
 
 #include <filesystem>
 #include <fstream>
@@ -8,8 +8,8 @@
 #include "core/level.h"
 #include "core/settings.h"
 #include "engine_toolkit/engine.h"
+#include "harness/harness_game.h"
 #include "platform/sdl_engine.h"
-#include "tests/support/harness_game.h"
 
 namespace fs = std::filesystem;
 
@@ -122,7 +122,7 @@ std::string Harness_World::Draw(const std::string& name, uint32_t background, Pa
     if (pass == Pass::Game)
         game_->Render(engine_, k_Dt);
     else
-        game_->level->Render(engine_, k_Dt, game_.get());
+        game_->level->Render(game_->MakeFrame(engine_, k_Dt));
     // Inside the scene, so the shot holds this frame.
     if (!file.empty()) engine_->System_Snapshot(file.c_str());
     engine_->Gfx_EndScene();

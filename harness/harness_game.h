@@ -2,7 +2,7 @@
 // Plays the real game headless on the generated data set: a fresh working directory that links the
 // run folder's data, the real SDL engine at a fixed frame time and seed, an input script of pointer
 // moves, keys and buttons going down or up per frame, PNG snapshots of any frame, and a look at the
-// Game after every frame's update, from which a test may add input for the frames to come.
+// Game after every frame's update, from which the caller may add input for the frames to come.
 //
 //   Harness_Game run;
 //   ASSERT_TRUE(run.Start(settings));
@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "harness/harness_temp_dir.h"
+#include "harness/harness_texts.h"
 #include "platform/sdl_engine.h"
-#include "tests/support/harness_temp_dir.h"
-#include "tests/support/harness_texts.h"
 
 class Engine;
 class Game;
@@ -104,7 +104,8 @@ public:
 
 private:
     friend struct Harness_Game_Callbacks;
-    bool Start_Engine(uint64_t seed);
+    // `notes`: what reading the settings found, logged as the program logs it.
+    bool Start_Engine(uint64_t seed, const std::vector<std::string>& notes = {});
     bool On_Frame();
     bool On_Render();
     void Add_Input(Harness_Input::Kind kind, int frame, int key = 0, float x = 0, float y = 0);

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/harness_temp_dir.h"
+#include "harness/harness_temp_dir.h"
 
 class Engine;
 class Game;
