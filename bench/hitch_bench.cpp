@@ -4,7 +4,9 @@
 // trims, texture reads and decodes, frees, sounds read. A frame counts as a hitch when it takes
 // longer than a 60 Hz frame and well over the frames around it. It prints the worst frames and the
 // hitches, in play (the field up: arranging or the waves) and on the screens between levels, each
-// with what it did, then the sums per kind of work and the process's peak resident memory.
+// with what it did and the game thread's own time in the update (a long update with little of it
+// waited for something: a core, the disk), then the sums per kind of work, the frames in play that
+// decoded a picture or read a sound, and the process's peak resident memory.
 //
 //   hitch_bench [--levels=1-5|21|survival] [--seed=N] [--tries=N] [--progress=FILE]
 //               [--draw-every=N] [--worst=N]
@@ -46,9 +48,11 @@ struct Frame_Record {
     Place place = Place::Screens;
     std::string where;  // the screen or phase, and the level
     float level_time = 0;
-    double update_ms = 0, draw_ms = 0;  // draw_ms: the frame before's drawing, 0 when not drawn
-    Harness_Stalls did;                 // what the engine did in that span
-    std::vector<std::string> decoded;   // the textures it decoded
+    double update_ms = 0, draw_ms = 0;     // draw_ms: the frame before's drawing, 0 when not drawn
+    double update_cpu_ms = 0;              // the game thread's time in the update
+    uint64_t sleeps = 0, preemptions = 0;  // its switches off the core in the update
+    Harness_Stalls did;                    // what the engine did in that span
+    std::vector<std::string> decoded;      // the textures it decoded
     double Total() const { return update_ms + draw_ms; }
 };
 
@@ -61,6 +65,11 @@ Harness_Stalls Difference(const Harness_Stalls& after, const Harness_Stalls& bef
     d.decodes = after.decodes - before.decodes;
     d.decode_seconds = after.decode_seconds - before.decode_seconds;
     d.decoded_pixels = after.decoded_pixels - before.decoded_pixels;
+    d.waits = after.waits - before.waits;
+    d.wait_seconds = after.wait_seconds - before.wait_seconds;
+    d.prepared = after.prepared - before.prepared;
+    d.prepare_seconds = after.prepare_seconds - before.prepare_seconds;
+    d.prepared_pixels = after.prepared_pixels - before.prepared_pixels;
     d.cpu_copies = after.cpu_copies - before.cpu_copies;
     d.cpu_copy_seconds = after.cpu_copy_seconds - before.cpu_copy_seconds;
     d.frees = after.frees - before.frees;
@@ -111,6 +120,9 @@ public:
         record.where = Where(view);
         record.level_time = view.level_time;
         record.update_ms = cost.update_seconds * 1000;
+        record.update_cpu_ms = cost.update_cpu_seconds * 1000;
+        record.sleeps = cost.update_sleeps;
+        record.preemptions = cost.update_preemptions;
         if (cost.drawings != drawings_) {
             drawings_ = cost.drawings;
             record.draw_ms = cost.draw_seconds * 1000;
@@ -157,6 +169,11 @@ std::string WhatItDid(const Harness_Stalls& d) {
     add(d.trims > 0, "trim %.1f ms", d.trim_seconds * 1000);
     add(d.decodes > 0, "%llu decode(s) %.1f ms %.2f Mpx", static_cast<unsigned long long>(d.decodes),
         d.decode_seconds * 1000, static_cast<double>(d.decoded_pixels) / 1e6);
+    add(d.waits > 0, "%llu wait(s) for the worker %.1f ms", static_cast<unsigned long long>(d.waits),
+        d.wait_seconds * 1000);
+    add(d.prepared > 0, "%llu prepared picture(s) made %.1f ms %.2f Mpx",
+        static_cast<unsigned long long>(d.prepared), d.prepare_seconds * 1000,
+        static_cast<double>(d.prepared_pixels) / 1e6);
     add(d.texture_loads > 0, "%llu texture load(s) %.1f ms", static_cast<unsigned long long>(d.texture_loads),
         d.texture_load_seconds * 1000);
     add(d.frees > 0, "%llu free(s) %.1f ms %.2f Mpx", static_cast<unsigned long long>(d.frees),
@@ -170,15 +187,17 @@ std::string WhatItDid(const Harness_Stalls& d) {
 
 // The time the counted work took in a frame.
 double CountedMs(const Harness_Stalls& d) {
-    return 1000 * (d.trim_seconds + d.texture_load_seconds + d.decode_seconds + d.cpu_copy_seconds +
-                   d.free_seconds + d.sound_load_seconds);
+    return 1000 * (d.trim_seconds + d.texture_load_seconds + d.decode_seconds + d.wait_seconds +
+                   d.prepare_seconds + d.cpu_copy_seconds + d.free_seconds + d.sound_load_seconds);
 }
 
 void PrintFrame(const char* label, const Frame_Record& r, double neighbours) {
     std::printf(
-        "%s frame %7lld %-18s t %6.1f s: %7.1f ms (update %6.1f, drawing %6.1f; around it %5.1f): %s\n",
-        label, r.frame, r.where.c_str(), static_cast<double>(r.level_time), r.Total(), r.update_ms, r.draw_ms,
-        neighbours, WhatItDid(r.did).c_str());
+        "%s frame %7lld %-18s t %6.1f s: %7.1f ms (update %6.1f, its cpu %6.1f, slept %llu, preempted %llu; "
+        "drawing %6.1f; around it %5.1f): %s\n",
+        label, r.frame, r.where.c_str(), static_cast<double>(r.level_time), r.Total(), r.update_ms,
+        r.update_cpu_ms, static_cast<unsigned long long>(r.sleeps),
+        static_cast<unsigned long long>(r.preemptions), r.draw_ms, neighbours, WhatItDid(r.did).c_str());
 }
 
 // The median of the frames around each frame, itself left out.
@@ -221,6 +240,14 @@ void PrintPlace(const std::vector<Frame_Record>& records, const std::vector<doub
     by_cost.resize(std::min(by_cost.size(), static_cast<size_t>(worst_count)));
     for (size_t i : by_cost)
         PrintFrame(place == Place::Play ? "worst play   " : "worst screens", records[i], around[i]);
+    // The drawing takes most of a long frame as a rule; the longest updates are listed too, with what
+    // their thread did meanwhile.
+    std::vector<size_t> by_update = frames;
+    std::sort(by_update.begin(), by_update.end(),
+              [&records](size_t a, size_t b) { return records[a].update_ms > records[b].update_ms; });
+    by_update.resize(std::min(by_update.size(), static_cast<size_t>(worst_count / 2)));
+    for (size_t i : by_update)
+        PrintFrame(place == Place::Play ? "update play  " : "update screens", records[i], around[i]);
     // A busy machine makes frames long now and then on its own: only the hitches whose counted work
     // explains a good part of them are listed.
     size_t hitches = 0, explained = 0;
@@ -250,6 +277,9 @@ void PrintKinds(const std::vector<Frame_Record>& records, Place place, const cha
     const Kind kinds[] = {
         {"trims", [](const Harness_Stalls& d) { return d.trims > 0 ? d.trim_seconds * 1000 : -1; }},
         {"decodes", [](const Harness_Stalls& d) { return d.decodes > 0 ? d.decode_seconds * 1000 : -1; }},
+        {"worker waits", [](const Harness_Stalls& d) { return d.waits > 0 ? d.wait_seconds * 1000 : -1; }},
+        {"prepared made",
+         [](const Harness_Stalls& d) { return d.prepared > 0 ? d.prepare_seconds * 1000 : -1; }},
         {"texture loads",
          [](const Harness_Stalls& d) { return d.texture_loads > 0 ? d.texture_load_seconds * 1000 : -1; }},
         {"frees", [](const Harness_Stalls& d) { return d.frees > 0 ? d.free_seconds * 1000 : -1; }},
@@ -293,6 +323,28 @@ void PrintKinds(const std::vector<Frame_Record>& records, Place place, const cha
                 again, names.c_str());
 }
 
+// The frames in play that decoded a picture (on the spot, by waiting for the worker, or again for
+// drawing on the CPU) and those that read a sound: the ones a player may see stall.
+void PrintPlayLoads(const std::vector<Frame_Record>& records) {
+    size_t pictures = 0, sounds = 0;
+    double worst_picture = 0, worst_sound = 0;
+    for (const Frame_Record& r : records) {
+        if (r.place != Place::Play) continue;
+        if (r.did.decodes + r.did.waits + r.did.cpu_copies > 0) {
+            ++pictures;
+            worst_picture = std::max(worst_picture, r.Total());
+        }
+        if (r.did.sound_loads > 0) {
+            ++sounds;
+            worst_sound = std::max(worst_sound, r.Total());
+        }
+    }
+    std::printf(
+        "in play: %zu frames decode a picture (the worst %.1f ms), %zu frames load a sound (the worst %.1f "
+        "ms)\n",
+        pictures, worst_picture, sounds, worst_sound);
+}
+
 void PrintSums(const std::vector<Frame_Record>& records) {
     for (const Place place : {Place::Play, Place::Screens}) {
         Harness_Stalls sum;
@@ -307,6 +359,11 @@ void PrintSums(const std::vector<Frame_Record>& records) {
             sum.decodes += d.decodes;
             sum.decode_seconds += d.decode_seconds;
             sum.decoded_pixels += d.decoded_pixels;
+            sum.waits += d.waits;
+            sum.wait_seconds += d.wait_seconds;
+            sum.prepared += d.prepared;
+            sum.prepare_seconds += d.prepare_seconds;
+            sum.prepared_pixels += d.prepared_pixels;
             sum.cpu_copies += d.cpu_copies;
             sum.cpu_copy_seconds += d.cpu_copy_seconds;
             sum.frees += d.frees;
@@ -396,5 +453,6 @@ int main(int argc, char** argv) {
     PrintKinds(records, Place::Play, "in play");
     PrintKinds(records, Place::Screens, "on the screens");
     PrintSums(records);
+    PrintPlayLoads(records);
     return 0;
 }

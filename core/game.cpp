@@ -9,6 +9,7 @@
 #include "core/world_object.h"
 #include "engine_toolkit/bitmap_font.h"
 #include "engine_toolkit/resource_manager.h"
+#include "engine_toolkit/sprite.h"
 
 #ifndef STARVAULT_PACK_PASSWORD
 #error "STARVAULT_PACK_PASSWORD comes from the core's build settings"
@@ -78,6 +79,22 @@ constexpr Sprite_Slot k_Sprite_Slots[] = {
 };
 #undef STARVAULT_SPRITE_SLOT
 static_assert(std::size(k_Sprite_Slots) == k_Interface_Sprite_Count);
+
+// The pictures the interface shows in every level, beyond the ones of this manager's own script:
+// the menu items, window buttons, head-up panels and unit buttons come and go with the screens,
+// each with handles of its own, and without the Game's handle each picture would be decoded again
+// after the last of them went. The first screens show some of them; the others first show in the
+// first level's arrange phase (and the pause menu's panel in its play), so they are decoded ahead.
+constexpr const char* k_Kept_Pictures[] = {
+    "TResources/Fonts/font_menu.png",
+    "TResources/Textures/menu_highlight.png",
+    "TResources/Textures/cursor.png",
+};
+constexpr const char* k_Kept_Level_Pictures[] = {
+    "TResources/Fonts/font_normal_sh.png",    "TResources/Textures/button_plates.png",
+    "TResources/Textures/unit_buttons.png",   "TResources/Textures/game_bar.png",
+    "TResources/Textures/level_progress.png", "TResources/Textures/panel_ingame_options.png",
+};
 
 struct Sound_Slot {
     std::string name;
@@ -192,6 +209,8 @@ Game::Game(Engine* engine, Settings& settings_in)
     engine->Resource_AttachPack(k_Resource_Pack, STARVAULT_PACK_PASSWORD);
     LoadInterface(engine);
     LoadSounds(engine);
+    // Decoded behind the first screens, before any level plays them.
+    PrepareSounds(engine);
     game_data.Fill(engine);
     LoadStats(engine);
     Open_Logo(this, engine, 0.0f, 0.0f, k_Tag_Logo);
@@ -233,6 +252,36 @@ void Game::LoadInterface(Engine* engine) {
     interface_sprites.text_ani_texture = interface_manager->GetTexture("text_ani_texture");
     if (interface_sprites.text_ani_texture == 0) {
         engine->System_Log("%s: no texture \"%s\"", k_Interface_Script, "text_ani_texture");
+    }
+    PrepareInterface(engine);
+}
+
+void Game::PrepareInterface(Engine* engine) {
+    auto keep = [this, engine](const char* file) {
+        const HTEXTURE picture = interface_manager->GetTexture(file);
+        if (picture == 0) {
+            engine->System_Log("Game: can't keep the picture %s", file);
+        }
+        return picture;
+    };
+    for (const char* file : k_Kept_Pictures) {
+        keep(file);
+    }
+    // Decoded behind the first screens, where the first level's arrange phase would decode them.
+    for (const char* file : k_Kept_Level_Pictures) {
+        engine->Texture_Prepare(keep(file));
+    }
+    for (const Sprite_Slot& slot : k_Sprite_Slots) {
+        if (const Sprite* sprite = interface_sprites.*slot.member) {
+            engine->Texture_Prepare(sprite->GetTexture());
+        }
+    }
+    engine->Texture_Prepare(interface_sprites.text_ani_texture);
+}
+
+void Game::PrepareSounds(Engine* engine) {
+    for (const Sound_Slot& slot : Sound_Load_Order(&sounds)) {
+        engine->Effect_Prepare(*slot.effect);
     }
 }
 
@@ -402,5 +451,6 @@ Window* Game::FindElement(const std::string& tag) const {
 }
 
 bool Game::SaveSettings() const {
-    return WriteSettings(k_Settings_File, settings);
+    // Saved from the screens at a level's end and the options: the frame does not wait for the disk.
+    return WriteSettings(k_Settings_File, settings, nullptr, Save_Wait::None);
 }

@@ -155,6 +155,8 @@ public:
 
     // Writes the settings file from the settings record.
     bool SaveSettings() const;
+    // Has every sound effect decoded ahead of its first play (see Engine::Effect_Prepare).
+    void PrepareSounds(Engine* engine);
 
     // The balance values, once at start. Bad lines read as 0 and are logged.
     void LoadStats(Engine* engine);
@@ -243,6 +245,8 @@ public:
 
 private:
     void LoadInterface(Engine* engine);
+    // Holds the pictures every level's interface shows for the whole run, and decodes them ahead.
+    void PrepareInterface(Engine* engine);
     void LoadSounds(Engine* engine);
     void UpdateElements(const Frame& frame);
     void UpdatePlacePoints(const Frame& frame);

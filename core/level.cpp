@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,18 @@ constexpr float k_Background_Appear_Delay = 1.3f;
 constexpr float k_Background_Close_Delay = 1.0f;
 constexpr float k_Message_Y = 70.0f;
 constexpr float k_Fail_Message_Y = 100.0f;
+
+// The music a level may start: the arrange phase's, each of the waves' themes (the arrange phase
+// picks one, by chance in some levels), the boss's, and the silence of the level's end. The screens
+// after the level load their own.
+constexpr const char* k_Boss_Track = "boss_theme";
+constexpr const char* k_Theme_Prefix = "ingame_theme";
+constexpr const char* k_Level_Tracks[] = {
+    "place_units_ambience", "ingame_theme1", "ingame_theme2", "ingame_theme3",
+    "ingame_theme4",        k_Boss_Track,    "silence"};
+// Those that can no longer come once the waves' theme plays.
+constexpr const char* k_Spare_Tracks[] = {"place_units_ambience", "ingame_theme1", "ingame_theme2",
+                                          "ingame_theme3", "ingame_theme4"};
 
 int CountFreeCells(const Game* game) {
     int free_cells = 0;
@@ -256,6 +269,29 @@ void Level_Sprites::Fetch(Resource_Manager* manager, Engine* engine) {
     }
 }
 
+void Level_Sprites::Prepare(const std::set<std::string>& brought, Engine* engine) const {
+    const std::set<std::string> not_shown = Spawn_Kinds().ArtNotBrought(brought);
+    // Sprites share sheets: each sheet is asked for once however many of them draw from it.
+    std::set<HTEXTURE> sheets;
+    for (size_t i = 0; i < k_Sprite_Count; ++i) {
+        if (sprites[i] != nullptr && not_shown.count(k_Sprite_Names[i]) == 0) {
+            sheets.insert(sprites[i]->GetTexture());
+        }
+    }
+    for (size_t i = 0; i < k_Texture_Count; ++i) {
+        if (not_shown.count(k_Texture_Names[i]) == 0) {
+            sheets.insert(textures[i]);
+        }
+    }
+    if (energy_beam_animation != nullptr) {
+        sheets.insert(energy_beam_animation->GetTexture());
+    }
+    sheets.erase(0);
+    for (const HTEXTURE sheet : sheets) {
+        engine->Texture_Prepare(sheet);
+    }
+}
+
 Sprite* Level_Sprites::GetSprite(const std::string& name) const {
     for (size_t i = 0; i < k_Sprite_Count; ++i) {
         if (name == k_Sprite_Names[i]) {
@@ -313,6 +349,8 @@ void Level::ReleaseArt() {
     DestroyAllObjects();  // the objects may hold the sprites released here
     level_sprites = Level_Sprites{};
     sprite_manager->Purge();
+    track_manager_.reset();
+    spare_tracks_held_ = false;
 }
 
 namespace {
@@ -409,7 +447,52 @@ bool Level::Load(const std::string& section, Game* game, Engine* engine) {
     }
     pending_ship_types.clear();
     LoadWeapons(game);
+    PrepareForPlay(engine);
     return true;
+}
+
+void Level::PrepareForPlay(Engine* engine) {
+    if (engine == nullptr) {
+        return;
+    }
+    std::set<std::string> brought;
+    bool boss = false;
+    for (const auto& wave : waves) {
+        for (const auto& line : wave->spawn_lines) {
+            brought.insert(line->BroughtKind());
+            boss = boss || line->BringsBoss();
+        }
+    }
+    // Mostly decoded already: the briefing asked for the same sheets from its section's lines.
+    level_sprites.Prepare(brought, engine);
+    HoldTracks(boss);
+}
+
+void Level::HoldTracks(bool boss) {
+    track_manager_ = std::make_unique<Resource_Manager>(k_Music_Script);
+    for (const char* track : k_Level_Tracks) {
+        if (boss || std::string(track) != k_Boss_Track) {
+            spare_tracks_held_ = track_manager_->GetStream(track) != 0 || spare_tracks_held_;
+        }
+    }
+}
+
+void Level::ReleaseSpareTracks(const Game* game) {
+    if (!spare_tracks_held_) {
+        return;
+    }
+    const Music_Player* music = game->music_player.Get();
+    if (music == nullptr || music->track.rfind(k_Theme_Prefix, 0) != 0) {
+        return;
+    }
+    for (const char* track : k_Spare_Tracks) {
+        if (music->track != track) {
+            if (Resource_Entry* entry = track_manager_->FindEntry(RES_STREAM, track)) {
+                entry->Free();
+            }
+        }
+    }
+    spare_tracks_held_ = false;
 }
 
 void Level::Update(const Frame& frame) {
@@ -418,6 +501,7 @@ void Level::Update(const Frame& frame) {
     if (!game->level_running || game->paused || game->arrange_phase) {
         return;
     }
+    ReleaseSpareTracks(game);
     UpdateWorld(frame);
     AdvanceClock(frame);
     if (WaveUnderWay()) {
@@ -558,6 +642,16 @@ void Level::DropTargetsOn(const World_Object* gone, Engine* engine, Game* game) 
             object->DropTarget(gone, engine, game);
         }
     }
+}
+
+std::set<std::string> Kinds_Brought(const Level_Section& section) {
+    std::set<std::string> brought;
+    for (const Level_Wave& wave : section.waves) {
+        for (const Spawn_Line& line : wave.spawns) {
+            brought.insert(Spawn_Kind_Brought(line.type, line.key));
+        }
+    }
+    return brought;
 }
 
 std::unique_ptr<Particle_System> MakeParticleSystem(const Game* game, const char* preset_file,

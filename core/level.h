@@ -7,6 +7,7 @@
 #include <deque>
 #include <initializer_list>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 
 class Animation;
 class Game;
+struct Level_Section;
 class Resource_Manager;
 class Sprite;
 class World_Object;
@@ -51,7 +53,11 @@ public:
     static const char* const k_Texture_Names[k_Texture_Count];
     static constexpr const char* k_Animation_Name = "energy_beam_anim";
 
+    // A null engine fetches without a log line for the names the script does not declare.
     void Fetch(Resource_Manager* manager, Engine* engine);
+    // Decodes ahead the sheets a level whose waves bring these kinds (by their registered names) can
+    // show: all but the own art of the kinds not brought (see Spawn_Table::RegisterOwnArt).
+    void Prepare(const std::set<std::string>& brought, Engine* engine) const;
 
     // By name: null (or 0) for a name that is not one of the level's.
     Sprite* GetSprite(const std::string& name) const;
@@ -94,10 +100,13 @@ public:
     // For a level that is over but kept (the lost-level screen keeps it until the player picks a way
     // on): with the world gone nothing draws its art any more, so the sheets go back now rather than
     // with the level, and the screen shown in its place does not add its pictures on top of them.
-    // The level's sprites read null from here on.
+    // The level's sprites read null from here on, and the music it held for its start goes too.
     void ReleaseArt();
     // Objects of the Enemy kind that are neither dead nor disabled.
     int CountLivingEnemies();
+    // Once the waves' own music plays, the tracks held for the start of the level that did not
+    // come go (see PrepareForPlay).
+    void ReleaseSpareTracks(const Game* game);
     void StartNextWave(const Frame& frame);
     // Runs the current wave and takes its clock; once it is over and no enemy is left, the pause
     // before the next wave or the win.
@@ -156,6 +165,13 @@ private:
     bool WaveUnderWay() const;
     // Runs a win or loss countdown by dt; true once, when it has run out and no result is open yet.
     bool ResultDue(float* countdown, float dt);
+    // What the level can show or play is made ready behind the screens that lead to it, so that no
+    // frame of play waits for it: the sheets of its graphics are decoded (but the own art of the
+    // kinds its waves do not bring, such as another level's bosses), and the music tracks it may
+    // start are read and held, so that the music player finds them. (The Game decodes the sound
+    // effects behind its first screens.)
+    void PrepareForPlay(Engine* engine);
+    void HoldTracks(bool boss);
     // A "<Message>" popup at the top centre in the big font.
     void ShowMessage(const std::string& text, float seconds, int red, int green, int blue, Engine* engine,
                      Game* game);
@@ -165,12 +181,17 @@ private:
     void ClosePlayPanels(Game* game);
     void EndMusic(HEFFECT result_sound, Engine* engine, Game* game);
 
-    Engine* engine_;  // for the record loaders, which are not handed one
+    Engine* engine_;                                   // for the record loaders, which are not handed one
+    std::unique_ptr<Resource_Manager> track_manager_;  // the tracks held, see PrepareForPlay
+    bool spare_tracks_held_ = false;
     Object_Grid grid_;
     // One list of entries for each search in progress: a visit may start another search.
     std::deque<std::vector<uint32_t>> near_lists_;
     size_t searches_ = 0;
 };
+
+// The registered kinds the waves of a level section bring (see Spawn_Kind_Brought).
+std::set<std::string> Kinds_Brought(const Level_Section& section);
 
 // A particle system of the preset with the sprite: the running level reads each preset once; with
 // no level running it is read from the packs.

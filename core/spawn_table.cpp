@@ -23,9 +23,24 @@ bool Spawn_Table::Has(const std::string& name) const {
     return element != element_constructors_.end() && element->second;
 }
 
+void Spawn_Table::RegisterOwnArt(const std::string& name, std::vector<std::string> art) {
+    own_art_[name] = std::move(art);
+}
+
+std::set<std::string> Spawn_Table::ArtNotBrought(const std::set<std::string>& brought) const {
+    std::set<std::string> art;
+    for (const auto& [name, names] : own_art_) {
+        if (brought.count(name) == 0) {
+            art.insert(names.begin(), names.end());
+        }
+    }
+    return art;
+}
+
 void Spawn_Table::Clear() {
     constructors_.clear();
     element_constructors_.clear();
+    own_art_.clear();
     reported_unknown_.clear();
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "data_format/data_words.h"
 
@@ -52,7 +53,12 @@ public:
     void Register(const std::string& name, Spawn_Constructor constructor);
     void RegisterElement(const std::string& name, Element_Constructor constructor);
     bool Has(const std::string& name) const;
-    // Forgets every constructor, and which unknown names were reported.
+    // The level graphics (names of the level's sprites and textures) that only this kind shows, such
+    // as a boss's hull and turrets: a level whose waves do not bring the kind leaves them undecoded.
+    void RegisterOwnArt(const std::string& name, std::vector<std::string> art);
+    // The own art of every kind registered with some, apart from the kinds named in `brought`.
+    std::set<std::string> ArtNotBrought(const std::set<std::string>& brought) const;
+    // Forgets every constructor and every kind's art, and which unknown names were reported.
     void Clear();
 
     // The new object, not yet in the world; null for a name nobody registered (logged the first time
@@ -67,6 +73,7 @@ private:
 
     std::map<std::string, Spawn_Constructor> constructors_;
     std::map<std::string, Element_Constructor> element_constructors_;
+    std::map<std::string, std::vector<std::string>> own_art_;
     std::set<std::string> reported_unknown_;
 };
 

@@ -22,6 +22,17 @@ constexpr int k_Turret_Margin = 200;
 
 }  // namespace
 
+std::string Spawn_Kind_Brought(const std::string& type_name, const std::string& key) {
+    if (type_name == k_Type_Boss) {
+        return key;
+    }
+    return type_name == k_Type_Boss_Last ? k_Spawn_Final_Boss : type_name;
+}
+
+bool Spawn_Group_Entry::BringsBoss() const {
+    return type_name == k_Type_Boss || type_name == k_Type_Boss_Last;
+}
+
 Spawn_Group_Entry::Spawn_Group_Entry(const std::string& type_name_in, const std::string& key_in,
                                      float start_in, float end_in, float min_interval_in,
                                      float max_interval_in, Engine* engine)

@@ -12,6 +12,10 @@
 class Engine;
 class Game;
 
+// The registered kind a spawn line of that type and key brings: the type name of a ship, turret or
+// bonus line, the key of a boss line, and the final boss for a "Boss_Last" line.
+std::string Spawn_Kind_Brought(const std::string& type_name, const std::string& key);
+
 // One spawn line of the level script. Note the argument order: the file writes
 // "start min max key end", the constructor takes (type, key, start, end, min, max).
 class Spawn_Group_Entry {
@@ -28,6 +32,9 @@ public:
     float max_interval;
     float countdown;  // time to the next spawn
     bool started = false;
+
+    std::string BroughtKind() const { return Spawn_Kind_Brought(type_name, key); }
+    bool BringsBoss() const;
 };
 
 // The clock of a wave that ran this frame: the level shows it and times its progress by it.

@@ -1,6 +1,8 @@
 #include "enemies/register_kinds.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/game.h"
 #include "core/level.h"
@@ -46,9 +48,11 @@ void RegisterTurret(const char* name) {
         });
 }
 
-// A boss without its record would fly with neither hit points nor turrets, so it is not made.
+// A boss without its record would fly with neither hit points nor turrets, so it is not made. Its
+// hull, in every stage of damage, and its turrets are drawn from a sheet of its own.
 template <class Boss>
-void RegisterBoss(const char* key, const char* record_type) {
+void RegisterBoss(const char* key, const char* record_type, std::vector<std::string> art) {
+    Spawn_Kinds().RegisterOwnArt(key, std::move(art));
     Spawn_Kinds().Register(
         key, [=](const Spawn_Request&, Game* game, Engine* engine) -> std::unique_ptr<World_Object> {
             if (game->level == nullptr || game->level->FindNpcData({record_type}, key) == nullptr) {
@@ -76,9 +80,19 @@ void RegisterEnemyKinds() {
     RegisterShip<Battleship>("Battleship2", 2, "Battleship", "Battleship2");
     RegisterTurret<Enemy_Turret>(k_Spawn_Enemy_Turret);
     RegisterTurret<Enemy_Turret2>(k_Spawn_Enemy_Turret2);
-    RegisterBoss<Boss_Karanwar>("<Boss_Karanwar>", "Boss");
-    RegisterBoss<Boss_Karanwar2>("<Boss_Karanwar2>", "Boss");
-    RegisterBoss<Boss_Faidarin>("<Boss_Faidarin>", "Boss");
-    RegisterBoss<Boss_Krollmox>("<Boss_Krollmox>", "Boss");
-    RegisterBoss<Boss_Krollmox2>(k_Spawn_Final_Boss, "Boss_Last");
+    RegisterBoss<Boss_Karanwar>(
+        "<Boss_Karanwar>", "Boss",
+        {"boss1_sprite", "boss1_ld_sprite", "boss1_md_sprite", "boss1_cd_sprite", "karanwar_turret_sprite"});
+    RegisterBoss<Boss_Karanwar2>(
+        "<Boss_Karanwar2>", "Boss",
+        {"boss4_sprite", "boss4_ld_sprite", "boss4_md_sprite", "boss4_cd_sprite", "karanwar2_turret_sprite"});
+    RegisterBoss<Boss_Faidarin>(
+        "<Boss_Faidarin>", "Boss",
+        {"boss3_sprite", "boss3_ld_sprite", "boss3_md_sprite", "boss3_cd_sprite", "faidarin_turret_sprite"});
+    RegisterBoss<Boss_Krollmox>(
+        "<Boss_Krollmox>", "Boss",
+        {"boss2_sprite", "boss2_ld_sprite", "boss2_md_sprite", "boss2_cd_sprite", "krollmox_turret_sprite"});
+    RegisterBoss<Boss_Krollmox2>(k_Spawn_Final_Boss, "Boss_Last",
+                                 {"boss5_sprite", "boss5_ld_sprite", "boss5_md_sprite", "boss5_cd_sprite",
+                                  "krollmox2_turret_sprite", "boss_shield_ani_texture"});
 }

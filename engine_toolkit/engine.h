@@ -105,6 +105,10 @@ public:
 
     // Textures
     virtual HTEXTURE Texture_Load(const char* name, uint32_t size = 0, bool mipmap = false) = 0;
+    // Decodes the picture ahead of its first draw while the frames go on (on a thread of the engine's
+    // own where it has one); a draw that comes first waits for it. Decoded pictures and unknown
+    // handles are left as they are.
+    virtual void Texture_Prepare(HTEXTURE tex) = 0;
     virtual void Texture_Free(HTEXTURE tex) = 0;
     // image_size false: the texture's size (for texture coordinates); true: the image's own size.
     virtual int Texture_GetWidth(HTEXTURE tex, bool image_size = false) = 0;
@@ -112,6 +116,9 @@ public:
 
     // Sound effects, streams and music
     virtual HEFFECT Effect_Load(const char* name, uint32_t size = 0) = 0;
+    // Decodes the effect ahead of its first play, after the frames that follow (a few a frame); a
+    // play that comes first decodes it then.
+    virtual void Effect_Prepare(HEFFECT effect) = 0;
     virtual void Effect_Free(HEFFECT effect) = 0;
     virtual HCHANNEL Effect_PlayEx(HEFFECT effect, int volume = 100, int pan = 0, float pitch = 1.0f,
                                    bool loop = false) = 0;

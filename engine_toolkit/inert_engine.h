@@ -48,10 +48,12 @@ public:
 
     // Textures, sounds and channels: nothing loads, nothing plays.
     HTEXTURE Texture_Load(const char*, uint32_t = 0, bool = false) override { return 0; }
+    void Texture_Prepare(HTEXTURE) override {}
     void Texture_Free(HTEXTURE) override {}
     int Texture_GetWidth(HTEXTURE, bool = false) override { return 0; }
     int Texture_GetHeight(HTEXTURE, bool = false) override { return 0; }
     HEFFECT Effect_Load(const char*, uint32_t = 0) override { return 0; }
+    void Effect_Prepare(HEFFECT) override {}
     void Effect_Free(HEFFECT) override {}
     HCHANNEL Effect_PlayEx(HEFFECT, int = 100, int = 0, float = 1.0f, bool = false) override { return 0; }
     HSTREAM Stream_Load(const char*, uint32_t = 0) override { return 0; }

@@ -1,5 +1,6 @@
 #include "harness/harness_game.h"
 
+#include <sys/resource.h>
 #include <time.h>
 
 #include <chrono>
@@ -33,11 +34,24 @@ namespace {
 const fs::path k_Run_Dir = STARVAULT_HARNESS_RUN_DIR;
 
 // The wall clock and the CPU time, read together: of the whole process, so the software
-// rasteriser's threads count too, and of the calling thread, which alone runs the update.
+// rasteriser's threads count too, and of the calling thread, which alone runs the update. Beside
+// them the calling thread's switches off its core: those it asked for (it slept on a lock or the
+// disk) and those it did not (another thread took the core).
 struct Stopwatch {
     std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
     double process = Cpu_Seconds(CLOCK_PROCESS_CPUTIME_ID);
     double thread = Cpu_Seconds(CLOCK_THREAD_CPUTIME_ID);
+    rusage switches = Thread_Switches();
+
+    static rusage Thread_Switches() {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return usage;
+    }
+    uint64_t Sleeps() const { return static_cast<uint64_t>(Thread_Switches().ru_nvcsw - switches.ru_nvcsw); }
+    uint64_t Preemptions() const {
+        return static_cast<uint64_t>(Thread_Switches().ru_nivcsw - switches.ru_nivcsw);
+    }
 
     static double Cpu_Seconds(clockid_t clock) {
         timespec now{};
@@ -216,6 +230,8 @@ bool Harness_Game::On_Frame() {
     const bool ended = game_->Update(engine_, engine_->Timer_GetDelta());
     cost_.update_seconds = stopwatch.Wall();
     cost_.update_cpu_seconds = stopwatch.Thread_Cpu();
+    cost_.update_sleeps = stopwatch.Sleeps();
+    cost_.update_preemptions = stopwatch.Preemptions();
     if (ended) {
         game_ended_ = true;
         return true;

@@ -92,7 +92,8 @@ public:
     // process (the software rasteriser's threads too).
     struct Frame_Cost {
         double update_seconds = 0, update_cpu_seconds = 0;
-        uint64_t drawings = 0;  // frames drawn since the start
+        uint64_t update_sleeps = 0, update_preemptions = 0;  // the update's thread off its core
+        uint64_t drawings = 0;                               // frames drawn since the start
         double draw_seconds = 0, draw_cpu_seconds = 0;
         uint64_t quads = 0;  // handed to the renderer in that drawing
     };

@@ -26,8 +26,10 @@ constexpr int k_Levels_Per_Theme = 5;
 }  // namespace
 
 Level_Start_Arrange::Level_Start_Arrange(int level_number, const std::string& tag, float appear_delay,
-                                         float close_delay, Game*)
-    : Screen_Controller(tag, appear_delay, close_delay), level_number_(level_number) {}
+                                         float close_delay, Game* game, Engine* engine)
+    : Screen_Controller(tag, appear_delay, close_delay),
+      level_number_(level_number),
+      new_item_pictures_(Prepare_New_Item_Pictures(level_number, game, engine)) {}
 
 std::string Level_Start_Arrange::LevelTheme(int level_number, int current_level, Engine* engine) {
     int theme = 1;
@@ -84,6 +86,7 @@ void Level_Start_Arrange::Open(const Frame& frame) {
         game->AddElement(std::make_unique<New_Item_Info>(static_cast<float>(w / 2), static_cast<float>(h / 2),
                                                          0.0f, 0.0f, k_Tag_New_Item_Info, game));
     }
+    new_item_pictures_.Clear();  // the pages hold their own now
 }
 
 void Level_Start_Arrange::StartWaves(const Frame& frame) {

@@ -7,6 +7,7 @@
 
 #include "core/object_ref.h"
 #include "core/window.h"
+#include "interface/pictures_ahead.h"
 #include "interface/screen_controller.h"
 
 class Menu_Item;
@@ -15,8 +16,10 @@ class Unit_Bar;
 class Level_Start_Arrange : public Screen_Controller {
 public:
     // level_number: 1 to 25 for the campaign, 1000 for survival.
+    // With an engine, the pictures of the new-item pages the phase opens are decoded ahead while it
+    // waits to appear.
     Level_Start_Arrange(int level_number, const std::string& tag, float appear_delay, float close_delay,
-                        Game* game);
+                        Game* game, Engine* engine = nullptr);
 
     // Fills the Game's new-item pages: the level's own, then every upgrade unlocked since the last
     // arrange phase.
@@ -41,6 +44,7 @@ private:
     void AddWavePanels(const Frame& frame);
 
     int level_number_;
+    Pictures_Ahead new_item_pictures_;  // held until the pages open
     Object_Ref<Unit_Bar> unit_bar_;
     Object_Ref<Menu_Item> start_button_;
 };

@@ -16,6 +16,7 @@
 #include "interface/level_complete.h"
 #include "interface/main_menu.h"
 #include "interface/menu_item.h"
+#include "interface/static_background.h"
 #include "interface/text_box.h"
 #include "interface/text_label.h"
 
@@ -72,9 +73,33 @@ bool Read_Level_Section_Of(int level_number, Engine* engine, Level_Section* out)
     return true;
 }
 
-Start_Game::Start_Game(int level_number, const std::string& tag, float appear_delay, float close_delay, Game*,
-                       Engine*)
-    : Screen_Controller(tag, appear_delay, close_delay), level_number_(level_number) {}
+Start_Game::Start_Game(int level_number, const std::string& tag, float appear_delay, float close_delay,
+                       Game* game, Engine* engine)
+    : Screen_Controller(tag, appear_delay, close_delay), level_number_(level_number) {
+    // The briefing's own pictures are decoded while the screen before it fades out.
+    briefing_pictures_.Add(k_Static_Background_Script, Static_Background::SpriteName(k_Background_Index),
+                           engine);
+    briefing_pictures_.Add(k_Panel_Script, "object_sprite", engine);
+    Level_Section section;
+    if (game->settings.english_flag && Read_Level_Section_Of(level_number, nullptr, &section)) {
+        for (const Briefing_Picture& picture : section.pictures) {
+            briefing_pictures_.Add(k_Pictures_Script, picture.sprite, engine);
+        }
+    }
+}
+
+Start_Game::~Start_Game() = default;
+
+void Start_Game::PrepareLevelArt(Engine* engine) {
+    level_art_asked_ = true;
+    Level_Section section;
+    if (engine == nullptr || !Read_Level_Section_Of(level_number_, nullptr, &section)) {
+        return;
+    }
+    level_art_manager_ = std::make_unique<Resource_Manager>(k_Level_Sprite_Script);
+    level_art_.Fetch(level_art_manager_.get(), nullptr);
+    level_art_.Prepare(Kinds_Brought(section), engine);
+}
 
 void Start_Game::Open(const Frame& frame) {
     Game* game = frame.game;
@@ -99,11 +124,16 @@ void Start_Game::Open(const Frame& frame) {
         main_menu_button_ = AddMenuItem(game, 110, "mAin Menu", 3.0f, 0.1f);
         next_button_ = AddMenuItem(game, 60, "next", 3.2f, 0.0f);
     }
+    briefing_pictures_.Clear();  // the briefing's elements hold their own now
 }
 
 void Start_Game::Act(const Frame& frame) {
     Game* game = frame.game;
     Engine* engine = frame.engine;
+    // A frame after the briefing's first, which has its own pictures to make.
+    if (!level_art_asked_) {
+        PrepareLevelArt(engine);
+    }
     // At most one way out per frame.
     if (Menu_Item* next = next_button_.Get(); next != nullptr && next->IsPressed()) {
         next->clicked = false;
@@ -131,10 +161,12 @@ void Start_Game::StartLevel(Engine* engine, Game* game) {
     if (!section.empty()) {
         game->level->Load(section, game, engine);
     }
+    level_art_ = Level_Sprites{};
+    level_art_manager_.reset();  // the level holds the same sheets now
     game->stats.energy_cells = k_Level_Energy_Cells;
     game->stats.max_energy_cells = k_Level_Energy_Cells;
     game->AddElement(std::make_unique<Level_Start_Arrange>(level_number_, k_Tag_Level_Start_Arrange,
-                                                           k_Next_Screen_Appear_Delay, 0.0f, game));
+                                                           k_Next_Screen_Appear_Delay, 0.0f, game, engine));
 }
 
 Briefing::Briefing(int level, float panel_x, float panel_y, float appear_delay, float close_delay,

@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "core/level.h"
 #include "core/object_ref.h"
 #include "core/window.h"
 #include "interface/main_menu.h"
+#include "interface/pictures_ahead.h"
 #include "interface/screen_controller.h"
 
 class Menu_Item;
+class Resource_Manager;
 struct Level_Section;
 
 // The section of a level number. The faults of the screens' lines go to the engine's log when one
@@ -25,6 +28,7 @@ public:
     // level_number: 1 to 25 for the campaign, 1000 for survival.
     Start_Game(int level_number, const std::string& tag, float appear_delay, float close_delay, Game* game,
                Engine* engine);
+    ~Start_Game() override;
 
 private:
     void Open(const Frame& frame) override;
@@ -32,7 +36,15 @@ private:
     // Builds the grid and the level and opens the arrange phase.
     void StartLevel(Engine* engine, Game* game);
 
+    // Behind the briefing, the sheets the level can show are decoded from its section's lines,
+    // and held until the level holds its own.
+    void PrepareLevelArt(Engine* engine);
+
     int level_number_;
+    Pictures_Ahead briefing_pictures_;  // asked for while the screen before closes
+    std::unique_ptr<Resource_Manager> level_art_manager_;
+    Level_Sprites level_art_;
+    bool level_art_asked_ = false;
     Object_Ref<Menu_Item> next_button_;
     Object_Ref<Menu_Item> main_menu_button_;
 };

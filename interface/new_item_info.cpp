@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/game.h"
 #include "core/tags.h"
@@ -119,6 +121,31 @@ void Load_New_Item_Pages(int level_number, Game* game) {
             0.0f, 0.0f, page++, "<Upgrade>", item->name, item->description, item->picture, 0.0f, 0.0f,
             k_Tag_New_Item_Info_Item, game));
     }
+}
+
+Pictures_Ahead Prepare_New_Item_Pictures(int level_number, const Game* game, Engine* engine) {
+    Pictures_Ahead ahead;
+    std::vector<std::string> pictures;
+    if (game->settings.english_flag) {
+        Level_Section section;
+        if (Read_Level_Section_Of(level_number, nullptr, &section)) {
+            for (const New_Item_Page_Line& line : section.pages) {
+                pictures.push_back(line.picture);
+            }
+        }
+    }
+    for (const std::unique_ptr<Upgrade_Item>& item : game->upgrade_items) {
+        if (item->is_new) {
+            pictures.push_back(item->picture);
+        }
+    }
+    for (const std::string& picture : pictures) {
+        ahead.Add(k_Pictures_Script, picture, engine);
+    }
+    if (!pictures.empty()) {
+        ahead.Add(k_Window_Script, "object_sprite", engine);
+    }
+    return ahead;
 }
 
 New_Item_Info::New_Item_Info(float window_x, float window_y, float appear_delay, float close_delay,

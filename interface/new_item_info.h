@@ -7,6 +7,7 @@
 
 #include "core/object_ref.h"
 #include "core/window.h"
+#include "interface/pictures_ahead.h"
 
 class Window_Button;
 
@@ -60,3 +61,7 @@ private:
 // Appends to the Game's pages: the level section's pages (texts on only), then one page for every
 // upgrade whose new flag is set, clearing the flag.
 void Load_New_Item_Pages(int level_number, Game* game);
+
+// The pictures the pages Load_New_Item_Pages would make show, and their window's panel, decoded
+// ahead (the arrange phase holds them while the briefing closes); none when there would be no page.
+Pictures_Ahead Prepare_New_Item_Pictures(int level_number, const Game* game, Engine* engine);

@@ -38,6 +38,11 @@ Static_Background::Static_Background(int index_in, float appear_delay, float clo
     const std::string name = SpriteName(index);
     if (!name.empty()) {
         sprite = resource_manager->GetSprite(name.c_str());
+        // A picture that fades in after a delay (a level's, behind the closing briefing) is decoded
+        // meanwhile rather than in its first frame.
+        if (sprite != nullptr && engine != nullptr && appear_delay > 0.0f) {
+            engine->Texture_Prepare(sprite->GetTexture());
+        }
     } else if (engine != nullptr) {
         engine->System_Log("Static_Background: no picture has the number %d", index);
     }

@@ -1,6 +1,7 @@
 #include "platform/png_texture.h"
 
 #include <png.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -64,13 +65,15 @@ bool Read_Header(png_structp png, png_infop info, int max_width, int max_height,
     return true;
 }
 
-// Hands the picture to `take` a strip of rows at a time: take(first_row, rows, pixels, pitch).
-template <typename Take>
-bool Read_Rows(png_structp png, const Png_Header& header, png_bytep strip, Take take) {
+// Hands the picture to `take` a strip of rows at a time: take(first_row, rows, pixels, pitch). Each
+// strip is read to where strip_at(first_row) points.
+template <typename Strip_At, typename Take>
+bool Read_Rows(png_structp png, const Png_Header& header, Strip_At strip_at, Take take) {
     if (setjmp(png_jmpbuf(png))) return false;
     const int pitch = static_cast<int>(header.width) * 4;
     png_bytep rows[k_Strip_Rows];
     for (png_uint_32 y = 0; y < header.height; y += k_Strip_Rows) {
+        png_bytep strip = strip_at(y);
         const int count = static_cast<int>(std::min<png_uint_32>(k_Strip_Rows, header.height - y));
         for (int i = 0; i < count; ++i) rows[i] = strip + static_cast<size_t>(i) * static_cast<size_t>(pitch);
         png_read_rows(png, rows, nullptr, static_cast<png_uint_32>(count));
@@ -114,10 +117,19 @@ public:
         return info_ && Read_Header(png_, info_, max_width, max_height, &header_);
     }
     const Png_Header& Size() const { return header_; }
+    // Through one strip of rows, reused.
     template <typename Take>
     bool Rows(Take take) {
         std::vector<png_byte> strip(static_cast<size_t>(header_.width) * 4 * k_Strip_Rows);
-        return Read_Rows(png_, header_, strip.data(), take);
+        return Read_Rows(
+            png_, header_, [&strip](png_uint_32) { return strip.data(); }, take);
+    }
+    // Straight into `pixels`, the whole picture's rows.
+    template <typename Take>
+    bool Rows_Into(png_bytep pixels, Take take) {
+        const size_t pitch = static_cast<size_t>(header_.width) * 4;
+        return Read_Rows(
+            png_, header_, [pixels, pitch](png_uint_32 y) { return pixels + y * pitch; }, take);
     }
     void Fail(const char* reason) { std::snprintf(failure_.message, sizeof failure_.message, "%s", reason); }
     std::string Reason() const { return failure_.message; }
@@ -130,6 +142,10 @@ private:
     Png_Header header_;
 };
 
+SDL_Texture* Create_Picture_Texture(SDL_Renderer* renderer, int width, int height) {
+    return SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+}
+
 }  // namespace
 
 void Max_Texture_Size(SDL_Renderer* renderer, int* width, int* height) {
@@ -140,6 +156,80 @@ void Max_Texture_Size(SDL_Renderer* renderer, int* width, int* height) {
                       info.max_texture_height > 0;
     *width = told ? info.max_texture_width : k_Unknown_Max_Side;
     *height = told ? info.max_texture_height : k_Unknown_Max_Side;
+}
+
+Picture_Pages::Picture_Pages(size_t bytes) {
+    if (bytes == 0) return;
+    void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) return;
+    data_ = static_cast<uint8_t*>(pages);
+    size_ = bytes;
+}
+
+Picture_Pages::~Picture_Pages() {
+    if (data_) munmap(data_, size_);
+}
+
+Picture_Pages::Picture_Pages(Picture_Pages&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+
+Picture_Pages& Picture_Pages::operator=(Picture_Pages&& other) noexcept {
+    if (this != &other) {
+        if (data_) munmap(data_, size_);
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+    }
+    return *this;
+}
+
+bool Png_Picture_Load(const void* bytes, size_t size, int max_width, int max_height,
+                      const std::atomic<bool>* stop, Png_Picture* out, std::string* error) {
+    *out = Png_Picture{};
+    Png_Reader reader(bytes, size);
+    if (!reader.Header(max_width, max_height)) {
+        *error = reader.Reason();
+        return false;
+    }
+    const Png_Header& header = reader.Size();
+    const int width = static_cast<int>(header.width), height = static_cast<int>(header.height);
+    Picture_Pages pages(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    if (!pages.Data()) {
+        *error = "out of memory";
+        return false;
+    }
+    Alpha_Cover covered(width, height);
+    bool all_opaque = true;
+    // The same strips as a decode into a texture, so the cover and the opacity come out the same.
+    const auto take = [&covered, &all_opaque, width, stop](int y, int count, png_bytep strip,
+                                                           int pitch) -> const char* {
+        if (stop && stop->load(std::memory_order_relaxed)) return "stopped";
+        covered.Add_Rows(y, count, strip, pitch);
+        if (all_opaque) all_opaque = Rows_Opaque(strip, count, width, pitch);
+        return nullptr;
+    };
+    if (!reader.Rows_Into(pages.Data(), take)) {
+        *error = reader.Reason();
+        return false;
+    }
+    out->width = width;
+    out->height = height;
+    out->rgba = std::move(pages);
+    if (covered.Any_Clear()) out->cover = std::move(covered);
+    out->opaque = all_opaque;
+    return true;
+}
+
+SDL_Texture* Png_Picture_Texture(SDL_Renderer* renderer, const Png_Picture& picture, std::string* error) {
+    if (!renderer || !picture.rgba.Data()) {
+        *error = renderer ? "no picture" : "no renderer";
+        return nullptr;
+    }
+    SDL_Texture* texture = Create_Picture_Texture(renderer, picture.width, picture.height);
+    if (texture && SDL_UpdateTexture(texture, nullptr, picture.rgba.Data(), picture.width * 4) == 0)
+        return texture;
+    *error = SDL_GetError();
+    if (texture) SDL_DestroyTexture(texture);
+    return nullptr;
 }
 
 SDL_Texture* Png_Texture_Load(SDL_Renderer* renderer, const void* bytes, size_t size, std::string* error,
@@ -156,8 +246,8 @@ SDL_Texture* Png_Texture_Load(SDL_Renderer* renderer, const void* bytes, size_t 
     SDL_Texture* texture = nullptr;
     if (reader.Header(max_width, max_height)) {
         const Png_Header& header = reader.Size();
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                    static_cast<int>(header.width), static_cast<int>(header.height));
+        texture =
+            Create_Picture_Texture(renderer, static_cast<int>(header.width), static_cast<int>(header.height));
         if (!texture) reader.Fail(SDL_GetError());
         Alpha_Cover covered(static_cast<int>(header.width), static_cast<int>(header.height));
         bool all_opaque = true;

@@ -6,6 +6,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,6 +24,45 @@ void Max_Texture_Size(SDL_Renderer* renderer, int* width, int* height);
 // alpha of 255 (false when the texture fails).
 SDL_Texture* Png_Texture_Load(SDL_Renderer* renderer, const void* bytes, size_t size, std::string* error,
                               Alpha_Cover* cover = nullptr, bool* opaque = nullptr);
+
+// Memory mapped for one decoded picture alone, so that it goes back to the system the moment it is
+// freed, whichever thread decoded it: a heap would keep the pages of the big sheets for later.
+class Picture_Pages {
+public:
+    Picture_Pages() = default;
+    // Empty (a null Data) when the pages cannot be had.
+    explicit Picture_Pages(size_t bytes);
+    ~Picture_Pages();
+    Picture_Pages(Picture_Pages&& other) noexcept;
+    Picture_Pages& operator=(Picture_Pages&& other) noexcept;
+    Picture_Pages(const Picture_Pages&) = delete;
+    Picture_Pages& operator=(const Picture_Pages&) = delete;
+
+    uint8_t* Data() const { return data_; }
+    size_t Size() const { return size_; }
+
+private:
+    uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+};
+
+// A PNG decoded into memory, to be made into a texture later (see Picture_Worker): the pixels, the
+// cover and the opacity Png_Texture_Load would have given the texture.
+struct Png_Picture {
+    int width = 0, height = 0;
+    Picture_Pages rgba;  // rows of width * 4 bytes
+    Alpha_Cover cover;   // unknown when no block is clear, as Png_Texture_Load leaves it
+    bool opaque = false;
+};
+
+// Decodes what Png_Texture_Load takes, at most max_width by max_height; false with the reason
+// otherwise. Touches no SDL state, so it may run on any thread. A `stop` that is set while it runs
+// ends the decode early (false).
+bool Png_Picture_Load(const void* bytes, size_t size, int max_width, int max_height,
+                      const std::atomic<bool>* stop, Png_Picture* out, std::string* error);
+
+// The texture Png_Texture_Load would have made of the same file; null with the reason.
+SDL_Texture* Png_Picture_Texture(SDL_Renderer* renderer, const Png_Picture& picture, std::string* error);
 
 // A PNG's pixels in memory, 8-bit RGBA rows with the alpha as the file has it (not premultiplied).
 struct Png_Pixels {

@@ -384,6 +384,10 @@ bool Sdl_Engine::System_Initiate() {
 
 void Sdl_Engine::System_Shutdown() {
     if (!initiated_) return;
+    worker_.Stop();
+    preparing_.clear();
+    effects_ahead_.clear();
+    stream_files_.clear();
     batcher_.Discard();
     batcher_.Set_Renderer(nullptr);
     cached_tex_ = 0;
@@ -623,6 +627,20 @@ SDL_Texture* Sdl_Engine::Decode_Texture(const std::string& name, const void* byt
 bool Sdl_Engine::Decode_Record(Texture_Record* record) {
     if (record->texture) return true;
     if (record->failed || !renderer_) return false;
+    if (record->ahead) {
+        bool waited = false;
+        {
+            const Span_Timer timer(&stalls_.wait_seconds);
+            waited = worker_.Wait(record->ahead);
+        }
+        if (waited) {
+            ++stalls_.waits;
+            Take_Prepared(record);
+            if (record->texture) return true;
+        }
+        // Not begun yet, or not a picture the worker takes: decoded here, as if never prepared.
+        record->ahead.reset();
+    }
     // What was freed since the last trim goes back first: a big picture seldom fits the gaps freed
     // sheets leave between live blocks, and would be added on top of them until the frame's end.
     if (heap_slack_.Trim_Due()) Trim_Heap();
@@ -642,6 +660,83 @@ bool Sdl_Engine::Decode_Record(Texture_Record* record) {
     return !record->failed;
 }
 
+void Sdl_Engine::Texture_Prepare(HTEXTURE tex) {
+    const auto found = textures_.find(tex);
+    if (found == textures_.end() || !renderer_) return;
+    const std::shared_ptr<Texture_Record>& record = found->second;
+    if (record->texture || record->failed || record->ahead) return;
+    // The bytes are read here: the packs are not to be read from two threads.
+    uint32_t size = 0;
+    Bytes bytes = Load_Bytes(record->name.c_str(), "Texture_Prepare", &size);
+    if (!bytes) return;
+    int max_width = 0, max_height = 0;
+    Max_Texture_Size(renderer_, &max_width, &max_height);
+    record->ahead = worker_.Submit(Picture_Worker::Bytes(bytes.release(), &Pack_Files::Free), size, max_width,
+                                   max_height);
+    preparing_.push_back(record);
+}
+
+void Sdl_Engine::Take_Prepared(Texture_Record* record) {
+    const Picture_Worker::Job_Ptr job = std::move(record->ahead);
+    Png_Picture picture = worker_.Take(job);
+    if (!picture.rgba.Data()) return;
+    if (heap_slack_.Trim_Due()) Trim_Heap();  // as before a decode
+    heap_slack_.Decoded(Picture_Bytes(record->width, record->height));
+    ++stalls_.prepared;
+    if (decode_log_) decode_log_->push_back(record->name);
+    stalls_.prepared_pixels += static_cast<uint64_t>(record->width) * static_cast<uint64_t>(record->height);
+    const Span_Timer timer(&stalls_.prepare_seconds);
+    std::string reason;
+    record->texture.reset(Png_Picture_Texture(renderer_, picture, &reason));
+    if (!record->texture) {
+        Log_Line("Texture_Prepare: can't make a texture of '" + record->name + "': " + reason);
+        return;
+    }
+    record->cover = std::move(picture.cover);
+    record->opaque = picture.opaque;
+    // A small picture may be drawn on the CPU too (see Pixels_For): its pixels are kept now, where
+    // they would otherwise be decoded again in the frame that first asks for them.
+    if (picture.width <= k_Cpu_Copy_Max_Side && picture.height <= k_Cpu_Copy_Max_Side) {
+        Cpu_Copy& copy = cpu_pixels_[record->texture.get()];
+        copy.png.width = picture.width;
+        copy.png.height = picture.height;
+        copy.png.rgba.assign(picture.rgba.Data(), picture.rgba.Data() + picture.rgba.Size());
+        copy.view = {copy.png.width, copy.png.height, copy.png.rgba.data()};
+        copy.present = true;
+    }
+}
+
+void Sdl_Engine::Collect_Prepared() {
+    // Making a texture of a big sheet costs the renderer some milliseconds: a few a frame keep the
+    // frames between the screens short; a first draw that comes sooner takes its picture itself.
+    constexpr uint64_t k_Texels_A_Frame = 2u * 1024 * 1024;
+    uint64_t made = 0;
+    std::vector<std::weak_ptr<Texture_Record>> waiting;
+    for (const std::weak_ptr<Texture_Record>& entry : preparing_) {
+        const std::shared_ptr<Texture_Record> record = entry.lock();
+        if (!record || !record->ahead) continue;  // freed, or drawn since
+        if (made >= k_Texels_A_Frame || !worker_.Finished(record->ahead)) {
+            waiting.push_back(record);
+            continue;
+        }
+        made += static_cast<uint64_t>(record->width) * static_cast<uint64_t>(record->height);
+        Take_Prepared(record.get());
+    }
+    preparing_ = std::move(waiting);
+}
+
+void Sdl_Engine::Decode_Effects_Ahead() {
+    // One a frame at least, then as many as fit in a couple of milliseconds.
+    const uint64_t start = SDL_GetPerformanceCounter();
+    const uint64_t budget = SDL_GetPerformanceFrequency() / 500;
+    while (!effects_ahead_.empty()) {
+        const HEFFECT effect = effects_ahead_.front();
+        effects_ahead_.pop_front();
+        Decode_Effect(effect);
+        if (SDL_GetPerformanceCounter() - start >= budget) break;
+    }
+}
+
 void Sdl_Engine::Texture_Free(HTEXTURE tex) {
     const auto found = textures_.find(tex);
     if (found == textures_.end()) return;
@@ -653,6 +748,7 @@ void Sdl_Engine::Texture_Free(HTEXTURE tex) {
     }
     if (record.use_count() > 1) return;  // another handle still shows the picture
     textures_by_name_.erase(record->name);
+    if (record->ahead) worker_.Cancel(record->ahead);
     SDL_Texture* texture = record->texture.get();
     if (!texture) return;
     ++stalls_.frees;
@@ -711,7 +807,7 @@ SDL_Texture* Sdl_Engine::Find_Texture(HTEXTURE tex, const Alpha_Cover** cover, b
 const Cpu_Texture* Sdl_Engine::Pixels_For(void* user, SDL_Texture* texture) {
     // Sheets of sparks and particles are small; the big ones are drawn by the GPU alone, so their
     // pixels are not kept twice.
-    constexpr int k_Max_Side = 512;
+    constexpr int k_Max_Side = k_Cpu_Copy_Max_Side;
     auto* engine = static_cast<Sdl_Engine*>(user);
     const auto [entry, added] = engine->cpu_pixels_.try_emplace(texture);
     Cpu_Copy& copy = entry->second;
@@ -783,8 +879,8 @@ void Sdl_Engine::Target_Free(HTARGET target) {
 // ---- Sound ----
 
 HEFFECT Sdl_Engine::Effect_Load(const char* name, uint32_t /*size*/) {
-    // Only found here; read and decoded when first played, so the effects a level never plays cost
-    // neither start time nor memory. Decoding one takes well under a millisecond of that frame.
+    // Only found here; read and decoded after the frames that follow Effect_Prepare, or when first
+    // played, so none of them costs start time.
     // Without a sound device they are found all the same and play silent: the mixer's one line at
     // the start says why, where a failed load would have the game report every effect missing.
     if (!files_.Contains(name)) {
@@ -794,21 +890,38 @@ HEFFECT Sdl_Engine::Effect_Load(const char* name, uint32_t /*size*/) {
     return mixer_.Add_Deferred_Effect(name);
 }
 
+bool Sdl_Engine::Decode_Effect(HEFFECT effect) {
+    const std::string* name = mixer_.Deferred_Name(effect);
+    if (!name) return true;
+    ++stalls_.sound_loads;
+    const Span_Timer timer(&stalls_.sound_load_seconds);
+    const std::string file = *name;
+    uint32_t size = 0;
+    const Bytes bytes(files_.Load(file.c_str(), &size));
+    std::string error;
+    if (mixer_.Decode_Deferred(effect, bytes.get(), size, &error)) return true;
+    Log_Line("Effect_PlayEx: can't decode '" + file + "': " + error + "; it stays silent");
+    return false;
+}
+
+void Sdl_Engine::Effect_Prepare(HEFFECT effect) {
+    if (mixer_.Deferred_Name(effect)) effects_ahead_.push_back(effect);
+}
+
 HCHANNEL Sdl_Engine::Effect_PlayEx(HEFFECT effect, int volume, int /*pan*/, float /*pitch*/, bool loop) {
-    if (const std::string* name = mixer_.Deferred_Name(effect)) {
-        const std::string file = *name;
-        uint32_t size = 0;
-        const Bytes bytes(files_.Load(file.c_str(), &size));
-        std::string error;
-        if (!mixer_.Decode_Deferred(effect, bytes.get(), size, &error))
-            Log_Line("Effect_PlayEx: can't decode '" + file + "': " + error + "; it stays silent");
-    }
+    Decode_Effect(effect);
     // The game always plays effects centred at their own pitch.
     return mixer_.Play(Sound_Mixer::Kind::Effect, effect, volume, loop);
 }
 
 HSTREAM Sdl_Engine::Stream_Load(const char* name, uint32_t /*size*/) {
     if (!mixer_.Is_Open()) return 0;
+    const std::string file = name ? name : "";
+    // A track held by another handle (a level keeps the ones it plays) is neither read nor checked again.
+    if (const auto found = stream_files_.find(file); found != stream_files_.end()) {
+        if (const HSTREAM shared = mixer_.Add_Stream(found->second.lock())) return shared;
+        stream_files_.erase(found);
+    }
     ++stalls_.sound_loads;
     const Span_Timer timer(&stalls_.sound_load_seconds);
     uint32_t size = 0;
@@ -817,6 +930,7 @@ HSTREAM Sdl_Engine::Stream_Load(const char* name, uint32_t /*size*/) {
     std::string error;
     const HSTREAM stream = mixer_.Load(Sound_Mixer::Kind::Stream, bytes.get(), size, &error);
     if (!stream) Log_Line(std::string("Stream_Load: can't decode '") + name + "': " + error);
+    if (Stream_Bytes shared = mixer_.Stream_File(stream)) stream_files_[file] = std::move(shared);
     return stream;
 }
 
@@ -889,6 +1003,8 @@ void Sdl_Engine::Gfx_EndScene() {
     }
     SDL_RenderPresent(renderer_);
     Pace_Frames();
+    Collect_Prepared();
+    Decode_Effects_Ahead();
     if (heap_slack_.Trim_Due()) Trim_Heap();
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -16,6 +17,7 @@
 #include "platform/input_script.h"
 #include "platform/input_state.h"
 #include "platform/pack_files.h"
+#include "platform/picture_worker.h"
 #include "platform/png_texture.h"
 #include "platform/quad_batcher.h"
 #include "platform/random_generator.h"
@@ -48,12 +50,17 @@ struct Harness_Stalls {
     uint64_t decodes = 0;  // textures decoded when first drawn
     double decode_seconds = 0;
     uint64_t decoded_pixels = 0;
+    uint64_t waits = 0;  // first draws that waited for the worker to finish the picture
+    double wait_seconds = 0;
+    uint64_t prepared = 0;       // pictures decoded ahead by the worker and made into textures
+    double prepare_seconds = 0;  // the making, the only part the engine's own thread does
+    uint64_t prepared_pixels = 0;
     uint64_t cpu_copies = 0;  // small textures decoded a second time for drawing on the CPU
     double cpu_copy_seconds = 0;
     uint64_t frees = 0;  // drawn textures and targets freed, with the wait for the renderer
     double free_seconds = 0;
     uint64_t freed_pixels = 0;
-    uint64_t sound_loads = 0;  // music and streams read and decoded
+    uint64_t sound_loads = 0;  // music and streams read, effects read and decoded
     double sound_load_seconds = 0;
 };
 
@@ -87,7 +94,8 @@ public:
     double Harness_Pixels_Trimmed() const { return batcher_.Pixels_Trimmed(); }
     int Harness_Frame() const { return frame_index_; }
     const Harness_Stalls& Harness_Stall_Counts() const { return stalls_; }
-    // The names of the textures decoded from now on are added to `names`; null stops it.
+    // The names of the textures decoded from now on, at a draw or ahead, are added to `names`; null
+    // stops it.
     void Harness_Log_Decodes(std::vector<std::string>* names) { decode_log_ = names; }
     SDL_Window* Harness_Window() const { return window_; }
     SDL_Renderer* Harness_Renderer() const { return renderer_; }
@@ -122,11 +130,13 @@ public:
     }
 
     HTEXTURE Texture_Load(const char* name, uint32_t size = 0, bool mipmap = false) override;
+    void Texture_Prepare(HTEXTURE tex) override;
     void Texture_Free(HTEXTURE tex) override;
     int Texture_GetWidth(HTEXTURE tex, bool image_size = false) override;
     int Texture_GetHeight(HTEXTURE tex, bool image_size = false) override;
 
     HEFFECT Effect_Load(const char* name, uint32_t size = 0) override;
+    void Effect_Prepare(HEFFECT effect) override;
     void Effect_Free(HEFFECT effect) override {
         mixer_.Free(Sound_Mixer::Kind::Effect, effect);
     }
@@ -198,10 +208,13 @@ private:
         std::string name;
         int width = 0, height = 0;  // the size regions are cut in
         Texture_Ptr texture;
-        bool failed = false;  // decoding was tried and failed: drawn untextured, logged once
-        Alpha_Cover cover;    // where the picture is not wholly clear; unknown for SDL_image's
-        bool opaque = false;  // every texel's alpha is 255; never set for SDL_image's
+        bool failed = false;            // decoding was tried and failed: drawn untextured, logged once
+        Alpha_Cover cover;              // where the picture is not wholly clear; unknown for SDL_image's
+        bool opaque = false;            // every texel's alpha is 255; never set for SDL_image's
+        Picture_Worker::Job_Ptr ahead;  // decoding on the worker, until made into the texture
     };
+    // Textures of at most this many texels a side may have their small quads drawn on the CPU.
+    static constexpr int k_Cpu_Copy_Max_Side = 512;
     // A texture's pixels kept for drawing its small quads on the CPU (see Quad_Batcher), or the
     // note that it has none to give.
     struct Cpu_Copy {
@@ -250,6 +263,15 @@ private:
     SDL_Texture* Decode_Texture(const std::string& name, const void* bytes, uint32_t size, Alpha_Cover* cover,
                                 bool* opaque);
     bool Decode_Record(Texture_Record* record);
+    // Makes the worker's finished picture the record's texture; a picture it could not decode is
+    // left to the first draw, which tries SDL_image too.
+    void Take_Prepared(Texture_Record* record);
+    // After a frame is shown: the pictures the worker has finished become textures.
+    void Collect_Prepared();
+    // Decodes a deferred effect; false when it stays silent.
+    bool Decode_Effect(HEFFECT effect);
+    // After a frame is shown: a few of the effects asked for ahead are decoded.
+    void Decode_Effects_Ahead();
     static const Cpu_Texture* Pixels_For(void* engine, SDL_Texture* texture);
     void Take_Snapshot(const std::string& file);
     static std::string Next_Snapshot_Name();
@@ -297,6 +319,11 @@ private:
     std::unordered_map<std::string, std::weak_ptr<Texture_Record>> textures_by_name_;
     std::unordered_map<HTARGET, Texture_Ptr> targets_;
     std::unordered_map<SDL_Texture*, Cpu_Copy> cpu_pixels_;
+    Picture_Worker worker_;
+    std::vector<std::weak_ptr<Texture_Record>> preparing_;  // records with a picture on the worker
+    std::deque<HEFFECT> effects_ahead_;                     // effects to decode after the frames
+    // The files of the streams loaded, shared by every handle of one name as pictures are.
+    std::unordered_map<std::string, std::weak_ptr<const std::vector<uint8_t>>> stream_files_;
     HTEXTURE cached_tex_ = 0;  // the last texture looked up, as runs repeat one texture
     SDL_Texture* cached_texture_ = nullptr;
     const Alpha_Cover* cached_cover_ = nullptr;

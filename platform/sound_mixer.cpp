@@ -1,6 +1,7 @@
 #include "platform/sound_mixer.h"
 
 #include <SDL2/SDL.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 
@@ -16,6 +17,20 @@ bool Starts_With_Ogg(const void* data, uint32_t size) {
     return size >= 4 && SDL_memcmp(data, "OggS", 4) == 0;
 }
 
+// A decoded sound that keeps only its own bytes. SDL turns our mono effects into the mixer's stereo
+// by way of floats, in a buffer four times the file's samples, and the chunk keeps all of it: twice
+// what it plays, every page of it written.
+Mix_Chunk* Load_Fitted_Chunk(SDL_RWops* rw) {
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    if (!chunk || !chunk->allocated || !chunk->abuf || chunk->alen == 0) return chunk;
+    auto* fitted = static_cast<Uint8*>(SDL_malloc(chunk->alen));
+    if (!fitted) return chunk;
+    SDL_memcpy(fitted, chunk->abuf, chunk->alen);
+    SDL_free(chunk->abuf);
+    chunk->abuf = fitted;
+    return chunk;
+}
+
 }  // namespace
 
 Sound_Mixer::Music_Entry::~Music_Entry() {
@@ -24,6 +39,18 @@ Sound_Mixer::Music_Entry::~Music_Entry() {
 
 Sound_Mixer::~Sound_Mixer() {
     Close();
+}
+
+void Spread_Voice::Fill(uint8_t* out, size_t size) {
+    const size_t frame = sample_bytes * static_cast<size_t>(channels);
+    if (frame == 0 || length == 0) return;
+    for (size_t done = 0; done + frame <= size; done += frame) {
+        const uint8_t* sample = mono + at / static_cast<size_t>(channels);
+        for (int c = 0; c < channels; ++c)
+            SDL_memcpy(out + done + static_cast<size_t>(c) * sample_bytes, sample, sample_bytes);
+        at += frame;
+        if (at >= length) at = 0;
+    }
 }
 
 bool Sound_Mixer::Open(std::string* error) {
@@ -48,6 +75,8 @@ bool Sound_Mixer::Open(std::string* error) {
     const int frame_size = SDL_AUDIO_BITSIZE(format) / 8 * format_.channels;
     silence_.assign(static_cast<size_t>(k_Silent_Frames * frame_size), 0);
     silent_chunk_.reset(Mix_QuickLoad_RAW(silence_.data(), static_cast<Uint32>(silence_.size())));
+    void* quiet = mmap(nullptr, k_Quiet_Bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    quiet_pages_ = quiet == MAP_FAILED ? nullptr : static_cast<uint8_t*>(quiet);
     open_ = true;
     return true;
 }
@@ -67,6 +96,8 @@ void Sound_Mixer::Close() {
     streams_.clear();
     music_.clear();
     silent_chunk_.reset();
+    if (quiet_pages_) munmap(quiet_pages_, k_Quiet_Bytes);
+    quiet_pages_ = nullptr;
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -93,17 +124,22 @@ uint32_t Sound_Mixer::Load(Kind kind, const void* data, uint32_t size, std::stri
         // Opened once here, so a file that will not play is said at the load, as for the others.
         if (Stream_Voice::Is_Vorbis(file, error)) sample.vorbis = std::move(file);
     }
-    if (!sample.vorbis) {
-        SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-        sample.chunk.reset(rw ? Mix_LoadWAV_RW(rw, 1) : nullptr);
-        if (!sample.chunk) {
-            *error = Mix_GetError();
-            return 0;
-        }
-    }
+    if (!sample.vorbis && !Decode_Effect(data, size, &sample, error)) return 0;
     const uint32_t handle = ++last_handle_;
     Samples(kind)[handle] = std::move(sample);
     return handle;
+}
+
+uint32_t Sound_Mixer::Add_Stream(Stream_Bytes file) {
+    if (!open_ || !file) return 0;
+    const uint32_t handle = ++last_handle_;
+    streams_[handle].vorbis = std::move(file);
+    return handle;
+}
+
+Stream_Bytes Sound_Mixer::Stream_File(uint32_t stream) const {
+    const auto found = streams_.find(stream);
+    return found == streams_.end() ? nullptr : found->second.vorbis;
 }
 
 uint32_t Sound_Mixer::Add_Deferred_Effect(const std::string& name) {
@@ -124,13 +160,50 @@ bool Sound_Mixer::Decode_Deferred(uint32_t effect, const void* data, uint32_t si
     const auto found = effects_.find(effect);
     if (found == effects_.end() || found->second.chunk) return found != effects_.end();
     Sample& sample = found->second;
-    SDL_RWops* rw = data && size <= static_cast<uint32_t>(INT32_MAX)
-                        ? SDL_RWFromConstMem(data, static_cast<int>(size))
-                        : nullptr;
-    sample.chunk.reset(rw ? Mix_LoadWAV_RW(rw, 1) : nullptr);
-    sample.failed = !sample.chunk;
-    if (sample.failed) *error = data ? Mix_GetError() : "can't be read";
+    sample.failed =
+        !data || size > static_cast<uint32_t>(INT32_MAX) || !Decode_Effect(data, size, &sample, error);
+    if (!data) *error = "can't be read";
     return !sample.failed;
+}
+
+bool Sound_Mixer::Decode_Effect(const void* data, uint32_t size, Sample* sample, std::string* error) {
+    SDL_AudioSpec spec;
+    Uint8* samples = nullptr;
+    Uint32 length = 0;
+    SDL_RWops* wav =
+        format_.channels > 1 && quiet_pages_ ? SDL_RWFromConstMem(data, static_cast<int>(size)) : nullptr;
+    SDL_AudioCVT convert;
+    if (wav && SDL_LoadWAV_RW(wav, 1, &spec, &samples, &length) && spec.channels == 1 &&
+        SDL_BuildAudioCVT(&convert, spec.format, 1, spec.freq, format_.format, 1, format_.frequency) >= 0 &&
+        static_cast<uint64_t>(length) * static_cast<uint64_t>(convert.len_mult) <= k_Quiet_Bytes) {
+        std::vector<uint8_t> mono(static_cast<size_t>(length) * static_cast<size_t>(convert.len_mult));
+        SDL_memcpy(mono.data(), samples, length);
+        bool converted = true;
+        if (convert.needed) {
+            convert.buf = mono.data();
+            convert.len = static_cast<int>(length);
+            converted = SDL_ConvertAudio(&convert) == 0;
+            mono.resize(static_cast<size_t>(convert.len_cvt));
+        } else {
+            mono.resize(length);
+        }
+        SDL_FreeWAV(samples);
+        samples = nullptr;
+        const size_t played = mono.size() * static_cast<size_t>(format_.channels);
+        if (converted && !mono.empty() && played <= k_Quiet_Bytes) {
+            mono.shrink_to_fit();
+            sample->chunk.reset(Mix_QuickLoad_RAW(quiet_pages_, static_cast<Uint32>(played)));
+            if (sample->chunk) {
+                sample->mono = std::move(mono);
+                return true;
+            }
+        }
+    }
+    if (samples) SDL_FreeWAV(samples);
+    // Not a mono WAV (or no room for it): SDL_mixer decodes it to the mixer's own channels.
+    sample->chunk.reset(Load_Fitted_Chunk(SDL_RWFromConstMem(data, static_cast<int>(size))));
+    if (!sample->chunk) *error = Mix_GetError();
+    return sample->chunk != nullptr;
 }
 
 void Sound_Mixer::Free(Kind kind, uint32_t sample) {
@@ -155,10 +228,38 @@ void Sound_Mixer::Voice_Effect(int, void* stream, int size, void* voice) {
 
 void Sound_Mixer::Drop_Voice(int channel) {
     Channel_Record& record = channels_[channel];
-    if (!record.voice) return;
     // Taken off under the audio lock: the audio thread has left the voice when this returns.
-    Mix_UnregisterEffect(channel, &Sound_Mixer::Voice_Effect);
-    record.voice.reset();
+    if (record.voice) {
+        Mix_UnregisterEffect(channel, &Sound_Mixer::Voice_Effect);
+        record.voice.reset();
+    }
+    if (record.spread) {
+        Mix_UnregisterEffect(channel, &Sound_Mixer::Spread_Effect);
+        record.spread.reset();
+    }
+}
+
+void Sound_Mixer::Spread_Effect(int, void* stream, int size, void* voice) {
+    static_cast<Spread_Voice*>(voice)->Fill(static_cast<uint8_t*>(stream), static_cast<size_t>(size));
+}
+
+bool Sound_Mixer::Start_Spread(int channel, const Sample& sample, int loops) {
+    Channel_Record& record = channels_[channel];
+    auto voice = std::make_unique<Spread_Voice>();
+    voice->mono = sample.mono.data();
+    voice->sample_bytes = SDL_AUDIO_BITSIZE(format_.format) / 8;
+    voice->channels = format_.channels;
+    voice->length = sample.chunk->alen;
+    record.spread = std::move(voice);
+    record.chunk = sample.chunk.get();
+    record.loops = loops;
+    // Registered first, on the idle channel, so the first buffer is already the sound.
+    if (Mix_RegisterEffect(channel, &Sound_Mixer::Spread_Effect, nullptr, record.spread.get()) == 0 ||
+        Mix_PlayChannel(channel, sample.chunk.get(), loops) != channel) {
+        Drop_Voice(channel);
+        return false;
+    }
+    return true;
 }
 
 bool Sound_Mixer::Start_Voice(int channel, const Sample& sample, bool loop) {
@@ -199,6 +300,8 @@ HCHANNEL Sound_Mixer::Play(Kind kind, uint32_t sample, int volume, bool loop) {
     const int loops = loop ? -1 : 0;
     if (found->second.vorbis) {
         if (!Start_Voice(channel, found->second, loop)) return 0;
+    } else if (!found->second.mono.empty()) {
+        if (!Start_Spread(channel, found->second, loops)) return 0;
     } else {
         if (Mix_PlayChannel(channel, found->second.chunk.get(), loops) != channel) return 0;
         record.chunk = found->second.chunk.get();
@@ -277,6 +380,14 @@ void Sound_Mixer::Rewind(HCHANNEL channel) {
         Mix_HaltChannel(index);
         Drop_Voice(index);
         if (found == streams_.end() || !Start_Voice(index, found->second, loop)) return;
+    } else if (record.spread) {
+        // Halting takes the channel's effects off: the voice starts again with the chunk.
+        const auto& samples = Samples(record.kind);
+        const auto found = samples.find(record.sample);
+        const int loops = record.loops;
+        Mix_HaltChannel(index);
+        Drop_Voice(index);
+        if (found == samples.end() || !Start_Spread(index, found->second, loops)) return;
     } else {
         Mix_PlayChannel(index, record.chunk, record.loops);
     }

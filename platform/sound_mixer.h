@@ -4,7 +4,9 @@
 // channel handle carries the mixer channel and that channel's play count, so a handle kept after its
 // sound ended never reaches the sound that took the channel over.
 //
-// Effects are decoded when first played: the game names them all at start, and a level plays some.
+// Effects are decoded when first played or asked for ahead: the game names them all at start. A mono
+// effect is kept mono and spread to the mixer's channels while it plays (a Spread_Voice), as SDL
+// would otherwise keep each of its samples once per channel.
 // An Ogg Vorbis stream is decoded while it plays (Stream_Voice): the channel plays a short silent
 // chunk, looping, and the voice writes the track over it in an effect callback. Other streams are
 // decoded whole, as effects are.
@@ -20,8 +22,24 @@
 #include "engine_toolkit/engine.h"
 #include "platform/stream_voice.h"
 
+// A mono effect playing on a channel: each of its samples written to every channel of the mixer's
+// frames, over the silence the channel's chunk plays, from where the chunk stands.
+struct Spread_Voice {
+    const uint8_t* mono = nullptr;
+    size_t sample_bytes = 2;
+    int channels = 2;
+    size_t length = 0;  // of the chunk, in the mixer's bytes
+    size_t at = 0;      // bytes of the chunk played; a looping one starts again at its end
+
+    // Called on the audio thread for the next `size` bytes of the chunk.
+    void Fill(uint8_t* out, size_t size);
+};
+
 class Sound_Mixer {
 public:
+    // The longest mono effect kept mono: longer ones are decoded to the mixer's channels whole.
+    static constexpr size_t k_Quiet_Bytes = 64u * 1024 * 1024;
+
     static constexpr int k_Channel_Bits = 6;
     static constexpr int k_Channels = 1 << k_Channel_Bits;
     // The silent chunk under a streamed track; a track that plays once ends within this many frames
@@ -43,6 +61,11 @@ public:
 
     // 0 and a reason in *error when the bytes do not decode.
     uint32_t Load(Kind kind, const void* data, uint32_t size, std::string* error);
+    // Another handle of a streamed track, sharing the file of one loaded before. 0 when the mixer
+    // is closed or there is no file.
+    uint32_t Add_Stream(Stream_Bytes file);
+    // The file a streamed track plays from; null for any other handle.
+    Stream_Bytes Stream_File(uint32_t stream) const;
     // An effect known by name only, decoded on its first play. Closed, the mixer names it all the
     // same, so a game without a sound device loads its effects as one with sound switched off.
     uint32_t Add_Deferred_Effect(const std::string& name);
@@ -75,10 +98,11 @@ private:
     };
     using Chunk_Ptr = std::unique_ptr<Mix_Chunk, Chunk_Deleter>;
     struct Sample {
-        Chunk_Ptr chunk;      // decoded; null for a deferred effect or a streamed track
-        Stream_Bytes vorbis;  // a streamed track's file
-        std::string name;     // a deferred effect's file
-        bool failed = false;  // a deferred effect that did not decode: silent
+        Chunk_Ptr chunk;            // decoded; null for a deferred effect or a streamed track
+        std::vector<uint8_t> mono;  // a mono effect's samples in the mixer's format; its chunk is silence
+        Stream_Bytes vorbis;        // a streamed track's file
+        std::string name;           // a deferred effect's file
+        bool failed = false;        // a deferred effect that did not decode: silent
     };
     struct Music_Entry {
         Mix_Music* music = nullptr;
@@ -92,21 +116,31 @@ private:
         uint32_t sample = 0;
         Mix_Chunk* chunk = nullptr;
         int loops = 0;
-        std::unique_ptr<Stream_Voice> voice;  // a streamed track's decoder while it may play
+        std::unique_ptr<Stream_Voice> voice;   // a streamed track's decoder while it may play
+        std::unique_ptr<Spread_Voice> spread;  // a mono effect's samples while it may play
     };
 
     std::map<uint32_t, Sample>& Samples(Kind kind) { return kind == Kind::Effect ? effects_ : streams_; }
     bool Live(HCHANNEL channel) const;
     // Starts a streamed track on `channel` from its beginning; false when it does not open.
     bool Start_Voice(int channel, const Sample& sample, bool loop);
-    // Detaches and drops a channel's voice; the audio thread no longer sees it afterwards.
+    // Detaches and drops a channel's voices; the audio thread no longer sees them afterwards.
     void Drop_Voice(int channel);
     static void Voice_Effect(int channel, void* stream, int size, void* voice);
+    // The effect's samples into a sample: a mono WAV stays mono, anything else is decoded whole by
+    // SDL_mixer. False (and the reason) when it does not decode.
+    bool Decode_Effect(const void* data, uint32_t size, Sample* sample, std::string* error);
+    // Starts a mono effect on the free `channel`; false when it does not start.
+    bool Start_Spread(int channel, const Sample& sample, int loops);
+    static void Spread_Effect(int channel, void* stream, int size, void* voice);
 
     bool open_ = false;
     Mixer_Format format_;
     std::vector<uint8_t> silence_;  // the bytes of the silent chunk
     Chunk_Ptr silent_chunk_;
+    // Pages never written, read as silence, that the chunks of the mono effects play: the voice
+    // writes the sound over what the mixer reads from them, so they cost no memory.
+    uint8_t* quiet_pages_ = nullptr;
     uint32_t last_handle_ = 0;
     std::map<uint32_t, Sample> effects_;
     std::map<uint32_t, Sample> streams_;

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/game_kinds.h"
+#include "core/level.h"
 #include "core/place_point.h"
 #include "core/spawn_table.h"
 #include "data_format/data_words.h"
@@ -121,6 +123,51 @@ TEST_F(Spawn_Kinds_Test, ABossWithoutItsRecordIsNotMade) {
         AddBossRecord(c.record_type, "<Some_Other_Boss>");
         EXPECT_EQ(Spawn(c.key, c.key), nullptr) << "records of another type or key";
         EXPECT_EQ(game->level->world.size(), 0u);
+    }
+}
+
+// The level's sprite names of the looks a boss and its turrets show.
+std::set<std::string> Looks(const Boss_Base& boss, const Level_Sprites& sprites) {
+    std::set<std::string> names;
+    auto add = [&](const Sprite* look) {
+        for (size_t i = 0; look != nullptr && i < Level_Sprites::k_Sprite_Count; ++i) {
+            if (sprites.sprites[i] == look) names.insert(Level_Sprites::k_Sprite_Names[i]);
+        }
+    };
+    add(boss.sprites[0]);
+    for (const auto& turret : boss.turrets) add(turret->sprites[0]);
+    return names;
+}
+
+TEST_F(Spawn_Kinds_Test, EveryBossShowsOnlyTheArtItRegistersAsItsOwn) {
+    std::set<std::string> keys;
+    for (const Boss_Case& c : k_Bosses) keys.insert(c.key);
+    for (const Boss_Case& c : k_Bosses) {
+        SCOPED_TRACE(c.key);
+        game->level->DestroyAllObjects();
+        game->level->npc_data.clear();
+        AddBossRecord(c.record_type, c.key);
+        std::set<std::string> others = keys;
+        others.erase(c.key);
+        const std::set<std::string> own = Spawn_Kinds().ArtNotBrought(others);
+        const std::set<std::string> not_own = Spawn_Kinds().ArtNotBrought({c.key});
+        engine.Script_Random_Int({1, 1});
+        std::unique_ptr<World_Object> made = Spawn(c.key, c.key);
+        ASSERT_NE(made, nullptr);
+        auto* boss = static_cast<Boss_Base*>(made.get());
+        std::set<std::string> shown = Looks(*boss, game->level->level_sprites);
+        // Every stage of damage puts on a look of its own.
+        boss->OnHpBelow80(&engine, game.get());
+        shown.merge(Looks(*boss, game->level->level_sprites));
+        boss->OnHpBelow50(&engine, game.get());
+        shown.merge(Looks(*boss, game->level->level_sprites));
+        boss->OnHpBelow30(&engine, game.get());
+        shown.merge(Looks(*boss, game->level->level_sprites));
+        EXPECT_GE(shown.size(), 5u) << "four hull stages and a turret";
+        for (const std::string& name : shown) {
+            EXPECT_EQ(own.count(name), 1u) << name << " is not among its own art";
+            EXPECT_EQ(not_own.count(name), 0u) << name << " is another boss's";
+        }
     }
 }
 

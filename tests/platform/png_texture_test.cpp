@@ -5,11 +5,13 @@
 #include <SDL2/SDL_image.h>
 #include <png.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/png_texture.h"
@@ -119,6 +121,14 @@ TEST_F(Png_Texture_Test, EveryLayoutGivesSdlImagesPixels) {
         EXPECT_EQ(width, k_Width);
         EXPECT_EQ(height, k_Height);
         EXPECT_EQ(Pixels(direct), Pixels(through_image));
+        // Decoded into memory first, as a picture decoded ahead is: the very same texture.
+        Png_Picture picture;
+        ASSERT_TRUE(Png_Picture_Load(bytes.data(), bytes.size(), 4096, 4096, nullptr, &picture, &error))
+            << error;
+        SDL_Texture* made = Png_Picture_Texture(renderer, picture, &error);
+        ASSERT_NE(made, nullptr) << error;
+        EXPECT_EQ(Pixels(made), Pixels(direct));
+        SDL_DestroyTexture(made);
         SDL_DestroyTexture(direct);
         SDL_DestroyTexture(through_image);
 
@@ -168,7 +178,19 @@ TEST_F(Png_Texture_Test, BrokenFilesAreRefusedWithAReason) {
         EXPECT_FALSE(Png_Pixels_Load(c.bytes.data(), c.bytes.size(), 512, &pixels, &error));
         EXPECT_FALSE(error.empty());
         EXPECT_TRUE(pixels.rgba.empty());
+        Png_Picture picture;
+        error.clear();
+        EXPECT_FALSE(Png_Picture_Load(c.bytes.data(), c.bytes.size(), 4096, 4096, nullptr, &picture, &error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(picture.rgba.Data(), nullptr);
     }
+    // A decode told to stop ends without a picture.
+    const std::atomic<bool> stop{true};
+    Png_Picture stopped;
+    std::string reason;
+    EXPECT_FALSE(Png_Picture_Load(good.data(), good.size(), 4096, 4096, &stop, &stopped, &reason));
+    EXPECT_EQ(reason, "stopped");
+    EXPECT_EQ(stopped.rgba.Data(), nullptr);
     // A picture larger than asked for is refused before its pixels are allocated.
     Png_Pixels pixels;
     std::string error;
@@ -208,13 +230,19 @@ TEST_F(Png_Texture_Test, TheBlocksThatShowAndTheOpacityAreLearntWhileDecoding) {
     SDL_Texture* texture = Png_Texture_Load(renderer, bytes.data(), bytes.size(), &error, &cover, &opaque);
     ASSERT_NE(texture, nullptr) << error;
     SDL_DestroyTexture(texture);
-    EXPECT_FALSE(opaque);
-    ASSERT_TRUE(cover.Known());
-    const Alpha_Cover::Box box = cover.Covered({0, 0, k_Width, k_Height});
-    EXPECT_EQ(box.x0, 66);
-    EXPECT_EQ(box.y0, 40);
-    EXPECT_EQ(box.x1, 67);
-    EXPECT_EQ(box.y1, 41);
+    // A picture decoded ahead learns the same.
+    Png_Picture picture;
+    ASSERT_TRUE(Png_Picture_Load(bytes.data(), bytes.size(), 4096, 4096, nullptr, &picture, &error)) << error;
+    for (const auto& [learnt, learnt_opaque] :
+         {std::pair<const Alpha_Cover*, bool>{&cover, opaque}, {&picture.cover, picture.opaque}}) {
+        EXPECT_FALSE(learnt_opaque);
+        ASSERT_TRUE(learnt->Known());
+        const Alpha_Cover::Box box = learnt->Covered({0, 0, k_Width, k_Height});
+        EXPECT_EQ(box.x0, 66);
+        EXPECT_EQ(box.y0, 40);
+        EXPECT_EQ(box.x1, 67);
+        EXPECT_EQ(box.y1, 41);
+    }
 
     opaque = true;
     EXPECT_EQ(Png_Texture_Load(renderer, bytes.data(), bytes.size() / 2, &error, &cover, &opaque), nullptr);
@@ -240,5 +268,8 @@ TEST_F(Png_Texture_Test, TheBlocksThatShowAndTheOpacityAreLearntWhileDecoding) {
         SDL_DestroyTexture(texture);
         EXPECT_EQ(opaque, c.opaque);
         EXPECT_FALSE(cover.Known());  // no block is clear
+        ASSERT_TRUE(Png_Picture_Load(c.bytes.data(), c.bytes.size(), 4096, 4096, nullptr, &picture, &error));
+        EXPECT_EQ(picture.opaque, c.opaque);
+        EXPECT_FALSE(picture.cover.Known());
     }
 }

@@ -1,5 +1,6 @@
 // Sound channels of the real engine on SDL_mixer's dummy driver: handles that outlive their
-// sound, volumes, two streams at once, rewinding and the free operations.
+// sound, volumes, two streams at once, rewinding and the free operations; effects decoded ahead,
+// mono effects spread to the mixer's channels as they play, and tracks shared between handles.
 
 #include <SDL2/SDL_mixer.h>
 
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "tests/platform/engine_fixture.h"
 #include "tests/support/harness_media.h"
@@ -226,4 +228,92 @@ TEST_F(Sound_Test, TheEngineReportsWhetherItPlaysSound) {
 
     ASSERT_TRUE(Initiate());
     EXPECT_TRUE(engine->System_GetStateBool(ENGINE_USESOUND)) << "the next start with a device plays";
+}
+
+TEST_F(Sound_Test, AnEffectAskedForAheadIsDecodedAfterTheNextFramesNotAtItsPlay) {
+    ASSERT_TRUE(Harness_Media::Write_File("laser.wav", Harness_Media::Make_Wav(0.5f)));
+    ASSERT_TRUE(Harness_Media::Write_File("hit.wav", Harness_Media::Make_Wav(0.2f)));
+    const HEFFECT laser = engine->Effect_Load("laser.wav");
+    const HEFFECT hit = engine->Effect_Load("hit.wav");
+    const uint64_t loads = sdl->Harness_Stall_Counts().sound_loads;
+    engine->Effect_Prepare(laser);
+    engine->Effect_Prepare(hit);
+    // One played before its turn is decoded then, and its turn does nothing.
+    EXPECT_NE(engine->Effect_PlayEx(hit, 100), 0u);
+    EXPECT_EQ(sdl->Harness_Stall_Counts().sound_loads, loads + 1);
+    for (int i = 0; i < 3; ++i) {
+        engine->Gfx_BeginScene();
+        engine->Gfx_EndScene();
+    }
+    EXPECT_EQ(sdl->Harness_Stall_Counts().sound_loads, loads + 2);
+    ASSERT_EQ(std::remove("laser.wav"), 0);
+    EXPECT_NE(engine->Effect_PlayEx(laser, 100), 0u) << "decoded already, its file not needed";
+    EXPECT_EQ(sdl->Harness_Stall_Counts().sound_loads, loads + 2);
+}
+
+TEST_F(Sound_Test, AMonoEffectPlaysAsLongAsItLastsOnceLoopedAndRewound) {
+    ASSERT_TRUE(Harness_Media::Write_File("blip.wav", Harness_Media::Make_Wav(0.1f, 44100)));
+    const HEFFECT blip = engine->Effect_Load("blip.wav");
+    const HCHANNEL once = engine->Effect_PlayEx(blip, 100);
+    const HCHANNEL looping = engine->Effect_PlayEx(blip, 100, 0, 1.0f, true);
+    const HCHANNEL rewound = engine->Effect_PlayEx(blip, 100, 0, 1.0f, true);
+    ASSERT_TRUE(engine->Channel_IsPlaying(once));
+    engine->Channel_SetPos(rewound, 0);
+    for (int waited = 0; waited < 2000 && engine->Channel_IsPlaying(once); waited += 10) SDL_Delay(10);
+    EXPECT_FALSE(engine->Channel_IsPlaying(once));
+    EXPECT_TRUE(engine->Channel_IsPlaying(looping));
+    EXPECT_TRUE(engine->Channel_IsPlaying(rewound));
+    engine->Effect_Free(blip);
+    EXPECT_FALSE(engine->Channel_IsPlaying(looping));
+}
+
+TEST(Spread_Voice_Test, EachMonoSampleGoesToEveryChannelFromWhereTheChunkStands) {
+    const int16_t mono[] = {100, -200, 300};
+    struct Case {
+        const char* name;
+        int channels;
+        std::vector<size_t> pieces;  // bytes asked for, in turn
+        std::vector<int16_t> heard;  // what they hold, all together
+    };
+    const Case cases[] = {
+        {"stereo, at once", 2, {12}, {100, 100, -200, -200, 300, 300}},
+        {"stereo, in pieces", 2, {4, 8}, {100, 100, -200, -200, 300, 300}},
+        {"stereo, looped", 2, {12, 8}, {100, 100, -200, -200, 300, 300, 100, 100, -200, -200}},
+        {"four channels", 4, {8, 16}, {100, 100, 100, 100, -200, -200, -200, -200, 300, 300, 300, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Spread_Voice voice;
+        voice.mono = reinterpret_cast<const uint8_t*>(mono);
+        voice.sample_bytes = 2;
+        voice.channels = c.channels;
+        voice.length = 3 * 2 * static_cast<size_t>(c.channels);
+        std::vector<int16_t> heard;
+        for (const size_t piece : c.pieces) {
+            std::vector<int16_t> out(piece / 2, 0x7777);
+            voice.Fill(reinterpret_cast<uint8_t*>(out.data()), piece);
+            heard.insert(heard.end(), out.begin(), out.end());
+        }
+        EXPECT_EQ(heard, c.heard);
+    }
+}
+
+TEST_F(Sound_Test, HandlesOfOneTrackShareItsFileAndStopOnlyTheirOwnChannels) {
+    ASSERT_TRUE(Harness_Media::Write_File("theme.ogg", Harness_Media::Make_Ogg(2.0f)));
+    const uint64_t loads = sdl->Harness_Stall_Counts().sound_loads;
+    const HSTREAM held = engine->Stream_Load("theme.ogg");
+    const HSTREAM played = engine->Stream_Load("theme.ogg");
+    ASSERT_NE(held, 0u);
+    ASSERT_NE(played, 0u);
+    EXPECT_NE(held, played);
+    EXPECT_EQ(sdl->Harness_Stall_Counts().sound_loads, loads + 1) << "read once";
+    const HCHANNEL channel = engine->Stream_Play(played, true, 100);
+    const HCHANNEL other = engine->Stream_Play(held, true, 100);
+    engine->Stream_Free(held);
+    EXPECT_FALSE(engine->Channel_IsPlaying(other));
+    EXPECT_TRUE(engine->Channel_IsPlaying(channel)) << "the other handle still plays";
+    engine->Stream_Free(played);
+    EXPECT_FALSE(engine->Channel_IsPlaying(channel));
+    ASSERT_EQ(std::remove("theme.ogg"), 0);
+    EXPECT_EQ(engine->Stream_Load("theme.ogg"), 0u) << "with every handle gone the file is read again";
 }

@@ -1,9 +1,15 @@
 // Texture memory: handles of one file share one decoded picture, and freed pictures go back to the
-// system once enough lies unused, without a heap trim for every small one.
+// system once enough lies unused, without a heap trim for every small one. A picture decoded ahead
+// on the engine's worker draws what one decoded at its first draw does, is decoded once however it
+// comes, and is dropped whenever it is given up.
 
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+#include <png.h>
+
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -88,7 +94,42 @@ protected:
     }
 
     const Harness_Stalls& Counts() const { return sdl->Harness_Stall_Counts(); }
+
+    // Shown frames until the worker's pictures asked for are made into textures, or a few seconds.
+    void Frames_Until_Prepared(uint64_t prepared) {
+        for (int i = 0; i < 2000 && Counts().prepared < prepared; ++i) {
+            Draw({});
+            SDL_Delay(1);
+        }
+    }
 };
+
+// A picture whose colours and alphas vary from texel to texel, with its left third clear, as the
+// effect sheets are round their art.
+bool Write_Pattern(const std::string& file, int width, int height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint8_t* texel =
+                &pixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+            texel[0] = static_cast<uint8_t>(x * 7 + y);
+            texel[1] = static_cast<uint8_t>(y * 5);
+            texel[2] = static_cast<uint8_t>(x ^ y);
+            texel[3] = x < width / 3 ? 0 : static_cast<uint8_t>(64 + (x * y) % 192);
+        }
+    }
+    return png_image_write_to_file(&image, file.c_str(), 0, pixels.data(), 0, nullptr) != 0;
+}
+
+std::string File_Bytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // Resident memory of the process, in bytes; 0 when unknown.
 uint64_t Resident_Bytes() {
@@ -169,6 +210,114 @@ TEST_F(Texture_Memory_Test, ABigFreedPictureGoesBackToTheSystemAndSmallOnesWaitF
     EXPECT_LT(trimmed + 1024 * 1024, kept)
         << "resident " << kept << " bytes after the free, " << trimmed << " after the frame";
 #endif
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Texture_Memory_Test, APictureDecodedAheadDrawsTheSamePixelsAndIsDecodedOnce) {
+    ASSERT_TRUE(Initiate());
+    ASSERT_TRUE(Write_Pattern("ahead.png", 256, 128));
+    ASSERT_TRUE(Write_Pattern("on_the_spot.png", 256, 128));
+    const HTEXTURE ahead = engine->Texture_Load("ahead.png");
+    const HTEXTURE spot = engine->Texture_Load("on_the_spot.png");
+    ASSERT_NE(ahead, 0u);
+    ASSERT_NE(spot, 0u);
+    engine->Texture_Prepare(ahead);
+    engine->Texture_Prepare(ahead);  // asked twice: decoded once
+    Frames_Until_Prepared(1);
+    ASSERT_EQ(Counts().prepared, 1u);
+    EXPECT_EQ(Counts().decodes, 0u);
+
+    // A big quad, shrunk to the part of the picture that is not clear, and sparks small enough to
+    // be drawn on the CPU, from the pixels kept for it.
+    const auto scene = [this](HTEXTURE tex, const char* shot) {
+        engine->Gfx_BeginScene();
+        engine->Gfx_Clear(0xFF102030);
+        Quad big = Box(20, 20, 532, 276, 0xFFFFFFFF, tex);
+        engine->Gfx_RenderQuad(&big);
+        // Crowded, a layer of each blend mode.
+        for (int i = 0; i < 400; ++i) {
+            const float x = static_cast<float>(300 + (i * 7) % 60 + (i < 200 ? 0 : 200));
+            const float y = static_cast<float>(320 + (i * 11) % 60);
+            Quad spark = Box(x, y, x + 4, y + 4, 0xFFFFFFFF, tex, i < 200 ? BLEND_DEFAULT : 0);
+            const float u = static_cast<float>(i % 16) / 16.0f, v = static_cast<float>(i % 8) / 8.0f;
+            spark.v[0].u = spark.v[3].u = u;
+            spark.v[1].u = spark.v[2].u = u + 1.0f / 64;
+            spark.v[0].v = spark.v[1].v = v;
+            spark.v[2].v = spark.v[3].v = v + 1.0f / 32;
+            engine->Gfx_RenderQuad(&spark);
+        }
+        engine->System_Snapshot(shot);
+        engine->Gfx_EndScene();
+    };
+    const uint64_t composited = sdl->Harness_Quads_Composited();
+    scene(ahead, "ahead_shot.png");
+    EXPECT_GT(sdl->Harness_Quads_Composited(), composited);
+    EXPECT_EQ(Counts().decodes, 0u);
+    EXPECT_EQ(Counts().waits, 0u);
+    EXPECT_EQ(Counts().cpu_copies, 0u) << "the CPU's pixels were kept when it was made";
+    scene(spot, "spot_shot.png");
+    EXPECT_EQ(Counts().decodes, 1u);
+    EXPECT_EQ(Counts().cpu_copies, 1u);
+    const std::string shot = File_Bytes("ahead_shot.png");
+    ASSERT_FALSE(shot.empty());
+    EXPECT_TRUE(shot == File_Bytes("spot_shot.png")) << "the two pictures differ";
+
+    // Drawn before the worker is done with it, a picture is waited for or taken back, and so still
+    // decoded once.
+    ASSERT_TRUE(Write_Pattern("late.png", 1024, 1024));
+    const HTEXTURE late = engine->Texture_Load("late.png");
+    engine->Texture_Prepare(late);
+    scene(late, "late_shot.png");
+    EXPECT_EQ(Counts().decodes + Counts().waits, 2u);
+    EXPECT_EQ(Counts().decodes + Counts().prepared, 3u);
+}
+
+TEST_F(Texture_Memory_Test, APictureGivenUpAtAnyStageOfItsDecodeAheadIsDropped) {
+    ASSERT_TRUE(Initiate());
+    ASSERT_TRUE(Write_Pattern("sheet.png", 1024, 1024));
+    // Freed as soon as asked for: nothing is made of it, and a new handle starts afresh.
+    HTEXTURE sheet = engine->Texture_Load("sheet.png");
+    engine->Texture_Prepare(sheet);
+    engine->Texture_Free(sheet);
+    for (int i = 0; i < 50; ++i) Draw({});
+    EXPECT_EQ(Counts().prepared, 0u);
+    EXPECT_EQ(Counts().frees, 0u);
+    sheet = engine->Texture_Load("sheet.png");
+    EXPECT_NE(Drawn_Colour(sheet), 0xFFFFFFu);
+    EXPECT_EQ(Counts().decodes, 1u);
+    engine->Texture_Free(sheet);
+    EXPECT_EQ(Counts().frees, 1u);
+
+    // Made, then freed with its last handle; the other handle of a file keeps it.
+    sheet = engine->Texture_Load("sheet.png");
+    const HTEXTURE other = engine->Texture_Load("sheet.png");
+    engine->Texture_Prepare(sheet);
+    Frames_Until_Prepared(1);
+    ASSERT_EQ(Counts().prepared, 1u);
+    engine->Texture_Free(sheet);
+    EXPECT_EQ(Counts().frees, 1u);
+    EXPECT_NE(Drawn_Colour(other), 0xFFFFFFu);
+    EXPECT_EQ(Counts().decodes, 1u);
+    engine->Texture_Free(other);
+    EXPECT_EQ(Counts().frees, 2u);
+
+    // Shut down with pictures on the worker, and started again.
+    for (int i = 0; i < 4; ++i) {
+        const std::string file = "sheet" + std::to_string(i) + ".png";
+        ASSERT_TRUE(Write_Pattern(file, 1024, 1024));
+        engine->Texture_Prepare(engine->Texture_Load(file.c_str()));
+    }
+    engine->Texture_Prepare(engine->Texture_Load("sheet.png"));
+    engine->System_Shutdown();
+    ASSERT_TRUE(Initiate());
+    sheet = engine->Texture_Load("sheet.png");
+    engine->Texture_Prepare(sheet);
+    Frames_Until_Prepared(2);
+    EXPECT_EQ(Counts().prepared, 2u);
+    EXPECT_NE(Drawn_Colour(sheet), 0xFFFFFFu);
 }
 
 }  // namespace

@@ -159,6 +159,12 @@ HTEXTURE Fake_Engine::Texture_Load(const char* name, uint32_t, bool) {
     return handle;
 }
 
+void Fake_Engine::Texture_Prepare(HTEXTURE tex) {
+    if (auto it = textures_.find(tex); it != textures_.end()) {
+        prepared_textures.push_back(it->second.first);
+    }
+}
+
 void Fake_Engine::Texture_Free(HTEXTURE tex) { textures_.erase(tex); }
 
 int Fake_Engine::Texture_GetWidth(HTEXTURE tex, bool) {
@@ -194,6 +200,12 @@ void Fake_Engine::Finish_Channels(uint32_t Played::*of, uint32_t sound) {
 
 HEFFECT Fake_Engine::Effect_Load(const char* name, uint32_t) {
     return Load_Sound(name, &effects_);
+}
+
+void Fake_Engine::Effect_Prepare(HEFFECT effect) {
+    if (auto it = effects_.find(effect); it != effects_.end()) {
+        prepared_effects.push_back(it->second);
+    }
 }
 
 void Fake_Engine::Effect_Free(HEFFECT effect) {
@@ -344,6 +356,14 @@ std::string Fake_Engine::Texture_Name(HTEXTURE tex) const {
 std::string Fake_Engine::Effect_Name(HEFFECT effect) const {
     auto it = effects_.find(effect);
     return it == effects_.end() ? "" : it->second;
+}
+
+std::vector<std::string> Fake_Engine::Live_Streams() const {
+    std::vector<std::string> names;
+    for (const auto& [handle, name] : streams_) {
+        names.push_back(name);
+    }
+    return names;
 }
 
 std::string Fake_Engine::Stream_Name(HSTREAM stream) const {

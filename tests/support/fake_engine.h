@@ -68,6 +68,8 @@ public:
     std::vector<Played> played;            // every Effect_PlayEx and Stream_Play
     std::map<HCHANNEL, Channel_State> channels;
     std::vector<std::string> loaded_names; // every name passed to a load call, in order
+    std::vector<std::string> prepared_textures;  // the file of every Texture_Prepare, in order
+    std::vector<std::string> prepared_effects;   // the file of every Effect_Prepare, in order
     std::map<std::string, int> resource_loads;  // Resource_Load calls per file name ('/' for '\\')
     std::vector<std::string> snapshots;    // System_Snapshot names ("" for none given)
     std::map<Engine_Bool_State, bool> bool_states;
@@ -96,10 +98,12 @@ public:
     void Resource_RemoveAllPacks() override;
     void* Resource_Load(const char* name, uint32_t* size = nullptr) override;
     HTEXTURE Texture_Load(const char* name, uint32_t size = 0, bool mipmap = false) override;
+    void Texture_Prepare(HTEXTURE tex) override;
     void Texture_Free(HTEXTURE tex) override;
     int Texture_GetWidth(HTEXTURE tex, bool image_size = false) override;
     int Texture_GetHeight(HTEXTURE tex, bool image_size = false) override;
     HEFFECT Effect_Load(const char* name, uint32_t size = 0) override;
+    void Effect_Prepare(HEFFECT effect) override;
     void Effect_Free(HEFFECT effect) override;
     HCHANNEL Effect_PlayEx(HEFFECT effect, int volume = 100, int pan = 0, float pitch = 1.0f,
                            bool loop = false) override;
@@ -131,6 +135,8 @@ public:
     std::string Texture_Name(HTEXTURE tex) const;
     std::string Effect_Name(HEFFECT effect) const;
     std::string Stream_Name(HSTREAM stream) const;
+    // The file of every stream handle loaded and not freed, in handle order.
+    std::vector<std::string> Live_Streams() const;
 
 private:
     struct Texture_Info {
