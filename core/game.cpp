@@ -451,6 +451,5 @@ Window* Game::FindElement(const std::string& tag) const {
 }
 
 bool Game::SaveSettings() const {
-    // Saved from the screens at a level's end and the options: the frame does not wait for the disk.
-    return WriteSettings(k_Settings_File, settings, nullptr, Save_Wait::None);
+    return WriteSettings(k_Settings_File, settings);
 }

@@ -407,11 +407,11 @@ std::string Format_Settings(const Settings& s) {
     return buffer;
 }
 
-bool WriteSettings(const std::string& path, const Settings& settings, std::string* error, Save_Wait wait) {
+bool WriteSettings(const std::string& path, const Settings& settings, std::string* error) {
     std::string reason;
     if (settings.keep_unreadable_file) {
         reason = path + " could not be read at start and stays as it is";
-    } else if (Write_File_Atomically(path, Format_Settings(settings), &reason, wait)) {
+    } else if (Write_File_Atomically(path, Format_Settings(settings), &reason)) {
         return true;
     }
     const std::string line = "can't save the settings: " + reason;

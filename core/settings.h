@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "engine_toolkit/file_io.h"
-
 // Campaign progress codes of the settings file's second "<Mode>" line.
 constexpr int k_Campaign_Code_Once = 3;
 constexpr int k_Campaign_Code_Twice = 7;
@@ -72,11 +70,10 @@ Settings Load_Settings_At_Start(const std::string& path, std::vector<std::string
 // language) and so is exactly one difficulty line, so every reader finds every value in its place.
 std::string Format_Settings(const Settings& settings);
 
-// Writes the whole file: a temporary file renamed over the old one, flushed to the disk first unless
-// told not to wait (see Save_Wait). False on any failure, and for a file kept at start, the old file
-// untouched; the reason goes to `error` when given, else to standard error.
-bool WriteSettings(const std::string& path, const Settings& settings, std::string* error = nullptr,
-                   Save_Wait wait = Save_Wait::Flushed);
+// Writes the whole file: a temporary file, flushed to the disk, renamed over the old one. False on any
+// failure, and for a file kept at start, the old file untouched; the reason goes to `error` when
+// given, else to standard error.
+bool WriteSettings(const std::string& path, const Settings& settings, std::string* error = nullptr);
 
 // The first launch picks the screen size from the desktop's.
 void Pick_First_Launch_Resolution(int desktop_width, int desktop_height, int* width, int* height);

@@ -35,16 +35,13 @@ bool Flush_Path(const std::string& path, int flags) {
 
 // The last step of every save: the flushed temporary takes the file's name. The rename itself lives in
 // the folder; a failed folder flush leaves a complete file either way.
-bool Replace_With_Temporary(const std::string& temporary, const std::string& path, std::string* error,
-                            Save_Wait wait = Save_Wait::Flushed) {
+bool Replace_With_Temporary(const std::string& temporary, const std::string& path, std::string* error) {
     if (std::rename(temporary.c_str(), path.c_str()) != 0) {
         *error = Reason(path, "can't replace");
         std::remove(temporary.c_str());
         return false;
     }
-    if (wait == Save_Wait::Flushed) {
-        Flush_Path(Folder_Of(path), O_RDONLY | O_DIRECTORY);
-    }
+    Flush_Path(Folder_Of(path), O_RDONLY | O_DIRECTORY);
     return true;
 }
 
@@ -87,8 +84,7 @@ std::string Temporary_Path(const std::string& path) {
     return path + ".tmp";
 }
 
-bool Write_File_Atomically(const std::string& path, const std::string& bytes, std::string* error,
-                           Save_Wait wait) {
+bool Write_File_Atomically(const std::string& path, const std::string& bytes, std::string* error) {
     const std::string temporary = Temporary_Path(path);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
@@ -110,14 +106,14 @@ bool Write_File_Atomically(const std::string& path, const std::string& bytes, st
         written += static_cast<size_t>(n);
     }
     // Flushed before the rename: after a power cut the new name never points at missing data.
-    const bool flushed = wait == Save_Wait::None || ::fsync(fd) == 0;
+    const bool flushed = ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!flushed || !closed) {
         *error = Reason(temporary, "can't flush");
         std::remove(temporary.c_str());
         return false;
     }
-    return Replace_With_Temporary(temporary, path, error, wait);
+    return Replace_With_Temporary(temporary, path, error);
 }
 
 bool Commit_Temporary_File(const std::string& temporary, const std::string& path, std::string* error) {

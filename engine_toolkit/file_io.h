@@ -13,23 +13,10 @@ bool Read_File_Bounded(const std::string& path, size_t max_bytes, std::string* o
 // Where a save of `path` is written before it replaces the file.
 std::string Temporary_Path(const std::string& path);
 
-// How long a save waits for the disk. A flush waits for the file system's journal and the disk's
-// own cache, which on a disk that other work keeps busy takes hundreds of milliseconds.
-enum class Save_Wait {
-    // The temporary is flushed before the rename and the folder after it: the new file survives a
-    // power cut, whole.
-    Flushed,
-    // No wait, for the game's saves during play: a killed process still leaves the old file or the
-    // new one whole (the rename is atomic), and the file systems Linux runs on write a file renamed
-    // over another out before the rename itself, but a power cut just after may lose the new save.
-    None,
-};
-
 // Writes `bytes` to the temporary file, flushes it to disk, renames it over `path` and flushes the
 // folder, so the file is either the old one or the new one whole. False (the temporary removed, the
 // old file untouched) on any failure, with the reason in `error`.
-bool Write_File_Atomically(const std::string& path, const std::string& bytes, std::string* error,
-                           Save_Wait wait = Save_Wait::Flushed);
+bool Write_File_Atomically(const std::string& path, const std::string& bytes, std::string* error);
 
 // The same last steps for a writer that fills the temporary file itself (an image encoder): flushes
 // `temporary`, renames it over `path`, flushes the folder. The temporary is removed on failure.

@@ -207,8 +207,7 @@ bool Save_Progress(Engine* engine, Game* game, const std::string& path) {
         return false;
     }
     std::string error;
-    // Saved at a level's end, in a frame of the screens: it does not wait for the disk.
-    if (!Write_File_Atomically(path, Format_Progress(*game), &error, Save_Wait::None)) {
+    if (!Write_File_Atomically(path, Format_Progress(*game), &error)) {
         engine->System_Log("%s could not be saved: %s", path.c_str(), error.c_str());
         return false;
     }
