@@ -1,10 +1,10 @@
 # Builds nothing but the pack in a fresh build tree, then holds its listing to the full build's
 # run folder: a data tool the pack does not wait for shows up as files missing from the pack.
 #   cmake -DSOURCE=<source> -DTREE=<fresh tree> -DRUN_DIR=<full run folder> -DROOT_FILES=<a;b>
-#         -DGENERATOR=<generator> [-DCCACHE=ON] -P pack_alone.cmake
+#         -DGENERATOR=<generator> -DSETTINGS=<initial cache of the full build's settings> -P pack_alone.cmake
 file(REMOVE_RECURSE ${TREE})
-execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${TREE} -G ${GENERATOR} -DCMAKE_BUILD_TYPE=Release
-                        -DSTARVAULT_TESTS=OFF -DSTARVAULT_BENCH=OFF -DSTARVAULT_CCACHE=${CCACHE}
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${TREE} -G ${GENERATOR} -C ${SETTINGS}
+                        -DSTARVAULT_TESTS=OFF -DSTARVAULT_BENCH=OFF
                 OUTPUT_QUIET RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "configuring ${TREE} failed")
