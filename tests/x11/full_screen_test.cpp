@@ -24,8 +24,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-extern char** environ;
-
 namespace {
 
 constexpr int k_Display_Width = 1280, k_Display_Height = 1024;
