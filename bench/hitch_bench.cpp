@@ -15,6 +15,7 @@
 // bot's quicker pace; the game draws random numbers while it draws, so another pace plays another
 // game). --progress starts from a progress file as the bot's option does, for a late level.
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -50,6 +51,7 @@ struct Frame_Record {
     float level_time = 0;
     double update_ms = 0, draw_ms = 0;     // draw_ms: the frame before's drawing, 0 when not drawn
     double update_cpu_ms = 0;              // the game thread's time in the update
+    double seen_at = 0;                    // the monotonic clock when the frame was seen, in seconds
     uint64_t sleeps = 0, preemptions = 0;  // its switches off the core in the update
     Harness_Stalls did;                    // what the engine did in that span
     std::vector<std::string> decoded;      // the textures it decoded
@@ -119,6 +121,9 @@ public:
         record.place = view.level_running ? Place::Play : Place::Screens;
         record.where = Where(view);
         record.level_time = view.level_time;
+        timespec now_clock{};
+        clock_gettime(CLOCK_MONOTONIC, &now_clock);
+        record.seen_at = static_cast<double>(now_clock.tv_sec) + static_cast<double>(now_clock.tv_nsec) / 1e9;
         record.update_ms = cost.update_seconds * 1000;
         record.update_cpu_ms = cost.update_cpu_seconds * 1000;
         record.sleeps = cost.update_sleeps;
@@ -193,9 +198,10 @@ double CountedMs(const Harness_Stalls& d) {
 
 void PrintFrame(const char* label, const Frame_Record& r, double neighbours) {
     std::printf(
-        "%s frame %7lld %-18s t %6.1f s: %7.1f ms (update %6.1f, its cpu %6.1f, slept %llu, preempted %llu; "
+        "%s frame %7lld (at %.3f) %-18s t %6.1f s: %7.1f ms (update %6.1f, its cpu %6.1f, slept %llu, "
+        "preempted %llu; "
         "drawing %6.1f; around it %5.1f): %s\n",
-        label, r.frame, r.where.c_str(), static_cast<double>(r.level_time), r.Total(), r.update_ms,
+        label, r.frame, r.seen_at, r.where.c_str(), static_cast<double>(r.level_time), r.Total(), r.update_ms,
         r.update_cpu_ms, static_cast<unsigned long long>(r.sleeps),
         static_cast<unsigned long long>(r.preemptions), r.draw_ms, neighbours, WhatItDid(r.did).c_str());
 }
