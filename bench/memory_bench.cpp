@@ -10,19 +10,22 @@
 // own: the peak during the waves, and the peak once everything was shown, the level's figure. The
 // largest level is named last.
 //
-//   memory_bench [--seconds=S] [--levels=level_1,survival,...] [--in-process]
+//   memory_bench [--seconds=S] [--levels=level_1,survival,...] [--in-process] [--pictures]
 //
 // 30 s of waves and every level unless told; --in-process plays in this process, one level, for a
-// profiler that follows one process.
+// profiler that follows one process; --pictures lists the pictures the engine holds decoded at the end.
 
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,6 +45,7 @@
 #include "interface/new_item_info.h"
 #include "interface/text_button.h"
 #include "interface/unit_bar.h"
+#include "platform/sdl_engine.h"
 
 namespace {
 
@@ -52,7 +56,8 @@ constexpr int k_Max_Arrival_Frames = k_Fps * 90;  // menus, briefing and arrange
 constexpr int k_Click_Pause = 20;                 // frames between two clicks, so each press runs its course
 constexpr int k_After_Showing_Frames = k_Fps;
 
-bool g_in_process = false;  // --in-process: no child, for a profiler that follows one process
+bool g_in_process = false;     // --in-process: no child, for a profiler that follows one process
+bool g_list_pictures = false;  // --pictures: every picture held decoded at the end, largest first
 
 double Status_Mib(const char* field) {
     std::ifstream status("/proc/self/status");
@@ -237,7 +242,56 @@ struct Figure {
     bool played = false;
     double at_start = 0, in_waves = 0, peak = 0;
     int most_objects = 0, bosses = 0;
+    double pictures = 0, cpu_copies = 0;  // MiB of the pictures held decoded at the end, of their CPU copies
+    int picture_count = 0;
 };
+
+// The process's resident memory by mapping (a file, or [heap], [stack] and the anonymous rest), largest
+// first: what the pictures leave of the figure.
+void List_Mappings() {
+    std::ifstream in("/proc/self/smaps");
+    std::string line, name;
+    std::map<std::string, long> resident_kib;
+    while (std::getline(in, line)) {
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < 17) {
+            std::istringstream fields(line);
+            std::string range, perms, offset, device, inode;
+            fields >> range >> perms >> offset >> device >> inode;
+            std::getline(fields, name);
+            name.erase(0, name.find_first_not_of(' '));
+            if (name.empty()) name = "(anonymous)";
+        } else if (line.rfind("Rss:", 0) == 0) {
+            resident_kib[name] += std::atol(line.c_str() + 4);
+        }
+    }
+    const struct mallinfo2 heap = mallinfo2();
+    std::printf("    heap: %.1f MiB in use, %.1f MiB free in the main heap and arenas, %.1f MiB mapped apart\n",
+                static_cast<double>(heap.uordblks) / 1048576.0, static_cast<double>(heap.fordblks) / 1048576.0,
+                static_cast<double>(heap.hblkhd) / 1048576.0);
+    std::vector<std::pair<long, std::string>> by_size;
+    for (const auto& [mapping, kib] : resident_kib) by_size.push_back({kib, mapping});
+    std::sort(by_size.rbegin(), by_size.rend());
+    for (size_t i = 0; i < std::min<size_t>(by_size.size(), 12); ++i)
+        std::printf("    %6.1f MiB resident: %s\n", static_cast<double>(by_size[i].first) / 1024.0,
+                    by_size[i].second.c_str());
+}
+
+// What the engine holds decoded, summed into the figure and listed with --pictures.
+void Count_Pictures(const Sdl_Engine& engine, Figure* figure) {
+    std::vector<Sdl_Engine::Harness_Picture> pictures = engine.Harness_Decoded_Pictures();
+    std::sort(pictures.begin(), pictures.end(), [](const auto& a, const auto& b) {
+        return a.bytes + a.cpu_copy_bytes > b.bytes + b.cpu_copy_bytes;
+    });
+    for (const Sdl_Engine::Harness_Picture& picture : pictures) {
+        figure->pictures += static_cast<double>(picture.bytes) / (1024.0 * 1024.0);
+        figure->cpu_copies += static_cast<double>(picture.cpu_copy_bytes) / (1024.0 * 1024.0);
+        if (g_list_pictures)
+            std::printf("    %6.2f MiB%s %s\n", static_cast<double>(picture.bytes) / (1024.0 * 1024.0),
+                        picture.cpu_copy_bytes > 0 ? " (and a CPU copy)" : "", picture.name.c_str());
+    }
+    figure->picture_count = static_cast<int>(pictures.size());
+    if (g_list_pictures) List_Mappings();
+}
 
 Figure Play_Level(const std::string& section, double seconds) {
     Figure figure;
@@ -269,6 +323,7 @@ Figure Play_Level(const std::string& section, double seconds) {
     figure.most_objects = player.most_objects;
     figure.bosses = player.bosses;
     figure.peak = Status_Mib("VmHWM");
+    if (const auto* engine = dynamic_cast<const Sdl_Engine*>(run.engine())) Count_Pictures(*engine, &figure);
     return figure;
 }
 
@@ -286,6 +341,7 @@ bool Play_In_Child(const std::string& section, double seconds, Figure* figure) {
     if (child == 0) {
         close(ends[0]);
         const Figure played = Play_Level(section, seconds);
+        std::fflush(stdout);
         const bool sent = write(ends[1], &played, sizeof played) == sizeof played;
         _exit(sent && played.played ? 0 : 1);
     }
@@ -319,9 +375,12 @@ int main(int argc, char** argv) {
             sections = Split(arg.substr(9));
         } else if (arg == "--in-process") {
             g_in_process = true;
+        } else if (arg == "--pictures") {
+            g_list_pictures = true;
         } else {
-            std::fprintf(
-                stderr, "usage: memory_bench [--seconds=S] [--levels=level_1,survival,...] [--in-process]\n");
+            std::fprintf(stderr,
+                         "usage: memory_bench [--seconds=S] [--levels=level_1,survival,...] [--in-process] "
+                         "[--pictures]\n");
             return 2;
         }
     }
@@ -348,9 +407,12 @@ int main(int argc, char** argv) {
         }
         std::printf(
             "%-10s%s %6.1f MiB at the first wave, peak %6.1f MiB in %.0f s of waves (up to %d objects), "
-            "peak %6.1f MiB with its bosses in and every sheet of the level shown\n",
+            "peak %6.1f MiB with its bosses in and every sheet of the level shown; %d pictures held, %.1f "
+            "MiB "
+            "(CPU copies %.1f MiB)\n",
             section.c_str(), figure.bosses > 0 ? " (boss)" : "       ", figure.at_start, figure.in_waves,
-            seconds, figure.most_objects, figure.peak);
+            seconds, figure.most_objects, figure.peak, figure.picture_count, figure.pictures,
+            figure.cpu_copies);
         std::fflush(stdout);
         if (figure.peak > largest_mib) {
             largest_mib = figure.peak;

@@ -834,6 +834,24 @@ const Cpu_Texture* Sdl_Engine::Pixels_For(void* user, SDL_Texture* texture) {
     return &copy.view;
 }
 
+std::vector<Sdl_Engine::Harness_Picture> Sdl_Engine::Harness_Decoded_Pictures() const {
+    std::vector<Harness_Picture> pictures;
+    for (const auto& [name, weak] : textures_by_name_) {
+        const std::shared_ptr<Texture_Record> record = weak.lock();
+        if (!record || !record->texture) continue;
+        Harness_Picture picture;
+        picture.name = name;
+        int width = 0, height = 0;  // the texels held, which a file of a higher density has fewer of
+        SDL_QueryTexture(record->texture.get(), nullptr, nullptr, &width, &height);
+        picture.bytes = Picture_Bytes(width, height);
+        if (const auto copy = cpu_pixels_.find(record->texture.get());
+            copy != cpu_pixels_.end() && copy->second.present)
+            picture.cpu_copy_bytes = copy->second.png.rgba.size();
+        pictures.push_back(std::move(picture));
+    }
+    return pictures;
+}
+
 int Sdl_Engine::Texture_GetWidth(HTEXTURE tex, bool /*image_size*/) {
     // Regions are cut in the size the file declares, whatever its pixel density, so both sizes agree.
     const auto found = textures_.find(tex);

@@ -97,6 +97,12 @@ public:
     // The names of the textures decoded from now on, at a draw or ahead, are added to `names`; null
     // stops it.
     void Harness_Log_Decodes(std::vector<std::string>* names) { decode_log_ = names; }
+    // The pictures held decoded now, by file, in bytes (four a texel), with the CPU copies of small ones.
+    struct Harness_Picture {
+        std::string name;
+        uint64_t bytes = 0, cpu_copy_bytes = 0;
+    };
+    std::vector<Harness_Picture> Harness_Decoded_Pictures() const;
     SDL_Window* Harness_Window() const { return window_; }
     SDL_Renderer* Harness_Renderer() const { return renderer_; }
     static int Harness_Mixer_Channel(HCHANNEL channel) { return Sound_Mixer::Mixer_Channel(channel); }
