@@ -16,6 +16,7 @@
 #include "interface/level_complete.h"
 #include "interface/main_menu.h"
 #include "interface/menu_item.h"
+#include "interface/new_item_info.h"
 #include "interface/static_background.h"
 #include "interface/text_box.h"
 #include "interface/text_label.h"
@@ -90,7 +91,7 @@ Start_Game::Start_Game(int level_number, const std::string& tag, float appear_de
 
 Start_Game::~Start_Game() = default;
 
-void Start_Game::PrepareLevelArt(Engine* engine) {
+void Start_Game::PrepareLevelArt(Game* game, Engine* engine) {
     level_art_asked_ = true;
     Level_Section section;
     if (engine == nullptr || !Read_Level_Section_Of(level_number_, nullptr, &section)) {
@@ -99,6 +100,12 @@ void Start_Game::PrepareLevelArt(Engine* engine) {
     level_art_manager_ = std::make_unique<Resource_Manager>(k_Level_Sprite_Script);
     level_art_.Fetch(level_art_manager_.get(), nullptr);
     level_art_.Prepare(Kinds_Brought(section), engine);
+    // Survival draws its background at random when the level is built: that one comes in its frame.
+    arrange_pictures_ = Prepare_New_Item_Pictures(level_number_, game, engine);
+    if (level_number_ != k_Survival_Level_Id) {
+        arrange_pictures_.Add(k_Static_Background_Script,
+                              Static_Background::SpriteName(section.header.background), engine);
+    }
 }
 
 void Start_Game::Open(const Frame& frame) {
@@ -132,7 +139,7 @@ void Start_Game::Act(const Frame& frame) {
     Engine* engine = frame.engine;
     // A frame after the briefing's first, which has its own pictures to make.
     if (!level_art_asked_) {
-        PrepareLevelArt(engine);
+        PrepareLevelArt(game, engine);
     }
     // At most one way out per frame.
     if (Menu_Item* next = next_button_.Get(); next != nullptr && next->IsPressed()) {
@@ -167,6 +174,7 @@ void Start_Game::StartLevel(Engine* engine, Game* game) {
     game->stats.max_energy_cells = k_Level_Energy_Cells;
     game->AddElement(std::make_unique<Level_Start_Arrange>(level_number_, k_Tag_Level_Start_Arrange,
                                                            k_Next_Screen_Appear_Delay, 0.0f, game, engine));
+    arrange_pictures_.Clear();  // the level's background and the arrange phase hold them now
 }
 
 Briefing::Briefing(int level, float panel_x, float panel_y, float appear_delay, float close_delay,

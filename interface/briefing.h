@@ -36,14 +36,16 @@ private:
     // Builds the grid and the level and opens the arrange phase.
     void StartLevel(Engine* engine, Game* game);
 
-    // Behind the briefing, the sheets the level can show are decoded from its section's lines,
-    // and held until the level holds its own.
-    void PrepareLevelArt(Engine* engine);
+    // Behind the briefing, the sheets the level can show are decoded from its section's lines, with
+    // the level's background and new-item pages, and held until the level and its arrange phase
+    // hold their own.
+    void PrepareLevelArt(Game* game, Engine* engine);
 
     int level_number_;
     Pictures_Ahead briefing_pictures_;  // asked for while the screen before closes
     std::unique_ptr<Resource_Manager> level_art_manager_;
     Level_Sprites level_art_;
+    Pictures_Ahead arrange_pictures_;  // the level's background and new-item pages
     bool level_art_asked_ = false;
     Object_Ref<Menu_Item> next_button_;
     Object_Ref<Menu_Item> main_menu_button_;
