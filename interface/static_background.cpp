@@ -39,8 +39,9 @@ Static_Background::Static_Background(int index_in, float appear_delay, float clo
     if (!name.empty()) {
         sprite = resource_manager->GetSprite(name.c_str());
         // A picture that fades in after a delay (a level's, behind the closing briefing) is decoded
-        // meanwhile rather than in its first frame.
-        if (sprite != nullptr && engine != nullptr && appear_delay > 0.0f) {
+        // meanwhile rather than in its first frame; one shown at once starts decoding beside the rest
+        // of the frame that opens it.
+        if (sprite != nullptr && engine != nullptr) {
             engine->Texture_Prepare(sprite->GetTexture());
         }
     } else if (engine != nullptr) {

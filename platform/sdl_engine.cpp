@@ -627,6 +627,10 @@ SDL_Texture* Sdl_Engine::Decode_Texture(const std::string& name, const void* byt
 bool Sdl_Engine::Decode_Record(Texture_Record* record) {
     if (record->texture) return true;
     if (record->failed || !renderer_) return false;
+    // What was freed since the last trim goes back first: a big picture seldom fits the gaps freed
+    // sheets leave between live blocks, and would be added on top of them until the frame's end.
+    // A picture on the worker goes on decoding meanwhile.
+    if (heap_slack_.Trim_Due()) Trim_Heap();
     if (record->ahead) {
         bool waited = false;
         {
@@ -641,9 +645,6 @@ bool Sdl_Engine::Decode_Record(Texture_Record* record) {
         // Not begun yet, or not a picture the worker takes: decoded here, as if never prepared.
         record->ahead.reset();
     }
-    // What was freed since the last trim goes back first: a big picture seldom fits the gaps freed
-    // sheets leave between live blocks, and would be added on top of them until the frame's end.
-    if (heap_slack_.Trim_Due()) Trim_Heap();
     heap_slack_.Decoded(Picture_Bytes(record->width, record->height));
     ++stalls_.decodes;
     if (decode_log_) decode_log_->push_back(record->name);
