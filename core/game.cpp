@@ -277,6 +277,14 @@ void Game::PrepareInterface(Engine* engine) {
         }
     }
     engine->Texture_Prepare(interface_sprites.text_ani_texture);
+    // The fonts too: the score popups' first one in the waves would decode its sheet there.
+    for (const Font_Slot& slot : k_Font_Slots) {
+        if (const Bitmap_Font* font = fonts.*slot.member) {
+            for (const HTEXTURE sheet : font->GetTextures()) {
+                engine->Texture_Prepare(sheet);
+            }
+        }
+    }
 }
 
 void Game::PrepareSounds(Engine* engine) {

@@ -419,3 +419,12 @@ int Bitmap_Font::WrapToWidth(std::string* text, float width) const {
         word_start = word_end + 1;
     }
 }
+
+std::vector<HTEXTURE> Bitmap_Font::GetTextures() const {
+    std::vector<HTEXTURE> textures;
+    if (texture_ != 0) {
+        textures.push_back(texture_);
+    }
+    textures.insert(textures.end(), older_textures_.begin(), older_textures_.end());
+    return textures;
+}

@@ -81,6 +81,9 @@ public:
         spacing_ = spacing;
     }
 
+    // The sheets its glyphs are cut from, the current one first (for decoding them ahead).
+    std::vector<HTEXTURE> GetTextures() const;
+
     uint32_t GetColor() const {
         return color_;
     }

@@ -1,8 +1,9 @@
 // A level holds what it can show and play before its play begins: level 5 is played headless on the
 // real game and data, from "continue" through the briefing, the arrange phase and its new-item pages
-// into the waves; there its boss comes in, every other sheet of the level is drawn, its sounds play
-// and its music changes. No frame from the arrange phase on decodes a picture, waits for one or reads
-// a sound, no sheet of another level's boss is ever decoded, and no picture is decoded twice.
+// into the waves; there its boss comes in, every other sheet of the level is drawn, a line is written
+// in each of the game's fonts, its sounds play and its music changes. No frame from the arrange phase on
+// decodes a picture, waits for one or reads a sound, no sheet of another level's boss is ever decoded, and no
+// picture is decoded twice.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "core/spawn_table.h"
 #include "core/tags.h"
 #include "core/wave.h"
+#include "engine_toolkit/bitmap_font.h"
 #include "engine_toolkit/sprite.h"
 #include "harness/harness_game.h"
 #include "harness/harness_settings.h"
@@ -101,6 +103,11 @@ protected:
             Sprite frame(sprites.textures[i], 0, 0, 64, 64);
             frame.RenderTransformed(200, 200, 0, 1);
         }
+        // And a line in each of the Game's fonts, as the score popups and the counters write them.
+        const Game_Fonts& fonts = game->fonts;
+        for (Bitmap_Font* font : {fonts.font_big, fonts.font_normal, fonts.font_small, fonts.font_small2,
+                                  fonts.font_score_big, fonts.font_score_normal})
+            if (font) font->Render(300, 300, k_Text_Left, "+250");
         engine->Gfx_EndScene();
     }
 
