@@ -334,11 +334,13 @@ void PrintKinds(const std::vector<Frame_Record>& records, Place place, const cha
 void PrintPlayLoads(const std::vector<Frame_Record>& records) {
     size_t pictures = 0, sounds = 0;
     double worst_picture = 0, worst_sound = 0;
+    std::string names;  // what those frames decoded, and where
     for (const Frame_Record& r : records) {
         if (r.place != Place::Play) continue;
         if (r.did.decodes + r.did.waits + r.did.cpu_copies > 0) {
             ++pictures;
             worst_picture = std::max(worst_picture, r.Total());
+            for (const std::string& texture : r.decoded) names += " " + texture + " (" + r.where + ")";
         }
         if (r.did.sound_loads > 0) {
             ++sounds;
@@ -347,8 +349,8 @@ void PrintPlayLoads(const std::vector<Frame_Record>& records) {
     }
     std::printf(
         "in play: %zu frames decode a picture (the worst %.1f ms), %zu frames load a sound (the worst %.1f "
-        "ms)\n",
-        pictures, worst_picture, sounds, worst_sound);
+        "ms)%s%s\n",
+        pictures, worst_picture, sounds, worst_sound, names.empty() ? "" : "; decoded:", names.c_str());
 }
 
 void PrintSums(const std::vector<Frame_Record>& records) {
