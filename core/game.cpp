@@ -1,5 +1,6 @@
 #include "core/game.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "core/level.h"
@@ -219,6 +220,12 @@ Game::Game(Engine* engine, Settings& settings_in)
 }
 
 Game::~Game() {
+    // Quitting right after a level's end loses no save; with the engine gone, what failed goes
+    // where a save without a log reports.
+    FinishSaves();
+    for (const std::string& failure : save_writer_.TakeFailures()) {
+        std::fprintf(stderr, "%s\n", failure.c_str());
+    }
     elements.Clear();
     // Normally the screens have torn the level down; after a closed window it may still run.
     level.reset();
@@ -318,6 +325,7 @@ void Game::LoadUpgradeItems(Engine* engine) {
 }
 
 bool Game::Update(Engine* engine, float dt) {
+    LogSaveFailures(engine);
     pointer_over_element = false;
     pointer_over_own_unit = false;
     pointer_over_hackable_turret = false;
@@ -329,7 +337,12 @@ bool Game::Update(Engine* engine, float dt) {
     if (level_running) {
         UpdateLevel(frame);
     }
-    return quit_requested && elements.empty();
+    const bool ended = quit_requested && elements.empty();
+    if (ended) {
+        FinishSaves();
+        LogSaveFailures(engine);
+    }
+    return ended;
 }
 
 Frame Game::MakeFrame(Engine* engine, float dt) {
@@ -458,6 +471,35 @@ Window* Game::FindElement(const std::string& tag) const {
     return nullptr;
 }
 
-bool Game::SaveSettings() const {
+bool Game::SaveSettings() {
+    FinishSaves();
     return WriteSettings(k_Settings_File, settings);
+}
+
+bool Game::QueueSettingsSave(Engine* engine) {
+    std::string bytes, error;
+    if (!Settings_Save_Bytes(k_Settings_File, settings, &bytes, &error)) {
+        engine->System_Log("%s", error.c_str());
+        return false;
+    }
+    QueueSave(k_Settings_File, std::move(bytes), k_Settings_Save_Failure);
+    return true;
+}
+
+void Game::QueueSave(std::string path, std::string bytes, std::string failure_prefix) {
+    save_writer_.Queue(std::move(path), std::move(bytes), std::move(failure_prefix));
+}
+
+void Game::FinishSaves() {
+    save_writer_.Finish();
+}
+
+void Game::FinishSaves(const std::string& path) {
+    save_writer_.Finish(path);
+}
+
+void Game::LogSaveFailures(Engine* engine) {
+    for (const std::string& failure : save_writer_.TakeFailures()) {
+        engine->System_Log("%s", failure.c_str());
+    }
 }

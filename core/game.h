@@ -18,6 +18,7 @@
 #include "core/upgrade_item.h"
 #include "core/window.h"
 #include "engine_toolkit/engine.h"
+#include "engine_toolkit/save_writer.h"
 
 class Bitmap_Font;
 class Bonus_Bar;
@@ -153,8 +154,19 @@ public:
     // The first element with exactly this tag, or null.
     Window* FindElement(const std::string& tag) const;
 
-    // Writes the settings file from the settings record.
-    bool SaveSettings() const;
+    // Writes the settings file from the settings record, once the queued saves are written.
+    bool SaveSettings();
+    // The level-complete screen's save of the settings record: the bytes are taken now and written
+    // behind the frame. False, with a log line, when no save may write over the file.
+    bool QueueSettingsSave(Engine* engine);
+    // Saves written behind the frame, in the order queued, each whole and flushed. A save that
+    // fails leaves `failure_prefix` and the reason in the log at the next Update.
+    void QueueSave(std::string path, std::string bytes, std::string failure_prefix);
+    // Returns once every queued save is written. Every synchronous save or read of the player's
+    // files calls it first, so none reads an older file or lands before a queued one.
+    void FinishSaves();
+    // The same for the saves of one file only.
+    void FinishSaves(const std::string& path);
     // Has every sound effect decoded ahead of its first play (see Engine::Effect_Prepare).
     void PrepareSounds(Engine* engine);
 
@@ -253,4 +265,8 @@ private:
     void UpdateLevel(const Frame& frame);
     void HandleKeys(Engine* engine);
     void RenderLayer(const Frame& frame, Draw_Layer layer);
+    // What the save writer could not write goes to the log from the game thread.
+    void LogSaveFailures(Engine* engine);
+
+    Save_Writer save_writer_;
 };

@@ -407,14 +407,25 @@ std::string Format_Settings(const Settings& s) {
     return buffer;
 }
 
-bool WriteSettings(const std::string& path, const Settings& settings, std::string* error) {
-    std::string reason;
+bool Settings_Save_Bytes(const std::string& path, const Settings& settings, std::string* bytes,
+                         std::string* error) {
     if (settings.keep_unreadable_file) {
-        reason = path + " could not be read at start and stays as it is";
-    } else if (Write_File_Atomically(path, Format_Settings(settings), &reason)) {
-        return true;
+        *error = k_Settings_Save_Failure + path + " could not be read at start and stays as it is";
+        return false;
     }
-    const std::string line = "can't save the settings: " + reason;
+    *bytes = Format_Settings(settings);
+    return true;
+}
+
+bool WriteSettings(const std::string& path, const Settings& settings, std::string* error) {
+    std::string bytes, line;
+    if (Settings_Save_Bytes(path, settings, &bytes, &line)) {
+        std::string reason;
+        if (Write_File_Atomically(path, bytes, &reason)) {
+            return true;
+        }
+        line = k_Settings_Save_Failure + reason;
+    }
     if (error) {
         *error = line;
     } else {

@@ -70,6 +70,14 @@ Settings Load_Settings_At_Start(const std::string& path, std::vector<std::string
 // language) and so is exactly one difficulty line, so every reader finds every value in its place.
 std::string Format_Settings(const Settings& settings);
 
+// Every line of a settings save that failed starts with this.
+constexpr const char* k_Settings_Save_Failure = "can't save the settings: ";
+
+// What a save writes over the file at `path`. False, with the line for the log in `error`, when no
+// save may write over it (a file kept at start).
+bool Settings_Save_Bytes(const std::string& path, const Settings& settings, std::string* bytes,
+                         std::string* error);
+
 // Writes the whole file: a temporary file, flushed to the disk, renamed over the old one. False on any
 // failure, and for a file kept at start, the old file untouched; the reason goes to `error` when
 // given, else to standard error.

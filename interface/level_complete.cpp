@@ -123,12 +123,13 @@ void Level_Complete::Open(const Frame& frame) {
     game->level.reset();
 }
 
-void Level_Complete::AddToTotals(Game* game) {
+void Level_Complete::AddToTotals(Game* game, Engine* engine) {
     Settings& settings = game->settings;
     settings.total_score += game->level_score;
     settings.total_game_time += game->level_time;
     settings.total_enemies_killed += game->level_kills;
-    game->SaveSettings();
+    // Written behind the frame: a flush to a busy disk would stall the screen.
+    game->QueueSettingsSave(engine);
     game->ClearLevelStats();
     game->CloseByTag(tag);
 }
@@ -139,7 +140,7 @@ void Level_Complete::Act(const Frame& frame) {
     // At most one way out per frame.
     if (Menu_Item* next = next_level_button_.Get(); next != nullptr && next->IsPressed()) {
         next->clicked = false;
-        AddToTotals(game);
+        AddToTotals(game, engine);
         if (last_level_) {
             game->AddElement(std::make_unique<Game_Complete>(k_Tag_Game_Complete, k_Next_Screen_Appear_Delay,
                                                              0.0f, game, engine));
@@ -153,7 +154,7 @@ void Level_Complete::Act(const Frame& frame) {
     }
     if (Menu_Item* menu = main_menu_button_.Get(); menu != nullptr && menu->IsPressed()) {
         menu->clicked = false;
-        AddToTotals(game);
+        AddToTotals(game, engine);
         if (!Is_Survival(level_number_)) {
             SaveProgress(game, engine);
         }
@@ -163,7 +164,7 @@ void Level_Complete::Act(const Frame& frame) {
 }
 
 void Level_Complete::SaveProgress(Game* game, Engine* engine) {
-    Save_Progress(engine, game);
+    Queue_Progress_Save(engine, game);
 }
 
 Stats_Panel::Stats_Panel(const char* script, float x, float y, float appear_delay, float close_delay,

@@ -1,7 +1,8 @@
 #pragma once
 // The screen after a won level: it clears the battlefield, shows the level's score, kills,
 // accuracy and time, and leads on to the next briefing, the main menu or the end of the campaign.
-// Every way out adds the level to the lifetime totals and saves the settings.
+// Every way out adds the level to the lifetime totals and saves the settings; the saves are written
+// behind the frame.
 
 #include <cstdint>
 #include <string>
@@ -29,13 +30,14 @@ public:
     Level_Complete(const std::string& tag, int level_number, float appear_delay, float close_delay,
                    Game* game, Engine* engine);
 
-    // The upgrade points and unlocks, for "continue" and a failed level to read back.
+    // The upgrade points and unlocks, for "continue" and a failed level to read back; written
+    // behind the frame.
     static void SaveProgress(Game* game, Engine* engine);
 
 private:
     void Open(const Frame& frame) override;
     void Act(const Frame& frame) override;
-    void AddToTotals(Game* game);
+    void AddToTotals(Game* game, Engine* engine);
 
     int level_number_;
     Object_Ref<Menu_Item> next_level_button_;  // "next Level", or "next" after the last level

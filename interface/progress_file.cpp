@@ -102,6 +102,20 @@ File_State Read_Progress_File(Engine* engine, const std::string& path, Progress_
     return moved ? File_State::Moved_Aside : File_State::Kept;
 }
 
+// The player may never have pressed "continue" since the file went bad: look before writing.
+bool May_Save_Over(Engine* engine, const std::string& path) {
+    Progress_Record old;
+    if (Read_Progress_File(engine, path, &old) == File_State::Kept) {
+        engine->System_Log("%s could not be saved: the unreadable file stays as it is", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string Save_Failure_Prefix(const std::string& path) {
+    return path + " could not be saved: ";
+}
+
 }  // namespace
 
 bool Parse_Progress(std::string_view text, Progress_Record* record, std::vector<std::string>* complaints) {
@@ -191,6 +205,7 @@ void Apply_Progress(const Progress_Record& record, Game* game) {
 }
 
 bool Load_Progress(Engine* engine, Game* game, const std::string& path) {
+    game->FinishSaves();
     Progress_Record record;
     if (Read_Progress_File(engine, path, &record) != File_State::Read) {
         return false;
@@ -200,16 +215,24 @@ bool Load_Progress(Engine* engine, Game* game, const std::string& path) {
 }
 
 bool Save_Progress(Engine* engine, Game* game, const std::string& path) {
-    // The player may never have pressed "continue" since the file went bad: look before writing.
-    Progress_Record old;
-    if (Read_Progress_File(engine, path, &old) == File_State::Kept) {
-        engine->System_Log("%s could not be saved: the unreadable file stays as it is", path.c_str());
+    game->FinishSaves();
+    if (!May_Save_Over(engine, path)) {
         return false;
     }
     std::string error;
     if (!Write_File_Atomically(path, Format_Progress(*game), &error)) {
-        engine->System_Log("%s could not be saved: %s", path.c_str(), error.c_str());
+        engine->System_Log("%s%s", Save_Failure_Prefix(path).c_str(), error.c_str());
         return false;
     }
+    return true;
+}
+
+bool Queue_Progress_Save(Engine* engine, Game* game, const std::string& path) {
+    // Only this file's saves are waited for: the look at it must see the newest one.
+    game->FinishSaves(path);
+    if (!May_Save_Over(engine, path)) {
+        return false;
+    }
+    game->QueueSave(path, Format_Progress(*game), Save_Failure_Prefix(path));
     return true;
 }

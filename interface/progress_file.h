@@ -1,7 +1,8 @@
 #pragma once
 // The progress file "p9.px": the upgrade points and which upgrade items are unlocked, kept between
 // runs. One line: "<Unlocks>", the points, then one flag (1 unlocked) per tag of the unlock order.
-// The level-complete screen writes it; "continue" and the level-failed screen read it back.
+// The level-complete screen writes it; "continue" and the level-failed screen read it back. Each
+// reading and synchronous save first waits for the saves the Game writes behind the frame.
 
 #include <array>
 #include <cstddef>
@@ -76,3 +77,7 @@ bool Load_Progress(Engine* engine, Game* game, const std::string& path = k_Progr
 // first, and one that cannot be moved is never written over. False, with a log line, when nothing
 // could be saved; the caller goes on.
 bool Save_Progress(Engine* engine, Game* game, const std::string& path = k_Progress_File);
+// The same rule for a save written behind the frame: the old file is looked at now, once the
+// queued saves of it are written, and the line is queued; a failure to write reaches the log at
+// the Game's next update. False, with a log line, when the old file may not be written over.
+bool Queue_Progress_Save(Engine* engine, Game* game, const std::string& path = k_Progress_File);

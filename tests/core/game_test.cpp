@@ -525,6 +525,79 @@ TEST_F(Game_Test, ChangesThroughTheSettingsRecordReachEveryReaderAtOnce) {
     EXPECT_EQ(read.current_level, 4);
 }
 
+Settings Read_Saved_Settings() {
+    Settings read = Default_Settings();
+    EXPECT_TRUE(ReadSettings(k_Settings_File, &read));
+    return read;
+}
+
+// The level-complete screen's saves are written behind the frame: its bytes are those of the
+// press, and every synchronous save or read of the player's files comes after them.
+TEST_F(Game_Test, SavesBehindTheFrameKeepThePressAndComeBeforeEverySynchronousSave) {
+    Harness_Temp_Dir directory;
+    ASSERT_FALSE(directory.Path().empty());
+    Make_Game();
+    game->settings.total_score = 100;
+    ASSERT_TRUE(game->QueueSettingsSave(&engine));
+    game->settings.total_score = 200;
+    game->FinishSaves();
+    EXPECT_EQ(Read_Saved_Settings().total_score, 100) << "the bytes are taken at the press";
+
+    for (int i = 1; i <= 5; ++i) {
+        game->settings.total_score = 300 + i;
+        ASSERT_TRUE(game->QueueSettingsSave(&engine));
+    }
+    game->settings.total_score = 400;
+    ASSERT_TRUE(game->SaveSettings());
+    EXPECT_EQ(Read_Saved_Settings().total_score, 400) << "no queued save lands over a later one";
+
+    // A file kept at start is refused before anything is queued.
+    game->settings.keep_unreadable_file = true;
+    game->settings.total_score = 500;
+    EXPECT_FALSE(game->QueueSettingsSave(&engine));
+    EXPECT_EQ(engine.log_lines.back(),
+              "can't save the settings: setup.px could not be read at start and stays as it is");
+    game->FinishSaves();
+    EXPECT_EQ(Read_Saved_Settings().total_score, 400);
+}
+
+TEST_F(Game_Test, ABackgroundSaveFailureReachesTheLogOnceFromTheGameThread) {
+    Harness_Temp_Dir directory;
+    ASSERT_FALSE(directory.Path().empty());
+    Make_Game();
+    const std::string line = "p9.px could not be saved: missing/p9.px.tmp: can't create";
+    game->QueueSave("missing/p9.px", "<Unlocks> 0\n", "p9.px could not be saved: ");
+    game->FinishSaves();
+    EXPECT_EQ(Count_Lines_Containing(engine.log_lines, line), 0) << "the writer's thread logs nothing";
+    game->Update(&engine, 0.01f);
+    EXPECT_EQ(Count_Lines_Containing(engine.log_lines, line), 1);
+    game->Update(&engine, 0.01f);
+    EXPECT_EQ(Count_Lines_Containing(engine.log_lines, line), 1);
+
+    // The frame that ends the game waits for the writer and logs what failed.
+    game->QueueSave("missing/setup.px", "x", "can't save the settings: ");
+    game->quit_requested = true;
+    EXPECT_TRUE(game->Update(&engine, 0.01f));
+    EXPECT_EQ(Count_Lines_Containing(engine.log_lines,
+                                     "can't save the settings: missing/setup.px.tmp: can't create"),
+              1);
+}
+
+TEST_F(Game_Test, SavesStillBehindTheFrameWhenTheGameGoesAreOnDisk) {
+    Harness_Temp_Dir directory;
+    ASSERT_FALSE(directory.Path().empty());
+    Make_Game();
+    game->settings.total_score = 4321;
+    ASSERT_TRUE(game->QueueSettingsSave(&engine));
+    game->QueueSave("p9.px", "<Unlocks> 12 1\n", "p9.px could not be saved: ");
+    game.reset();
+    EXPECT_EQ(Read_Saved_Settings().total_score, 4321);
+    std::ifstream progress("p9.px");
+    std::stringstream text;
+    text << progress.rdbuf();
+    EXPECT_EQ(text.str(), "<Unlocks> 12 1\n");
+}
+
 TEST_F(Game_Test, ConstructionFetchesTheTablesByNameAndLogsWhatIsMissing) {
     engine.Add_File(k_Interface_Script,
                     "Font \"font_small\" { filename = \"small.fnt\" }\n"

@@ -140,6 +140,8 @@ TEST_F(Level_Result_Test, EveryWayOutAddsTheLevelToTheTotalsOnceAndSaves) {
         Run(3.0f);
         EXPECT_FALSE(Exists(k_Settings_File));
         Press(c.button);
+        // The files are written behind the frame; the game's own wait brings them to the disk.
+        game->FinishSaves();
         EXPECT_EQ(total_score, 6200);
         EXPECT_EQ(total_enemies_killed, 131);
         EXPECT_FLOAT_EQ(total_game_time, 690.4f);
@@ -149,6 +151,14 @@ TEST_F(Level_Result_Test, EveryWayOutAddsTheLevelToTheTotalsOnceAndSaves) {
         EXPECT_EQ(game->shots, 0.0f);
         EXPECT_EQ(Saved().total_score, 6200);
         EXPECT_EQ(Exists("p9.px"), c.progress_written);
+        if (c.progress_written) {
+            std::ifstream progress("p9.px");
+            std::string line;
+            std::getline(progress, line);
+            EXPECT_EQ(line.rfind("<Unlocks> 77 ", 0), 0u) << line;
+        }
+        EXPECT_FALSE(Exists("p9.px.tmp"));
+        EXPECT_FALSE(Exists("setup.px.tmp"));
         EXPECT_TRUE(game->HasElement(c.next_screen));
         EXPECT_EQ(Count_Played("menu_click.wav"), 1);
         // Nothing is added a second time while the screen fades out.

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -162,8 +163,9 @@ TEST_F(Progress_File, AMissingFileReadsAsEmptyAndAnUnreadableOneIsMovedAsideNeve
     EXPECT_EQ(Read(path_), "<Unlocks> 7 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
 }
 
-// A save looks at the old file first: the log says why it could not be read and what became of
-// it, and a file that cannot be moved aside is never written over.
+// A save looks at the old file first, the one written behind the frame too: the log says why it
+// could not be read and what became of it, and a file that cannot be moved aside is never written
+// over.
 TEST_F(Progress_File, ASaveSetsAnUnreadableFileAsideSayingWhyOrLeavesItAlone) {
     const std::string aside = path_ + ".bad";
     enum class Aside { None, Older_File, Folder };
@@ -186,29 +188,47 @@ TEST_F(Progress_File, ASaveSetsAnUnreadableFileAsideSayingWhyOrLeavesItAlone) {
           path_ + " could not be saved: the unreadable file stays as it is"}},
     };
     game->upgrade_points = 7;
-    for (const Case& c : cases) {
-        std::filesystem::remove_all(aside);
-        if (c.aside == Aside::Older_File) std::ofstream(aside) << "an older damaged file";
-        if (c.aside == Aside::Folder) std::filesystem::create_directory(aside);
-        std::ofstream(path_, std::ios::binary) << c.text;
-        engine.log_lines.clear();
-        const bool kept = c.aside == Aside::Folder;
-        EXPECT_EQ(Save_Progress(&engine, game.get(), path_), !kept);
-        EXPECT_EQ(engine.log_lines, c.log);
-        if (kept) {
-            EXPECT_EQ(Read(path_), c.text) << "never written over";
-            EXPECT_TRUE(std::filesystem::is_directory(aside));
-        } else {
-            EXPECT_EQ(Read(aside), c.text);
-            EXPECT_EQ(Read(path_), "<Unlocks> 7 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
+    for (const bool queued : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(queued ? "queued" : "synchronous");
+            std::filesystem::remove_all(aside);
+            if (c.aside == Aside::Older_File) std::ofstream(aside) << "an older damaged file";
+            if (c.aside == Aside::Folder) std::filesystem::create_directory(aside);
+            std::ofstream(path_, std::ios::binary) << c.text;
+            engine.log_lines.clear();
+            const bool kept = c.aside == Aside::Folder;
+            if (queued) {
+                EXPECT_EQ(Queue_Progress_Save(&engine, game.get(), path_), !kept);
+                game->FinishSaves();
+            } else {
+                EXPECT_EQ(Save_Progress(&engine, game.get(), path_), !kept);
+            }
+            EXPECT_EQ(engine.log_lines, c.log);
+            if (kept) {
+                EXPECT_EQ(Read(path_), c.text) << "never written over";
+                EXPECT_TRUE(std::filesystem::is_directory(aside));
+            } else {
+                EXPECT_EQ(Read(aside), c.text);
+                EXPECT_EQ(Read(path_), "<Unlocks> 7 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
+            }
         }
-    }
 }
 
 TEST_F(Progress_File, ASaveThatCannotBeWrittenSaysSoAndLeavesNothing) {
     const std::string nowhere = dir_ + "/missing/p9.px";
     EXPECT_FALSE(Save_Progress(&engine, game.get(), nowhere));
     EXPECT_NE(engine.log_lines.back().find("could not be saved"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
+
+    // Behind the frame, the same line reaches the log at the next update.
+    engine.log_lines.clear();
+    ASSERT_TRUE(Queue_Progress_Save(&engine, game.get(), nowhere));
+    game->FinishSaves();
+    game->Update(&engine, 0.01f);
+    const std::string line = nowhere + " could not be saved: " + nowhere + ".tmp: can't create";
+    EXPECT_EQ(std::count_if(engine.log_lines.begin(), engine.log_lines.end(),
+                            [&](const std::string& logged) { return logged.rfind(line, 0) == 0; }),
+              1);
     EXPECT_FALSE(std::filesystem::exists(nowhere));
 }
 

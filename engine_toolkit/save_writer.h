@@ -1,0 +1,53 @@
+#pragma once
+// Whole-file saves written behind the frame: a flush to a busy disk takes hundreds of milliseconds,
+// which the game thread must not wait for. One thread writes the queued saves in the order given,
+// each as Write_File_Atomically writes it (temporary, flush, rename, folder flush). The owner waits
+// for it before any synchronous save or read of the same files, and before it goes.
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class Save_Writer {
+public:
+    Save_Writer() = default;
+    // Waits for every queued save, then stops the thread.
+    ~Save_Writer();
+    Save_Writer(const Save_Writer&) = delete;
+    Save_Writer& operator=(const Save_Writer&) = delete;
+
+    // Queues `bytes` to be written over `path`; the thread starts with the first save. A save that
+    // fails leaves `failure_prefix` plus the reason for TakeFailures.
+    void Queue(std::string path, std::string bytes, std::string failure_prefix);
+    // Returns once every save queued so far is on disk or has failed.
+    void Finish();
+    // Returns once no save of `path` is queued or being written; saves of other files may go on.
+    void Finish(const std::string& path);
+    // The lines of the saves that failed since the last call, in their order.
+    std::vector<std::string> TakeFailures();
+
+private:
+    struct Save {
+        std::string path;
+        std::string bytes;
+        std::string failure_prefix;
+    };
+
+    void Run();
+    // Under the lock: a save of `path` is queued or being written.
+    bool Holds(const std::string& path) const;
+
+    std::mutex mutex_;
+    std::condition_variable work_;  // a save was queued, or the thread is to stop
+    std::condition_variable idle_;  // a save was written
+    std::deque<Save> queue_;
+    bool writing_ = false;
+    std::string writing_path_;
+    bool stopping_ = false;
+    std::vector<std::string> failures_;
+    // Started and joined by the owner's thread only.
+    std::thread thread_;
+};

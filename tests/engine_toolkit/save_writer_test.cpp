@@ -1,0 +1,103 @@
+// The saves written behind the frame: in order, whole, every failure told once, and none lost when
+// the writer goes.
+
+#include "engine_toolkit/save_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine_toolkit/file_io.h"
+#include "harness/harness_temp_dir.h"
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool Exists(const std::string& path) {
+    return std::ifstream(path).good();
+}
+
+}  // namespace
+
+TEST(Save_Writer, SavesLandInTheOrderQueuedAndTheLastOfEachFileWins) {
+    Harness_Temp_Dir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    Save_Writer writer;
+    // Two files interleaved, each save longer or shorter than the one before.
+    for (int i = 0; i < 40; ++i) {
+        const std::string path = i % 2 == 0 ? "setup.px" : "p9.px";
+        writer.Queue(path, path + " save " + std::string(static_cast<size_t>(i % 7), '#') + std::to_string(i),
+                     "");
+    }
+    writer.Queue("missing/one", "x", "first: ");
+    writer.Queue("missing/two", "x", "second: ");
+    writer.Finish();
+    EXPECT_EQ(Slurp("setup.px"), "setup.px save ###38");
+    EXPECT_EQ(Slurp("p9.px"), "p9.px save ####39");
+    EXPECT_FALSE(Exists(Temporary_Path("setup.px")));
+    EXPECT_FALSE(Exists(Temporary_Path("p9.px")));
+    const std::vector<std::string> failures = writer.TakeFailures();
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures[0].rfind("first: missing/one.tmp: can't create", 0), 0u) << failures[0];
+    EXPECT_EQ(failures[1].rfind("second: missing/two.tmp: can't create", 0), 0u) << failures[1];
+}
+
+TEST(Save_Writer, AFailureIsToldOnceAndTheSavesBehindItStillLand) {
+    Harness_Temp_Dir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    Save_Writer writer;
+    EXPECT_TRUE(writer.TakeFailures().empty()) << "nothing queued, nothing failed";
+    writer.Queue("no_such_folder/p9.px", "lost", "p9.px could not be saved: ");
+    writer.Queue("p9.px", "kept", "p9.px could not be saved: ");
+    writer.Finish();
+    const std::vector<std::string> failures = writer.TakeFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].rfind("p9.px could not be saved: no_such_folder/p9.px.tmp: can't create", 0), 0u)
+        << failures[0];
+    EXPECT_TRUE(writer.TakeFailures().empty()) << "told once";
+    EXPECT_EQ(Slurp("p9.px"), "kept");
+}
+
+TEST(Save_Writer, AReadAfterTheWaitSeesTheNewBytes) {
+    Harness_Temp_Dir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    std::ofstream("setup.px") << "old";
+    std::ofstream("p9.px") << "old";
+    Save_Writer writer;
+    // Waiting for one file waits for every save of it, wherever it stands in the queue.
+    writer.Queue("p9.px", "first", "");
+    writer.Queue("setup.px", std::string(1 << 20, 's'), "");
+    writer.Queue("p9.px", "second", "");
+    writer.Finish("p9.px");
+    EXPECT_EQ(Slurp("p9.px"), "second");
+    writer.Queue("setup.px", "new", "");
+    writer.Finish();
+    EXPECT_EQ(Slurp("setup.px"), "new");
+}
+
+TEST(Save_Writer, SavesStillQueuedWhenTheWriterGoesAreOnDisk) {
+    Harness_Temp_Dir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    {
+        Save_Writer writer;
+        for (int i = 0; i < 10; ++i) {
+            writer.Queue("file" + std::to_string(i), "bytes " + std::to_string(i), "");
+        }
+    }
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(Slurp("file" + std::to_string(i)), "bytes " + std::to_string(i));
+    }
+    // A writer that never saved anything starts no thread and goes quietly.
+    Save_Writer idle;
+    idle.Finish();
+    EXPECT_TRUE(idle.TakeFailures().empty());
+}
