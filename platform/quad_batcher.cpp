@@ -486,6 +486,11 @@ void Quad_Batcher::Flush() {
             SDL_SetRenderDrawBlendMode(renderer_, run.blend);
         SDL_RenderGeometry(renderer_, run.texture, &vertices_[static_cast<size_t>(run.first) * 4],
                            run.count * 4, indices_.data(), run.count * 6);
+        if (state_log_) {
+            const Draw_State state = Draw_State::Of(renderer_, run.texture, run.blend);
+            if (std::find(state_log_->begin(), state_log_->end(), state) == state_log_->end())
+                state_log_->push_back(state);
+        }
         ++draw_calls_;
         queued_quads_ += run.count;
         if (queued_quads_ >= k_Max_Queued_Quads) hand_on();

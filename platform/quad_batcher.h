@@ -16,6 +16,7 @@
 #include "engine_toolkit/engine.h"
 #include "platform/alpha_cover.h"
 #include "platform/quad_compositor.h"
+#include "platform/shader_warmup.h"
 #include "platform/task_pool.h"
 
 class Quad_Batcher {
@@ -48,6 +49,9 @@ public:
     void Set_Trimming(bool on) { trimming_ = on; }
     // Off, an opaque quad is blended like any other: for comparing.
     void Set_Opaque_Unblended(bool on) { unblending_ = on; }
+    // The state of every run drawn from now on is added to `states` once, for comparing with the
+    // states warmed up (see Shader_Warmup); null stops it.
+    void Log_States(std::vector<Draw_State>* states) { state_log_ = states; }
     // A texture whose pixels are going away; call Flush first.
     void Forget_Texture(SDL_Texture* texture);
     // texture may be null for an untextured quad. A quad whose four corners are clear is dropped.
@@ -158,6 +162,7 @@ private:
 
     SDL_Renderer* renderer_ = nullptr;
     void (*gl_flush_)() = nullptr;
+    std::vector<Draw_State>* state_log_ = nullptr;
     std::vector<Run> runs_;
     int quads_ = 0;         // held in vertices_
     int game_quads_ = 0;    // of those, the game's own (not the atlas's tiles)

@@ -372,6 +372,8 @@ bool Sdl_Engine::System_Initiate() {
     SDL_ShowCursor(hide_mouse_ ? SDL_DISABLE : SDL_ENABLE);
     batcher_.Set_Renderer(renderer_, gl_flush);
     batcher_.Set_Pixel_Source(&Sdl_Engine::Pixels_For, this);
+    // The shaders the quads need are built over the first frames (the logo), not in play.
+    warmup_.Set_Renderer(renderer_);
     Set_Batcher_View();
 
     if (use_sound_) {
@@ -390,6 +392,7 @@ void Sdl_Engine::System_Shutdown() {
     stream_files_.clear();
     batcher_.Discard();
     batcher_.Set_Renderer(nullptr);
+    warmup_.Set_Renderer(nullptr);
     cached_tex_ = 0;
     cached_texture_ = nullptr;
     cpu_pixels_.clear();
@@ -875,6 +878,7 @@ HTARGET Sdl_Engine::Target_Create(int width, int height, bool /*zbuffer*/) {
     }
     const HTARGET handle = ++last_handle_;
     targets_[handle] = Texture_Ptr(texture);
+    warmup_.Want_Targets();
     return handle;
 }
 
@@ -1022,6 +1026,9 @@ void Sdl_Engine::Gfx_EndScene() {
     }
     SDL_RenderPresent(renderer_);
     Pace_Frames();
+    // A cold shader cache costs a state's build a frame; a warm one lets the budget take several.
+    constexpr double k_Warmup_Budget_Seconds = 0.004;
+    warmup_.Step(k_Warmup_Budget_Seconds);
     Collect_Prepared();
     Decode_Effects_Ahead();
     if (heap_slack_.Trim_Due()) Trim_Heap();

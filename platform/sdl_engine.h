@@ -21,6 +21,7 @@
 #include "platform/png_texture.h"
 #include "platform/quad_batcher.h"
 #include "platform/random_generator.h"
+#include "platform/shader_warmup.h"
 #include "platform/sound_mixer.h"
 
 // ---- Test only: a headless run played from a script instead of by a person. ----
@@ -105,6 +106,9 @@ public:
     std::vector<Harness_Picture> Harness_Decoded_Pictures() const;
     SDL_Window* Harness_Window() const { return window_; }
     SDL_Renderer* Harness_Renderer() const { return renderer_; }
+    const Shader_Warmup& Harness_Warmup() const { return warmup_; }
+    // The state of every run the batcher draws from now on is added to `states` once; null stops it.
+    void Harness_Log_Draw_States(std::vector<Draw_State>* states) { batcher_.Log_States(states); }
     static int Harness_Mixer_Channel(HCHANNEL channel) { return Sound_Mixer::Mixer_Channel(channel); }
 
     // ---- Engine ----
@@ -315,6 +319,7 @@ private:
     std::vector<std::string> pending_snapshots_;
 
     Quad_Batcher batcher_;
+    Shader_Warmup warmup_;
     Input_State input_;
     Sound_Mixer mixer_;
     Pack_Files files_;
