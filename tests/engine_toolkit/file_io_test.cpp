@@ -8,19 +8,9 @@
 #include <string>
 
 #include "harness/harness_temp_dir.h"
+#include "tests/support/file_text.h"
 
 namespace {
-
-std::string Slurp(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-bool Exists(const std::string& path) {
-    return std::ifstream(path).good();
-}
 
 void Put(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -47,8 +37,8 @@ TEST(File_Io, AtomicWriteReplacesTheFileWholeAndLeavesNoTemporary) {
     Put("save", "old contents that are longer than the new ones");
     std::string error;
     ASSERT_TRUE(Write_File_Atomically("save", "new", &error)) << error;
-    EXPECT_EQ(Slurp("save"), "new");
-    EXPECT_FALSE(Exists(Temporary_Path("save")));
+    EXPECT_EQ(Read_Test_File("save"), "new");
+    EXPECT_FALSE(Test_File_Exists(Temporary_Path("save")));
 }
 
 TEST(File_Io, FailedWriteKeepsTheOldFile) {
@@ -59,8 +49,8 @@ TEST(File_Io, FailedWriteKeepsTheOldFile) {
     // The rename is what fails when the target is a folder: the old entry stays and no temporary is left.
     ASSERT_EQ(std::system("mkdir -p taken && touch taken/inside"), 0);
     EXPECT_FALSE(Write_File_Atomically("taken", "new", &error));
-    EXPECT_TRUE(Exists("taken/inside"));
-    EXPECT_FALSE(Exists(Temporary_Path("taken")));
+    EXPECT_TRUE(Test_File_Exists("taken/inside"));
+    EXPECT_FALSE(Test_File_Exists(Temporary_Path("taken")));
 }
 
 TEST(File_Io, CommitMovesAFilledTemporaryIntoPlace) {
@@ -68,10 +58,10 @@ TEST(File_Io, CommitMovesAFilledTemporaryIntoPlace) {
     Put("picture.png.tmp", "pixels");
     std::string error;
     ASSERT_TRUE(Commit_Temporary_File("picture.png.tmp", "picture.png", &error)) << error;
-    EXPECT_EQ(Slurp("picture.png"), "pixels");
-    EXPECT_FALSE(Exists("picture.png.tmp"));
+    EXPECT_EQ(Read_Test_File("picture.png"), "pixels");
+    EXPECT_FALSE(Test_File_Exists("picture.png.tmp"));
     EXPECT_FALSE(Commit_Temporary_File("never_written.tmp", "other.png", &error));
-    EXPECT_FALSE(Exists("other.png"));
+    EXPECT_FALSE(Test_File_Exists("other.png"));
 }
 
 TEST(File_Io, StaleTemporaryFromAKilledSaveIsRemoved) {
@@ -79,7 +69,7 @@ TEST(File_Io, StaleTemporaryFromAKilledSaveIsRemoved) {
     Put("setup.px", "kept");
     Put(Temporary_Path("setup.px"), "half a sa");
     Remove_Stale_Temporary("setup.px");
-    EXPECT_FALSE(Exists(Temporary_Path("setup.px")));
-    EXPECT_EQ(Slurp("setup.px"), "kept");
+    EXPECT_FALSE(Test_File_Exists(Temporary_Path("setup.px")));
+    EXPECT_EQ(Read_Test_File("setup.px"), "kept");
     Remove_Stale_Temporary("setup.px");  // none left: harmless
 }

@@ -12,21 +12,9 @@
 
 #include "engine_toolkit/file_io.h"
 #include "harness/harness_temp_dir.h"
+#include "tests/support/file_text.h"
 
-namespace {
-
-std::string Slurp(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-bool Exists(const std::string& path) {
-    return std::ifstream(path).good();
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(Save_Writer, SavesLandInTheOrderQueuedAndTheLastOfEachFileWins) {
     Harness_Temp_Dir dir;
@@ -41,10 +29,10 @@ TEST(Save_Writer, SavesLandInTheOrderQueuedAndTheLastOfEachFileWins) {
     writer.Queue("missing/one", "x", "first: ");
     writer.Queue("missing/two", "x", "second: ");
     writer.Finish();
-    EXPECT_EQ(Slurp("setup.px"), "setup.px save ###38");
-    EXPECT_EQ(Slurp("p9.px"), "p9.px save ####39");
-    EXPECT_FALSE(Exists(Temporary_Path("setup.px")));
-    EXPECT_FALSE(Exists(Temporary_Path("p9.px")));
+    EXPECT_EQ(Read_Test_File("setup.px"), "setup.px save ###38");
+    EXPECT_EQ(Read_Test_File("p9.px"), "p9.px save ####39");
+    EXPECT_FALSE(Test_File_Exists(Temporary_Path("setup.px")));
+    EXPECT_FALSE(Test_File_Exists(Temporary_Path("p9.px")));
     const std::vector<std::string> failures = writer.TakeFailures();
     ASSERT_EQ(failures.size(), 2u);
     EXPECT_EQ(failures[0].rfind("first: missing/one.tmp: can't create", 0), 0u) << failures[0];
@@ -64,7 +52,7 @@ TEST(Save_Writer, AFailureIsToldOnceAndTheSavesBehindItStillLand) {
     EXPECT_EQ(failures[0].rfind("p9.px could not be saved: no_such_folder/p9.px.tmp: can't create", 0), 0u)
         << failures[0];
     EXPECT_TRUE(writer.TakeFailures().empty()) << "told once";
-    EXPECT_EQ(Slurp("p9.px"), "kept");
+    EXPECT_EQ(Read_Test_File("p9.px"), "kept");
 }
 
 TEST(Save_Writer, AReadAfterTheWaitSeesTheNewBytes) {
@@ -78,10 +66,10 @@ TEST(Save_Writer, AReadAfterTheWaitSeesTheNewBytes) {
     writer.Queue("setup.px", std::string(1 << 20, 's'), "");
     writer.Queue("p9.px", "second", "");
     writer.Finish("p9.px");
-    EXPECT_EQ(Slurp("p9.px"), "second");
+    EXPECT_EQ(Read_Test_File("p9.px"), "second");
     writer.Queue("setup.px", "new", "");
     writer.Finish();
-    EXPECT_EQ(Slurp("setup.px"), "new");
+    EXPECT_EQ(Read_Test_File("setup.px"), "new");
 }
 
 TEST(Save_Writer, SavesStillQueuedWhenTheWriterGoesAreOnDisk) {
@@ -94,7 +82,7 @@ TEST(Save_Writer, SavesStillQueuedWhenTheWriterGoesAreOnDisk) {
         }
     }
     for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(Slurp("file" + std::to_string(i)), "bytes " + std::to_string(i));
+        EXPECT_EQ(Read_Test_File("file" + std::to_string(i)), "bytes " + std::to_string(i));
     }
     // A writer that never saved anything starts no thread and goes quietly.
     Save_Writer idle;

@@ -14,15 +14,9 @@
 
 #include "interface/progress_file.h"
 #include "tests/interface/screen_fixture.h"
+#include "tests/support/file_text.h"
 
 namespace {
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class Progress_File : public Screen_Fixture {
 protected:
@@ -70,7 +64,7 @@ TEST_F(Progress_File, TheLineNamesThePointsAndTheUnlockFlagsInTheirOrder) {
     Item("<Laser_Turret_Upgrade>")->locked = false;
     Item("<Generator_Power_Upgrade>")->locked = false;
     ASSERT_TRUE(Save_Progress(&engine, game.get(), path_));
-    EXPECT_EQ(Read(path_), "<Unlocks> -35 0 1 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0\n");
+    EXPECT_EQ(Read_Test_File(path_), "<Unlocks> -35 0 1 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0\n");
     EXPECT_FALSE(std::filesystem::exists(path_ + ".tmp"));
 }
 
@@ -151,7 +145,7 @@ TEST_F(Progress_File, AMissingFileReadsAsEmptyAndAnUnreadableOneIsMovedAsideNeve
     std::ofstream(path_, std::ios::binary) << garbage;
     EXPECT_FALSE(Load_Progress(&engine, game.get(), path_));
     EXPECT_EQ(game->upgrade_points, 7);
-    EXPECT_EQ(Read(path_ + ".bad"), garbage);
+    EXPECT_EQ(Read_Test_File(path_ + ".bad"), garbage);
     EXPECT_FALSE(std::filesystem::exists(path_));
     EXPECT_EQ(engine.log_lines.back(), path_ + " could not be read: moved it aside to " + path_ + ".bad");
 
@@ -159,8 +153,8 @@ TEST_F(Progress_File, AMissingFileReadsAsEmptyAndAnUnreadableOneIsMovedAsideNeve
     const std::string huge(k_Max_Progress_Bytes + 1, '1');
     std::ofstream(path_, std::ios::binary) << huge;
     ASSERT_TRUE(Save_Progress(&engine, game.get(), path_));
-    EXPECT_EQ(Read(path_ + ".bad"), huge);
-    EXPECT_EQ(Read(path_), "<Unlocks> 7 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
+    EXPECT_EQ(Read_Test_File(path_ + ".bad"), huge);
+    EXPECT_EQ(Read_Test_File(path_), "<Unlocks> 7 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
 }
 
 // A save looks at the old file first, the one written behind the frame too: the log says why it
@@ -205,11 +199,11 @@ TEST_F(Progress_File, ASaveSetsAnUnreadableFileAsideSayingWhyOrLeavesItAlone) {
             }
             EXPECT_EQ(engine.log_lines, c.log);
             if (kept) {
-                EXPECT_EQ(Read(path_), c.text) << "never written over";
+                EXPECT_EQ(Read_Test_File(path_), c.text) << "never written over";
                 EXPECT_TRUE(std::filesystem::is_directory(aside));
             } else {
-                EXPECT_EQ(Read(aside), c.text);
-                EXPECT_EQ(Read(path_), "<Unlocks> 7 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
+                EXPECT_EQ(Read_Test_File(aside), c.text);
+                EXPECT_EQ(Read_Test_File(path_), "<Unlocks> 7 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
             }
         }
 }
