@@ -726,6 +726,7 @@ void Level::WinLevel(Engine* engine, Game* game) {
     EndMusic(game->sounds.win_short, engine, game);
     won = true;
     hacking_device = false;
+    result_pictures = Prepare_Level_Complete_Pictures(game, engine);
 }
 
 void Level::LoseLevel(Engine* engine, Game* game) {

@@ -145,6 +145,8 @@ public:
     float progress_elapsed = 0.0f;
     int living_enemies = 0;
     Level_Sprites level_sprites;
+    // Once the level is won: the level complete screen's pictures, decoded during the countdown to it.
+    std::shared_ptr<void> result_pictures;
     // The particle presets the level's objects have used, each read from the packs once.
     Particle_Presets particle_presets;
 

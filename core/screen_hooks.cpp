@@ -81,6 +81,11 @@ Window* Open_Static_Background(Game* game, Engine* engine, int index, float appe
                 index, appear_delay, close_delay, tag, game, engine);
 }
 
+std::shared_ptr<void> Prepare_Level_Complete_Pictures(Game* game, Engine* engine) {
+    const Screen_Hooks& hooks = Screen_Table();
+    return hooks.level_complete_pictures ? hooks.level_complete_pictures(game, engine) : nullptr;
+}
+
 Window* Open_Popup_Message(Game* game, Engine* engine, float x, float y, const std::string& text,
                            const std::string& font_name, float seconds, int red, int green, int blue,
                            float appear_delay, float close_delay, const std::string& tag) {

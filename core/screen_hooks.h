@@ -41,6 +41,10 @@ struct Screen_Hooks {
                                           const std::string& tag, Game* game, Engine* engine)>
         popup_message;
 
+    // The pictures the level complete screen opens with, decoded ahead while a won level counts
+    // down to it; whoever holds the result keeps them.
+    std::function<std::shared_ptr<void>(Game* game, Engine* engine)> level_complete_pictures;
+
     // Hooks already reported as missing, one bit each.
     unsigned reported_missing = 0;
 };
@@ -61,6 +65,9 @@ Window* Open_Fader(Game* game, Engine* engine, float fade_in_rate, float fade_ou
                    const std::string& tag);
 Window* Open_Static_Background(Game* game, Engine* engine, int index, float appear_delay, float close_delay,
                                const std::string& tag);
+// The level complete screen's pictures, asked for ahead (null when no hook is filled: the screen then
+// decodes them as it opens, which is all a missing hook costs).
+std::shared_ptr<void> Prepare_Level_Complete_Pictures(Game* game, Engine* engine);
 Window* Open_Popup_Message(Game* game, Engine* engine, float x, float y, const std::string& text,
                            const std::string& font_name, float seconds, int red, int green, int blue,
                            float appear_delay, float close_delay, const std::string& tag);

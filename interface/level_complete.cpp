@@ -16,7 +16,9 @@
 #include "interface/game_complete.h"
 #include "interface/main_menu.h"
 #include "interface/menu_item.h"
+#include "interface/pictures_ahead.h"
 #include "interface/progress_file.h"
+#include "interface/static_background.h"
 #include "interface/text_label.h"
 
 namespace {
@@ -87,6 +89,13 @@ void Return_To_Main_Menu(Engine* engine, Game* game) {
     game->bonus_bar = nullptr;
     game->AddElement(
         std::make_unique<Main_Menu>(k_Tag_Main_Menu, k_Next_Screen_Appear_Delay, 0.0f, game, engine));
+}
+
+std::shared_ptr<void> Prepare_Level_Complete_Pictures_Ahead(Engine* engine) {
+    auto ahead = std::make_shared<Pictures_Ahead>();
+    ahead->Add(k_Static_Background_Script, Static_Background::SpriteName(k_Background_Index), engine);
+    ahead->Add(k_Stats_Script, "object_sprite", engine);
+    return ahead;
 }
 
 Level_Complete::Level_Complete(const std::string& tag, int level_number, float appear_delay,

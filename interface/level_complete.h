@@ -5,6 +5,7 @@
 // behind the frame.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/object_ref.h"
@@ -22,6 +23,9 @@ void Render_Level_Stats(Bitmap_Font* font, float x, float y, float alpha, const 
 
 // What is left of the level goes and the main menu comes: the way back from a level's end.
 void Return_To_Main_Menu(Engine* engine, Game* game);
+
+// The screen's background and statistics panel, asked for ahead and held by the result.
+std::shared_ptr<void> Prepare_Level_Complete_Pictures_Ahead(Engine* engine);
 
 class Level_Complete : public Screen_Controller {
 public:

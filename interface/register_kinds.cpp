@@ -37,6 +37,9 @@ void RegisterInterfaceKinds() {
                               Game* game, Engine* engine) {
         return std::make_unique<Level_Complete>(tag, level_number, appear_delay, close_delay, game, engine);
     };
+    hooks.level_complete_pictures = [](Game*, Engine* engine) {
+        return Prepare_Level_Complete_Pictures_Ahead(engine);
+    };
     hooks.level_fail = [](int level_id, const std::string& tag, float appear_delay, float close_delay,
                           Game* game, Engine* engine) {
         return std::make_unique<Level_Fail>(level_id, tag, appear_delay, close_delay, game, engine);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/object_ref.h"
+#include "core/screen_hooks.h"
 #include "tests/core/level_fixture.h"
 
 namespace {
@@ -438,13 +439,28 @@ TEST_F(Level_Test, TheWinPopupNeedsTextsAndNoMessageShowing) {
 }
 
 TEST_F(Level_Test, ALevelWithoutWavesIsWonOnceNoEnemyIsLeft) {
+    // The win asks for the level complete screen's pictures, which the level holds until it goes.
+    std::weak_ptr<void> pictures;
+    int asked = 0;
+    Screen_Table().level_complete_pictures = [&pictures, &asked](Game*, Engine*) {
+        ++asked;
+        std::shared_ptr<void> held = std::make_shared<int>(0);
+        pictures = held;
+        return held;
+    };
     ASSERT_TRUE(level().waves.empty());
     Test_Object* enemy = AddObject("<Fighter>", Object_Kind::Enemy);
     Frames(3);
     EXPECT_FALSE(level().won) << "an enemy still lives";
+    EXPECT_EQ(asked, 0);
     enemy->disabled = true;
     Frames(1);
     EXPECT_TRUE(level().won);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(pictures.expired()) << "held through the countdown";
+    game->level.reset();
+    EXPECT_TRUE(pictures.expired());
+    Screen_Table().level_complete_pictures = nullptr;
 }
 
 // The Game's reference to the music player outlives the element; the level end must find it gone.

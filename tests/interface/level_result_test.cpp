@@ -115,6 +115,21 @@ TEST_F(Level_Result_Test, TheFirstFrameClearsTheBattlefieldAndOffersTheWaysOnFor
     }
 }
 
+TEST_F(Level_Result_Test, TheCompleteScreensBackgroundAndPanelAreAskedForAhead) {
+    engine.Add_File("TResources/Resource_Scripts/static_bg.txt",
+                    "Sprite \"bg_briefing_sprite\" { texture = \"briefing_bg.png\" rect = 0, 0, 1944, 1080 "
+                    "hotspot = 972, 540 }\n");
+    engine.Add_File(
+        "TResources/Resource_Scripts/level_complete_stats.txt",
+        "Sprite \"object_sprite\" { texture = \"stats.png\" rect = 0, 0, 600, 400 hotspot = 300, 200 }\n");
+    engine.Add_Texture("briefing_bg.png", 1944, 1080);
+    engine.Add_Texture("stats.png", 600, 400);
+    engine.prepared_textures.clear();
+    const std::shared_ptr<void> pictures = Prepare_Level_Complete_Pictures_Ahead(&engine);
+    EXPECT_NE(pictures, nullptr);
+    EXPECT_EQ(engine.prepared_textures, (std::vector<std::string>{"briefing_bg.png", "stats.png"}));
+}
+
 TEST_F(Level_Result_Test, EveryWayOutAddsTheLevelToTheTotalsOnceAndSaves) {
     struct Case {
         const char* name;
