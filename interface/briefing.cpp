@@ -101,7 +101,7 @@ void Start_Game::PrepareLevelArt(Game* game, Engine* engine) {
     level_art_.Fetch(level_art_manager_.get(), nullptr);
     level_art_.Prepare(Kinds_Brought(section), engine);
     // Survival draws its background at random when the level is built: that one comes in its frame.
-    arrange_pictures_ = Prepare_New_Item_Pictures(level_number_, game, engine);
+    arrange_pictures_ = Prepare_New_Item_Pictures(&section, game, engine);
     if (level_number_ != k_Survival_Level_Id) {
         arrange_pictures_.Add(k_Static_Background_Script,
                               Static_Background::SpriteName(section.header.background), engine);

@@ -124,14 +124,17 @@ void Load_New_Item_Pages(int level_number, Game* game) {
 }
 
 Pictures_Ahead Prepare_New_Item_Pictures(int level_number, const Game* game, Engine* engine) {
+    Level_Section section;
+    const bool read = game->settings.english_flag && Read_Level_Section_Of(level_number, nullptr, &section);
+    return Prepare_New_Item_Pictures(read ? &section : nullptr, game, engine);
+}
+
+Pictures_Ahead Prepare_New_Item_Pictures(const Level_Section* section, const Game* game, Engine* engine) {
     Pictures_Ahead ahead;
     std::vector<std::string> pictures;
-    if (game->settings.english_flag) {
-        Level_Section section;
-        if (Read_Level_Section_Of(level_number, nullptr, &section)) {
-            for (const New_Item_Page_Line& line : section.pages) {
-                pictures.push_back(line.picture);
-            }
+    if (game->settings.english_flag && section != nullptr) {
+        for (const New_Item_Page_Line& line : section->pages) {
+            pictures.push_back(line.picture);
         }
     }
     for (const std::unique_ptr<Upgrade_Item>& item : game->upgrade_items) {

@@ -9,6 +9,7 @@
 #include "core/window.h"
 #include "interface/pictures_ahead.h"
 
+struct Level_Section;
 class Window_Button;
 
 // The page of one item: headline by kind, picture, name and description.
@@ -65,3 +66,5 @@ void Load_New_Item_Pages(int level_number, Game* game);
 // The pictures the pages Load_New_Item_Pages would make show, and their window's panel, decoded
 // ahead (the arrange phase holds them while the briefing closes); none when there would be no page.
 Pictures_Ahead Prepare_New_Item_Pictures(int level_number, const Game* game, Engine* engine);
+// The same from the level's section, read already (null when it did not read).
+Pictures_Ahead Prepare_New_Item_Pictures(const Level_Section* section, const Game* game, Engine* engine);
