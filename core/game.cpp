@@ -223,9 +223,7 @@ Game::~Game() {
     // Quitting right after a level's end loses no save; with the engine gone, what failed goes
     // where a save without a log reports.
     FinishSaves();
-    for (const std::string& failure : save_writer_.TakeFailures()) {
-        std::fprintf(stderr, "%s\n", failure.c_str());
-    }
+    LogSaveFailures(nullptr);
     elements.Clear();
     // Normally the screens have torn the level down; after a closed window it may still run.
     level.reset();
@@ -500,6 +498,10 @@ void Game::FinishSaves(const std::string& path) {
 
 void Game::LogSaveFailures(Engine* engine) {
     for (const std::string& failure : save_writer_.TakeFailures()) {
-        engine->System_Log("%s", failure.c_str());
+        if (engine != nullptr) {
+            engine->System_Log("%s", failure.c_str());
+        } else {
+            std::fprintf(stderr, "%s\n", failure.c_str());
+        }
     }
 }

@@ -265,7 +265,8 @@ private:
     void UpdateLevel(const Frame& frame);
     void HandleKeys(Engine* engine);
     void RenderLayer(const Frame& frame, Draw_Layer layer);
-    // What the save writer could not write goes to the log from the game thread.
+    // What the save writer could not write goes to the log from the game thread; to standard error
+    // without an engine.
     void LogSaveFailures(Engine* engine);
 
     Save_Writer save_writer_;
