@@ -72,6 +72,8 @@ Harness_Stalls Difference(const Harness_Stalls& after, const Harness_Stalls& bef
     d.prepared = after.prepared - before.prepared;
     d.prepare_seconds = after.prepare_seconds - before.prepare_seconds;
     d.prepared_pixels = after.prepared_pixels - before.prepared_pixels;
+    d.prepare_reads = after.prepare_reads - before.prepare_reads;
+    d.prepare_read_seconds = after.prepare_read_seconds - before.prepare_read_seconds;
     d.cpu_copies = after.cpu_copies - before.cpu_copies;
     d.cpu_copy_seconds = after.cpu_copy_seconds - before.cpu_copy_seconds;
     d.frees = after.frees - before.frees;
@@ -181,6 +183,8 @@ std::string WhatItDid(const Harness_Stalls& d) {
         static_cast<double>(d.prepared_pixels) / 1e6);
     add(d.texture_loads > 0, "%llu texture load(s) %.1f ms", static_cast<unsigned long long>(d.texture_loads),
         d.texture_load_seconds * 1000);
+    add(d.prepare_reads > 0, "%llu read(s) to prepare %.1f ms", static_cast<unsigned long long>(d.prepare_reads),
+        d.prepare_read_seconds * 1000);
     add(d.frees > 0, "%llu free(s) %.1f ms %.2f Mpx", static_cast<unsigned long long>(d.frees),
         d.free_seconds * 1000, static_cast<double>(d.freed_pixels) / 1e6);
     add(d.cpu_copies > 0, "%llu cpu copies %.1f ms", static_cast<unsigned long long>(d.cpu_copies),
@@ -193,7 +197,7 @@ std::string WhatItDid(const Harness_Stalls& d) {
 // The time the counted work took in a frame.
 double CountedMs(const Harness_Stalls& d) {
     return 1000 * (d.trim_seconds + d.texture_load_seconds + d.decode_seconds + d.wait_seconds +
-                   d.prepare_seconds + d.cpu_copy_seconds + d.free_seconds + d.sound_load_seconds);
+                   d.prepare_seconds + d.prepare_read_seconds + d.cpu_copy_seconds + d.free_seconds + d.sound_load_seconds);
 }
 
 void PrintFrame(const char* label, const Frame_Record& r, double neighbours) {
@@ -288,6 +292,8 @@ void PrintKinds(const std::vector<Frame_Record>& records, Place place, const cha
          [](const Harness_Stalls& d) { return d.prepared > 0 ? d.prepare_seconds * 1000 : -1; }},
         {"texture loads",
          [](const Harness_Stalls& d) { return d.texture_loads > 0 ? d.texture_load_seconds * 1000 : -1; }},
+        {"prepare reads",
+         [](const Harness_Stalls& d) { return d.prepare_reads > 0 ? d.prepare_read_seconds * 1000 : -1; }},
         {"frees", [](const Harness_Stalls& d) { return d.frees > 0 ? d.free_seconds * 1000 : -1; }},
         {"cpu copies",
          [](const Harness_Stalls& d) { return d.cpu_copies > 0 ? d.cpu_copy_seconds * 1000 : -1; }},
@@ -372,6 +378,8 @@ void PrintSums(const std::vector<Frame_Record>& records) {
             sum.prepared += d.prepared;
             sum.prepare_seconds += d.prepare_seconds;
             sum.prepared_pixels += d.prepared_pixels;
+            sum.prepare_reads += d.prepare_reads;
+            sum.prepare_read_seconds += d.prepare_read_seconds;
             sum.cpu_copies += d.cpu_copies;
             sum.cpu_copy_seconds += d.cpu_copy_seconds;
             sum.frees += d.frees;

@@ -389,6 +389,8 @@ void Sdl_Engine::System_Shutdown() {
     worker_.Stop();
     preparing_.clear();
     effects_ahead_.clear();
+    loaded_.clear();
+    loaded_size_ = 0;
     stream_files_.clear();
     batcher_.Discard();
     batcher_.Set_Renderer(nullptr);
@@ -579,7 +581,7 @@ HTEXTURE Sdl_Engine::Texture_Load(const char* name, uint32_t /*size*/, bool /*mi
     ++stalls_.texture_loads;
     const Span_Timer timer(&stalls_.texture_load_seconds);
     uint32_t size = 0;
-    const Bytes bytes = Load_Bytes(name, "Texture_Load", &size);
+    Bytes bytes = Load_Bytes(name, "Texture_Load", &size);
     if (!bytes || !Fits_Texture(file, bytes.get(), size)) return 0;
     auto record = std::make_shared<Texture_Record>();
     record->name = file;
@@ -587,6 +589,7 @@ HTEXTURE Sdl_Engine::Texture_Load(const char* name, uint32_t /*size*/, bool /*mi
     if (Read_Png_Size(bytes.get(), size, &png)) {
         record->width = png.width;
         record->height = png.height;
+        Keep_Loaded(file, std::move(bytes), size);
     } else {
         // Not a PNG we can measure: decoded now, so a file that is no picture fails here.
         record->texture.reset(
@@ -653,10 +656,10 @@ bool Sdl_Engine::Decode_Record(Texture_Record* record) {
     if (decode_log_) decode_log_->push_back(record->name);
     stalls_.decoded_pixels += static_cast<uint64_t>(record->width) * static_cast<uint64_t>(record->height);
     const Span_Timer timer(&stalls_.decode_seconds);
-    // Read again rather than kept since the load: the packed bytes of every sheet a level names
-    // would stay in memory otherwise.
+    // Read again unless loaded this frame: the packed bytes of every sheet a level names would stay
+    // in memory otherwise.
     uint32_t size = 0;
-    const Bytes bytes = Load_Bytes(record->name.c_str(), "Texture_Load", &size);
+    const Bytes bytes = Take_Loaded(record->name, "Texture_Load", &size);
     if (bytes)
         record->texture.reset(
             Decode_Texture(record->name, bytes.get(), size, &record->cover, &record->opaque));
@@ -671,13 +674,49 @@ void Sdl_Engine::Texture_Prepare(HTEXTURE tex) {
     if (record->texture || record->failed || record->ahead) return;
     // The bytes are read here: the packs are not to be read from two threads.
     uint32_t size = 0;
-    Bytes bytes = Load_Bytes(record->name.c_str(), "Texture_Prepare", &size);
+    Bytes bytes = Take_Kept(record->name, &size);
+    if (!bytes) {
+        ++stalls_.prepare_reads;
+        const Span_Timer timer(&stalls_.prepare_read_seconds);
+        bytes = Load_Bytes(record->name.c_str(), "Texture_Prepare", &size);
+    }
     if (!bytes) return;
     int max_width = 0, max_height = 0;
     Max_Texture_Size(renderer_, &max_width, &max_height);
     record->ahead = worker_.Submit(Picture_Worker::Bytes(bytes.release(), &Pack_Files::Free), size, max_width,
                                    max_height);
     preparing_.push_back(record);
+}
+
+void Sdl_Engine::Keep_Loaded(const std::string& name, Bytes bytes, uint32_t size) {
+    // A briefing loads and prepares a level's two dozen sheets in one update, and every read of a
+    // packed file derives its key again. Beyond this the oldest are read again when asked for.
+    constexpr size_t k_Loaded_Bytes_Max = 16u * 1024 * 1024;
+    if (size > k_Loaded_Bytes_Max) return;
+    loaded_size_ += size;
+    loaded_.push_back({name, std::move(bytes), size});
+    while (loaded_size_ > k_Loaded_Bytes_Max) {
+        loaded_size_ -= loaded_.front().size;
+        loaded_.pop_front();
+    }
+}
+
+Sdl_Engine::Bytes Sdl_Engine::Take_Kept(const std::string& name, uint32_t* size) {
+    for (auto kept = loaded_.begin(); kept != loaded_.end(); ++kept) {
+        if (kept->name != name) continue;
+        Bytes bytes = std::move(kept->bytes);
+        *size = kept->size;
+        loaded_size_ -= kept->size;
+        loaded_.erase(kept);
+        return bytes;
+    }
+    *size = 0;
+    return nullptr;
+}
+
+Sdl_Engine::Bytes Sdl_Engine::Take_Loaded(const std::string& name, const char* what, uint32_t* size) {
+    Bytes bytes = Take_Kept(name, size);
+    return bytes ? std::move(bytes) : Load_Bytes(name.c_str(), what, size);
 }
 
 void Sdl_Engine::Take_Prepared(Texture_Record* record) {
@@ -752,6 +791,8 @@ void Sdl_Engine::Texture_Free(HTEXTURE tex) {
     }
     if (record.use_count() > 1) return;  // another handle still shows the picture
     textures_by_name_.erase(record->name);
+    uint32_t kept_size = 0;
+    Take_Kept(record->name, &kept_size);  // a file loaded and freed in one frame
     if (record->ahead) worker_.Cancel(record->ahead);
     SDL_Texture* texture = record->texture.get();
     if (!texture) return;
@@ -1025,6 +1066,8 @@ void Sdl_Engine::Gfx_EndScene() {
         return;
     }
     SDL_RenderPresent(renderer_);
+    loaded_.clear();
+    loaded_size_ = 0;
     Pace_Frames();
     // A cold shader cache costs a state's build a frame; a warm one lets the budget take several.
     constexpr double k_Warmup_Budget_Seconds = 0.004;

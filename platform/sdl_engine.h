@@ -56,6 +56,8 @@ struct Harness_Stalls {
     uint64_t prepared = 0;       // pictures decoded ahead by the worker and made into textures
     double prepare_seconds = 0;  // the making, the only part the engine's own thread does
     uint64_t prepared_pixels = 0;
+    uint64_t prepare_reads = 0;  // files read again for a decode ahead (not loaded in that frame)
+    double prepare_read_seconds = 0;
     uint64_t cpu_copies = 0;  // small textures decoded a second time for drawing on the CPU
     double cpu_copy_seconds = 0;
     uint64_t frees = 0;  // drawn textures and targets freed, with the wait for the renderer
@@ -286,6 +288,13 @@ private:
     void Take_Snapshot(const std::string& file);
     static std::string Next_Snapshot_Name();
     Bytes Load_Bytes(const char* name, const char* what, uint32_t* size);
+    // A picture's packed bytes, read by Texture_Load, kept until the frame is shown for the
+    // prepare or the decode that so often follows in the same update; the oldest go beyond a bound.
+    void Keep_Loaded(const std::string& name, Bytes bytes, uint32_t size);
+    // The bytes kept for the file, taken out (null when none are).
+    Bytes Take_Kept(const std::string& name, uint32_t* size);
+    // The bytes kept for the file, taken out, or else read again.
+    Bytes Take_Loaded(const std::string& name, const char* what, uint32_t* size);
 
     int references_ = 0;
     std::string error_;
@@ -333,6 +342,13 @@ private:
     Picture_Worker worker_;
     std::vector<std::weak_ptr<Texture_Record>> preparing_;  // records with a picture on the worker
     std::deque<HEFFECT> effects_ahead_;                     // effects to decode after the frames
+    struct Loaded_Bytes {
+        std::string name;
+        Bytes bytes;
+        uint32_t size = 0;
+    };
+    std::deque<Loaded_Bytes> loaded_;  // see Keep_Loaded, oldest first
+    size_t loaded_size_ = 0;
     // The files of the streams loaded, shared by every handle of one name as pictures are.
     std::unordered_map<std::string, std::weak_ptr<const std::vector<uint8_t>>> stream_files_;
     HTEXTURE cached_tex_ = 0;  // the last texture looked up, as runs repeat one texture

@@ -642,11 +642,13 @@ TEST_F(Drawing_Test, APictureLargerThanATextureIsRefusedByItsHeader) {
         ASSERT_TRUE(Harness_Media::Write_File(c.file, Harness_Media::Png_Header(c.width, c.height)));
         EXPECT_EQ(engine->Texture_Load(c.file), 0u) << "a missing texture";
     }
-    // A picture is read again when first drawn, and measured again: this one grew in between.
+    // A picture first drawn in a later frame than its load is read again, and measured again: this
+    // one grew in between.
     const Claim grown = {"grown.png", 100000, 100000};
     ASSERT_TRUE(Harness_Media::Write_Png(grown.file, 8, 8, 0xFF00FF00));
     const HTEXTURE later = engine->Texture_Load(grown.file);
     ASSERT_NE(later, 0u);
+    SDL_FreeSurface(Draw({}));
     ASSERT_TRUE(Harness_Media::Write_File(grown.file, Harness_Media::Png_Header(grown.width, grown.height)));
     SDL_Surface* shot = Draw({Box(0, 0, 100, 100, 0xFFFF0000, later)});
     ASSERT_NE(shot, nullptr);

@@ -321,3 +321,46 @@ TEST_F(Texture_Memory_Test, APictureGivenUpAtAnyStageOfItsDecodeAheadIsDropped) 
 }
 
 }  // namespace
+
+namespace {
+
+// A briefing loads a level's sheets and asks for them ahead in one update: each file is read once
+// there. Asked for in a later frame, or after the file's last handle went, it is read again.
+TEST_F(Texture_Memory_Test, APictureAskedForInTheFrameItWasLoadedIsNotReadAgain) {
+    ASSERT_TRUE(Initiate());
+    ASSERT_TRUE(Write_Pattern("sheet_a.png", 256, 128));
+    ASSERT_TRUE(Write_Pattern("sheet_b.png", 256, 128));
+    ASSERT_TRUE(Write_Pattern("sheet_c.png", 256, 128));
+    const HTEXTURE a = engine->Texture_Load("sheet_a.png");
+    const HTEXTURE b = engine->Texture_Load("sheet_b.png");
+    engine->Texture_Prepare(a);
+    engine->Texture_Prepare(b);
+    EXPECT_EQ(Counts().prepare_reads, 0u);
+
+    // Loaded in one frame, asked for in the next.
+    const HTEXTURE c = engine->Texture_Load("sheet_c.png");
+    Draw({});
+    engine->Texture_Prepare(c);
+    EXPECT_EQ(Counts().prepare_reads, 1u);
+
+    // Loaded, freed and loaded again in one frame: the new record reads the file it finds.
+    ASSERT_TRUE(Write_Pattern("sheet_d.png", 64, 64));
+    HTEXTURE d = engine->Texture_Load("sheet_d.png");
+    engine->Texture_Free(d);
+    ASSERT_TRUE(Harness_Media::Write_Png("sheet_d.png", 64, 64, 0xFF0000FF));
+    d = engine->Texture_Load("sheet_d.png");
+    engine->Texture_Prepare(d);
+    EXPECT_EQ(Counts().prepare_reads, 1u);
+
+    Frames_Until_Prepared(4);
+    ASSERT_EQ(Counts().prepared, 4u);
+    EXPECT_EQ(Counts().decodes, 0u);
+    EXPECT_EQ(Drawn_Colour(d), 0x0000FFu);
+    // A picture read once draws what one read for each step draws.
+    const uint32_t read_again = Drawn_Colour(c);
+    EXPECT_NE(read_again, 0xFFFFFFu);
+    EXPECT_EQ(Drawn_Colour(a), read_again);
+    EXPECT_EQ(Drawn_Colour(b), read_again);
+}
+
+}  // namespace
