@@ -183,8 +183,8 @@ std::string WhatItDid(const Harness_Stalls& d) {
         static_cast<double>(d.prepared_pixels) / 1e6);
     add(d.texture_loads > 0, "%llu texture load(s) %.1f ms", static_cast<unsigned long long>(d.texture_loads),
         d.texture_load_seconds * 1000);
-    add(d.prepare_reads > 0, "%llu read(s) to prepare %.1f ms", static_cast<unsigned long long>(d.prepare_reads),
-        d.prepare_read_seconds * 1000);
+    add(d.prepare_reads > 0, "%llu read(s) to prepare %.1f ms",
+        static_cast<unsigned long long>(d.prepare_reads), d.prepare_read_seconds * 1000);
     add(d.frees > 0, "%llu free(s) %.1f ms %.2f Mpx", static_cast<unsigned long long>(d.frees),
         d.free_seconds * 1000, static_cast<double>(d.freed_pixels) / 1e6);
     add(d.cpu_copies > 0, "%llu cpu copies %.1f ms", static_cast<unsigned long long>(d.cpu_copies),
@@ -196,8 +196,9 @@ std::string WhatItDid(const Harness_Stalls& d) {
 
 // The time the counted work took in a frame.
 double CountedMs(const Harness_Stalls& d) {
-    return 1000 * (d.trim_seconds + d.texture_load_seconds + d.decode_seconds + d.wait_seconds +
-                   d.prepare_seconds + d.prepare_read_seconds + d.cpu_copy_seconds + d.free_seconds + d.sound_load_seconds);
+    return 1000 *
+           (d.trim_seconds + d.texture_load_seconds + d.decode_seconds + d.wait_seconds + d.prepare_seconds +
+            d.prepare_read_seconds + d.cpu_copy_seconds + d.free_seconds + d.sound_load_seconds);
 }
 
 void PrintFrame(const char* label, const Frame_Record& r, double neighbours) {
