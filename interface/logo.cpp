@@ -10,6 +10,7 @@
 #include "engine_toolkit/sprite.h"
 #include "interface/cursor.h"
 #include "interface/main_menu.h"
+#include "interface/static_background.h"
 #include "interface/text_label.h"
 
 namespace {
@@ -37,10 +38,15 @@ void Open_Music_Player(Game* game, Engine* engine) {
         game->AddElement(std::make_unique<Music_Player>(k_Tag_Music_Player, 0.0f, 0.0f, game, engine)));
 }
 
-Logo::Logo(float appear_delay, float close_delay, std::string tag_in, Game*)
+Logo::Logo(float appear_delay, float close_delay, std::string tag_in, Game* game, Engine* engine)
     : Window(std::move(tag_in), appear_delay, close_delay, k_Widget_Layer) {
     resource_manager = std::make_unique<Resource_Manager>(k_Logo_Script);
     sprite = resource_manager->GetSprite("object_sprite");
+    // The language choice comes first while texts are off, and the menu then asks for its own.
+    if (game != nullptr && game->settings.english_flag) {
+        menu_ahead_.Add(k_Static_Background_Script, Static_Background::SpriteName(k_Main_Menu_Background),
+                        engine);
+    }
 }
 
 void Logo::Render(const Frame& frame) {

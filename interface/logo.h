@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/window.h"
+#include "interface/pictures_ahead.h"
 #include "interface/screen_controller.h"
 #include "interface/window_button.h"
 
@@ -14,7 +15,7 @@ constexpr const char* k_Logo_Script = "TResources/Resource_Scripts/logo.txt";
 class Logo : public Window {
 public:
     // The Game adds one at start with 0, 0 and "<Logo>".
-    Logo(float appear_delay, float close_delay, std::string tag, Game* game);
+    Logo(float appear_delay, float close_delay, std::string tag, Game* game, Engine* engine);
 
     void Render(const Frame& frame) override;
     bool Update(const Frame& frame) override;
@@ -25,6 +26,9 @@ public:
 private:
     // The logo has gone: the menu (with the music player) or the language choice, and the cursor.
     void OpenNext(const Frame& frame);
+
+    // The menu that follows at once opens with its picture decoded during the logo's seconds.
+    Pictures_Ahead menu_ahead_;
 };
 
 class Language_Selection : public Screen_Controller {

@@ -61,9 +61,11 @@ std::unique_ptr<Window> Make_Options(Game* game, Engine* engine) {
 
 }  // namespace
 
-Main_Menu::Main_Menu(std::string tag_in, float appear_delay, float close_delay, Game*, Engine*)
+Main_Menu::Main_Menu(std::string tag_in, float appear_delay, float close_delay, Game*, Engine* engine)
     : Screen_Controller(std::move(tag_in), appear_delay, close_delay) {
     draw_layer = k_Menu_Layer;
+    picture_ahead_.Add(k_Static_Background_Script, Static_Background::SpriteName(k_Main_Menu_Background),
+                       engine);
 }
 
 void Main_Menu::LoadProgress(Game* game, Engine* engine) {
@@ -87,6 +89,7 @@ void Main_Menu::Open(const Frame& frame) {
     Play_Music(engine, game, "main_menu_theme");
     game->AddElement(std::make_unique<Static_Background>(
         k_Main_Menu_Background, 0.0f, k_Background_Close_Delay, k_Tag_Main_Menu, game, engine));
+    picture_ahead_.Clear();  // the background holds its picture now
     // Progress lives only in the progress file: the catalogue starts again from the game data.
     game->upgrade_items.clear();
     game->upgrade_points = 0;

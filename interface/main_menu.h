@@ -10,6 +10,7 @@
 
 #include "core/window.h"
 #include "interface/menu_item.h"
+#include "interface/pictures_ahead.h"
 #include "interface/screen_controller.h"
 #include "interface/window_button.h"
 
@@ -39,6 +40,9 @@ private:
     void Perform(Item item, const Frame& frame);
     // Adds the next screen, then closes the menu, its items and picture and any refusal message.
     void HandOver(std::unique_ptr<Window> next, Game* game);
+
+    // The menu's picture, decoded while the screen before it is still on, until the menu shows it.
+    Pictures_Ahead picture_ahead_;
 };
 
 class New_Game_Confirmation : public Window {

@@ -13,8 +13,9 @@
 
 void RegisterInterfaceKinds() {
     Screen_Hooks& hooks = Screen_Table();
-    hooks.logo = [](float appear_delay, float close_delay, const std::string& tag, Game* game, Engine*) {
-        return std::make_unique<Logo>(appear_delay, close_delay, tag, game);
+    hooks.logo = [](float appear_delay, float close_delay, const std::string& tag, Game* game,
+                    Engine* engine) {
+        return std::make_unique<Logo>(appear_delay, close_delay, tag, game, engine);
     };
     hooks.fader = [](float fade_in_rate, float fade_out_rate, const std::string& tag, Game* game, Engine*) {
         return std::make_unique<Fader>(fade_in_rate, fade_out_rate, tag, game);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "interface/credits.h"
 #include "interface/logo.h"
 #include "interface/main_menu.h"
+#include "platform/sdl_engine.h"
 
 namespace {
 
@@ -79,6 +81,38 @@ TEST(First_Screens, TheLogoThenTheLanguageChoiceThenTheMenuWithItsSixItems) {
     ASSERT_TRUE(ReadSettings(run.Dir() + "/setup.px", &saved));
     EXPECT_TRUE(saved.english_flag) << "the choice is saved at once";
     EXPECT_NE(run.game()->music_player.Get(), nullptr);
+}
+
+// The menu after the logo opens on a picture decoded during the logo: its first frames neither
+// decode it nor wait for the worker.
+TEST(First_Screens, TheMenuAfterTheLogoOpensOnAPictureDecodedDuringTheLogo) {
+    Harness_Game run;
+    ASSERT_TRUE(run.Start(First_Start(true))) << run.Error();
+    auto* sdl = static_cast<Sdl_Engine*>(run.engine());
+    std::vector<std::string> decoded;
+    sdl->Harness_Log_Decodes(&decoded);
+    const auto menu_pictures = [&decoded] {
+        return std::count_if(decoded.begin(), decoded.end(), [](const std::string& name) {
+            return name.find("bg_main_menu.png") != std::string::npos;
+        });
+    };
+    long long at_menu = -1;
+    uint64_t waits_at_menu = 0;
+    int menu_frames = 0;
+    run.Run(1200, [&](Harness_Game& h) {
+        if (h.game()->FindElement(k_Tag_Main_Menu) == nullptr) return false;
+        if (menu_frames++ == 0) {
+            at_menu = menu_pictures();
+            waits_at_menu = sdl->Harness_Stall_Counts().waits;
+        }
+        return menu_frames > 60;
+    });
+    sdl->Harness_Log_Decodes(nullptr);
+    ASSERT_GT(menu_frames, 60) << "no main menu";
+    EXPECT_EQ(at_menu, 1) << "the picture was not made during the logo";
+    EXPECT_EQ(menu_pictures(), 1) << "the picture was decoded again";
+    EXPECT_EQ(sdl->Harness_Stall_Counts().waits, waits_at_menu);
+    EXPECT_NE(Harness_Find_Text(*run.game(), "exit"), nullptr);
 }
 
 TEST(First_Screens, TheMenuAsksBeforeANewGameRefusesSurvivalShowsTheCreditsAndExits) {
