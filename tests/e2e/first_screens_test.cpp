@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/game.h"
@@ -100,6 +102,10 @@ TEST(First_Screens, TheMenuAfterTheLogoOpensOnAPictureDecodedDuringTheLogo) {
     uint64_t waits_at_menu = 0;
     int menu_frames = 0;
     run.Run(1200, [&](Harness_Game& h) {
+        // The harness runs the logo's seconds faster than the clock; a player's take as long as
+        // they say, so the worker is given a little of that time back while the logo is on.
+        if (h.game()->FindElement(k_Tag_Logo) != nullptr && menu_pictures() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (h.game()->FindElement(k_Tag_Main_Menu) == nullptr) return false;
         if (menu_frames++ == 0) {
             at_menu = menu_pictures();
