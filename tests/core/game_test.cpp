@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "core/level.h"
 #include "core/settings.h"
 #include "core/world_object.h"
 #include "engine_toolkit/bitmap_font.h"
 #include "harness/harness_temp_dir.h"
+#include "tests/support/file_text.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -463,10 +462,7 @@ TEST_P(Game_Save_Test, SavedSettingsReadBackIntoEveryField) {
     game->settings.current_level = 8;
 
     ASSERT_TRUE(game->SaveSettings());
-    std::ifstream file("setup.px");
-    std::stringstream stream;
-    stream << file.rdbuf();
-    const std::string text = stream.str();
+    const std::string text = Read_Test_File("setup.px");
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 14);
 
     Settings read = Default_Settings();
@@ -592,10 +588,7 @@ TEST_F(Game_Test, SavesStillBehindTheFrameWhenTheGameGoesAreOnDisk) {
     game->QueueSave("p9.px", "<Unlocks> 12 1\n", "p9.px could not be saved: ");
     game.reset();
     EXPECT_EQ(Read_Saved_Settings().total_score, 4321);
-    std::ifstream progress("p9.px");
-    std::stringstream text;
-    text << progress.rdbuf();
-    EXPECT_EQ(text.str(), "<Unlocks> 12 1\n");
+    EXPECT_EQ(Read_Test_File("p9.px"), "<Unlocks> 12 1\n");
 }
 
 TEST_F(Game_Test, ConstructionFetchesTheTablesByNameAndLogsWhatIsMissing) {
