@@ -78,8 +78,7 @@ Start_Game::Start_Game(int level_number, const std::string& tag, float appear_de
                        Game* game, Engine* engine)
     : Screen_Controller(tag, appear_delay, close_delay), level_number_(level_number) {
     // The briefing's own pictures are decoded while the screen before it fades out.
-    briefing_pictures_.Add(k_Static_Background_Script, Static_Background::SpriteName(k_Background_Index),
-                           engine);
+    Static_Background::AskAhead(k_Background_Index, &briefing_pictures_, engine);
     briefing_pictures_.Add(k_Panel_Script, "object_sprite", engine);
     Level_Section section;
     if (game->settings.english_flag && Read_Level_Section_Of(level_number, nullptr, &section)) {
@@ -103,8 +102,7 @@ void Start_Game::PrepareLevelArt(Game* game, Engine* engine) {
     // Survival draws its background at random when the level is built: that one comes in its frame.
     arrange_pictures_ = Prepare_New_Item_Pictures(&section, game, engine);
     if (level_number_ != k_Survival_Level_Id) {
-        arrange_pictures_.Add(k_Static_Background_Script,
-                              Static_Background::SpriteName(section.header.background), engine);
+        Static_Background::AskAhead(section.header.background, &arrange_pictures_, engine);
     }
 }
 

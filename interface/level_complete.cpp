@@ -93,7 +93,7 @@ void Return_To_Main_Menu(Engine* engine, Game* game) {
 
 std::shared_ptr<void> Prepare_Level_Complete_Pictures_Ahead(Engine* engine) {
     auto ahead = std::make_shared<Pictures_Ahead>();
-    ahead->Add(k_Static_Background_Script, Static_Background::SpriteName(k_Background_Index), engine);
+    Static_Background::AskAhead(k_Background_Index, ahead.get(), engine);
     ahead->Add(k_Stats_Script, "object_sprite", engine);
     return ahead;
 }

@@ -44,8 +44,7 @@ Logo::Logo(float appear_delay, float close_delay, std::string tag_in, Game* game
     sprite = resource_manager->GetSprite("object_sprite");
     // The language choice comes first while texts are off, and the menu then asks for its own.
     if (game != nullptr && game->settings.english_flag) {
-        menu_ahead_.Add(k_Static_Background_Script, Static_Background::SpriteName(k_Main_Menu_Background),
-                        engine);
+        Static_Background::AskAhead(k_Main_Menu_Background, &menu_ahead_, engine);
     }
 }
 

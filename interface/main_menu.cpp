@@ -64,8 +64,7 @@ std::unique_ptr<Window> Make_Options(Game* game, Engine* engine) {
 Main_Menu::Main_Menu(std::string tag_in, float appear_delay, float close_delay, Game*, Engine* engine)
     : Screen_Controller(std::move(tag_in), appear_delay, close_delay) {
     draw_layer = k_Menu_Layer;
-    picture_ahead_.Add(k_Static_Background_Script, Static_Background::SpriteName(k_Main_Menu_Background),
-                       engine);
+    Static_Background::AskAhead(k_Main_Menu_Background, &picture_ahead_, engine);
 }
 
 void Main_Menu::LoadProgress(Game* game, Engine* engine) {

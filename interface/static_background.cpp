@@ -5,6 +5,7 @@
 #include "core/game.h"
 #include "engine_toolkit/resource_manager.h"
 #include "engine_toolkit/sprite.h"
+#include "interface/pictures_ahead.h"
 #include "interface/text_label.h"
 
 namespace {
@@ -26,6 +27,10 @@ std::string Static_Background::SpriteName(int index) {
         return "level_" + std::to_string(index) + "_sprite";
     }
     return {};
+}
+
+void Static_Background::AskAhead(int index, Pictures_Ahead* ahead, Engine* engine) {
+    ahead->Add(k_Static_Background_Script, SpriteName(index), engine);
 }
 
 Static_Background::Static_Background(int index_in, float appear_delay, float close_delay, std::string tag_in,

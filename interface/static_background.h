@@ -6,6 +6,8 @@
 
 #include "core/window.h"
 
+class Pictures_Ahead;
+
 constexpr const char* k_Static_Background_Script = "TResources/Resource_Scripts/static_bg.txt";
 constexpr int k_Main_Menu_Background = 0;
 constexpr int k_Briefing_Background = 100;
@@ -19,6 +21,8 @@ public:
 
     // The sprite name of an index, or empty for one without a picture.
     static std::string SpriteName(int index);
+    // The picture of an index, asked for ahead and held by `ahead` (a screen about to show it).
+    static void AskAhead(int index, Pictures_Ahead* ahead, Engine* engine);
 
     void Render(const Frame& frame) override;
     bool Update(const Frame& frame) override;
