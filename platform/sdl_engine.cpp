@@ -390,7 +390,6 @@ void Sdl_Engine::System_Shutdown() {
     preparing_.clear();
     effects_ahead_.clear();
     loaded_.clear();
-    loaded_size_ = 0;
     stream_files_.clear();
     batcher_.Discard();
     batcher_.Set_Renderer(nullptr);
@@ -693,10 +692,11 @@ void Sdl_Engine::Keep_Loaded(const std::string& name, Bytes bytes, uint32_t size
     // packed file derives its key again. Beyond this the oldest are read again when asked for.
     constexpr size_t k_Loaded_Bytes_Max = 16u * 1024 * 1024;
     if (size > k_Loaded_Bytes_Max) return;
-    loaded_size_ += size;
     loaded_.push_back({name, std::move(bytes), size});
-    while (loaded_size_ > k_Loaded_Bytes_Max) {
-        loaded_size_ -= loaded_.front().size;
+    size_t kept = 0;
+    for (const Loaded_Bytes& entry : loaded_) kept += entry.size;
+    while (kept > k_Loaded_Bytes_Max) {
+        kept -= loaded_.front().size;
         loaded_.pop_front();
     }
 }
@@ -706,7 +706,6 @@ Sdl_Engine::Bytes Sdl_Engine::Take_Kept(const std::string& name, uint32_t* size)
         if (kept->name != name) continue;
         Bytes bytes = std::move(kept->bytes);
         *size = kept->size;
-        loaded_size_ -= kept->size;
         loaded_.erase(kept);
         return bytes;
     }
@@ -791,8 +790,8 @@ void Sdl_Engine::Texture_Free(HTEXTURE tex) {
     }
     if (record.use_count() > 1) return;  // another handle still shows the picture
     textures_by_name_.erase(record->name);
-    uint32_t kept_size = 0;
-    Take_Kept(record->name, &kept_size);  // a file loaded and freed in one frame
+    // A file loaded and freed in one frame: a new load reads what is there then.
+    std::erase_if(loaded_, [&record](const Loaded_Bytes& kept) { return kept.name == record->name; });
     if (record->ahead) worker_.Cancel(record->ahead);
     SDL_Texture* texture = record->texture.get();
     if (!texture) return;
@@ -1067,7 +1066,6 @@ void Sdl_Engine::Gfx_EndScene() {
     }
     SDL_RenderPresent(renderer_);
     loaded_.clear();
-    loaded_size_ = 0;
     Pace_Frames();
     // A cold shader cache costs a state's build a frame; a warm one lets the budget take several.
     constexpr double k_Warmup_Budget_Seconds = 0.004;

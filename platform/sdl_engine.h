@@ -348,7 +348,6 @@ private:
         uint32_t size = 0;
     };
     std::deque<Loaded_Bytes> loaded_;  // see Keep_Loaded, oldest first
-    size_t loaded_size_ = 0;
     // The files of the streams loaded, shared by every handle of one name as pictures are.
     std::unordered_map<std::string, std::weak_ptr<const std::vector<uint8_t>>> stream_files_;
     HTEXTURE cached_tex_ = 0;  // the last texture looked up, as runs repeat one texture
