@@ -49,15 +49,19 @@ bool RenderFunc() {
     return false;
 }
 
+Settings Read_Player_Files_At_Start(std::vector<std::string>* notes) {
+    // First the saves a kill cut short: the level end's pair is finished or dropped whole.
+    Finish_Interrupted_Saves(k_Save_Journal, {k_Settings_File, k_Progress_File}, notes);
+    return Load_Settings_At_Start(k_Settings_File, notes);
+}
+
 int Run_Starvault() {
     g_program = Program{};
     RegisterGameKinds();
     Settings& settings = g_program.settings;
     // The settings come before the engine and its log; what the reader has to say waits in `notes`.
     std::vector<std::string> notes;
-    settings = Load_Settings_At_Start(k_Settings_File, &notes);
-    // A progress save killed before its rename leaves its temporary too.
-    Remove_Stale_Temporary(k_Progress_File);
+    settings = Read_Player_Files_At_Start(&notes);
     if (settings.first_launch) {
         int desktop_width = 0, desktop_height = 0;
         if (Platform_GetDesktopSize(&desktop_width, &desktop_height)) {

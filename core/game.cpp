@@ -20,6 +20,8 @@ namespace {
 
 constexpr float k_Snapshot_Message_Y = 110.0f;
 constexpr float k_Snapshot_Message_Seconds = 5.0f;
+constexpr float k_Save_Message_Y = 150.0f;
+constexpr float k_Save_Message_Seconds = 6.0f;
 
 struct Font_Slot {
     const char* name;
@@ -223,7 +225,7 @@ Game::~Game() {
     // Quitting right after a level's end loses no save; with the engine gone, what failed goes
     // where a save without a log reports.
     FinishSaves();
-    LogSaveFailures(nullptr);
+    ReportSaveFailures(nullptr);
     elements.Clear();
     // Normally the screens have torn the level down; after a closed window it may still run.
     level.reset();
@@ -323,10 +325,14 @@ void Game::LoadUpgradeItems(Engine* engine) {
 }
 
 bool Game::Update(Engine* engine, float dt) {
-    LogSaveFailures(engine);
+    ReportSaveFailures(engine);
     pointer_over_element = false;
     pointer_over_own_unit = false;
     pointer_over_hackable_turret = false;
+    if (quit_requested) {
+        // A notice of a failed save must not hold the window open once the player has left.
+        CloseByTag(k_Tag_Save_Message);
+    }
     const Frame frame = MakeFrame(engine, dt);
     UpdateElements(frame);
     if (placement_mode) {
@@ -338,7 +344,7 @@ bool Game::Update(Engine* engine, float dt) {
     const bool ended = quit_requested && elements.empty();
     if (ended) {
         FinishSaves();
-        LogSaveFailures(engine);
+        ReportSaveFailures(engine);
     }
     return ended;
 }
@@ -469,23 +475,41 @@ Window* Game::FindElement(const std::string& tag) const {
     return nullptr;
 }
 
-bool Game::SaveSettings() {
+bool Game::SaveSettings(Engine* engine) {
     FinishSaves();
-    return WriteSettings(k_Settings_File, settings);
-}
-
-bool Game::QueueSettingsSave(Engine* engine) {
-    std::string bytes, error;
-    if (!Settings_Save_Bytes(k_Settings_File, settings, &bytes, &error)) {
-        engine->System_Log("%s", error.c_str());
+    std::string error;
+    if (!WriteSettings(k_Settings_File, settings, &error)) {
+        ReportSaveFailure(engine, error, k_Settings_Not_Saved);
         return false;
     }
-    QueueSave(k_Settings_File, std::move(bytes), k_Settings_Save_Failure);
     return true;
 }
 
-void Game::QueueSave(std::string path, std::string bytes, std::string failure_prefix) {
-    save_writer_.Queue(std::move(path), std::move(bytes), std::move(failure_prefix));
+bool Game::SettingsSaveBytes(Engine* engine, std::string* bytes) {
+    std::string error;
+    if (!Settings_Save_Bytes(k_Settings_File, settings, bytes, &error)) {
+        ReportSaveFailure(engine, error, k_Settings_Not_Saved);
+        return false;
+    }
+    return true;
+}
+
+bool Game::QueueSettingsSave(Engine* engine) {
+    std::string bytes;
+    if (!SettingsSaveBytes(engine, &bytes)) {
+        return false;
+    }
+    QueueSave(k_Settings_File, std::move(bytes), k_Settings_Save_Failure, k_Settings_Not_Saved);
+    return true;
+}
+
+void Game::QueueSave(std::string path, std::string bytes, std::string failure_prefix, std::string notice) {
+    save_writer_.Queue(std::move(path), std::move(bytes), std::move(failure_prefix), std::move(notice));
+}
+
+void Game::QueueSavesTogether(std::vector<File_Save> files, std::string failure_prefix, std::string notice) {
+    save_writer_.Queue_Together(std::move(files), k_Save_Journal, std::move(failure_prefix),
+                                std::move(notice));
 }
 
 void Game::FinishSaves() {
@@ -496,12 +520,22 @@ void Game::FinishSaves(const std::string& path) {
     save_writer_.Finish(path);
 }
 
-void Game::LogSaveFailures(Engine* engine) {
-    for (const std::string& failure : save_writer_.TakeFailures()) {
+void Game::ReportSaveFailures(Engine* engine) {
+    for (const Save_Writer::Failure& failure : save_writer_.TakeFailures()) {
         if (engine != nullptr) {
-            engine->System_Log("%s", failure.c_str());
+            ReportSaveFailure(engine, failure.line, failure.notice);
         } else {
-            std::fprintf(stderr, "%s\n", failure.c_str());
+            std::fprintf(stderr, "%s\n", failure.line.c_str());
         }
+    }
+}
+
+void Game::ReportSaveFailure(Engine* engine, const std::string& line, const std::string& notice) {
+    engine->System_Log("%s", line.c_str());
+    // The player would otherwise believe the level or the points were kept.
+    if (settings.english_flag && !notice.empty()) {
+        Open_Popup_Message(this, engine, static_cast<float>(screen_width / 2), k_Save_Message_Y, notice,
+                           "font_normal", k_Save_Message_Seconds, 255, 85, 85, 0.0f, 0.0f,
+                           k_Tag_Save_Message);
     }
 }

@@ -154,14 +154,25 @@ public:
     // The first element with exactly this tag, or null.
     Window* FindElement(const std::string& tag) const;
 
-    // Writes the settings file from the settings record, once the queued saves are written.
-    bool SaveSettings();
+    // Writes the settings file from the settings record, once the queued saves are written. A
+    // failure is logged and shown (ReportSaveFailure).
+    bool SaveSettings(Engine* engine);
+    // The settings file's bytes for a save behind the frame, taken now. False, with the failure
+    // reported, when no save may write over the file.
+    bool SettingsSaveBytes(Engine* engine, std::string* bytes);
     // The level-complete screen's save of the settings record: the bytes are taken now and written
-    // behind the frame. False, with a log line, when no save may write over the file.
+    // behind the frame. False, with the failure reported, when no save may write over the file.
     bool QueueSettingsSave(Engine* engine);
     // Saves written behind the frame, in the order queued, each whole and flushed. A save that
-    // fails leaves `failure_prefix` and the reason in the log at the next Update.
-    void QueueSave(std::string path, std::string bytes, std::string failure_prefix);
+    // fails is reported at the next Update: `failure_prefix` and the reason in the log, `notice` on
+    // the screen.
+    void QueueSave(std::string path, std::string bytes, std::string failure_prefix, std::string notice);
+    // Files saved behind the frame that land together: after a kill at any step the next start
+    // finds all of them as before or all as after (see Write_Files_Together).
+    void QueueSavesTogether(std::vector<File_Save> files, std::string failure_prefix, std::string notice);
+    // A save that failed: the line goes to the log, and the player reads `notice` (while texts are
+    // on), once for each failed save.
+    void ReportSaveFailure(Engine* engine, const std::string& line, const std::string& notice);
     // Returns once every queued save is written. Every synchronous save or read of the player's
     // files calls it first, so none reads an older file or lands before a queued one.
     void FinishSaves();
@@ -267,7 +278,9 @@ private:
     void RenderLayer(const Frame& frame, Draw_Layer layer);
     // What the save writer could not write goes to the log from the game thread; to standard error
     // without an engine.
-    void LogSaveFailures(Engine* engine);
+    // Reports the failures the save writer left; without an engine (the Game going without one)
+    // they go to standard error.
+    void ReportSaveFailures(Engine* engine);
 
     Save_Writer save_writer_;
 };

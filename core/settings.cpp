@@ -358,7 +358,6 @@ bool ReadSettings(const std::string& path, Settings* settings, Settings_Report* 
 }
 
 Settings Load_Settings_At_Start(const std::string& path, std::vector<std::string>* notes) {
-    Remove_Stale_Temporary(path);
     Settings settings;
     Settings_Report report;
     ReadSettings(path, &settings, &report);

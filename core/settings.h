@@ -9,6 +9,10 @@ constexpr int k_Campaign_Code_Once = 3;
 constexpr int k_Campaign_Code_Twice = 7;
 
 constexpr const char* k_Settings_File = "setup.px";
+// Names the files of a save that writes several together while it lands (Write_Files_Together).
+constexpr const char* k_Save_Journal = "save.journal";
+// What the player reads when the settings could not be saved.
+constexpr const char* k_Settings_Not_Saved = "settings could not be saved";
 
 // The player's settings, held by the entry point for the whole run; the Game reads and changes them
 // in place, so a change on the options or pause screen reaches every reader at once. The screen
@@ -60,10 +64,11 @@ struct Settings_Report {
 // Reads the file over `settings`. False, with the defaults, when it is missing or unreadable.
 bool ReadSettings(const std::string& path, Settings* settings, Settings_Report* report = nullptr);
 
-// The start's reading: removes the temporary of a save killed before its rename, reads the file and
-// moves an unreadable one aside to "<path>.bad" (the newest replaces an older one) before anything
-// writes the defaults over it; one that cannot be moved is kept, and no save writes over it. `notes`
-// gets the reader's complaints and what was done, for the log once the engine runs.
+// The start's reading, once the saves a kill cut short are finished or dropped
+// (Finish_Interrupted_Saves): reads the file and moves an unreadable one aside to "<path>.bad" (see
+// Move_Aside_Unreadable) before anything writes the defaults over it; one that cannot be moved is
+// kept, and no save writes over it. `notes` gets the reader's complaints and what was done, for the
+// log once the engine runs.
 Settings Load_Settings_At_Start(const std::string& path, std::vector<std::string>* notes);
 
 // The fourteen lines, in reading order. The language line is always there ("<None>" without a

@@ -65,6 +65,7 @@ inline constexpr const char* k_Tag_Message = "<Message>";            // wave and
 inline constexpr const char* k_Tag_Hint_Message = "<nMessage>";      // hints and notes
 inline constexpr const char* k_Tag_Refusal_Message = "<dMessage>";   // what the menus turn down
 inline constexpr const char* k_Tag_Snapshot_Message = "<sMessage>";  // "screenshot saved"
+inline constexpr const char* k_Tag_Save_Message = "<Save_Message>";  // a save that failed
 inline constexpr const char* k_Tag_Score_Text = "<Score_Text>";      // floating scores and notes
 inline constexpr const char* k_Tag_Click_Effect = "<Click_Effect>";  // rings and pulses
 inline constexpr const char* k_Tag_InGame_Menu = "<InGame_Menu>";

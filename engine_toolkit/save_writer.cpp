@@ -1,5 +1,6 @@
 #include "engine_toolkit/save_writer.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine_toolkit/file_io.h"
@@ -17,10 +18,21 @@ Save_Writer::~Save_Writer() {
     thread_.join();
 }
 
-void Save_Writer::Queue(std::string path, std::string bytes, std::string failure_prefix) {
+void Save_Writer::Queue(std::string path, std::string bytes, std::string failure_prefix, std::string notice) {
+    std::vector<File_Save> files;
+    files.push_back(File_Save{std::move(path), std::move(bytes)});
+    Start(Save{std::move(files), {}, std::move(failure_prefix), std::move(notice)});
+}
+
+void Save_Writer::Queue_Together(std::vector<File_Save> files, std::string journal,
+                                 std::string failure_prefix, std::string notice) {
+    Start(Save{std::move(files), std::move(journal), std::move(failure_prefix), std::move(notice)});
+}
+
+void Save_Writer::Start(Save save) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        queue_.push_back(Save{std::move(path), std::move(bytes), std::move(failure_prefix)});
+        queue_.push_back(std::move(save));
     }
     if (!thread_.joinable()) {
         thread_ = std::thread(&Save_Writer::Run, this);
@@ -38,18 +50,20 @@ void Save_Writer::Finish(const std::string& path) {
     idle_.wait(lock, [this, &path] { return !Holds(path); });
 }
 
-std::vector<std::string> Save_Writer::TakeFailures() {
+std::vector<Save_Writer::Failure> Save_Writer::TakeFailures() {
     std::lock_guard<std::mutex> lock(mutex_);
     return std::exchange(failures_, {});
 }
 
 bool Save_Writer::Holds(const std::string& path) const {
-    if (writing_ && writing_path_ == path) {
+    if (writing_ && std::find(writing_paths_.begin(), writing_paths_.end(), path) != writing_paths_.end()) {
         return true;
     }
     for (const Save& save : queue_) {
-        if (save.path == path) {
-            return true;
+        for (const File_Save& file : save.files) {
+            if (file.path == path) {
+                return true;
+            }
         }
     }
     return false;
@@ -65,16 +79,21 @@ void Save_Writer::Run() {
         Save save = std::move(queue_.front());
         queue_.pop_front();
         writing_ = true;
-        writing_path_ = save.path;
+        writing_paths_.clear();
+        for (const File_Save& file : save.files) {
+            writing_paths_.push_back(file.path);
+        }
         // The disk is waited for without the lock, so the game thread can queue meanwhile.
         lock.unlock();
         std::string error;
-        const bool written = Write_File_Atomically(save.path, save.bytes, &error);
+        const bool written = save.files.size() == 1
+                                 ? Write_File_Atomically(save.files[0].path, save.files[0].bytes, &error)
+                                 : Write_Files_Together(save.files, save.journal, &error);
         lock.lock();
         writing_ = false;
-        writing_path_.clear();
+        writing_paths_.clear();
         if (!written) {
-            failures_.push_back(save.failure_prefix + error);
+            failures_.push_back(Failure{save.failure_prefix + error, save.notice});
         }
         idle_.notify_all();
     }

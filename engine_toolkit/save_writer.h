@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine_toolkit/file_io.h"
+
 class Save_Writer {
 public:
     Save_Writer() = default;
@@ -19,24 +21,35 @@ public:
     Save_Writer(const Save_Writer&) = delete;
     Save_Writer& operator=(const Save_Writer&) = delete;
 
+    // A save that failed: the line for the log, and what the player is told.
+    struct Failure {
+        std::string line;
+        std::string notice;
+    };
+
     // Queues `bytes` to be written over `path`; the thread starts with the first save. A save that
-    // fails leaves `failure_prefix` plus the reason for TakeFailures.
-    void Queue(std::string path, std::string bytes, std::string failure_prefix);
+    // fails leaves `failure_prefix` plus the reason, and `notice`, for TakeFailures.
+    void Queue(std::string path, std::string bytes, std::string failure_prefix, std::string notice);
+    // Queues files that land together or not at all (Write_Files_Together, with `journal`).
+    void Queue_Together(std::vector<File_Save> files, std::string journal, std::string failure_prefix,
+                        std::string notice);
     // Returns once every save queued so far is on disk or has failed.
     void Finish();
     // Returns once no save of `path` is queued or being written; saves of other files may go on.
     void Finish(const std::string& path);
-    // The lines of the saves that failed since the last call, in their order.
-    std::vector<std::string> TakeFailures();
+    // The saves that failed since the last call, in their order.
+    std::vector<Failure> TakeFailures();
 
 private:
     struct Save {
-        std::string path;
-        std::string bytes;
+        std::vector<File_Save> files;
+        std::string journal;  // for more than one file
         std::string failure_prefix;
+        std::string notice;
     };
 
     void Run();
+    void Start(Save save);
     // Under the lock: a save of `path` is queued or being written.
     bool Holds(const std::string& path) const;
 
@@ -45,9 +58,9 @@ private:
     std::condition_variable idle_;  // a save was written
     std::deque<Save> queue_;
     bool writing_ = false;
-    std::string writing_path_;
+    std::vector<std::string> writing_paths_;
     bool stopping_ = false;
-    std::vector<std::string> failures_;
+    std::vector<Failure> failures_;
     // Started and joined by the owner's thread only.
     std::thread thread_;
 };

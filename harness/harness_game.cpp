@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/entry_point.h"
 #include "core/game.h"
 #include "core/game_kinds.h"
 #include "engine_toolkit/engine.h"
@@ -98,7 +99,7 @@ bool Harness_Game::Start_From_File(uint64_t seed) {
         return false;
     }
     std::vector<std::string> notes;
-    settings_ = Load_Settings_At_Start(k_Settings_File, &notes);
+    settings_ = Read_Player_Files_At_Start(&notes);
     return Start_Engine(seed, notes);
 }
 

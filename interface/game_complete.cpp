@@ -78,7 +78,7 @@ void Game_Complete::Act(const Frame& frame) {
         }
         settings.campaign_completed = true;
         settings.current_level = 1;
-        game->SaveSettings();
+        game->SaveSettings(engine);
         game->CloseByTag(k_Tag_Congratulation);
         game->CloseByTag(k_Tag_Refusal_Message);
         game->CloseByTag(tag);

@@ -132,13 +132,17 @@ void Level_Complete::Open(const Frame& frame) {
     game->level.reset();
 }
 
-void Level_Complete::AddToTotals(Game* game, Engine* engine) {
+void Level_Complete::AddToTotals(Game* game, Engine* engine, bool with_progress) {
     Settings& settings = game->settings;
     settings.total_score += game->level_score;
     settings.total_game_time += game->level_time;
     settings.total_enemies_killed += game->level_kills;
     // Written behind the frame: a flush to a busy disk would stall the screen.
-    game->QueueSettingsSave(engine);
+    if (with_progress) {
+        SaveProgress(game, engine);
+    } else {
+        game->QueueSettingsSave(engine);
+    }
     game->ClearLevelStats();
     game->CloseByTag(tag);
 }
@@ -149,12 +153,11 @@ void Level_Complete::Act(const Frame& frame) {
     // At most one way out per frame.
     if (Menu_Item* next = next_level_button_.Get(); next != nullptr && next->IsPressed()) {
         next->clicked = false;
-        AddToTotals(game, engine);
+        AddToTotals(game, engine, !last_level_);
         if (last_level_) {
             game->AddElement(std::make_unique<Game_Complete>(k_Tag_Game_Complete, k_Next_Screen_Appear_Delay,
                                                              0.0f, game, engine));
         } else {
-            SaveProgress(game, engine);
             game->AddElement(std::make_unique<Start_Game>(game->settings.current_level, k_Tag_Start_Game,
                                                           k_Next_Screen_Appear_Delay, 0.0f, game, engine));
         }
@@ -163,17 +166,14 @@ void Level_Complete::Act(const Frame& frame) {
     }
     if (Menu_Item* menu = main_menu_button_.Get(); menu != nullptr && menu->IsPressed()) {
         menu->clicked = false;
-        AddToTotals(game, engine);
-        if (!Is_Survival(level_number_)) {
-            SaveProgress(game, engine);
-        }
+        AddToTotals(game, engine, !Is_Survival(level_number_));
         Return_To_Main_Menu(engine, game);
         Play_Menu_Click(engine, game);
     }
 }
 
 void Level_Complete::SaveProgress(Game* game, Engine* engine) {
-    Queue_Progress_Save(engine, game);
+    Save_Settings_And_Progress(engine, game, Save_When::Behind_The_Frame);
 }
 
 Stats_Panel::Stats_Panel(const char* script, float x, float y, float appear_delay, float close_delay,

@@ -34,14 +34,17 @@ public:
     Level_Complete(const std::string& tag, int level_number, float appear_delay, float close_delay,
                    Game* game, Engine* engine);
 
-    // The upgrade points and unlocks, for "continue" and a failed level to read back; written
-    // behind the frame.
+    // The settings record with the lifetime totals, and the upgrade points and unlocks for
+    // "continue" and a failed level to read back: written behind the frame, the two files together,
+    // so no kill leaves the level reached without its points.
     static void SaveProgress(Game* game, Engine* engine);
 
 private:
     void Open(const Frame& frame) override;
     void Act(const Frame& frame) override;
-    void AddToTotals(Game* game, Engine* engine);
+    // Adds the level's statistics to the lifetime totals and saves them, with the progress file
+    // when `with_progress`; then the screen closes.
+    void AddToTotals(Game* game, Engine* engine, bool with_progress);
 
     int level_number_;
     Object_Ref<Menu_Item> next_level_button_;  // "next Level", or "next" after the last level

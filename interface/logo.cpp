@@ -136,9 +136,7 @@ void Language_Selection::Choose(int language, const Frame& frame) {
     game->AddElement(
         std::make_unique<Main_Menu>(k_Tag_Main_Menu, k_Menu_Delay_After_Choice, 0.0f, game, engine));
     Play_Menu_Click(engine, game);
-    if (!game->SaveSettings()) {
-        engine->System_Log("Language_Selection: the settings file could not be saved");
-    }
+    game->SaveSettings(engine);
 }
 
 void Language_Selection::Act(const Frame& frame) {

@@ -264,10 +264,7 @@ bool New_Game_Confirmation::Update(const Frame& frame) {
         // The window has just told the player that the progress goes: both files start afresh in
         // the same step, or a quit before the next level end would bring back the old level with
         // no progress.
-        Save_Progress(engine, game);
-        if (!game->SaveSettings()) {
-            engine->System_Log("New_Game_Confirmation: the settings file could not be saved");
-        }
+        Save_Settings_And_Progress(engine, game, Save_When::Now);
         game->CloseByTag(k_Tag_New_Game_Confirmation);
         if (std::unique_ptr<Window> start = Make_Start_Game(1, game, engine)) {
             game->CloseByTag(k_Tag_Main_Menu);

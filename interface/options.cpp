@@ -295,7 +295,7 @@ bool Options::Update(const Frame& frame) {
         return true;
     }
     if (Take_Press(back_item)) {
-        WriteSettings(game);
+        WriteSettings(game, frame.engine);
         game->CloseByTag(k_Tag_Refusal_Message);
         game->CloseByTag(k_Tag_Options);
         Return_To_Main_Menu(frame.engine, game);
@@ -304,9 +304,9 @@ bool Options::Update(const Frame& frame) {
     return true;
 }
 
-bool Options::WriteSettings(Game* game) {
+bool Options::WriteSettings(Game* game, Engine* engine) {
     if (const Options_Window* live = panel.Get()) {
         live->ApplyChoices(&game->settings);
     }
-    return game->SaveSettings();
+    return game->SaveSettings(engine);
 }

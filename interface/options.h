@@ -66,7 +66,7 @@ public:
     bool Update(const Frame& frame) override;
 
     // The settings file from the panel's choices, through the game's one settings writer.
-    bool WriteSettings(Game* game);
+    bool WriteSettings(Game* game, Engine* engine);
 
     Object_Ref<Menu_Item> back_item;  // in the game's element list
     Object_Ref<Options_Window> panel;

@@ -71,14 +71,15 @@ Upgrade_Item* First_Item(Game* game, const std::string& tag) {
 // Kept: unreadable and still in place, so nothing may be saved over it.
 enum class File_State { Missing, Read, Moved_Aside, Kept };
 
-// Reads the file at path into record; an unreadable one is moved aside when it can be. Every reason
-// and what was done go to the log.
-File_State Read_Progress_File(Engine* engine, const std::string& path, Progress_Record* record) {
+// Reads the file at path into record (its bytes into text); an unreadable one is moved aside when
+// it can be. Every reason and what was done go to the log.
+File_State Read_Progress_File(Engine* engine, const std::string& path, Progress_Record* record,
+                              std::string* text) {
     *record = Progress_Record{};
-    std::string text, error;
+    std::string error;
     std::vector<std::string> complaints;
     bool read = false;
-    switch (Read_Player_File(path, k_Max_Progress_Bytes, &text, &error)) {
+    switch (Read_Player_File(path, k_Max_Progress_Bytes, text, &error)) {
         case Player_File_Read::Missing:
             return File_State::Missing;
         case Player_File_Read::Failed:
@@ -86,7 +87,10 @@ File_State Read_Progress_File(Engine* engine, const std::string& path, Progress_
             engine->System_Log("%s", error.c_str());
             break;
         case Player_File_Read::Read:
-            read = Parse_Progress(text, record, &complaints);
+            read = Parse_Progress(*text, record, &complaints);
+            if (read && record->numbers == 0) {
+                complaints.push_back("holds no upgrade points and no unlocks");
+            }
             break;
     }
     for (const std::string& complaint : complaints) {
@@ -102,18 +106,29 @@ File_State Read_Progress_File(Engine* engine, const std::string& path, Progress_
     return moved ? File_State::Moved_Aside : File_State::Kept;
 }
 
-// The player may never have pressed "continue" since the file went bad: look before writing.
-bool May_Save_Over(Engine* engine, const std::string& path) {
+// The player may never have pressed "continue" since the file went bad: look before writing. What
+// a file read only in part did not read stays in a copy.
+bool May_Save_Over(Engine* engine, Game* game, const std::string& path) {
     Progress_Record old;
-    if (Read_Progress_File(engine, path, &old) == File_State::Kept) {
-        engine->System_Log("%s could not be saved: the unreadable file stays as it is", path.c_str());
+    std::string text;
+    const File_State state = Read_Progress_File(engine, path, &old, &text);
+    if (state == File_State::Kept) {
+        game->ReportSaveFailure(engine, path + " could not be saved: the unreadable file stays as it is",
+                                k_Progress_Not_Saved);
         return false;
     }
+    if (state == File_State::Read && !old.whole) {
+        std::string note;
+        const bool kept = Keep_Copy_Aside(path, text, &note);
+        engine->System_Log("%s did not read whole: %s", path.c_str(), note.c_str());
+        if (!kept) {
+            game->ReportSaveFailure(
+                engine, path + " could not be saved: the file that did not read whole stays as it is",
+                k_Progress_Not_Saved);
+            return false;
+        }
+    }
     return true;
-}
-
-std::string Save_Failure_Prefix(const std::string& path) {
-    return path + " could not be saved: ";
 }
 
 }  // namespace
@@ -129,28 +144,40 @@ bool Parse_Progress(std::string_view text, Progress_Record* record, std::vector<
     if (first.empty()) {
         return true;
     }
-    while (record->numbers < k_Progress_Numbers) {
+    bool any_number = false;
+    for (;;) {
         const std::string_view word = Next_Word(text, &pos);
         if (word.empty()) {
             break;
         }
-        int value = 0;
-        if (!Read_Int(word, &value)) {
-            complaints->push_back("number " + std::to_string(record->numbers + 1) +
-                                  " is no whole number; reading stops there");
+        if (record->numbers == k_Progress_Numbers) {
+            complaints->push_back("holds more than " + std::to_string(k_Progress_Numbers) +
+                                  " numbers; the rest is not read");
+            record->whole = false;
             break;
         }
-        if (record->numbers == 0) {
+        const int number = ++record->numbers;
+        int value = 0;
+        if (!Read_Int(word, &value)) {
+            // One bad value costs only itself: the points stay as they were, a flag reads as 0.
+            complaints->push_back(
+                "number " + std::to_string(number) + " is no whole number; " +
+                (number == 1 ? "the upgrade points stay as they are" : "that unlock reads as 0"));
+            record->whole = false;
+            continue;
+        }
+        any_number = true;
+        if (number == 1) {
             record->has_points = true;
             record->upgrade_points = value;
         } else {
-            record->flags[record->numbers - 1] = value;
+            record->flags[number - 2] = value;
         }
-        ++record->numbers;
     }
     // Our own word alone holds nothing to lose; other words without a number are some other file.
-    if (record->numbers == 0 && (first != k_Progress_Word || pos < text.size())) {
+    if (!any_number && (first != k_Progress_Word || record->numbers > 0)) {
         complaints->push_back("no numbers");
+        *record = Progress_Record{};
         return false;
     }
     return true;
@@ -204,10 +231,15 @@ void Apply_Progress(const Progress_Record& record, Game* game) {
     }
 }
 
+std::string Progress_Save_Failure(const std::string& path) {
+    return path + " could not be saved: ";
+}
+
 bool Load_Progress(Engine* engine, Game* game, const std::string& path) {
     game->FinishSaves();
     Progress_Record record;
-    if (Read_Progress_File(engine, path, &record) != File_State::Read) {
+    std::string text;
+    if (Read_Progress_File(engine, path, &record, &text) != File_State::Read) {
         return false;
     }
     Apply_Progress(record, game);
@@ -216,23 +248,61 @@ bool Load_Progress(Engine* engine, Game* game, const std::string& path) {
 
 bool Save_Progress(Engine* engine, Game* game, const std::string& path) {
     game->FinishSaves();
-    if (!May_Save_Over(engine, path)) {
+    if (!May_Save_Over(engine, game, path)) {
         return false;
     }
     std::string error;
     if (!Write_File_Atomically(path, Format_Progress(*game), &error)) {
-        engine->System_Log("%s%s", Save_Failure_Prefix(path).c_str(), error.c_str());
+        game->ReportSaveFailure(engine, Progress_Save_Failure(path) + error, k_Progress_Not_Saved);
         return false;
     }
     return true;
 }
 
-bool Queue_Progress_Save(Engine* engine, Game* game, const std::string& path) {
+bool Progress_May_Be_Saved(Engine* engine, Game* game, const std::string& path) {
     // Only this file's saves are waited for: the look at it must see the newest one.
     game->FinishSaves(path);
-    if (!May_Save_Over(engine, path)) {
+    return May_Save_Over(engine, game, path);
+}
+
+bool Queue_Progress_Save(Engine* engine, Game* game, const std::string& path) {
+    if (!Progress_May_Be_Saved(engine, game, path)) {
         return false;
     }
-    game->QueueSave(path, Format_Progress(*game), Save_Failure_Prefix(path));
+    game->QueueSave(path, Format_Progress(*game), Progress_Save_Failure(path), k_Progress_Not_Saved);
     return true;
+}
+
+void Save_Settings_And_Progress(Engine* engine, Game* game, Save_When when) {
+    const bool now = when == Save_When::Now;
+    if (now) {
+        game->FinishSaves();
+    }
+    std::string settings_bytes;
+    const bool settings = game->SettingsSaveBytes(engine, &settings_bytes);
+    if (!Progress_May_Be_Saved(engine, game)) {
+        if (settings && now) {
+            game->SaveSettings(engine);
+        } else if (settings) {
+            game->QueueSave(k_Settings_File, std::move(settings_bytes), k_Settings_Save_Failure,
+                            k_Settings_Not_Saved);
+        }
+        return;
+    }
+    std::vector<File_Save> files;
+    if (settings) {
+        files.push_back(File_Save{k_Settings_File, std::move(settings_bytes)});
+    }
+    files.push_back(File_Save{k_Progress_File, Format_Progress(*game)});
+    const std::string failure =
+        settings ? std::string(k_Settings_File) + " and " + k_Progress_File + " could not be saved: "
+                 : Progress_Save_Failure();
+    if (!now) {
+        game->QueueSavesTogether(std::move(files), failure, k_Progress_Not_Saved);
+        return;
+    }
+    std::string error;
+    if (!Write_Files_Together(files, k_Save_Journal, &error)) {
+        game->ReportSaveFailure(engine, failure + error, k_Progress_Not_Saved);
+    }
 }

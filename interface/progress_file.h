@@ -16,6 +16,8 @@ class Engine;
 class Game;
 
 constexpr const char* k_Progress_File = "p9.px";
+// What the player reads when the progress could not be saved.
+constexpr const char* k_Progress_Not_Saved = "progress could not be saved";
 constexpr int k_Progress_Flag_Count = 17;
 // A whole file is some 60 bytes; anything this big is no progress file.
 constexpr size_t k_Max_Progress_Bytes = 4096;
@@ -47,15 +49,19 @@ struct Progress_Record {
     bool has_points = false;
     int upgrade_points = 0;
     std::array<int, k_Progress_Flag_Count> flags{};
-    int numbers = 0;  // integers read after the first word, at most 18
+    int numbers = 0;    // values after the first word, at most 18, read or not
+    bool whole = true;  // every word of the file was read; else a save keeps a copy first
 };
 
-// Reads the text of a progress file: one word (not compared), then up to 18 integers; reading
-// stops at the first word that is no 32-bit integer, keeping what came before, with a complaint.
-// False when the text is no progress file at all (bytes that are not text, or words without a
-// number); an empty text, or the first word alone, is an empty record. Needs no disk: the fuzz
-// target calls it.
+// Reads the text of a progress file: one word (not compared), then up to 18 integers. A word that
+// is no 32-bit integer takes its value's default alone (the points unchanged, a flag 0) and the
+// reading goes on, with a complaint; so do words past the 18th. False when the text is no progress
+// file at all (bytes that are not text, or words without a number); an empty text, or the first
+// word alone, is an empty record. Needs no disk: the fuzz target calls it.
 bool Parse_Progress(std::string_view text, Progress_Record* record, std::vector<std::string>* complaints);
+
+// What the log line of a progress save that failed starts with.
+std::string Progress_Save_Failure(const std::string& path = k_Progress_File);
 
 // The line for the Game's points and unlocks: a flag is 1 when any item with its tag is unlocked.
 std::string Format_Progress(const Game& game);
@@ -69,15 +75,26 @@ void Unlock_Upgrade_Item(Game* game, const std::string& tag);
 void Hide_Upgrade_Item(Game* game, const std::string& tag);
 
 // The one reading rule of "continue" and the level-failed screen. A missing file reads as empty;
-// an unreadable one is moved aside to "<path>.bad" (the newest replacing an older one), so the next
-// save cannot write over it. What was read is applied. False when the file is missing or
-// unreadable; the log says why.
+// an unreadable one is moved aside to "<path>.bad" (see Move_Aside_Unreadable), so the next save
+// cannot write over it. What was read is applied. False when the file is missing or unreadable;
+// the log says why.
 bool Load_Progress(Engine* engine, Game* game, const std::string& path = k_Progress_File);
 // Writes the file whole and renames it over the old one; an unreadable old file is moved aside
-// first, and one that cannot be moved is never written over. False, with a log line, when nothing
-// could be saved; the caller goes on.
+// first, and one that read only in part is copied aside, and one that cannot be is never written
+// over. False, with a log line, when nothing could be saved; the caller goes on.
 bool Save_Progress(Engine* engine, Game* game, const std::string& path = k_Progress_File);
 // The same rule for a save written behind the frame: the old file is looked at now, once the
 // queued saves of it are written, and the line is queued; a failure to write reaches the log at
 // the Game's next update. False, with a log line, when the old file may not be written over.
 bool Queue_Progress_Save(Engine* engine, Game* game, const std::string& path = k_Progress_File);
+// The settings record and the progress line, saved so that no kill, crash or full disk leaves one
+// file of the pair newer than the other (Write_Files_Together): now, or behind the frame. A file
+// that may not be written over is left alone and the other is still saved; a failure is reported
+// (Game::ReportSaveFailure).
+enum class Save_When { Now, Behind_The_Frame };
+void Save_Settings_And_Progress(Engine* engine, Game* game, Save_When when);
+
+// The look Queue_Progress_Save takes at the old file, for a caller that queues the line with other
+// files: waits for this file's queued saves, sets a damaged file aside. False, with a log line,
+// when the old file may not be written over.
+bool Progress_May_Be_Saved(Engine* engine, Game* game, const std::string& path = k_Progress_File);

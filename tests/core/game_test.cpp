@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "core/level.h"
 #include "core/settings.h"
+#include "core/tags.h"
 #include "core/world_object.h"
 #include "engine_toolkit/bitmap_font.h"
 #include "harness/harness_temp_dir.h"
@@ -461,7 +463,7 @@ TEST_P(Game_Save_Test, SavedSettingsReadBackIntoEveryField) {
     game->settings.screen_height = 768;
     game->settings.current_level = 8;
 
-    ASSERT_TRUE(game->SaveSettings());
+    ASSERT_TRUE(game->SaveSettings(&engine));
     const std::string text = Read_Test_File("setup.px");
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 14);
 
@@ -511,7 +513,7 @@ TEST_F(Game_Test, ChangesThroughTheSettingsRecordReachEveryReaderAtOnce) {
     EXPECT_FALSE(game->settings.sound_on);
     EXPECT_EQ(total_score, 250);
     EXPECT_EQ(current_level, 4);
-    ASSERT_TRUE(game->SaveSettings());
+    ASSERT_TRUE(game->SaveSettings(&engine));
     Settings read;
     ASSERT_TRUE(ReadSettings("setup.px", &read));
     EXPECT_EQ(read.screen_width, 1600);
@@ -544,34 +546,62 @@ TEST_F(Game_Test, SavesBehindTheFrameKeepThePressAndComeBeforeEverySynchronousSa
         ASSERT_TRUE(game->QueueSettingsSave(&engine));
     }
     game->settings.total_score = 400;
-    ASSERT_TRUE(game->SaveSettings());
+    ASSERT_TRUE(game->SaveSettings(&engine));
     EXPECT_EQ(Read_Saved_Settings().total_score, 400) << "no queued save lands over a later one";
 
     // A file kept at start is refused before anything is queued.
     game->settings.keep_unreadable_file = true;
     game->settings.total_score = 500;
     EXPECT_FALSE(game->QueueSettingsSave(&engine));
-    EXPECT_EQ(engine.log_lines.back(),
-              "can't save the settings: setup.px could not be read at start and stays as it is");
+    EXPECT_EQ(Count_Lines_Containing(
+                  engine.log_lines,
+                  "can't save the settings: setup.px could not be read at start and stays as it is"),
+              1);
     game->FinishSaves();
     EXPECT_EQ(Read_Saved_Settings().total_score, 400);
 }
 
-TEST_F(Game_Test, ABackgroundSaveFailureReachesTheLogOnceFromTheGameThread) {
+// A save that fails is logged, and the player told on the screen, once for each save, from the game
+// thread: behind the frame at the next update, a synchronous one at once.
+TEST_F(Game_Test, ASaveFailureReachesTheLogAndThePlayerOnceFromTheGameThread) {
     Harness_Temp_Dir directory;
     ASSERT_FALSE(directory.Path().empty());
     Make_Game();
+    Fill_Screen_Table();
+    game->settings.english_flag = true;
+    const auto notices = [this] {
+        std::vector<std::string> texts;
+        for (const Opened_Screen& screen : opened) {
+            if (screen.screen == "Popup_Message" && screen.tag == k_Tag_Save_Message)
+                texts.push_back(screen.text);
+        }
+        return texts;
+    };
     const std::string line = "p9.px could not be saved: missing/p9.px.tmp: can't create";
-    game->QueueSave("missing/p9.px", "<Unlocks> 0\n", "p9.px could not be saved: ");
+    game->QueueSave("missing/p9.px", "<Unlocks> 0\n",
+                    "p9.px could not be saved: ", "progress could not be saved");
     game->FinishSaves();
     EXPECT_EQ(Count_Lines_Containing(engine.log_lines, line), 0) << "the writer's thread logs nothing";
+    EXPECT_TRUE(notices().empty());
     game->Update(&engine, 0.01f);
     EXPECT_EQ(Count_Lines_Containing(engine.log_lines, line), 1);
     game->Update(&engine, 0.01f);
     EXPECT_EQ(Count_Lines_Containing(engine.log_lines, line), 1);
+    EXPECT_EQ(notices(), std::vector<std::string>{"progress could not be saved"});
+
+    // A synchronous save, with the folder refusing the temporary as a full disk would.
+    std::filesystem::create_directories(std::string(k_Settings_File) + ".tmp/taken");
+    EXPECT_FALSE(game->SaveSettings(&engine));
+    EXPECT_EQ(Count_Lines_Containing(engine.log_lines, "can't save the settings: setup.px.tmp: can't create"),
+              1);
+    EXPECT_EQ(notices(),
+              (std::vector<std::string>{"progress could not be saved", "settings could not be saved"}));
+    std::filesystem::remove_all(std::string(k_Settings_File) + ".tmp");
+    // The probes that stand for the notices never end by themselves.
+    game->elements.Clear();
 
     // The frame that ends the game waits for the writer and logs what failed.
-    game->QueueSave("missing/setup.px", "x", "can't save the settings: ");
+    game->QueueSave("missing/setup.px", "x", "can't save the settings: ", "settings could not be saved");
     game->quit_requested = true;
     EXPECT_TRUE(game->Update(&engine, 0.01f));
     EXPECT_EQ(Count_Lines_Containing(engine.log_lines,
@@ -585,7 +615,7 @@ TEST_F(Game_Test, SavesStillBehindTheFrameWhenTheGameGoesAreOnDisk) {
     Make_Game();
     game->settings.total_score = 4321;
     ASSERT_TRUE(game->QueueSettingsSave(&engine));
-    game->QueueSave("p9.px", "<Unlocks> 12 1\n", "p9.px could not be saved: ");
+    game->QueueSave("p9.px", "<Unlocks> 12 1\n", "p9.px could not be saved: ", "");
     game.reset();
     EXPECT_EQ(Read_Saved_Settings().total_score, 4321);
     EXPECT_EQ(Read_Test_File("p9.px"), "<Unlocks> 12 1\n");

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine_toolkit/file_io.h"
+#include "tests/support/file_text.h"
+
 namespace {
 
 class Settings_File : public ::testing::Test {
@@ -312,57 +315,53 @@ TEST_F(Settings_File, ATruncatedFileKeepsWhatItHolds) {
         << report.complaints[0];
 }
 
-// At start: the temporary of a killed save goes, an unreadable file is moved aside (the newest one
-// replacing an older one) and the start is told so, a readable one stays where it is.
-TEST_F(Settings_File, TheStartMovesAnUnreadableFileAsideAndRemovesAStaleTemporary) {
+// At start an unreadable file is moved aside, older copies kept beside it, and the start is told
+// so; a readable one stays where it is.
+TEST_F(Settings_File, TheStartMovesAnUnreadableFileAside) {
     const std::string aside = path_ + ".bad";
-    const std::string temporary = path_ + ".tmp";
     for (const std::string& unreadable : {std::string(300, '\0'), std::string("garbage\n")}) {
-        const bool older = std::filesystem::exists(aside);
         Write(unreadable);
-        std::ofstream(temporary) << "<First_Launch> 0\n";
         std::vector<std::string> notes;
         const Settings s = Load_Settings_At_Start(path_, &notes);
         EXPECT_TRUE(s.first_launch);
         EXPECT_FALSE(std::filesystem::exists(path_));
-        EXPECT_FALSE(std::filesystem::exists(temporary));
-        std::ifstream in(aside, std::ios::binary);
-        std::stringstream moved;
-        moved << in.rdbuf();
-        EXPECT_EQ(moved.str(), unreadable);
+        EXPECT_EQ(Read_Test_File(aside), unreadable);
         ASSERT_EQ(notes.size(), 2u);
-        EXPECT_NE(notes[1].find("moved it aside to " + aside), std::string::npos) << notes[1];
-        EXPECT_EQ(notes[1].find("replacing the older one there") != std::string::npos, older) << notes[1];
+        EXPECT_EQ(notes[1], path_ + " could not be read: moved it aside to " + aside +
+                                "; starting with the default settings");
     }
+    EXPECT_EQ(Read_Test_File(aside + ".1"), std::string(300, '\0')) << "the older copy is kept";
 
     ASSERT_TRUE(WriteSettings(path_, Sample()));
-    std::ofstream(temporary) << "half a save";
     std::vector<std::string> notes;
     const Settings s = Load_Settings_At_Start(path_, &notes);
     EXPECT_EQ(Format_Settings(s), Format_Settings(Sample()));
     EXPECT_TRUE(notes.empty());
     EXPECT_TRUE(std::filesystem::exists(path_));
-    EXPECT_FALSE(std::filesystem::exists(temporary));
-    EXPECT_EQ(std::filesystem::file_size(aside), 8u) << "the last unreadable file stays aside";
 }
 
 // Nothing that could not be read is written over: not at start, nor by a later save in the run.
 TEST_F(Settings_File, AnUnreadableFileThatCannotBeMovedAsideIsNeverSavedOver) {
-    const std::string aside = path_ + ".bad";
-    std::filesystem::create_directory(aside);
+    // Every name for a copy is taken, and the oldest can't be dropped.
+    for (int n = 0; n + 1 < k_Kept_Bad_Copies; ++n) std::ofstream(Bad_Copy_Path(path_, n)) << n;
+    const std::string oldest = Bad_Copy_Path(path_, k_Kept_Bad_Copies - 1);
+    std::filesystem::create_directories(oldest + "/inside");
     const std::string unreadable(300, '\0');
     Write(unreadable);
     std::vector<std::string> notes;
     const Settings s = Load_Settings_At_Start(path_, &notes);
     EXPECT_FALSE(s.first_launch) << "the start writes nothing over it";
     ASSERT_EQ(notes.size(), 2u);
-    EXPECT_EQ(notes[1], path_ + " could not be read nor moved aside to " + aside +
-                            " (Is a directory); starting with the default settings");
+    EXPECT_EQ(notes[1],
+              path_ + " could not be read nor moved aside to " + path_ + ".bad; the oldest copy, " + oldest +
+                  ", could not be dropped (Directory not empty); starting with the default settings");
     std::string error;
     EXPECT_FALSE(WriteSettings(path_, s, &error));
     EXPECT_NE(error.find("stays as it is"), std::string::npos) << error;
     EXPECT_EQ(Read_Back(), unreadable);
     EXPECT_FALSE(std::filesystem::exists(path_ + ".tmp"));
+    for (int n = 0; n + 1 < k_Kept_Bad_Copies; ++n)
+        EXPECT_EQ(Read_Test_File(Bad_Copy_Path(path_, n)), std::to_string(n));
 }
 
 TEST_F(Settings_File, ValuesOutOfRangeAreBroughtIntoRange) {

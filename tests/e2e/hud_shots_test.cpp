@@ -157,7 +157,7 @@ TEST_F(Hud_Shots, TheOptionsScreenShowsItsPanelAndSavesTheFourteenLines) {
     EXPECT_GT(Lit_Pixels(shot, k_Width / 2 - 250, k_Height / 2 - 150, k_Width / 2 + 250, k_Height / 2 + 150),
               5000);
 
-    ASSERT_TRUE(kept->WriteSettings(game_));
+    ASSERT_TRUE(kept->WriteSettings(game_, engine_));
     Settings read = Default_Settings();
     ASSERT_TRUE(ReadSettings(k_Settings_File, &read));
     EXPECT_EQ(read.sound_volume, game_->settings.sound_volume);

@@ -24,19 +24,21 @@ TEST(Save_Writer, SavesLandInTheOrderQueuedAndTheLastOfEachFileWins) {
     for (int i = 0; i < 40; ++i) {
         const std::string path = i % 2 == 0 ? "setup.px" : "p9.px";
         writer.Queue(path, path + " save " + std::string(static_cast<size_t>(i % 7), '#') + std::to_string(i),
-                     "");
+                     "", "");
     }
-    writer.Queue("missing/one", "x", "first: ");
-    writer.Queue("missing/two", "x", "second: ");
+    writer.Queue("missing/one", "x", "first: ", "one not saved");
+    writer.Queue("missing/two", "x", "second: ", "two not saved");
     writer.Finish();
     EXPECT_EQ(Read_Test_File("setup.px"), "setup.px save ###38");
     EXPECT_EQ(Read_Test_File("p9.px"), "p9.px save ####39");
     EXPECT_FALSE(Test_File_Exists(Temporary_Path("setup.px")));
     EXPECT_FALSE(Test_File_Exists(Temporary_Path("p9.px")));
-    const std::vector<std::string> failures = writer.TakeFailures();
+    const std::vector<Save_Writer::Failure> failures = writer.TakeFailures();
     ASSERT_EQ(failures.size(), 2u);
-    EXPECT_EQ(failures[0].rfind("first: missing/one.tmp: can't create", 0), 0u) << failures[0];
-    EXPECT_EQ(failures[1].rfind("second: missing/two.tmp: can't create", 0), 0u) << failures[1];
+    EXPECT_EQ(failures[0].line.rfind("first: missing/one.tmp: can't create", 0), 0u) << failures[0].line;
+    EXPECT_EQ(failures[0].notice, "one not saved");
+    EXPECT_EQ(failures[1].line.rfind("second: missing/two.tmp: can't create", 0), 0u) << failures[1].line;
+    EXPECT_EQ(failures[1].notice, "two not saved");
 }
 
 TEST(Save_Writer, AFailureIsToldOnceAndTheSavesBehindItStillLand) {
@@ -44,13 +46,14 @@ TEST(Save_Writer, AFailureIsToldOnceAndTheSavesBehindItStillLand) {
     ASSERT_FALSE(dir.Path().empty());
     Save_Writer writer;
     EXPECT_TRUE(writer.TakeFailures().empty()) << "nothing queued, nothing failed";
-    writer.Queue("no_such_folder/p9.px", "lost", "p9.px could not be saved: ");
-    writer.Queue("p9.px", "kept", "p9.px could not be saved: ");
+    writer.Queue("no_such_folder/p9.px", "lost", "p9.px could not be saved: ", "");
+    writer.Queue("p9.px", "kept", "p9.px could not be saved: ", "");
     writer.Finish();
-    const std::vector<std::string> failures = writer.TakeFailures();
+    const std::vector<Save_Writer::Failure> failures = writer.TakeFailures();
     ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0].rfind("p9.px could not be saved: no_such_folder/p9.px.tmp: can't create", 0), 0u)
-        << failures[0];
+    EXPECT_EQ(failures[0].line.rfind("p9.px could not be saved: no_such_folder/p9.px.tmp: can't create", 0),
+              0u)
+        << failures[0].line;
     EXPECT_TRUE(writer.TakeFailures().empty()) << "told once";
     EXPECT_EQ(Read_Test_File("p9.px"), "kept");
 }
@@ -62,14 +65,43 @@ TEST(Save_Writer, AReadAfterTheWaitSeesTheNewBytes) {
     std::ofstream("p9.px") << "old";
     Save_Writer writer;
     // Waiting for one file waits for every save of it, wherever it stands in the queue.
-    writer.Queue("p9.px", "first", "");
-    writer.Queue("setup.px", std::string(1 << 20, 's'), "");
-    writer.Queue("p9.px", "second", "");
+    writer.Queue("p9.px", "first", "", "");
+    writer.Queue("setup.px", std::string(1 << 20, 's'), "", "");
+    writer.Queue("p9.px", "second", "", "");
     writer.Finish("p9.px");
     EXPECT_EQ(Read_Test_File("p9.px"), "second");
-    writer.Queue("setup.px", "new", "");
+    writer.Queue("setup.px", "new", "", "");
     writer.Finish();
     EXPECT_EQ(Read_Test_File("setup.px"), "new");
+}
+
+// The level end's two files go as one save: both land, or on a failure neither changes, and a wait
+// for either file waits for the pair.
+TEST(Save_Writer, FilesQueuedTogetherLandTogetherOrNotAtAll) {
+    Harness_Temp_Dir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    std::ofstream("setup.px") << "old settings";
+    std::ofstream("p9.px") << "old progress";
+    Save_Writer writer;
+    writer.Queue_Together(
+        {File_Save{"setup.px", std::string(1 << 20, 's')}, File_Save{"p9.px", "new progress"}},
+        "save.journal", "pair: ", "pair not saved");
+    writer.Finish("setup.px");
+    EXPECT_EQ(Read_Test_File("p9.px"), "new progress");
+    EXPECT_EQ(Read_Test_File("setup.px"), std::string(1 << 20, 's'));
+    EXPECT_FALSE(Test_File_Exists("save.journal"));
+
+    // The second file can't be written: the first keeps its old bytes too, and no temporary stays.
+    writer.Queue_Together({File_Save{"setup.px", "lost settings"}, File_Save{"missing/p9.px", "lost"}},
+                          "save.journal", "pair: ", "pair not saved");
+    writer.Finish();
+    const std::vector<Save_Writer::Failure> failures = writer.TakeFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].line.rfind("pair: missing/p9.px.tmp: can't create", 0), 0u) << failures[0].line;
+    EXPECT_EQ(failures[0].notice, "pair not saved");
+    EXPECT_EQ(Read_Test_File("setup.px"), std::string(1 << 20, 's'));
+    EXPECT_FALSE(Test_File_Exists(Temporary_Path("setup.px")));
+    EXPECT_FALSE(Test_File_Exists("save.journal"));
 }
 
 TEST(Save_Writer, SavesStillQueuedWhenTheWriterGoesAreOnDisk) {
@@ -78,7 +110,7 @@ TEST(Save_Writer, SavesStillQueuedWhenTheWriterGoesAreOnDisk) {
     {
         Save_Writer writer;
         for (int i = 0; i < 10; ++i) {
-            writer.Queue("file" + std::to_string(i), "bytes " + std::to_string(i), "");
+            writer.Queue("file" + std::to_string(i), "bytes " + std::to_string(i), "", "");
         }
     }
     for (int i = 0; i < 10; ++i) {

@@ -14,9 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Progress_Record record;
     std::vector<std::string> complaints;
     const bool read = Parse_Progress(text, &record, &complaints);
-    // A failed read leaves an empty record behind.
-    if (record.numbers < 0 || record.numbers > 1 + k_Progress_Flag_Count ||
-        record.has_points != (record.numbers > 0) || (!read && record.numbers != 0)) {
+    // A failed read leaves an empty record behind; a whole one read every value it counts, and only
+    // a file that did not read whole has anything to complain of.
+    const bool counted = record.numbers >= 0 && record.numbers <= 1 + k_Progress_Flag_Count;
+    const bool empty_if_failed = read || (record.numbers == 0 && !record.has_points && record.whole);
+    const bool whole_is_whole =
+        !read || !record.whole || (record.has_points == (record.numbers > 0) && complaints.empty());
+    if (!counted || !empty_if_failed || !whole_is_whole || (record.has_points && record.numbers == 0)) {
         __builtin_trap();
     }
     for (int i = record.numbers > 0 ? record.numbers - 1 : 0; i < k_Progress_Flag_Count; ++i) {

@@ -16,6 +16,7 @@
 #include "interface/level_complete.h"
 #include "interface/level_fail.h"
 #include "tests/interface/level_screens_fixture.h"
+#include "tests/support/file_text.h"
 
 namespace {
 
@@ -180,6 +181,47 @@ TEST_F(Level_Result_Test, EveryWayOutAddsTheLevelToTheTotalsOnceAndSaves) {
         Run(2.0f);
         EXPECT_FALSE(game->HasElement(k_Tag_Level_Complete));
         EXPECT_EQ(total_score, 6200);
+        game.reset();
+    }
+}
+
+// The level reached and the points won go as one save: when the progress file can't be written (a
+// full disk answers the same way), the settings file stays a level behind with it, the player is
+// told, and the next press saves both.
+TEST_F(Level_Result_Test, TheLevelReachedIsNeverSavedWithoutItsPoints) {
+    for (const char* button : {"next Level", "mAin Menu"}) {
+        SCOPED_TRACE(button);
+        Play_Level(3);
+        current_level = 3;
+        ASSERT_TRUE(WriteSettings(k_Settings_File, settings));
+        std::ofstream("p9.px") << "<Unlocks> 40 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+        current_level = 4;
+        game->upgrade_points = 77;
+        Fill_Screen_Table();
+        std::filesystem::create_directories("p9.px.tmp/taken");
+        Open_Complete(4);
+        Run(3.0f);
+        Press(button);
+        game->FinishSaves();
+        game->Update(&engine, 0.01f);
+        EXPECT_EQ(Saved().current_level, 3) << "the settings file waits for the points";
+        EXPECT_EQ(Saved().total_score, 5000);
+        std::ifstream progress("p9.px");
+        std::string line;
+        std::getline(progress, line);
+        EXPECT_EQ(line.rfind("<Unlocks> 40 ", 0), 0u) << line;
+        EXPECT_FALSE(Exists("setup.px.tmp"));
+        EXPECT_FALSE(Exists(k_Save_Journal));
+        ASSERT_FALSE(opened.empty());
+        EXPECT_EQ(opened.back().tag, k_Tag_Save_Message);
+        EXPECT_EQ(opened.back().text, "progress could not be saved");
+
+        std::filesystem::remove_all("p9.px.tmp");
+        Level_Complete::SaveProgress(game.get(), &engine);
+        game->FinishSaves();
+        EXPECT_EQ(Saved().current_level, 4);
+        EXPECT_EQ(Saved().total_score, 6200);
+        EXPECT_EQ(Read_Test_File("p9.px").rfind("<Unlocks> 77 ", 0), 0u);
         game.reset();
     }
 }

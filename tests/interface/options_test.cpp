@@ -100,7 +100,7 @@ TEST_F(Options_Test, TheSavedFileHoldsFourteenLinesAndReadsBackAsChosen) {
         Make_Hud_Game(1280, 800);
         Options options("<Options>", 0.0f, 0.0f, game.get(), &engine);
         options.panel = Open_Panel();
-        ASSERT_TRUE(options.WriteSettings(game.get()));
+        ASSERT_TRUE(options.WriteSettings(game.get(), &engine));
 
         const std::string text = Read_File(k_Settings_File);
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 14);
@@ -131,10 +131,10 @@ TEST_F(Options_Test, ADifficultyAndSizeChosenHereSurviveTheGamesLaterSaves) {
     Press("Resolution");
     Options options("<Options>", 0.0f, 0.0f, game.get(), &engine);
     options.panel = panel;
-    ASSERT_TRUE(options.WriteSettings(game.get()));
+    ASSERT_TRUE(options.WriteSettings(game.get(), &engine));
 
     // A level-end save later in the same run.
-    ASSERT_TRUE(game->SaveSettings());
+    ASSERT_TRUE(game->SaveSettings(&engine));
     Settings read = Default_Settings();
     ASSERT_TRUE(ReadSettings(k_Settings_File, &read));
     EXPECT_TRUE(read.hard);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_toolkit/file_io.h"
 #include "interface/progress_file.h"
 #include "tests/interface/screen_fixture.h"
 #include "tests/support/file_text.h"
@@ -28,6 +29,7 @@ protected:
         path_ = dir_ + "/p9.px";
         Make_Game();
         Fill_Catalogue();
+        Fill_Screen_Table();
     }
     void TearDown() override {
         std::filesystem::remove_all(dir_);
@@ -54,6 +56,15 @@ protected:
     std::string State(const std::string& tag) {
         Upgrade_Item* item = Item(tag);
         return item->hidden ? "H" : item->locked ? "L" : "U";
+    }
+    // What the player was told of saves that failed.
+    std::vector<std::string> Notices() const {
+        std::vector<std::string> notices;
+        for (const Opened_Screen& screen : opened) {
+            if (screen.screen == "Popup_Message" && screen.tag == k_Tag_Save_Message)
+                notices.push_back(screen.text);
+        }
+        return notices;
     }
     std::string dir_, path_;
 };
@@ -111,8 +122,9 @@ TEST_F(Progress_File, ReadingKeepsWhatReadsAndNeverLocks) {
         {"<Unlocks> 3 2 0 0 0 0 0 1\n", true, 3, "L", "U"},           // 2 does nothing, missing flags are 0
         {"<Unlocks> 3\n", true, 3, "L", "L"},                         // only the points
         {"Anything -2147483648 1", true, -2147483648, "U", "L"},      // the first word is not compared
-        {"<Unlocks> 5 1 0 0 0 0 0 x 1", true, 5, "U", "L"},           // stops at a word that is no number
-        {"<Unlocks> 5 1 0 0 0 0 0 9999999999 1", true, 5, "U", "L"},  // or out of range
+        {"<Unlocks> 5 x 0 0 0 0 0 1", true, 5, "L", "U"},             // a word that is no number costs itself
+        {"<Unlocks> 5 1 0 0 0 0 0 9999999999 1", true, 5, "U", "L"},  // so does one out of range
+        {"<Unlocks> 1x 1 0 0 0 0 0 1\n", true, 7, "U", "U"},          // bad points stay as they were
         {"<Unlocks> 1 1 0 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 1 1 1\n", true, 1, "U", "U"},  // extras unread
         {"\r\n<Unlocks>\t4\r\n1\r\n", true, 4, "U", "L"},
         {"", true, 7, "L", "L"},
@@ -162,7 +174,8 @@ TEST_F(Progress_File, AMissingFileReadsAsEmptyAndAnUnreadableOneIsMovedAsideNeve
 // over.
 TEST_F(Progress_File, ASaveSetsAnUnreadableFileAsideSayingWhyOrLeavesItAlone) {
     const std::string aside = path_ + ".bad";
-    enum class Aside { None, Older_File, Folder };
+    const std::string oldest = Bad_Copy_Path(path_, k_Kept_Bad_Copies - 1);
+    enum class Aside { None, Older_File, Every_Name_Taken };
     const struct Case {
         std::string text;
         Aside aside;
@@ -173,24 +186,29 @@ TEST_F(Progress_File, ASaveSetsAnUnreadableFileAsideSayingWhyOrLeavesItAlone) {
          {path_ + ": larger than 4096 bytes", path_ + " could not be read: moved it aside to " + aside}},
         {std::string("\x89PNG\0\x01", 6),
          Aside::Older_File,
-         {path_ + ": not a text file",
-          path_ + " could not be read: moved it aside to " + aside + ", replacing the older one there"}},
+         {path_ + ": not a text file", path_ + " could not be read: moved it aside to " + aside}},
         {"<Unlocks> none\n",
-         Aside::Folder,
-         {path_ + ": number 1 is no whole number; reading stops there", path_ + ": no numbers",
-          path_ + " could not be read nor moved aside to " + aside + " (Is a directory)",
+         Aside::Every_Name_Taken,
+         {path_ + ": number 1 is no whole number; the upgrade points stay as they are",
+          path_ + ": no numbers",
+          path_ + " could not be read nor moved aside to " + aside + "; the oldest copy, " + oldest +
+              ", could not be dropped (Directory not empty)",
           path_ + " could not be saved: the unreadable file stays as it is"}},
     };
     game->upgrade_points = 7;
-    for (const bool queued : {false, true})
+    for (const bool queued : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(queued ? "queued" : "synchronous");
-            std::filesystem::remove_all(aside);
+            for (int n = 0; n < k_Kept_Bad_Copies; ++n) std::filesystem::remove_all(Bad_Copy_Path(path_, n));
             if (c.aside == Aside::Older_File) std::ofstream(aside) << "an older damaged file";
-            if (c.aside == Aside::Folder) std::filesystem::create_directory(aside);
+            if (c.aside == Aside::Every_Name_Taken) {
+                for (int n = 0; n + 1 < k_Kept_Bad_Copies; ++n) std::ofstream(Bad_Copy_Path(path_, n)) << n;
+                std::filesystem::create_directories(oldest + "/inside");
+            }
             std::ofstream(path_, std::ios::binary) << c.text;
             engine.log_lines.clear();
-            const bool kept = c.aside == Aside::Folder;
+            opened.clear();
+            const bool kept = c.aside == Aside::Every_Name_Taken;
             if (queued) {
                 EXPECT_EQ(Queue_Progress_Save(&engine, game.get(), path_), !kept);
                 game->FinishSaves();
@@ -198,32 +216,97 @@ TEST_F(Progress_File, ASaveSetsAnUnreadableFileAsideSayingWhyOrLeavesItAlone) {
                 EXPECT_EQ(Save_Progress(&engine, game.get(), path_), !kept);
             }
             EXPECT_EQ(engine.log_lines, c.log);
+            EXPECT_EQ(Notices(), kept ? std::vector<std::string>{"progress could not be saved"}
+                                      : std::vector<std::string>{});
             if (kept) {
                 EXPECT_EQ(Read_Test_File(path_), c.text) << "never written over";
-                EXPECT_TRUE(std::filesystem::is_directory(aside));
+                EXPECT_EQ(Read_Test_File(aside), "0") << "no copy written over";
             } else {
                 EXPECT_EQ(Read_Test_File(aside), c.text);
                 EXPECT_EQ(Read_Test_File(path_), "<Unlocks> 7 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
             }
+            if (c.aside == Aside::Older_File) {
+                EXPECT_EQ(Read_Test_File(aside + ".1"), "an older damaged file");
+            }
         }
+    }
+}
+
+// A value that does not read costs that value alone; the file is copied aside before the first
+// save over it, so what the player had there is never lost, and an empty file is logged.
+TEST_F(Progress_File, AFileThatReadsInPartKeepsTheRestAndIsCopiedAsideBeforeTheSave) {
+    const std::string damaged = "<Unlocks> 70 1 1 1x 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n";
+    for (const bool queued : {false, true}) {
+        SCOPED_TRACE(queued ? "queued" : "synchronous");
+        Fill_Catalogue();
+        std::filesystem::remove(path_ + ".bad");
+        std::ofstream(path_, std::ios::binary) << damaged;
+        engine.log_lines.clear();
+        ASSERT_TRUE(Load_Progress(&engine, game.get(), path_));
+        EXPECT_EQ(game->upgrade_points, 70);
+        EXPECT_EQ(State("<HP_Upgrade_3>"), "L") << "the bad value alone takes its default";
+        EXPECT_EQ(State("<HP_Upgrade_2>"), "U");
+        for (const char* after : {"<Laser_Turret_Upgrade>", "<Base_Magnet_Mines_Upgrade_2>"}) {
+            EXPECT_EQ(State(after), "U") << after << " comes after the bad value";
+        }
+        EXPECT_EQ(engine.log_lines,
+                  std::vector<std::string>{path_ + ": number 4 is no whole number; that unlock reads as 0"});
+        EXPECT_EQ(Read_Test_File(path_), damaged) << "reading changes nothing";
+
+        engine.log_lines.clear();
+        if (queued) {
+            ASSERT_TRUE(Queue_Progress_Save(&engine, game.get(), path_));
+            game->FinishSaves();
+        } else {
+            ASSERT_TRUE(Save_Progress(&engine, game.get(), path_));
+        }
+        EXPECT_EQ(Read_Test_File(path_ + ".bad"), damaged);
+        EXPECT_EQ(engine.log_lines.back(),
+                  path_ + " did not read whole: kept a copy of " + path_ + " as " + path_ + ".bad");
+        EXPECT_EQ(Read_Test_File(path_), "<Unlocks> 70 1 1 0 1 1 0 1 0 0 0 0 1 1 0 0 0 0\n");
+        // The file now reads whole: the next save keeps no second copy.
+        ASSERT_TRUE(Save_Progress(&engine, game.get(), path_));
+        EXPECT_FALSE(std::filesystem::exists(path_ + ".bad.1"));
+    }
+
+    std::ofstream(path_, std::ios::binary).flush();
+    engine.log_lines.clear();
+    game->upgrade_points = 3;
+    EXPECT_TRUE(Load_Progress(&engine, game.get(), path_));
+    EXPECT_EQ(game->upgrade_points, 3);
+    EXPECT_EQ(engine.log_lines, std::vector<std::string>{path_ + ": holds no upgrade points and no unlocks"});
 }
 
 TEST_F(Progress_File, ASaveThatCannotBeWrittenSaysSoAndLeavesNothing) {
     const std::string nowhere = dir_ + "/missing/p9.px";
     EXPECT_FALSE(Save_Progress(&engine, game.get(), nowhere));
-    EXPECT_NE(engine.log_lines.back().find("could not be saved"), std::string::npos);
+    const std::string line = nowhere + " could not be saved: " + nowhere + ".tmp: can't create";
+    const auto logged = [&] {
+        return std::count_if(engine.log_lines.begin(), engine.log_lines.end(),
+                             [&](const std::string& entry) { return entry.rfind(line, 0) == 0; });
+    };
+    EXPECT_EQ(logged(), 1);
+    EXPECT_EQ(Notices(), std::vector<std::string>{"progress could not be saved"});
     EXPECT_FALSE(std::filesystem::exists(nowhere));
 
-    // Behind the frame, the same line reaches the log at the next update.
+    // Behind the frame, the same line reaches the log, and the player the notice, at the next
+    // update, once.
     engine.log_lines.clear();
+    opened.clear();
     ASSERT_TRUE(Queue_Progress_Save(&engine, game.get(), nowhere));
     game->FinishSaves();
+    EXPECT_TRUE(Notices().empty()) << "the writer's thread opens nothing";
     game->Update(&engine, 0.01f);
-    const std::string line = nowhere + " could not be saved: " + nowhere + ".tmp: can't create";
-    EXPECT_EQ(std::count_if(engine.log_lines.begin(), engine.log_lines.end(),
-                            [&](const std::string& logged) { return logged.rfind(line, 0) == 0; }),
-              1);
+    game->Update(&engine, 0.01f);
+    EXPECT_EQ(logged(), 1);
+    EXPECT_EQ(Notices(), std::vector<std::string>{"progress could not be saved"});
     EXPECT_FALSE(std::filesystem::exists(nowhere));
+
+    // Without texts the log alone hears of it.
+    game->settings.english_flag = false;
+    opened.clear();
+    EXPECT_FALSE(Save_Progress(&engine, game.get(), nowhere));
+    EXPECT_TRUE(Notices().empty());
 }
 
 }  // namespace

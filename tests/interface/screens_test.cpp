@@ -240,7 +240,7 @@ TEST_F(Screens, ContinueReadsTheProgressFileAndSurvivalIsRefusedUntilTheCampaign
     std::ofstream(k_Progress_File) << "<Unlocks> 5 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
     Main_Menu* menu = Open_Menu();
     // The last level's save may still be behind the frame: "continue" reads it, not the older file.
-    game->QueueSave(k_Progress_File, "<Unlocks> 40 0 1 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0\n", "");
+    game->QueueSave(k_Progress_File, "<Unlocks> 40 0 1 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0\n", "", "");
     Press(Menu(menu, Main_Menu::k_Continue));
     EXPECT_EQ(game->upgrade_points, 40);
     EXPECT_TRUE(Item("<HP_Upgrade>")->hidden);
