@@ -597,8 +597,9 @@ TEST_F(Game_Test, ASaveFailureReachesTheLogAndThePlayerOnceFromTheGameThread) {
     EXPECT_EQ(notices(),
               (std::vector<std::string>{"progress could not be saved", "settings could not be saved"}));
     std::filesystem::remove_all(std::string(k_Settings_File) + ".tmp");
-    // The probes that stand for the notices never end by themselves.
+    // The probes that stand for the notices never end by themselves: the quit below opens none.
     game->elements.Clear();
+    Screen_Table().popup_message = nullptr;
 
     // The frame that ends the game waits for the writer and logs what failed.
     game->QueueSave("missing/setup.px", "x", "can't save the settings: ", "settings could not be saved");
