@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "data_format/data_text.h"
 #include "engine_toolkit/file_io.h"
@@ -18,8 +19,9 @@ constexpr int k_Min_Screen_Side = 320;
 constexpr int k_Max_Screen_Side = 16384;
 // A settings file is some 300 bytes; anything near this is no settings file.
 constexpr size_t k_Max_Settings_Bytes = 64 * 1024;
-// The longest layout: language line and two difficulty lines. Lines after it are never looked at.
-constexpr size_t k_Max_Lines = 15;
+// The writers write fifteen lines at most; a hand-edited file may hold some more. Lines past this
+// are not read, which bounds the complaints too.
+constexpr size_t k_Max_Lines = 64;
 // A key word and at most two values; further words on a line are ignored.
 constexpr size_t k_Max_Tokens = 3;
 // How much of a damaged line a complaint shows.
@@ -43,8 +45,14 @@ enum class Field {
     Total_Game_Time,
     Total_Enemies_Killed,
 };
+constexpr size_t k_Field_Count = static_cast<size_t>(Field::Total_Enemies_Killed) + 1;
+
+size_t Index(Field field) {
+    return static_cast<size_t>(field);
+}
 
 struct Field_Info {
+    const char* key;  // as the game writes it
     Shape shape;
     const char* what;  // for the complaints
 };
@@ -52,65 +60,35 @@ struct Field_Info {
 Field_Info Info(Field field) {
     switch (field) {
         case Field::First_Launch:
-            return {Shape::Int, "the first-launch value"};
+            return {"<First_Launch>", Shape::Int, "the first-launch value"};
         case Field::Language:
-            return {Shape::Word, "the language"};
+            return {"<Language>", Shape::Word, "the language"};
         case Field::Resolution:
-            return {Shape::Two_Ints, "the screen size"};
+            return {"<Resolution>", Shape::Two_Ints, "the screen size"};
         case Field::Window_Mode:
-            return {Shape::Word, "the window mode"};
+            return {"<Mode>", Shape::Word, "the window mode"};
         case Field::Difficulty:
-            return {Shape::Word, "the difficulty"};
+            return {"<Difficulty>", Shape::Word, "the difficulty"};
         case Field::Sound:
-            return {Shape::Word, "the sound switch"};
+            return {"<Sound>", Shape::Word, "the sound switch"};
         case Field::Sound_Volume:
-            return {Shape::Int, "the sound volume"};
+            return {"<Sound_Volume>", Shape::Int, "the sound volume"};
         case Field::Music:
-            return {Shape::Word, "the music switch"};
+            return {"<Music>", Shape::Word, "the music switch"};
         case Field::Music_Volume:
-            return {Shape::Int, "the music volume"};
+            return {"<Music_Volume>", Shape::Int, "the music volume"};
         case Field::Current_Level:
-            return {Shape::Int, "the level reached"};
+            return {"<Current_Level>", Shape::Int, "the level reached"};
         case Field::Progress:
-            return {Shape::Int, "the campaign progress"};
+            return {"<Mode>", Shape::Int, "the campaign progress"};
         case Field::Total_Score:
-            return {Shape::Int, "the total score"};
+            return {"<Total_Score>", Shape::Int, "the total score"};
         case Field::Total_Game_Time:
-            return {Shape::Number, "the total game time"};
+            return {"<Total_Game_Time>", Shape::Number, "the total game time"};
         case Field::Total_Enemies_Killed:
-            return {Shape::Int, "the total of enemies killed"};
+            return {"<Total_Enemies_Killed>", Shape::Int, "the total of enemies killed"};
     }
-    return {Shape::Word, "a setting"};
-}
-
-// The writers differ in two places: older ones leave the language line out without a language, and
-// write one difficulty line per set flag (none, one or both). The current writer comes first, so it
-// wins a tie.
-struct Layout {
-    bool language;
-    int difficulty_lines;
-};
-constexpr Layout k_Layouts[] = {{true, 1}, {false, 1}, {true, 0}, {false, 0}, {true, 2}, {false, 2}};
-
-struct Fields {
-    std::array<Field, k_Max_Lines> at{};
-    size_t count = 0;
-};
-
-Fields Fields_Of(const Layout& layout) {
-    Fields fields;
-    auto add = [&fields](Field field) { fields.at[fields.count++] = field; };
-    add(Field::First_Launch);
-    if (layout.language) add(Field::Language);
-    add(Field::Resolution);
-    add(Field::Window_Mode);
-    for (int i = 0; i < layout.difficulty_lines; ++i) add(Field::Difficulty);
-    for (Field field :
-         {Field::Sound, Field::Sound_Volume, Field::Music, Field::Music_Volume, Field::Current_Level,
-          Field::Progress, Field::Total_Score, Field::Total_Game_Time, Field::Total_Enemies_Killed}) {
-        add(field);
-    }
-    return fields;
+    return {"", Shape::Word, "a setting"};
 }
 
 struct Line {
@@ -145,28 +123,55 @@ Line Split_Line(const std::string& text, size_t begin, size_t end, size_t number
     return line;
 }
 
-// The first lines that hold anything; blank lines are skipped as the token reader skips them.
-std::vector<Line> Split_Lines(const std::string& text) {
-    std::vector<Line> lines;
+struct Split {
+    std::vector<Line> lines;  // those that hold anything; blank lines are skipped
+    bool cut = false;         // more lines held something than are read
+};
+
+Split Split_Lines(const std::string& text) {
+    Split split;
     size_t begin = 0;
     size_t number = 1;
-    while (begin < text.size() && lines.size() < k_Max_Lines) {
+    while (begin < text.size()) {
         size_t end = text.find('\n', begin);
         if (end == std::string::npos) end = text.size();
         Line line = Split_Line(text, begin, end, number);
-        if (!line.tokens.empty()) lines.push_back(std::move(line));
+        if (!line.tokens.empty()) {
+            if (split.lines.size() == k_Max_Lines) {
+                split.cut = true;
+                break;
+            }
+            split.lines.push_back(std::move(line));
+        }
         begin = end + 1;
         ++number;
     }
-    return lines;
+    return split;
 }
 
-// A line of the format: a key word in angle brackets, then the value(s) its place expects. The key
-// word itself is never compared: the writers spell some of them differently.
-bool Matches(const Line& line, Shape shape) {
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The options screen writes "<lAnguage>": keys are read without regard to case.
+bool Same_Key(const std::string& word, const std::string& key) {
+    return word.size() == key.size() && std::equal(word.begin(), word.end(), key.begin(),
+                                                   [](char a, char b) { return Lower(a) == Lower(b); });
+}
+
+// The first field of that key: "<Mode>" gives the window mode, which the value may turn into the
+// progress.
+std::optional<Field> Named_Field(const std::string& key) {
+    for (size_t i = 0; i < k_Field_Count; ++i) {
+        const auto field = static_cast<Field>(i);
+        if (Same_Key(key, Info(field).key)) return field;
+    }
+    return std::nullopt;
+}
+
+// The value(s) a shape asks for, after the key word.
+bool Has_Value(const Line& line, Shape shape) {
     if (line.binary || line.tokens.size() < 2) return false;
-    const std::string& key = line.tokens[0];
-    if (key.size() < 2 || key.front() != '<' || key.back() != '>') return false;
     int i = 0;
     float f = 0.0f;
     switch (shape) {
@@ -182,12 +187,68 @@ bool Matches(const Line& line, Shape shape) {
     return false;
 }
 
-size_t Score(const Fields& fields, const std::vector<Line>& lines) {
-    size_t score = 0;
-    for (size_t i = 0; i < fields.count && i < lines.size(); ++i) {
-        score += Matches(lines[i], Info(fields.at[i]).shape);
+// What one line of the file gives.
+struct Reading {
+    enum class Kind { No_Setting, Value, Damaged };
+    Kind kind = Kind::No_Setting;
+    Field field = Field::First_Launch;
+    // A "<Mode>" line whose value is neither a word nor a whole number tells neither which it was.
+    bool either_mode = false;
+};
+
+Reading Read_Line(const Line& line) {
+    const std::optional<Field> named = Named_Field(line.tokens[0]);
+    if (!named) return {};
+    if (*named == Field::Window_Mode) {
+        if (Has_Value(line, Shape::Word)) return {Reading::Kind::Value, Field::Window_Mode};
+        if (Has_Value(line, Shape::Int)) return {Reading::Kind::Value, Field::Progress};
+        return {Reading::Kind::Damaged, Field::Window_Mode, true};
     }
-    return score;
+    return {Has_Value(line, Info(*named).shape) ? Reading::Kind::Value : Reading::Kind::Damaged, *named};
+}
+
+// The line each setting is read from last (0: none); reading in order, that one wins.
+using Read_From = std::array<size_t, k_Field_Count>;
+
+// A damaged "<Mode>" line stands for the window mode while no line gives that, as the writers write it
+// first; else for the progress.
+void Blame_Damaged_Modes(const Read_From& read_from, std::vector<Reading>* readings) {
+    bool window_mode_open = read_from[Index(Field::Window_Mode)] == 0;
+    for (Reading& reading : *readings) {
+        if (!reading.either_mode) continue;
+        reading.field = window_mode_open ? Field::Window_Mode : Field::Progress;
+        window_mode_open = false;
+    }
+}
+
+std::string Quoted(const Line& line) {
+    return "line " + std::to_string(line.number) + " \"" + line.text + "\"";
+}
+
+// What a damaged line's setting gets instead.
+std::string Fallback(Field field, const Read_From& read_from) {
+    const size_t from = read_from[Index(field)];
+    return std::string(Info(field).what) +
+           (from ? " is read from line " + std::to_string(from) : std::string(" takes its default"));
+}
+
+// One complaint for the settings no line gives. Older writers leave the language line out without a
+// language and the difficulty line without a difficulty, so those two go unmentioned.
+void Complain_Of_Missing(const Read_From& read_from, const std::array<bool, k_Field_Count>& complained,
+                         std::vector<std::string>* complaints) {
+    std::vector<std::string> missing;
+    for (size_t i = 0; i < k_Field_Count; ++i) {
+        const auto field = static_cast<Field>(i);
+        if (field == Field::Language || field == Field::Difficulty) continue;
+        if (read_from[i] == 0 && !complained[i]) missing.push_back(Info(field).what);
+    }
+    if (missing.empty()) return;
+    std::string list = missing[0];
+    for (size_t i = 1; i < missing.size(); ++i) {
+        list += (i + 1 == missing.size() ? " and " : ", ") + missing[i];
+    }
+    complaints->push_back("no line holds " + list +
+                          (missing.size() == 1 ? "; it takes its default" : "; they take their defaults"));
 }
 
 bool Switch_Word(const std::string& word) {
@@ -289,19 +350,15 @@ Settings Default_Settings() {
 }
 
 bool Parse_Settings(const std::string& text, Settings* settings, std::vector<std::string>* complaints) {
-    const std::vector<Line> lines = Split_Lines(text);
-    Fields fields = Fields_Of(k_Layouts[0]);
-    size_t best = Score(fields, lines);
-    for (const Layout& layout : k_Layouts) {
-        const Fields candidate = Fields_Of(layout);
-        const size_t score = Score(candidate, lines);
-        if (score > best) {
-            best = score;
-            fields = candidate;
-        }
-    }
+    const Split split = Split_Lines(text);
+    const std::vector<Line>& lines = split.lines;
+    std::vector<Reading> readings;
+    readings.reserve(lines.size());
+    for (const Line& line : lines) readings.push_back(Read_Line(line));
+
     *settings = Default_Settings();
-    if (best == 0) {
+    if (std::none_of(readings.begin(), readings.end(),
+                     [](const Reading& reading) { return reading.kind == Reading::Kind::Value; })) {
         const bool binary =
             std::any_of(lines.begin(), lines.end(), [](const Line& line) { return line.binary; });
         complaints->push_back(binary ? "binary bytes, no settings file"
@@ -309,22 +366,38 @@ bool Parse_Settings(const std::string& text, Settings* settings, std::vector<std
         return false;
     }
 
+    Read_From read_from{};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (readings[i].kind == Reading::Kind::Value) read_from[Index(readings[i].field)] = lines[i].number;
+    }
+    Blame_Damaged_Modes(read_from, &readings);
+
     // A file that holds settings is no first launch, even when its first line is damaged: the
     // desktop's size would override the player's.
     settings->first_launch = false;
-    for (size_t i = 0; i < fields.count && i < lines.size(); ++i) {
-        const Field field = fields.at[i];
-        if (Matches(lines[i], Info(field).shape)) {
-            Apply(field, lines[i], settings);
-        } else {
-            complaints->push_back("line " + std::to_string(lines[i].number) + " \"" + lines[i].text +
-                                  "\" can't be read; " + Info(field).what + " takes its default");
+    std::array<bool, k_Field_Count> complained{};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Reading& reading = readings[i];
+        switch (reading.kind) {
+            case Reading::Kind::No_Setting:
+                complaints->push_back(Quoted(lines[i]) + " names no setting; skipped");
+                break;
+            case Reading::Kind::Value:
+                // In order: a later line of a key wins, and two difficulty lines apply one after the other.
+                Apply(reading.field, lines[i], settings);
+                break;
+            case Reading::Kind::Damaged:
+                complaints->push_back(Quoted(lines[i]) + " can't be read; " +
+                                      Fallback(reading.field, read_from));
+                complained[Index(reading.field)] = true;
+                break;
         }
     }
-    if (lines.size() < fields.count) {
-        complaints->push_back("ends before " + std::string(Info(fields.at[lines.size()]).what) +
-                              "; the settings from there on take their defaults");
+    if (split.cut) {
+        complaints->push_back("more than " + std::to_string(k_Max_Lines) +
+                              " lines hold anything; the rest is not read");
     }
+    Complain_Of_Missing(read_from, complained, complaints);
     Validate(settings);
     return true;
 }

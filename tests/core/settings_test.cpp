@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -58,6 +59,29 @@ int Line_Count(const std::string& text) {
     return n;
 }
 
+std::vector<std::string> Lines_Of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+// Every value away from its default, so a value read into the wrong field or lost shows.
+Settings Far_From_Defaults() {
+    Settings s = Sample();
+    s.english_flag = true;
+    s.easy = false;
+    s.hard = true;
+    s.campaign_completed = s.campaign_completed_twice = true;
+    return s;
+}
+
 }  // namespace
 
 TEST_F(Settings_File, RoundTripsEveryLanguageDifficultyAndProgress) {
@@ -104,39 +128,96 @@ TEST_F(Settings_File, RoundTripsEveryLanguageDifficultyAndProgress) {
     }
 }
 
-// The files that older writers leave: no language line, and one difficulty line per set flag.
-TEST_F(Settings_File, ReadsThirteenLineFilesOfTheOldWriters) {
-    Write(
-        "<First_Launch> 1\n<Resolution> 1600 900\n<Mode> <Windowed>\n<Sound> <On>\n<Sound_Volume> 40\n"
-        "<Music> <Off>\n<Music_Volume> 60\n<Current_Level> 3\n<Mode> 0\n<Total_Score> 10\n"
-        "<Total_Game_Time> 20\n<Total_Enemies_Killed> 30\n");
-    Settings r;
-    ASSERT_TRUE(ReadSettings(path_, &r));
-    EXPECT_TRUE(r.first_launch);
-    EXPECT_FALSE(r.english_flag);
-    EXPECT_EQ(r.screen_width, 1600);
-    EXPECT_EQ(r.screen_height, 900);
-    EXPECT_TRUE(r.windowed);
-    EXPECT_TRUE(r.easy);  // neither flag set reads as easy
-    EXPECT_TRUE(r.sound_on);
-    EXPECT_EQ(r.sound_volume, 40);
-    EXPECT_FALSE(r.music_on);
-    EXPECT_EQ(r.music_volume, 60);
-    EXPECT_EQ(r.current_level, 3);
-    EXPECT_EQ(r.total_score, 10);
-    EXPECT_EQ(r.total_enemies_killed, 30);
+// The layouts the game's writers leave, each read with every value in its field: the options
+// screen's "<lAnguage>" key, no language line without a language, no difficulty line, and two of
+// them (easy, then hard) applied in order.
+TEST_F(Settings_File, ReadsEveryLayoutTheWritersLeave) {
+    const std::string tail =
+        "<Sound> <On>\n<Sound_Volume> 40\n<Music> <Off>\n<Music_Volume> 60\n<Current_Level> 3\n<Mode> 7\n"
+        "<Total_Score> 10\n<Total_Game_Time> 20\n<Total_Enemies_Killed> 30\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        bool first_launch, english, windowed, easy, hard;
+    };
+    const Case cases[] = {
+        {"options screen",
+         "<First_Launch> 0\n<lAnguage> <English>\n<Resolution> 1600 900\n<Mode> <Fullscreen>\n"
+         "<Difficulty> <Hard>\n" +
+             tail,
+         false, true, false, false, true},
+        {"no language line",
+         "<First_Launch> 1\n<Resolution> 1600 900\n<Mode> <Windowed>\n<Difficulty> <Hard>\n" + tail, true,
+         false, true, false, true},
+        {"no difficulty line",
+         "<First_Launch> 0\n<Language> <English>\n<Resolution> 1600 900\n<Mode> <Windowed>\n" + tail, false,
+         true, true, true, false},
+        {"neither", "<First_Launch> 0\n<Resolution> 1600 900\n<Mode> <Fullscreen>\n" + tail, false, false,
+         false, true, false},
+        {"two difficulty lines",
+         "<First_Launch> 0\n<Language> <English>\n<Resolution> 1600 900\n<Mode> <Windowed>\n"
+         "<Difficulty> <Easy>\n<Difficulty> <Hard>\n" +
+             tail,
+         false, true, true, false, true},
+        {"two, no language",
+         "<First_Launch> 0\n<Resolution> 1600 900\n<Mode> <Windowed>\n<Difficulty> <Easy>\n"
+         "<Difficulty> <Hard>\n" +
+             tail,
+         false, false, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> complaints;
+        Settings r;
+        ASSERT_TRUE(Parse_Settings(c.text, &r, &complaints));
+        EXPECT_TRUE(complaints.empty()) << complaints[0];
+        Settings expected = Default_Settings();
+        expected.first_launch = c.first_launch;
+        expected.english_flag = c.english;
+        expected.windowed = c.windowed;
+        expected.easy = c.easy;
+        expected.hard = c.hard;
+        expected.screen_width = 1600;
+        expected.screen_height = 900;
+        expected.sound_volume = 40;
+        expected.music_on = false;
+        expected.music_volume = 60;
+        expected.current_level = 3;
+        expected.campaign_completed = expected.campaign_completed_twice = true;
+        expected.total_score = 10;
+        expected.total_game_time = 20.0f;
+        expected.total_enemies_killed = 30;
+        EXPECT_EQ(r.first_launch, c.first_launch);
+        EXPECT_EQ(Format_Settings(r), Format_Settings(expected));
+    }
+}
 
-    Write(
-        "<First_Launch> 0\n<lAnguage> <English>\n<Resolution> 1152 864\n<Mode> <Fullscreen>\n"
-        "<Difficulty> <Hard>\n<Sound> <Off>\n<Sound_Volume> 5\n<Music> <On>\n<Music_Volume> 6\n"
-        "<Current_Level> 7\n<Mode> 3\n<Total_Score> 8\n<Total_Game_Time> 9\n<Total_Enemies_Killed> 10\n");
-    ASSERT_TRUE(ReadSettings(path_, &r));
-    EXPECT_TRUE(r.english_flag);
-    EXPECT_TRUE(r.hard);
-    EXPECT_FALSE(r.easy);
-    EXPECT_EQ(r.screen_width, 1152);
-    EXPECT_EQ(r.sound_volume, 5);
-    EXPECT_EQ(r.current_level, 7);
+// Keys are read without regard to case, values exactly: "<on>" is no "<On>".
+TEST_F(Settings_File, KeysAreReadWithoutRegardToCaseValuesExactly) {
+    const Settings s = Far_From_Defaults();
+    std::string text;
+    for (std::string line : Lines_Of(Format_Settings(s))) {
+        const size_t space = line.find(' ');
+        for (size_t i = 0; i < space; ++i) {
+            line[i] = static_cast<char>(i % 2 ? std::toupper(line[i]) : std::tolower(line[i]));
+        }
+        text += line + "\n";
+    }
+    Settings r;
+    std::vector<std::string> complaints;
+    ASSERT_TRUE(Parse_Settings(text, &r, &complaints)) << text;
+    EXPECT_TRUE(complaints.empty()) << complaints[0];
+    EXPECT_EQ(Format_Settings(r), Format_Settings(s)) << text;
+
+    text = Format_Settings(s);
+    text.replace(text.find("<Language> <English>"), 20, "<Language> <english>");
+    text.replace(text.find("<Music> <On>"), 12, "<Music> <ON>");
+    text.replace(text.find("<Mode> <Fullscreen>"), 19, "<Mode> <WINDOWED>");
+    complaints.clear();
+    ASSERT_TRUE(Parse_Settings(text, &r, &complaints));
+    EXPECT_FALSE(r.english_flag);
+    EXPECT_FALSE(r.music_on);
+    EXPECT_FALSE(r.windowed);
 }
 
 TEST_F(Settings_File, UnknownWordsAndProgressValuesChangeNothing) {
@@ -194,95 +275,190 @@ TEST_F(Settings_File, MissingOrUnreadableFilesGiveTheDefaults) {
     }
 }
 
-// Settings after the last line a writer writes are never looked at: every value stays.
-TEST_F(Settings_File, ExtraLinesKeepEveryValue) {
-    Settings s = Sample();
-    s.english_flag = true;
-    s.hard = true;
-    s.easy = false;
-    s.campaign_completed = true;
-    const std::string tails[] = {
-        "<Total_Enemies_Killed> 5\n", "<Extra> 1 2 3\nnot a setting\n\n<More> <On>\n",
-        std::string(4000, 'x') + "\n", "<Total_Score> 1\n<Total_Score> 2\n<Mode> 7\n"};
-    for (const std::string& tail : tails) {
-        SCOPED_TRACE(tail.substr(0, 40));
-        Write(Format_Settings(s) + tail);
+// Lines are read in order, so a later line of a key wins over the writer's own; lines after the
+// settings that name none change nothing.
+TEST_F(Settings_File, ALaterLineOfAKeyWins) {
+    Settings s = Far_From_Defaults();
+    s.campaign_completed_twice = false;
+    const auto skipped = [](int line, const std::string& text) {
+        return "line " + std::to_string(line) + " \"" + text + "\" names no setting; skipped";
+    };
+    struct Case {
+        std::string tail;
+        void (*change)(Settings*);
+        std::vector<std::string> complaints;
+    };
+    const Case cases[] = {
+        {"<Total_Enemies_Killed> 5\n", [](Settings* e) { e->total_enemies_killed = 5; }, {}},
+        {"<Total_Score> 1\n<total_score> 2\n<Mode> 7\n",
+         [](Settings* e) {
+             e->total_score = 2;
+             e->campaign_completed_twice = true;
+         },
+         {}},
+        {"<Mode> <Windowed>\n<Difficulty> <Easy>\n<Difficulty> <Medium>\n",
+         [](Settings* e) {
+             e->windowed = true;
+             e->easy = true;
+             e->hard = false;
+         },
+         {}},
+        // A later line that can't be read leaves the value of the one before.
+        {"<Sound_Volume> loud\n",
+         [](Settings*) {},
+         {"line 15 \"<Sound_Volume> loud\" can't be read; the sound volume is read from line 7"}},
+        {"<Extra> 1 2 3\nnot a setting\n\n<More> <On>\n",
+         [](Settings*) {},
+         {skipped(15, "<Extra> 1 2 3"), skipped(16, "not a setting"), skipped(18, "<More> <On>")}},
+        {std::string(4000, 'x') + "\n", [](Settings*) {}, {skipped(15, std::string(40, 'x'))}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tail.substr(0, 40));
         Settings r;
-        Settings_Report report;
-        ASSERT_TRUE(ReadSettings(path_, &r, &report));
+        std::vector<std::string> complaints;
+        ASSERT_TRUE(Parse_Settings(Format_Settings(s) + c.tail, &r, &complaints));
+        Settings expected = s;
+        c.change(&expected);
         EXPECT_FALSE(r.first_launch);
-        EXPECT_EQ(Format_Settings(r), Format_Settings(s));
-        EXPECT_TRUE(report.complaints.empty()) << report.complaints[0];
+        EXPECT_EQ(Format_Settings(r), Format_Settings(expected));
+        EXPECT_EQ(complaints, c.complaints);
     }
-    // An old writer's thirteen lines, with more after them.
-    Write(
-        "<First_Launch> 0\n<Resolution> 1600 900\n<Mode> <Windowed>\n<Difficulty> <Hard>\n<Sound> <On>\n"
-        "<Sound_Volume> 40\n<Music> <Off>\n<Music_Volume> 60\n<Current_Level> 3\n<Mode> 3\n<Total_Score> 10\n"
-        "<Total_Game_Time> 20\n<Total_Enemies_Killed> 30\n<Total_Enemies_Killed> 31\n<Sound> <Off>\n");
-    Settings r;
-    ASSERT_TRUE(ReadSettings(path_, &r));
-    EXPECT_EQ(r.screen_width, 1600);
-    EXPECT_TRUE(r.hard);
-    EXPECT_TRUE(r.sound_on);
-    EXPECT_EQ(r.current_level, 3);
-    EXPECT_TRUE(r.campaign_completed);
-    EXPECT_EQ(r.total_enemies_killed, 30);
 }
 
-// Each line in turn loses its value or holds one of the wrong kind: that setting takes its default,
-// every other one is kept, and the complaint names the line.
-TEST_F(Settings_File, OneBadValueTakesItsDefaultAndKeepsTheRest) {
-    Settings s = Sample();
-    s.english_flag = true;
-    s.easy = false;
-    s.hard = true;
+// Only the first lines that hold anything are read, blank lines not counted, so a file of endless
+// lines gives a bounded number of complaints.
+TEST_F(Settings_File, OnlyTheFirstLinesAreRead) {
+    const Settings s = Far_From_Defaults();
+    std::string junk;
+    for (int i = 0; i < 1000; ++i) junk += "junk\n";
+    Settings r;
+    std::vector<std::string> complaints;
+    ASSERT_TRUE(Parse_Settings(std::string(5000, '\n') + Format_Settings(s) + junk + "<Total_Score> 1\n", &r,
+                               &complaints));
+    EXPECT_EQ(Format_Settings(r), Format_Settings(s)) << "the last line is past the bound";
+    ASSERT_FALSE(complaints.empty());
+    ASSERT_LT(complaints.size(), 100u);
+    EXPECT_EQ(complaints[0], "line 5015 \"junk\" names no setting; skipped");
+    EXPECT_NE(complaints.back().find("the rest is not read"), std::string::npos) << complaints.back();
+
+    EXPECT_FALSE(Parse_Settings(junk + Format_Settings(s), &r, &complaints)) << "no setting before the bound";
+    EXPECT_EQ(Format_Settings(r), Format_Settings(Default_Settings()));
+}
+
+// A line added by hand anywhere, before the first line too, is skipped with a complaint naming it:
+// every value stays as the player's file had it, so the next save writes nothing wrong over it.
+TEST_F(Settings_File, AHandInsertedLineLeavesEveryValue) {
+    const Settings s = Far_From_Defaults();
+    const std::vector<std::string> lines = Lines_Of(Format_Settings(s));
+    const std::string inserted[] = {"<Note> keep my score", "my own words", "12345", "<Mode>x 7",
+                                    "Current_Level 2"};
+    // Before the first line, between others, before "<Current_Level>", after the last.
+    for (size_t at : {size_t{0}, size_t{3}, size_t{9}, lines.size()}) {
+        for (const std::string& line : inserted) {
+            SCOPED_TRACE(line + " at " + std::to_string(at));
+            std::vector<std::string> edited = lines;
+            edited.insert(edited.begin() + static_cast<std::ptrdiff_t>(at), line);
+            Settings r;
+            std::vector<std::string> complaints;
+            ASSERT_TRUE(Parse_Settings(Joined(edited), &r, &complaints));
+            EXPECT_FALSE(r.first_launch);
+            EXPECT_EQ(Format_Settings(r), Format_Settings(s));
+            EXPECT_EQ(complaints, std::vector<std::string>{"line " + std::to_string(at + 1) + " \"" + line +
+                                                           "\" names no setting; skipped"});
+        }
+    }
+}
+
+// A garbage first or second line loses no other value, the language least of all.
+TEST_F(Settings_File, GarbageFirstAndSecondLinesKeepTheLanguage) {
+    const Settings s = Far_From_Defaults();
+    const std::vector<std::string> lines = Lines_Of(Format_Settings(s));
+    const std::string first_missing = "no line holds the first-launch value; it takes its default";
+    std::vector<std::string> first_replaced = lines;
+    first_replaced[0] = "#~ garbage ~#";
+    std::vector<std::string> second_inserted = lines;
+    second_inserted.insert(second_inserted.begin() + 1, "\x7f\x01 garbage");
+    std::vector<std::string> both = first_replaced;
+    both.insert(both.begin() + 1, "%%%%");
+    const std::pair<std::vector<std::string>, std::vector<std::string>> cases[] = {
+        {first_replaced, {"line 1 \"#~ garbage ~#\" names no setting; skipped", first_missing}},
+        {second_inserted, {"line 2 \"?? garbage\" names no setting; skipped"}},
+        {both,
+         {"line 1 \"#~ garbage ~#\" names no setting; skipped", "line 2 \"%%%%\" names no setting; skipped",
+          first_missing}},
+    };
+    for (const auto& [edited, expected_complaints] : cases) {
+        SCOPED_TRACE(Joined(edited).substr(0, 60));
+        Settings r;
+        std::vector<std::string> complaints;
+        ASSERT_TRUE(Parse_Settings(Joined(edited), &r, &complaints));
+        EXPECT_TRUE(r.english_flag);
+        EXPECT_FALSE(r.first_launch);
+        EXPECT_EQ(Format_Settings(r), Format_Settings(s));
+        EXPECT_EQ(complaints, expected_complaints);
+    }
+}
+
+// Each line in turn loses its value, holds one of the wrong kind or has its key damaged: that setting
+// takes its default, every other one is kept, and the complaint names the line. A damaged key names
+// no setting, so its setting is also missing, but for the language and the difficulty, which older
+// writers leave out.
+TEST_F(Settings_File, OneBadLineTakesItsDefaultAndKeepsTheRest) {
+    Settings s = Far_From_Defaults();
     s.music_on = false;
-    s.campaign_completed = s.campaign_completed_twice = true;
     const Settings d = Default_Settings();
     struct Case {
         const char* wrong;  // a value of the wrong kind for the line
+        const char* what;
         void (*take_default)(Settings*, const Settings&);
     };
     const Case cases[] = {
-        {"<On>", [](Settings*, const Settings&) {}},  // a file that holds settings is no first launch
-        {"7", [](Settings* e, const Settings& d) { e->english_flag = d.english_flag; }},
-        {"wide 9",
+        // A file that holds settings is no first launch.
+        {"<On>", "the first-launch value", [](Settings*, const Settings&) {}},
+        {"7", "the language", [](Settings* e, const Settings& d) { e->english_flag = d.english_flag; }},
+        {"wide 9", "the screen size",
          [](Settings* e, const Settings& d) {
              e->screen_width = d.screen_width;
              e->screen_height = d.screen_height;
          }},
-        {"0", [](Settings* e, const Settings& d) { e->windowed = d.windowed; }},
-        {"2",
+        // Neither a word nor a whole number: a "<Mode>" line that tells neither which it is.
+        {"2.5", "the window mode", [](Settings* e, const Settings& d) { e->windowed = d.windowed; }},
+        {"2", "the difficulty",
          [](Settings* e, const Settings& d) {
              e->easy = d.easy;
              e->hard = d.hard;
          }},
-        {"1", [](Settings* e, const Settings& d) { e->sound_on = d.sound_on; }},
-        {"loud", [](Settings* e, const Settings& d) { e->sound_volume = d.sound_volume; }},
-        {"1", [](Settings* e, const Settings& d) { e->music_on = d.music_on; }},
-        {"9x", [](Settings* e, const Settings& d) { e->music_volume = d.music_volume; }},
-        {"<Last>", [](Settings* e, const Settings& d) { e->current_level = d.current_level; }},
-        {"seven",
+        {"1", "the sound switch", [](Settings* e, const Settings& d) { e->sound_on = d.sound_on; }},
+        {"loud", "the sound volume",
+         [](Settings* e, const Settings& d) { e->sound_volume = d.sound_volume; }},
+        {"1", "the music switch", [](Settings* e, const Settings& d) { e->music_on = d.music_on; }},
+        {"9x", "the music volume", [](Settings* e, const Settings& d) { e->music_volume = d.music_volume; }},
+        {"<Last>", "the level reached",
+         [](Settings* e, const Settings& d) { e->current_level = d.current_level; }},
+        {"1.5", "the campaign progress",
          [](Settings* e, const Settings& d) {
              e->campaign_completed = d.campaign_completed;
              e->campaign_completed_twice = d.campaign_completed_twice;
          }},
-        {"99999999999", [](Settings* e, const Settings& d) { e->total_score = d.total_score; }},
-        {"nan", [](Settings* e, const Settings& d) { e->total_game_time = d.total_game_time; }},
-        {"1.5", [](Settings* e, const Settings& d) { e->total_enemies_killed = d.total_enemies_killed; }},
+        {"99999999999", "the total score",
+         [](Settings* e, const Settings& d) { e->total_score = d.total_score; }},
+        {"nan", "the total game time",
+         [](Settings* e, const Settings& d) { e->total_game_time = d.total_game_time; }},
+        {"1.5", "the total of enemies killed",
+         [](Settings* e, const Settings& d) { e->total_enemies_killed = d.total_enemies_killed; }},
     };
-    std::vector<std::string> lines;
-    std::istringstream in(Format_Settings(s));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    const std::vector<std::string> lines = Lines_Of(Format_Settings(s));
     ASSERT_EQ(lines.size(), std::size(cases));
 
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string key = lines[i].substr(0, lines[i].find(' '));
-        for (const std::string& damaged : {key, key + " " + cases[i].wrong}) {
+        const std::string damaged_key = "<x" + lines[i].substr(1);
+        const std::string where = path_ + ": line " + std::to_string(i + 1) + " \"";
+        for (const std::string& damaged : {key, key + " " + cases[i].wrong, damaged_key}) {
             SCOPED_TRACE(damaged);
-            std::string text;
-            for (size_t j = 0; j < lines.size(); ++j) text += (j == i ? damaged : lines[j]) + "\n";
-            Write(text);
+            std::vector<std::string> edited = lines;
+            edited[i] = damaged;
+            Write(Joined(edited));
             Settings r;
             Settings_Report report;
             ASSERT_TRUE(ReadSettings(path_, &r, &report));
@@ -290,9 +466,22 @@ TEST_F(Settings_File, OneBadValueTakesItsDefaultAndKeepsTheRest) {
             cases[i].take_default(&expected, d);
             EXPECT_FALSE(r.first_launch);
             EXPECT_EQ(Format_Settings(r), Format_Settings(expected));
-            ASSERT_EQ(report.complaints.size(), 1u);
-            EXPECT_NE(report.complaints[0].find("line " + std::to_string(i + 1) + " "), std::string::npos)
-                << report.complaints[0];
+            ASSERT_FALSE(report.complaints.empty());
+            if (damaged != damaged_key) {
+                ASSERT_EQ(report.complaints.size(), 1u);
+                EXPECT_EQ(report.complaints[0],
+                          where + damaged + "\" can't be read; " + cases[i].what + " takes its default");
+                continue;
+            }
+            EXPECT_EQ(report.complaints[0], where + damaged + "\" names no setting; skipped");
+            const bool left_out_by_old_writers = i == 1 || i == 4;
+            if (left_out_by_old_writers) {
+                EXPECT_EQ(report.complaints.size(), 1u);
+            } else {
+                ASSERT_EQ(report.complaints.size(), 2u);
+                EXPECT_EQ(report.complaints[1],
+                          path_ + ": no line holds " + cases[i].what + "; it takes its default");
+            }
         }
     }
 }
@@ -311,8 +500,11 @@ TEST_F(Settings_File, ATruncatedFileKeepsWhatItHolds) {
     EXPECT_FALSE(r.first_launch);
     EXPECT_EQ(Format_Settings(r), Format_Settings(expected));
     ASSERT_EQ(report.complaints.size(), 1u);
-    EXPECT_NE(report.complaints[0].find("ends before the difficulty"), std::string::npos)
-        << report.complaints[0];
+    EXPECT_EQ(report.complaints[0],
+              path_ +
+                  ": no line holds the sound switch, the sound volume, the music switch, the music volume, "
+                  "the level reached, the campaign progress, the total score, the total game time and the "
+                  "total of enemies killed; they take their defaults");
 }
 
 // At start an unreadable file is moved aside, older copies kept beside it, and the start is told

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the settings reader as the text of "setup.px". Whatever it makes of
-// them must be in range and survive a save and a second read unchanged and without complaint.
+// them must be in range and survive a save and a second read unchanged and without complaint, with
+// its keys in any case and a line added by hand before it too.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,22 +9,51 @@
 
 #include "core/settings.h"
 
+namespace {
+
+// The text with every line's key in lower case.
+std::string Keys_In_Lower_Case(const std::string& text) {
+    std::string lowered = text;
+    bool in_key = true;
+    for (char& c : lowered) {
+        if (c == ' ') in_key = false;
+        if (c == '\n') in_key = true;
+        if (in_key && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lowered;
+}
+
+// Reads `text` back to exactly `saved`, with `complaints_expected` complaints.
+bool Reads_Back(const std::string& text, const std::string& saved, size_t complaints_expected) {
+    Settings again;
+    std::vector<std::string> complaints;
+    return Parse_Settings(text, &again, &complaints) && complaints.size() == complaints_expected &&
+           Format_Settings(again) == saved;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     Settings settings;
     std::vector<std::string> complaints;
-    Parse_Settings(text, &settings, &complaints);
+    const bool read = Parse_Settings(text, &settings, &complaints);
     if (settings.sound_volume < 0 || settings.sound_volume > 100 || settings.music_volume < 0 ||
         settings.music_volume > 100 || settings.current_level < 1 || settings.screen_width < 320 ||
         settings.screen_height < 320 || (!settings.easy && !settings.hard)) {
         __builtin_trap();
     }
+    // No settings file: the defaults and one complaint. Otherwise at most a complaint a line read, and
+    // the lines read are bounded far below this.
+    if ((!read &&
+         (complaints.size() != 1 || Format_Settings(settings) != Format_Settings(Default_Settings()))) ||
+        complaints.size() > 100) {
+        __builtin_trap();
+    }
 
     const std::string saved = Format_Settings(settings);
-    Settings again;
-    std::vector<std::string> second_complaints;
-    if (!Parse_Settings(saved, &again, &second_complaints) || !second_complaints.empty() ||
-        Format_Settings(again) != saved) {
+    if (!Reads_Back(saved, saved, 0) || !Reads_Back(Keys_In_Lower_Case(saved), saved, 0) ||
+        !Reads_Back("<Note> by hand\n" + saved, saved, 1)) {
         __builtin_trap();
     }
     return 0;
