@@ -1,5 +1,5 @@
 #pragma once
-// The settings file "setup.px": one setting per line, a key word and its value(s), read by position.
+// The settings file "setup.px": one setting per line, a key word and its value(s), read by key.
 
 #include <string>
 #include <vector>
@@ -74,7 +74,8 @@ bool ReadSettings(const std::string& path, Settings* settings, Settings_Report* 
 Settings Load_Settings_At_Start(const std::string& path, std::vector<std::string>* notes);
 
 // The fourteen lines, in reading order. The language line is always there ("<None>" without a
-// language) and so is exactly one difficulty line, so every reader finds every value in its place.
+// language) and so is exactly one difficulty line, so a reader that goes by position, as older
+// builds did, finds every value in its place too.
 std::string Format_Settings(const Settings& settings);
 
 // Every line of a settings save that failed starts with this.
