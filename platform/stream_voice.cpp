@@ -8,6 +8,9 @@ namespace {
 // Enough for any buffer the mixer asks for; a file that decodes to nothing, or loops over nothing,
 // gives up after this many decoder calls in one buffer instead of holding the audio thread.
 constexpr int k_Max_Decodes_Per_Fill = 256;
+// A loop's next pass opens the file again, on the audio thread: once a buffer at most, so a track
+// shorter than a buffer leaves the rest of each buffer silent instead of reopening over and over.
+constexpr int k_Max_Restarts_Per_Fill = 1;
 constexpr int k_Max_Channels = 8;  // what SDL's converter takes
 constexpr long k_Min_Rate = 1000, k_Max_Rate = 384000;
 
@@ -43,6 +46,19 @@ long Stream_Voice::Tell(void* source) {
 bool Stream_Voice::Open_File(Reader* reader, OggVorbis_File* file) {
     const ov_callbacks callbacks = {&Stream_Voice::Read, &Stream_Voice::Seek, nullptr, &Stream_Voice::Tell};
     return ov_open_callbacks(reader, file, nullptr, 0, callbacks) == 0;
+}
+
+bool Stream_Voice::Restart() {
+    // Not ov_pcm_seek(0): on some files libvorbisfile's seek makes libogg move a negative length
+    // over the heap. Opening the file again decodes the same samples. Given no seek callback the
+    // open reads only the headers, not the last pages: about 0.1 ms and 120 allocations (70 KB) for
+    // our 90 s tracks, on the audio thread once a pass, freed by the next pass's ov_clear.
+    ov_clear(&file_);
+    reader_.at = 0;
+    const ov_callbacks stream_only = {&Stream_Voice::Read, nullptr, nullptr, nullptr};
+    file_open_ = ov_open_callbacks(&reader_, &file_, nullptr, 0, stream_only) == 0;
+    decoded_since_start_ = false;
+    return file_open_;
 }
 
 bool Stream_Voice::Is_Vorbis(const Stream_Bytes& bytes, std::string* error) {
@@ -95,7 +111,7 @@ Stream_Voice::~Stream_Voice() {
     if (file_open_) ov_clear(&file_);
 }
 
-bool Stream_Voice::Decode_More() {
+Stream_Voice::Decoded Stream_Voice::Decode_More() {
     char buffer[4096];
     int section = 0;
     const long got =
@@ -103,20 +119,19 @@ bool Stream_Voice::Decode_More() {
     if (got > 0) {
         // A chained file whose next part has another format ends where that part begins.
         const vorbis_info* info = ov_info(&file_, section);
-        if (!info || info->rate != in_rate_ || info->channels != in_channels_) return false;
+        if (!info || info->rate != in_rate_ || info->channels != in_channels_) return Decoded::Track_Over;
         decoded_since_start_ = true;
-        return SDL_AudioStreamPut(converter_, buffer, static_cast<int>(got)) == 0;
+        return SDL_AudioStreamPut(converter_, buffer, static_cast<int>(got)) == 0 ? Decoded::Sound
+                                                                                  : Decoded::Track_Over;
     }
-    if (got == OV_HOLE) return true;  // a gap in the data; the decoder goes on after it
-    if (got == 0 && loop_ && decoded_since_start_) {
-        decoded_since_start_ = false;
-        return ov_pcm_seek(&file_, 0) == 0;
-    }
-    return false;
+    if (got == OV_HOLE) return Decoded::Sound;  // a gap in the data; the decoder goes on after it
+    if (got == 0 && loop_ && decoded_since_start_) return Decoded::Pass_Over;
+    return Decoded::Track_Over;
 }
 
 void Stream_Voice::Fill(uint8_t* out, int size) {
     int filled = 0;
+    int restarts = 0;
     for (int decodes = 0; filled < size && !ended_;) {
         const int got = SDL_AudioStreamGet(converter_, out + filled, size - filled);
         if (got > 0) {
@@ -128,7 +143,13 @@ void Stream_Voice::Fill(uint8_t* out, int size) {
             break;
         }
         ++decodes;
-        if (!Decode_More()) {
+        Decoded decoded = Decode_More();
+        if (decoded == Decoded::Pass_Over) {
+            if (restarts == k_Max_Restarts_Per_Fill) break;  // the next buffer starts it again
+            ++restarts;
+            decoded = Restart() ? Decoded::Sound : Decoded::Track_Over;
+        }
+        if (decoded == Decoded::Track_Over) {
             SDL_AudioStreamFlush(converter_);
             input_done_ = true;
         }

@@ -48,9 +48,16 @@ private:
     static long Tell(void* source);
     static bool Open_File(Reader* reader, OggVorbis_File* file);
 
+    // What one call of the decoder gave: sound (or a gap) in the converter, the end of a pass of a
+    // loop, or the end of a track that is over.
+    enum class Decoded { Sound, Pass_Over, Track_Over };
+
     Stream_Voice() = default;
-    // Decodes one packet's worth into the converter; false when nothing more will come.
-    bool Decode_More();
+    // Decodes one packet's worth into the converter.
+    Decoded Decode_More();
+    // Back to the track's first sample for the next pass of a loop; false when the file no longer
+    // opens.
+    bool Restart();
 
     Reader reader_;
     OggVorbis_File file_{};

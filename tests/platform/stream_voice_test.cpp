@@ -1,16 +1,18 @@
 // A music track decoded while it plays: its length in the mixer's frames, the sound it gives in the
-// mixer's format, the end of a track that plays once and the loop of one that does not end, and
-// files that are no track or break off.
+// mixer's format, the end of a track that plays once and the loop of one that does not end, the
+// same samples every time through, and files that are no track or break off.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/stream_voice.h"
+#include "tests/support/file_text.h"
 #include "tests/support/harness_media.h"
 
 namespace {
@@ -44,7 +46,18 @@ std::vector<uint8_t> Take(Stream_Voice& voice, size_t bytes) {
     return sound;
 }
 
+// The sound in buffers of the size the mixer asks for, as the audio thread takes it.
+std::vector<uint8_t> Take_In_Buffers(Stream_Voice& voice, size_t bytes, size_t buffer) {
+    std::vector<uint8_t> sound;
+    while (sound.size() < bytes) {
+        const std::vector<uint8_t> part = Take(voice, std::min(buffer, bytes - sound.size()));
+        sound.insert(sound.end(), part.begin(), part.end());
+    }
+    return sound;
+}
+
 constexpr float k_Seconds = 0.5f;
+constexpr size_t k_Mixer_Buffer_Frames = 1024;
 
 }  // namespace
 
@@ -92,6 +105,54 @@ TEST(Stream_Voice, ATrackThatPlaysOnceEndsInSilenceAndALoopGoesOn) {
     for (int pass = 0; pass < 3; ++pass) Take(*loop, length);
     EXPECT_FALSE(loop->Ended());
     EXPECT_GT(Peak(Take(*loop, 8192), out.format), 0.35f) << "the fourth time through";
+
+    // Shorter than the mixer's buffer, a loop starts again once a buffer, and goes on sounding.
+    auto short_loop = Stream_Voice::Open(Bytes_Of(Harness_Media::Make_Ogg(0.01f)), out, true, &error);
+    ASSERT_NE(short_loop, nullptr) << error;
+    for (int i = 0; i < 20; ++i)
+        EXPECT_GT(Peak(Take(*short_loop, k_Mixer_Buffer_Frames * 4), out.format), 0.35f) << "buffer " << i;
+    EXPECT_FALSE(short_loop->Ended());
+}
+
+TEST(Stream_Voice, ALoopGivesTheSameSamplesEveryTimeThrough) {
+    // At the file's own rate and channels the converter passes the samples through, so every pass
+    // must repeat the track played once exactly: no sample gained, lost or changed at the join.
+    const struct {
+        const char* what;
+        std::string file;
+        Mixer_Format out;
+    } cases[] = {
+        {"a stereo tone", Harness_Media::Make_Ogg(k_Seconds), {44100, AUDIO_S16SYS, 2}},
+        {"a mono tone", Harness_Media::Make_Ogg(0.3f, 22050, 1), {22050, AUDIO_S16SYS, 1}},
+        // Seeking this one back to its start made the decoder write over the heap.
+        {"a track the seek to its start broke",
+         Read_Test_File(STARVAULT_SOURCE_DIR "/tests/platform/data/loop_crash.ogg"),
+         {44100, AUDIO_S16SYS, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.file.empty());
+        std::string error;
+        auto once = Stream_Voice::Open(Bytes_Of(c.file), c.out, false, &error);
+        auto loop = Stream_Voice::Open(Bytes_Of(c.file), c.out, true, &error);
+        ASSERT_NE(once, nullptr) << error;
+        ASSERT_NE(loop, nullptr) << error;
+        const size_t frame_size = 2 * static_cast<size_t>(c.out.channels);
+        const size_t pass = loop->Output_Frames() * frame_size;
+        ASSERT_GT(pass, 0u);
+        const std::vector<uint8_t> track = Take(*once, pass);
+        EXPECT_GT(Peak(track, c.out.format), 0.01f) << "a track with sound in it";
+
+        const std::vector<uint8_t> sound =
+            Take_In_Buffers(*loop, 3 * pass, k_Mixer_Buffer_Frames * frame_size);
+        EXPECT_FALSE(loop->Ended());
+        for (size_t at = 0; at < 3; ++at) {
+            const auto from = sound.begin() + static_cast<std::ptrdiff_t>(at * pass);
+            const size_t same =
+                static_cast<size_t>(std::mismatch(track.begin(), track.end(), from).first - track.begin());
+            EXPECT_EQ(same, pass) << "pass " << at + 1 << " differs from the track at byte " << same;
+        }
+    }
 }
 
 TEST(Stream_Voice, WhatIsNoTrackIsRefusedAndABrokenTrackEndsQuietly) {
