@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "engine_toolkit/engine.h"
 #include "engine_toolkit/file_io.h"
+#include "engine_toolkit/run_lock.h"
 #include "interface/progress_file.h"
 #include "platform/desktop.h"
 
@@ -23,6 +24,35 @@ struct Program {
     std::unique_ptr<Game> game;
 };
 Program g_program;
+
+constexpr const char* k_Run_Lock_File = "starvault.lock";
+// The engine's log. A start the lock turns away writes there itself: starting the engine would
+// already clear the running game's snapshots in flight.
+constexpr const char* k_Engine_Log_File = "starvault.log";
+constexpr const char* k_Already_Running = "Starvault is already running in this folder";
+
+// False when another game holds the folder; it was told on standard error and in the log, appended
+// in place so the running game's lines stay as they are.
+bool Lock_Run_Folder(Run_Lock* lock, std::vector<std::string>* notes) {
+    std::string error;
+    switch (lock->Acquire(k_Run_Lock_File, &error)) {
+        case Run_Lock::Result::Held:
+            return true;
+        case Run_Lock::Result::Taken:
+            std::fprintf(stderr, "%s\n", k_Already_Running);
+            if (std::FILE* log = std::fopen(k_Engine_Log_File, "a")) {
+                std::fprintf(log, "%s\n", k_Already_Running);
+                std::fclose(log);
+            }
+            return false;
+        case Run_Lock::Result::Unavailable:
+            // A read-only folder still plays; its saves fail and say so as they come.
+            notes->push_back(error +
+                             "; playing on, but a second game started in this folder is not kept out");
+            return true;
+    }
+    return true;
+}
 }  // namespace
 
 float GetFrameDelta() {
@@ -56,11 +86,17 @@ Settings Read_Player_Files_At_Start(std::vector<std::string>* notes) {
 }
 
 int Run_Starvault() {
+    // Held to the end of the run, and taken before any player file is read or cleaned up: a second
+    // game here would remove this one's saves in flight.
+    Run_Lock run_lock;
+    std::vector<std::string> notes;
+    if (!Lock_Run_Folder(&run_lock, &notes)) {
+        return EXIT_FAILURE;
+    }
     g_program = Program{};
     RegisterGameKinds();
     Settings& settings = g_program.settings;
     // The settings come before the engine and its log; what the reader has to say waits in `notes`.
-    std::vector<std::string> notes;
     settings = Read_Player_Files_At_Start(&notes);
     if (settings.first_launch) {
         int desktop_width = 0, desktop_height = 0;

@@ -7,7 +7,7 @@
 #include "core/settings.h"
 
 // Runs the whole program from the working directory: settings, engine, game, loop, shutdown. 0 after
-// a run, 1 when the engine could not start.
+// a run, 1 when the engine could not start or another game is running in the same folder.
 int Run_Starvault();
 
 // The start's first look at the player's files, in the working directory: the saves a kill cut

@@ -1,0 +1,245 @@
+// Two games started in one run folder (a double click): the real program, in processes of its own.
+// The second must leave before it touches any file of the first, and a game killed outright must keep
+// no later one out.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/entry_point.h"
+#include "harness/harness_game_world.h"
+#include "harness/harness_temp_dir.h"
+#include "platform/sdl_engine.h"
+#include "tests/support/file_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* k_Game = STARVAULT_RUN_DIR "/starvault";
+constexpr const char* k_Refusal = "Starvault is already running in this folder\n";
+// Generous, for the sanitizer build on a loaded machine; the waits end as soon as the game answers.
+constexpr double k_Start_Seconds = 60;
+
+bool Wait_Until(const std::function<bool()>& done, double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+// The environment of the games: this one's, headless whatever it names.
+std::vector<std::string> Headless_Environment() {
+    std::vector<std::string> variables = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string text = *variable;
+        if (text.rfind("SDL_VIDEODRIVER=", 0) != 0 && text.rfind("SDL_AUDIODRIVER=", 0) != 0) {
+            variables.push_back(text);
+        }
+    }
+    return variables;
+}
+
+// The game started as a player starts it, in `folder`, its standard error kept in a file; killed
+// when this goes if it still runs. The child only makes calls that are safe after a fork.
+class Game_Process {
+public:
+    Game_Process(const std::string& folder, const std::string& error_file) : error_file_(error_file) {
+        std::vector<std::string> variables = Headless_Environment();
+        std::vector<char*> environment;
+        for (std::string& variable : variables) environment.push_back(variable.data());
+        environment.push_back(nullptr);
+        char* const arguments[] = {const_cast<char*>(k_Game), nullptr};
+        pid_ = fork();
+        if (pid_ != 0) return;
+        const int error = open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (chdir(folder.c_str()) != 0 || error < 0 || dup2(error, STDERR_FILENO) < 0) _exit(126);
+        execve(k_Game, arguments, environment.data());
+        _exit(127);
+    }
+    ~Game_Process() {
+        if (pid_ > 0 && !ended_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    Game_Process(const Game_Process&) = delete;
+    Game_Process& operator=(const Game_Process&) = delete;
+
+    bool Started() const { return pid_ > 0; }
+    // A failed fork leaves no process: -1 would reach every child, or with kill every process.
+    bool Running() {
+        if (pid_ <= 0) return false;
+        if (!ended_ && waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
+        return !ended_;
+    }
+    // False when it still runs after `seconds`; then Status() says nothing yet.
+    bool Wait_For_End(double seconds) {
+        return Wait_Until([this] { return !Running(); }, seconds);
+    }
+    void Signal(int number) {
+        if (Running()) kill(pid_, number);
+    }
+    int Status() const { return status_; }
+    std::string Said() const { return Read_Test_File(error_file_); }
+
+private:
+    std::string error_file_;
+    pid_t pid_ = -1;
+    int status_ = 0;
+    bool ended_ = false;
+};
+
+// Every regular file of the folder with its bytes, but the log the games share.
+std::map<std::string, std::string> Files_In(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_symlink() || !entry.is_regular_file() || name == "starvault.log") continue;
+        files[name] = Read_Test_File(entry.path().string());
+    }
+    return files;
+}
+
+int Count_Of(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+std::string Described(int status) {
+    if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
+    return "wait status " + std::to_string(status);
+}
+
+std::string Settings_Text(int total_score) {
+    return "<First_Launch> 0\n<Language> <English>\n<Resolution> 800 600\n<Mode> <Windowed>\n"
+           "<Difficulty> <Hard>\n<Sound> <On>\n<Sound_Volume> 80\n<Music> <On>\n<Music_Volume> 40\n"
+           "<Current_Level> 9\n<Mode> 3\n<Total_Score> " +
+           std::to_string(total_score) + "\n<Total_Game_Time> 600\n<Total_Enemies_Killed> 77\n";
+}
+constexpr const char* k_Progress = "<Unlocks> 55 0 0 0 0 0 0 0 0 0 0 0 0 1 0 0 0 0\n";
+constexpr const char* k_Saved_Progress = "<Unlocks> 60 1 0 0 0 0 0 0 0 0 0 0 0 1 0 0 0 0\n";
+
+class One_Game_Per_Folder : public ::testing::Test {
+protected:
+    // The run folder is a folder of its own, so what the games say on standard error stays out of it.
+    void SetUp() override {
+        ASSERT_FALSE(dir_.Path().empty());
+        ASSERT_TRUE(fs::create_directory(Run_Folder()));
+        std::string error;
+        ASSERT_TRUE(Harness_Place_Data_Set(Run_Folder(), Harness_Data_Set{.pack = true}, &error)) << error;
+        std::ofstream(In_Run_Folder("setup.px")) << Settings_Text(4321);
+        std::ofstream(In_Run_Folder("p9.px")) << k_Progress;
+    }
+    void TearDown() override { Sdl_Engine::Harness_Remove(); }
+
+    std::string Run_Folder() const { return dir_.Path() + "/run"; }
+    std::string In_Run_Folder(const std::string& name) const { return Run_Folder() + "/" + name; }
+    std::string Log() const { return Read_Test_File(In_Run_Folder("starvault.log")); }
+    // A game in the run folder, its standard error kept beside it.
+    std::unique_ptr<Game_Process> Start_Game(const std::string& name) const {
+        return std::make_unique<Game_Process>(Run_Folder(), dir_.Path() + "/" + name + ".err");
+    }
+
+    Harness_Temp_Dir dir_;
+};
+
+}  // namespace
+
+TEST_F(One_Game_Per_Folder, ASecondGameLeavesTheFirstsFilesAloneAndAKilledGameKeepsNoneOut) {
+    const std::unique_ptr<Game_Process> first = Start_Game("first");
+    ASSERT_TRUE(first->Started());
+    ASSERT_TRUE(Wait_Until([&] { return !Log().empty() || !first->Running(); }, k_Start_Seconds));
+    ASSERT_TRUE(first->Running()) << Described(first->Status()) << "\n" << first->Said();
+
+    // The first game's level-end save in flight: its temporaries and the journal that names them,
+    // which a start would finish or clean up; a snapshot's temporary; copies of damaged files.
+    std::ofstream(In_Run_Folder("setup.px.tmp")) << Settings_Text(5000);
+    std::ofstream(In_Run_Folder("p9.px.tmp")) << k_Saved_Progress;
+    std::ofstream(In_Run_Folder("save.journal")) << "setup.px\np9.px\nend\n";
+    std::ofstream(In_Run_Folder("shot001.png.tmp")) << "pixels";
+    std::ofstream(In_Run_Folder("setup.px.bad")) << "<First_Launch> 0\n<Lang";
+    std::ofstream(In_Run_Folder("p9.px.bad")) << "<Unlocks> 12 x";
+    const std::map<std::string, std::string> before = Files_In(Run_Folder());
+    const std::string log_before = Log();
+
+    const std::unique_ptr<Game_Process> second = Start_Game("second");
+    ASSERT_TRUE(second->Started());
+    if (second->Wait_For_End(k_Start_Seconds)) {
+        EXPECT_TRUE(WIFEXITED(second->Status()) && WEXITSTATUS(second->Status()) != 0)
+            << Described(second->Status());
+    } else {
+        ADD_FAILURE() << "the second game plays beside the first";
+        second->Signal(SIGKILL);
+        second->Wait_For_End(k_Start_Seconds);
+    }
+    EXPECT_EQ(second->Said(), k_Refusal);
+    EXPECT_EQ(Files_In(Run_Folder()), before);
+    const std::string log_after = Log();
+    EXPECT_EQ(log_after.compare(0, log_before.size(), log_before), 0) << "the log was written over";
+    EXPECT_EQ(Count_Of(log_after, k_Refusal), 1) << log_after;
+    EXPECT_TRUE(first->Running()) << Described(first->Status()) << "\n" << first->Said();
+
+    first->Signal(SIGKILL);
+    ASSERT_TRUE(first->Wait_For_End(k_Start_Seconds));
+
+    const size_t log_size = Log().size();
+    const std::unique_ptr<Game_Process> third = Start_Game("third");
+    ASSERT_TRUE(third->Started());
+    ASSERT_TRUE(Wait_Until([&] { return Log().size() > log_size || !third->Running(); }, k_Start_Seconds));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(third->Running()) << Described(third->Status()) << "\n" << third->Said();
+    third->Signal(SIGTERM);
+    ASSERT_TRUE(third->Wait_For_End(k_Start_Seconds)) << "the third game did not end on SIGTERM";
+    EXPECT_TRUE(WIFEXITED(third->Status()) && WEXITSTATUS(third->Status()) == 0)
+        << Described(third->Status());
+    EXPECT_EQ(Count_Of(third->Said(), k_Refusal), 0) << third->Said();
+    // It started as the only game and finished the save the kill cut short.
+    for (const char* name : {"setup.px.tmp", "p9.px.tmp", "save.journal"}) {
+        EXPECT_FALSE(fs::exists(In_Run_Folder(name))) << name;
+    }
+    EXPECT_EQ(Read_Test_File(In_Run_Folder("setup.px")), Settings_Text(5000));
+    EXPECT_EQ(Read_Test_File(In_Run_Folder("p9.px")), k_Saved_Progress);
+}
+
+// A folder where the lock file cannot be made (read-only): the game still plays, and says why a
+// second game would not be kept out.
+TEST_F(One_Game_Per_Folder, AGameThatCannotLockTheFolderStillStartsAndSaysSo) {
+    ASSERT_EQ(chdir(Run_Folder().c_str()), 0);
+    // A link into nowhere: no process, root included, can make the file behind it.
+    fs::create_symlink("no_such_folder/starvault.lock", "starvault.lock");
+    Harness_Options options;
+    options.frame_time = 1.0f / 60.0f;
+    options.frame_limit = 3;
+    Sdl_Engine::Harness_Install(options);
+
+    ::testing::internal::CaptureStderr();
+    const int status = Run_Starvault();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(chdir(dir_.Path().c_str()), 0);
+
+    EXPECT_EQ(status, 0);
+    const std::string note =
+        "starvault.lock: can't open (No such file or directory); playing on, but a second game started in "
+        "this folder is not kept out\n";
+    EXPECT_EQ(Count_Of(Log(), note), 1) << Log();
+    EXPECT_EQ(Count_Of(said, note), 1) << said;
+    EXPECT_EQ(Count_Of(said, k_Refusal), 0) << said;
+}
