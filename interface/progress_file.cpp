@@ -246,10 +246,19 @@ bool Load_Progress(Engine* engine, Game* game, const std::string& path) {
     return true;
 }
 
-bool Save_Progress(Engine* engine, Game* game, const std::string& path) {
-    game->FinishSaves();
-    if (!May_Save_Over(engine, game, path)) {
-        return false;
+bool Progress_May_Be_Saved(Engine* engine, Game* game, const std::string& path) {
+    // Only this file's saves are waited for: the look at it must see the newest one.
+    game->FinishSaves(path);
+    return May_Save_Over(engine, game, path);
+}
+
+namespace {
+
+// The last step of every progress save, once the old file was looked at.
+bool Write_Progress(Engine* engine, Game* game, const std::string& path, Save_When when) {
+    if (when == Save_When::Behind_The_Frame) {
+        game->QueueSave(path, Format_Progress(*game), Progress_Save_Failure(path), k_Progress_Not_Saved);
+        return true;
     }
     std::string error;
     if (!Write_File_Atomically(path, Format_Progress(*game), &error)) {
@@ -259,18 +268,16 @@ bool Save_Progress(Engine* engine, Game* game, const std::string& path) {
     return true;
 }
 
-bool Progress_May_Be_Saved(Engine* engine, Game* game, const std::string& path) {
-    // Only this file's saves are waited for: the look at it must see the newest one.
-    game->FinishSaves(path);
-    return May_Save_Over(engine, game, path);
+}  // namespace
+
+bool Save_Progress(Engine* engine, Game* game, const std::string& path) {
+    game->FinishSaves();
+    return May_Save_Over(engine, game, path) && Write_Progress(engine, game, path, Save_When::Now);
 }
 
 bool Queue_Progress_Save(Engine* engine, Game* game, const std::string& path) {
-    if (!Progress_May_Be_Saved(engine, game, path)) {
-        return false;
-    }
-    game->QueueSave(path, Format_Progress(*game), Progress_Save_Failure(path), k_Progress_Not_Saved);
-    return true;
+    return Progress_May_Be_Saved(engine, game, path) &&
+           Write_Progress(engine, game, path, Save_When::Behind_The_Frame);
 }
 
 void Save_Settings_And_Progress(Engine* engine, Game* game, Save_When when) {
@@ -289,14 +296,14 @@ void Save_Settings_And_Progress(Engine* engine, Game* game, Save_When when) {
         }
         return;
     }
-    std::vector<File_Save> files;
-    if (settings) {
-        files.push_back(File_Save{k_Settings_File, std::move(settings_bytes)});
+    if (!settings) {
+        Write_Progress(engine, game, k_Progress_File, when);
+        return;
     }
-    files.push_back(File_Save{k_Progress_File, Format_Progress(*game)});
+    std::vector<File_Save> files = {File_Save{k_Settings_File, std::move(settings_bytes)},
+                                    File_Save{k_Progress_File, Format_Progress(*game)}};
     const std::string failure =
-        settings ? std::string(k_Settings_File) + " and " + k_Progress_File + " could not be saved: "
-                 : Progress_Save_Failure();
+        std::string(k_Settings_File) + " and " + k_Progress_File + " could not be saved: ";
     if (!now) {
         game->QueueSavesTogether(std::move(files), failure, k_Progress_Not_Saved);
         return;
