@@ -20,7 +20,7 @@ namespace {
 
 constexpr float k_Snapshot_Message_Y = 110.0f;
 constexpr float k_Snapshot_Message_Seconds = 5.0f;
-constexpr float k_Save_Message_Y = 150.0f;
+constexpr float k_Save_Message_Above_Bottom = 45.0f;
 constexpr float k_Save_Message_Seconds = 6.0f;
 
 struct Font_Slot {
@@ -534,8 +534,14 @@ void Game::ReportSaveFailure(Engine* engine, const std::string& line, const std:
     engine->System_Log("%s", line.c_str());
     // The player would otherwise believe the level or the points were kept.
     if (settings.english_flag && !notice.empty()) {
-        Open_Popup_Message(this, engine, static_cast<float>(screen_width / 2), k_Save_Message_Y, notice,
-                           "font_normal", k_Save_Message_Seconds, 255, 85, 85, 0.0f, 0.0f,
-                           k_Tag_Save_Message);
+        // Low on the screen and in front of every panel: the screens that follow a level's end open
+        // their panels over the middle and the top.
+        Window* shown = Open_Popup_Message(this, engine, static_cast<float>(screen_width / 2),
+                                           static_cast<float>(screen_height) - k_Save_Message_Above_Bottom,
+                                           notice, "font_normal", k_Save_Message_Seconds, 255, 85, 85, 0.0f,
+                                           0.0f, k_Tag_Save_Message);
+        if (shown != nullptr) {
+            shown->draw_layer = k_Element_Layer_Front;
+        }
     }
 }
