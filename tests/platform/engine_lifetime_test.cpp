@@ -66,3 +66,29 @@ TEST(Desktop_Test, DesktopSizeAndErrorBoxWithoutADisplay) {
     Platform_ShowErrorBox("Error", "no renderer");
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Error: no renderer"), std::string::npos);
 }
+
+TEST(Desktop_Test, AWindowTooLargeForTheDesktopKeepsItsShapeAtTheLargestSizeThatFits) {
+    struct Case {
+        const char* name;
+        Window_Size wanted, room, fitted;
+    };
+    // Rooms are usable areas less openbox's frame (1 px a side, 20 px of title bar) or no frame.
+    const Case cases[] = {
+        {"fits", {1024, 768}, {1918, 1059}, {1024, 768}},
+        {"fits exactly", {1920, 1080}, {1920, 1080}, {1920, 1080}},
+        {"a title bar too tall", {1920, 1080}, {1918, 1059}, {1883, 1059}},
+        {"too wide", {1920, 1080}, {1278, 1003}, {1278, 719}},
+        {"too wide, no frame", {1920, 1080}, {1280, 1024}, {1280, 720}},
+        {"4:3 too wide", {1600, 1200}, {1278, 1003}, {1278, 959}},
+        {"too tall", {1280, 1024}, {1918, 1003}, {1254, 1003}},
+        {"a sliver of room", {1920, 1080}, {1, 1}, {1, 1}},
+        {"no room known", {1920, 1080}, {0, 0}, {1920, 1080}},
+        {"a frame wider than the desktop", {1920, 1080}, {-2, 1003}, {1920, 1080}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Window_Size fitted = Fit_Window_Size(c.wanted, c.room);
+        EXPECT_EQ(fitted.width, c.fitted.width);
+        EXPECT_EQ(fitted.height, c.fitted.height);
+    }
+}
