@@ -4,6 +4,7 @@
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 
+#include <X11/Xatom.h>
 #include <dlfcn.h>
 
 namespace {
@@ -17,6 +18,10 @@ public:
         get_attributes = reinterpret_cast<decltype(get_attributes)>(dlsym(library_, "XGetWindowAttributes"));
         move_resize = reinterpret_cast<decltype(move_resize)>(dlsym(library_, "XMoveResizeWindow"));
         sync = reinterpret_cast<decltype(sync)>(dlsym(library_, "XSync"));
+        intern_atom = reinterpret_cast<decltype(intern_atom)>(dlsym(library_, "XInternAtom"));
+        get_property = reinterpret_cast<decltype(get_property)>(dlsym(library_, "XGetWindowProperty"));
+        free_data = reinterpret_cast<decltype(free_data)>(dlsym(library_, "XFree"));
+        send_event = reinterpret_cast<decltype(send_event)>(dlsym(library_, "XSendEvent"));
     }
     ~X_Calls() {
         if (library_) dlclose(library_);
@@ -24,11 +29,18 @@ public:
     X_Calls(const X_Calls&) = delete;
     X_Calls& operator=(const X_Calls&) = delete;
 
-    bool Loaded() const { return get_attributes && move_resize && sync; }
+    bool Loaded() const {
+        return get_attributes && move_resize && sync && intern_atom && get_property && free_data &&
+               send_event;
+    }
 
     decltype(&XGetWindowAttributes) get_attributes = nullptr;
     decltype(&XMoveResizeWindow) move_resize = nullptr;
     decltype(&XSync) sync = nullptr;
+    decltype(&XInternAtom) intern_atom = nullptr;
+    decltype(&XGetWindowProperty) get_property = nullptr;
+    decltype(&XFree) free_data = nullptr;
+    decltype(&XSendEvent) send_event = nullptr;
 
 private:
     void* library_;
@@ -44,6 +56,44 @@ bool Find_X_Window(SDL_Window* window, Display** display, Window* x_window) {
     return *display != nullptr && *x_window != 0;
 }
 
+bool Window_Manager_Runs(const X_Calls& x, Display* display, Window root) {
+    // A window manager is the one client that redirects the root's children.
+    XWindowAttributes attributes{};
+    return x.get_attributes(display, root, &attributes) &&
+           (attributes.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
+// The number of items of a window's property of that type, at most `most` of them read; 0 where
+// it has none.
+unsigned long Property_Items(const X_Calls& x, Display* display, Window window, Atom property, Atom type,
+                             long most, unsigned char** items) {
+    Atom actual_type = 0;
+    int actual_format = 0;
+    unsigned long count = 0, left = 0;
+    *items = nullptr;
+    if (x.get_property(display, window, property, 0, most, False, type, &actual_type, &actual_format, &count,
+                       &left, items) != Success ||
+        actual_type != type || actual_format != 32) {
+        if (*items) x.free_data(*items);
+        *items = nullptr;
+        return 0;
+    }
+    return count;
+}
+
+bool Offers(const X_Calls& x, Display* display, Window root, Atom wanted) {
+    // A bounded read: a window manager lists some hundred of the protocol's atoms.
+    constexpr long k_Most_Atoms = 1024;
+    unsigned char* items = nullptr;
+    const unsigned long count = Property_Items(
+        x, display, root, x.intern_atom(display, "_NET_SUPPORTED", False), XA_ATOM, k_Most_Atoms, &items);
+    bool found = false;
+    // Xlib hands 32-bit items back as longs.
+    for (unsigned long i = 0; i < count && !found; ++i) found = reinterpret_cast<Atom*>(items)[i] == wanted;
+    if (items) x.free_data(items);
+    return found;
+}
+
 }  // namespace
 
 bool X11_Unmanaged_Place(SDL_Window* window, SDL_Rect* place) {
@@ -54,12 +104,8 @@ bool X11_Unmanaged_Place(SDL_Window* window, SDL_Rect* place) {
     if (!x.Loaded()) return false;
     XWindowAttributes attributes{};
     if (!x.get_attributes(display, x_window, &attributes)) return false;
-    // A window manager is the one client that redirects the root's children; without one the
-    // window's parent is the root, so its place is a place on the screen.
-    XWindowAttributes root{};
-    if (!x.get_attributes(display, attributes.root, &root) ||
-        (root.all_event_masks & SubstructureRedirectMask) != 0)
-        return false;
+    // Without a window manager the window's parent is the root, so its place is a place on the screen.
+    if (Window_Manager_Runs(x, display, attributes.root)) return false;
     *place = {attributes.x, attributes.y, attributes.width, attributes.height};
     return true;
 }
@@ -75,7 +121,43 @@ void X11_Set_Place(SDL_Window* window, const SDL_Rect& place) {
     x.sync(display, False);
 }
 
+bool X11_Ask_Frame(SDL_Window* window, uint32_t timeout_ms) {
+    Display* display = nullptr;
+    Window x_window = 0;
+    if (!Find_X_Window(window, &display, &x_window)) return false;
+    const X_Calls x;
+    if (!x.Loaded()) return false;
+    XWindowAttributes attributes{};
+    if (!x.get_attributes(display, x_window, &attributes) ||
+        !Window_Manager_Runs(x, display, attributes.root))
+        return false;
+    const Atom request = x.intern_atom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    const Atom extents = x.intern_atom(display, "_NET_FRAME_EXTENTS", False);
+    if (!Offers(x, display, attributes.root, request)) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = x_window;
+    event.xclient.message_type = request;
+    event.xclient.format = 32;
+    x.send_event(display, attributes.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    // The answer is a property on the window; waiting for it by polling leaves SDL's events in the
+    // queue for SDL.
+    const uint64_t give_up = SDL_GetTicks64() + timeout_ms;
+    for (;;) {
+        unsigned char* items = nullptr;
+        const unsigned long count = Property_Items(x, display, x_window, extents, XA_CARDINAL, 4, &items);
+        if (items) x.free_data(items);
+        if (count == 4) return true;
+        if (SDL_GetTicks64() >= give_up) return false;
+        SDL_Delay(2);
+    }
+}
+
 #else
+
+bool X11_Ask_Frame(SDL_Window*, uint32_t) {
+    return false;
+}
 
 bool X11_Unmanaged_Place(SDL_Window*, SDL_Rect*) {
     return false;
