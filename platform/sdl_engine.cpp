@@ -37,6 +37,9 @@ constexpr double k_Min_Frame_Seconds = 1.0 / 250.0;
 // How long after a window mode change the pointer is kept on its game pixel while the window still
 // moves: window managers answer within milliseconds, a busy machine's within a few tenths.
 constexpr uint64_t k_Pointer_Hold_Ms = 500;
+// How long a new window waits for a window manager to tell its frame before it shows: openbox
+// answers within milliseconds; a later answer has the window fitted again once it is shown.
+constexpr uint32_t k_Frame_Answer_Ms = 250;
 
 Sdl_Engine* g_engine = nullptr;
 
@@ -249,15 +252,76 @@ void Sdl_Engine::Apply_Window_Mode() {
         return;
     }
     if (windowed_) {
-        const Harness_Options& harness = Harness();
-        SDL_SetWindowSize(window_, harness.window_width > 0 ? harness.window_width : width_,
-                          harness.window_height > 0 ? harness.window_height : height_);
         Restore_Windowed_Place();
+        Fit_Window(false);
     } else {
         Cover_Display();
     }
     // A window manager may move or size the window a while later: until then the pointer is put
     // back after each such change too.
+    pointer_held_until_ = SDL_GetTicks64() + k_Pointer_Hold_Ms;
+    Keep_Pointer();
+}
+
+Sdl_Engine::Frame_Extents Sdl_Engine::Window_Frame() const {
+    Frame_Extents frame;
+    if (!window_ ||
+        SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0)
+        return Frame_Extents{};
+    return frame;
+}
+
+bool Sdl_Engine::Has_Desktop() const {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
+void Sdl_Engine::Fit_Window(bool centre) {
+    if (!window_) return;
+    const Harness_Options& harness = Harness();
+    const Window_Size wanted{harness.window_width > 0 ? harness.window_width : width_,
+                             harness.window_height > 0 ? harness.window_height : height_};
+    Window_Size size = wanted;
+    SDL_Rect usable{};
+    const int index = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    const bool on_desktop = Has_Desktop() && SDL_GetDisplayUsableBounds(index, &usable) == 0;
+    const Frame_Extents now = Window_Frame();
+    fitted_frame_ = now;
+    if (now != Frame_Extents{}) known_frame_ = now;
+    // Just back from full screen SDL knows no frame yet: the one the window had stands in.
+    const Frame_Extents frame = now != Frame_Extents{} ? now : known_frame_;
+    if (on_desktop)
+        size = Fit_Window_Size(wanted,
+                               {usable.w - frame.left - frame.right, usable.h - frame.top - frame.bottom});
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    if (width != size.width || height != size.height) SDL_SetWindowSize(window_, size.width, size.height);
+    if (!on_desktop) return;
+    const bool smaller = size != wanted;
+    if (smaller && size != logged_fit_) {
+        Log_Line("Window mode: " + std::to_string(wanted.width) + "x" + std::to_string(wanted.height) +
+                 " with its frame is larger than the desktop's usable " + std::to_string(usable.w) + "x" +
+                 std::to_string(usable.h) + "; the window opens at " + std::to_string(size.width) + "x" +
+                 std::to_string(size.height) + ", the picture scaled into it");
+        logged_fit_ = size;
+    }
+    if (!centre && !smaller) return;
+    // The frame's corner goes where the window manager puts it: SDL moves the window by the frame it
+    // knows now, which may not be the frame it is about to get.
+    const int frame_x = usable.x + (usable.w - size.width - frame.left - frame.right) / 2;
+    const int frame_y = usable.y + (usable.h - size.height - frame.top - frame.bottom) / 2;
+    SDL_SetWindowPosition(window_, frame_x + now.left, frame_y + now.top);
+}
+
+void Sdl_Engine::Refit_On_New_Frame() {
+    if (!window_ || !windowed_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+    if (Window_Frame() == fitted_frame_) return;
+    // The window may change under the pointer: it stays on its game pixel.
+    if (SDL_GetTicks64() >= pointer_held_until_) {
+        held_pointer_x_ = input_.Mouse_X();
+        held_pointer_y_ = input_.Mouse_Y();
+    }
+    Fit_Window(false);
     pointer_held_until_ = SDL_GetTicks64() + k_Pointer_Hold_Ms;
     Keep_Pointer();
 }
@@ -338,7 +402,9 @@ bool Sdl_Engine::System_Initiate() {
     const Harness_Options& harness = Harness();
     const int window_width = harness.window_width > 0 ? harness.window_width : width_;
     const int window_height = harness.window_height > 0 ? harness.window_height : height_;
-    const Uint32 flags = windowed_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // A window is shown only once it has its size and place on the desktop.
+    const bool fit_first = windowed_ && Has_Desktop();
+    const Uint32 flags = windowed_ ? (fit_first ? SDL_WINDOW_HIDDEN : 0) : SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_width,
                                window_height, flags);
     if (!window_) return Fail("Can't open the window");
@@ -354,6 +420,11 @@ bool Sdl_Engine::System_Initiate() {
     if (!renderer_) return Fail("Can't create a renderer");
     // Only now: an OpenGL renderer makes SDL create the window anew.
     if (!windowed_) Cover_Display();
+    if (fit_first) {
+        if (harness.ask_frame_first && X11_Ask_Frame(window_, k_Frame_Answer_Ms)) SDL_PumpEvents();
+        Fit_Window(true);
+        SDL_ShowWindow(window_);
+    }
     SDL_RendererInfo info;
     Gl_Call gl_flush = nullptr;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
@@ -412,6 +483,8 @@ void Sdl_Engine::System_Shutdown() {
     window_ = nullptr;
     placed_over_display_ = false;
     pointer_held_until_ = 0;
+    fitted_frame_ = known_frame_ = Frame_Extents{};
+    logged_fit_ = Window_Size{};
     IMG_Quit();
     SDL_Quit();
     initiated_ = false;
@@ -503,6 +576,7 @@ bool Sdl_Engine::Pump_Events() {
                 break;
         }
     }
+    Refit_On_New_Frame();
     return true;
 }
 

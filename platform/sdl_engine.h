@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine_toolkit/engine.h"
+#include "platform/desktop.h"
 #include "platform/heap_slack.h"
 #include "platform/input_script.h"
 #include "platform/input_state.h"
@@ -39,6 +40,9 @@ struct Harness_Options {
     int frame_limit = 0;                      // System_Start returns after this many frames; 0 for no limit
     std::vector<Harness_Snapshot> snapshots;  // saved at the end of that frame's scene
     int window_width = 0, window_height = 0;  // window size; 0 for the game's own size
+    // False: the window manager is not asked for the window's frame before it shows, as under one
+    // that tells it only once the window is mapped.
+    bool ask_frame_first = true;
 };
 
 // What can make one frame much longer than its neighbours, counted since the engine started: a
@@ -248,6 +252,21 @@ private:
     void Log_Line(const std::string& line);
     bool Fail(const std::string& what);
     void Apply_Window_Mode();
+    // The frame a window manager puts around the window, as SDL knows it now.
+    struct Frame_Extents {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        bool operator==(const Frame_Extents&) const = default;
+    };
+    Frame_Extents Window_Frame() const;
+    // False under SDL's offscreen and dummy drivers: their display is made up, no desktop to fit.
+    bool Has_Desktop() const;
+    // Window mode: the game's size (or the harness's window size) where the window fits in the
+    // display's usable area with its frame, else the largest size of that shape that does, centred
+    // there. `centre` centres it in any case.
+    void Fit_Window(bool centre);
+    // A window manager tells the frame in its own time, and may change it: each one the window
+    // gets in window mode has it fitted again.
+    void Refit_On_New_Frame();
     // In full screen, moves the window over the display where no window manager does it.
     void Cover_Display();
     // Back in window mode, puts a window that Cover_Display moved where it stood before.
@@ -315,6 +334,9 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Rect windowed_place_{};         // where the window stood before it was moved over the display
+    Frame_Extents fitted_frame_;        // the frame SDL knew at the last fit
+    Frame_Extents known_frame_;         // the last frame a window manager gave the window
+    Window_Size logged_fit_;            // the last smaller size the log told of
     bool placed_over_display_ = false;  // the engine, not a window manager, made it cover the display
     float held_pointer_x_ = 0, held_pointer_y_ = 0;  // the game pixel the pointer was on at the change
     uint64_t pointer_held_until_ = 0;                // SDL ticks
