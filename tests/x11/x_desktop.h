@@ -1,0 +1,133 @@
+#pragma once
+// A desktop of a test's own: Xvfb at the size asked, with openbox or with no window manager, and
+// what the tests read of it and do on it as a player would. No Xlib here: its Window and the
+// game's are both global names, so x_desktop.cpp alone includes it.
+
+#include <SDL2/SDL.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// A child process, ended when this goes.
+class Child {
+public:
+    Child() = default;
+    ~Child() { Stop(); }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool Start(std::vector<std::string> arguments, const posix_spawn_file_actions_t* actions = nullptr) {
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        return posix_spawnp(&pid_, argv[0], actions, nullptr, argv.data(), environ) == 0;
+    }
+    void Stop() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+    }
+
+private:
+    pid_t pid_ = 0;
+};
+
+struct Screen_Box {
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // inclusive; empty while x1 < x0
+    bool Empty() const { return x1 < x0; }
+    int Width() const { return x1 + 1 - x0; }
+    int Height() const { return y1 + 1 - y0; }
+    bool Contains(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+    bool Contains(const Screen_Box& box) const {
+        return Contains(box.x0, box.y0) && Contains(box.x1, box.y1);
+    }
+    bool operator==(const Screen_Box&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Screen_Box& box) {
+    return out << box.Width() << "x" << box.Height() << " at " << box.x0 << "," << box.y0;
+}
+
+using X_Window = unsigned long;  // Xlib's XID
+
+// The X window under an SDL window; 0 for none.
+X_Window X_Window_Of(SDL_Window* window);
+
+// Xvfb on a display number of its choosing and, if asked, openbox on it; SDL is pointed at it.
+class X_Desktop {
+public:
+    X_Desktop() = default;
+    ~X_Desktop();
+    X_Desktop(const X_Desktop&) = delete;
+    X_Desktop& operator=(const X_Desktop&) = delete;
+
+    // False, with the reason, when Xvfb or openbox could not be started.
+    bool Start(int width, int height, bool window_manager, std::string* why);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    Screen_Box Screen() const { return {0, 0, width_ - 1, height_ - 1}; }
+    bool Window_Manager_Runs() const;
+
+    // Where the screen shows each colour, as the box around every pixel of it.
+    std::vector<Screen_Box> Find_On_Screen(const std::vector<unsigned long>& colours) const;
+    // The real pointer: moved there, and where it is.
+    void Warp_Pointer(int x, int y) const;
+    void Pointer(int* x, int* y) const;
+    // The real pointer to that point of the screen, then a left click there: the press and release
+    // go to the window as the server would send them (Xvfb's pointer has no buttons to press).
+    void Click_At(X_Window window, int x, int y) const;
+    // What the close button of the window's frame does: a window manager is asked to close it (and
+    // sends the window WM_DELETE_WINDOW); without one the window is sent that itself.
+    void Ask_To_Close(X_Window window) const;
+
+    // The window on the screen: its frame (the root's child that holds it, the window itself without
+    // a window manager) and its own area.
+    struct Place {
+        Screen_Box frame, client;
+        bool framed = false;  // a window manager has told the window its frame
+        bool operator==(const Place&) const = default;
+    };
+    Place Place_Of(X_Window window) const;
+    // The place once the window manager has stopped moving the window: the same for a fifth of a
+    // second while `play` runs frames. The last place read, after at most ten seconds.
+    template <typename Play>
+    Place Settled_Place(X_Window window, Play play) const {
+        Place last = Place_Of(window);
+        uint64_t still_since = SDL_GetTicks64();
+        for (const uint64_t give_up = SDL_GetTicks64() + 10000; SDL_GetTicks64() < give_up;) {
+            play();
+            const Place now = Place_Of(window);
+            if (now != last) {
+                last = now;
+                still_since = SDL_GetTicks64();
+            } else if (SDL_GetTicks64() - still_since >= 200 && (now.framed || !Window_Manager_Runs())) {
+                break;
+            }
+        }
+        return last;
+    }
+
+private:
+    bool Start_Server(std::string* display);
+
+    Child server_, window_manager_;
+    struct _XDisplay* x_ = nullptr;
+    int width_ = 0, height_ = 0;
+};
+
+// Where a game pixel shows on the screen in a window of that place: the picture scaled to fit the
+// window and centred in it.
+struct Picture_Map {
+    float scale = 1, left = 0, top = 0;
+    Picture_Map(const Screen_Box& client, int game_width, int game_height);
+    float X(float game_x) const { return left + game_x * scale; }
+    float Y(float game_y) const { return top + game_y * scale; }
+};
