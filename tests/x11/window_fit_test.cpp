@@ -1,0 +1,171 @@
+// Window mode on a real X server (Xvfb), with openbox and with no window manager: a window that
+// would be larger than the desktop, frame included, opens at the largest size of the game's shape
+// that fits, on the screen, with the whole picture scaled into it and the pointer reaching what it
+// shows; one that fits opens at the game's size, pixel for pixel. The same after full screen.
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/platform/engine_fixture.h"
+#include "tests/x11/x_desktop.h"
+
+namespace {
+
+struct Fit_Case {
+    const char* name;
+    int desktop_width, desktop_height;
+    int game_width, game_height;
+    bool window_manager;
+    bool fits;                        // the window is the game's size
+    bool frame_told_late = false;     // the window manager tells the frame only once the window shows
+    bool starts_full_screen = false;  // window mode comes from the options, as a saved full screen's
+};
+
+// The first launch takes a listed desktop's own size; the options list sizes larger than many
+// desktops.
+constexpr Fit_Case k_Cases[] = {
+    {"first launch size under openbox", 1920, 1080, 1920, 1080, true, false},
+    {"first launch size, the frame told late", 1920, 1080, 1920, 1080, true, false, true},
+    {"1920x1080 on 1280x1024 under openbox", 1280, 1024, 1920, 1080, true, false},
+    {"1920x1080 on 1280x1024 from full screen under openbox", 1280, 1024, 1920, 1080, true, false, false,
+     true},
+    {"1600x1200 on 1280x1024 under openbox", 1280, 1024, 1600, 1200, true, false},
+    {"1024x768 on 1920x1080 under openbox", 1920, 1080, 1024, 768, true, true},
+    {"first launch size, no window manager", 1920, 1080, 1920, 1080, false, true},
+    {"1920x1080 on 1280x1024, no window manager", 1280, 1024, 1920, 1080, false, false},
+    {"1920x1080 on 1280x1024 from full screen, no window manager", 1280, 1024, 1920, 1080, false, false,
+     false, true},
+    {"1600x1200 on 1280x1024, no window manager", 1280, 1024, 1600, 1200, false, false},
+    {"1024x768 on 1920x1080, no window manager", 1920, 1080, 1024, 768, false, true},
+};
+
+struct Marker {
+    float x, y;  // the game pixel of its top left corner
+    unsigned long colour;
+};
+
+constexpr float k_Marker_Side = 16;
+
+}  // namespace
+
+class Window_Fit_Test : public Engine_Fixture {
+protected:
+    void Check(const Fit_Case& c) {
+        SCOPED_TRACE(c.name);
+        // The engine goes before the desktop it is on.
+        if (engine) engine->System_Shutdown();
+        desktop_ = std::make_unique<X_Desktop>();
+        std::string why;
+        if (!desktop_->Start(c.desktop_width, c.desktop_height, c.window_manager, &why)) GTEST_SKIP() << why;
+        const float right = static_cast<float>(c.game_width) - k_Marker_Side;
+        const float bottom = static_cast<float>(c.game_height) - k_Marker_Side;
+        markers_ = {{0, 0, 0xFF0000}, {right, 0, 0x00FF00}, {0, bottom, 0x0000FF}, {right, bottom, 0xFFFF00}};
+        render = [this] {
+            engine->Gfx_BeginScene();
+            engine->Gfx_Clear(0);
+            for (const Marker& marker : markers_) {
+                const Quad box = Box(marker.x, marker.y, marker.x + k_Marker_Side, marker.y + k_Marker_Side,
+                                     0xFF000000 | static_cast<uint32_t>(marker.colour));
+                engine->Gfx_RenderQuad(&box);
+            }
+            engine->Gfx_EndScene();
+            return false;
+        };
+        frame = [this] {
+            engine->Input_GetMousePos(&pointer_x_, &pointer_y_);
+            return false;
+        };
+        options_ = Harness_Options{};
+        options_.frame_time = 0.02f;
+        options_.ask_frame_first = !c.frame_told_late;
+        engine->System_SetStateBool(ENGINE_WINDOWED, !c.starts_full_screen);
+        ASSERT_TRUE(Initiate(options_, c.game_width, c.game_height, false));
+        const X_Window window = X_Window_Of(sdl->Harness_Window());
+        ASSERT_NE(window, 0u);
+        if (c.starts_full_screen) {
+            Run(options_, 5);
+        } else {
+            SCOPED_TRACE("as it opens");
+            Check_Window(c, window);
+        }
+        // The pointer on the bottom right marker where the screen shows it.
+        const Screen_Box target = desktop_->Find_On_Screen({markers_.back().colour}).back();
+        desktop_->Warp_Pointer((target.x0 + target.x1) / 2, (target.y0 + target.y1) / 2);
+        Run(options_, 3);
+        Expect_Pointer_On_Last_Marker();
+
+        if (!c.starts_full_screen) {
+            engine->System_SetStateBool(ENGINE_WINDOWED, false);
+            Run(options_, 5);
+        }
+        engine->System_SetStateBool(ENGINE_WINDOWED, true);
+        {
+            SCOPED_TRACE("window mode after full screen");
+            Check_Window(c, window);
+            Expect_Pointer_On_Last_Marker();
+        }
+        int game_width = 0, game_height = 0;
+        SDL_RenderGetLogicalSize(sdl->Harness_Renderer(), &game_width, &game_height);
+        EXPECT_EQ(game_width, c.game_width) << "the game's size stays";
+        EXPECT_EQ(game_height, c.game_height);
+    }
+
+    // The whole window on the screen, its size, and the whole picture in it.
+    void Check_Window(const Fit_Case& c, X_Window window) {
+        const X_Desktop::Place place = desktop_->Settled_Place(window, [this] { Run(options_, 2); });
+        SCOPED_TRACE(testing::Message() << "frame " << place.frame << ", window " << place.client);
+        EXPECT_EQ(place.framed, c.window_manager);
+        EXPECT_TRUE(desktop_->Screen().Contains(place.frame)) << "the frame runs off the screen";
+        if (c.fits) {
+            EXPECT_EQ(place.client.Width(), c.game_width);
+            EXPECT_EQ(place.client.Height(), c.game_height);
+        } else {
+            // The largest of the game's shape: the frame meets two edges of the screen, and the
+            // shape is the game's to the pixel.
+            EXPECT_TRUE(place.frame.Width() == desktop_->Width() ||
+                        place.frame.Height() == desktop_->Height());
+            EXPECT_NEAR(static_cast<double>(place.client.Width()) * c.game_height / c.game_width,
+                        place.client.Height(), 1.0);
+        }
+        const Picture_Map map(place.client, c.game_width, c.game_height);
+        std::vector<unsigned long> colours;
+        for (const Marker& marker : markers_) colours.push_back(marker.colour);
+        const std::vector<Screen_Box> seen = desktop_->Find_On_Screen(colours);
+        for (size_t i = 0; i < markers_.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "marker " << i);
+            if (seen[i].Empty()) {
+                ADD_FAILURE() << "not on the screen";
+                continue;
+            }
+            // Pixel for pixel where the window is the game's size; within the scaling's blur else.
+            const double tolerance = c.fits ? 0.0 : 1.0;
+            EXPECT_NEAR(seen[i].x0, map.X(markers_[i].x), tolerance);
+            EXPECT_NEAR(seen[i].y0, map.Y(markers_[i].y), tolerance);
+            EXPECT_NEAR(seen[i].Width(), k_Marker_Side * map.scale, tolerance);
+            EXPECT_NEAR(seen[i].Height(), k_Marker_Side * map.scale, tolerance);
+        }
+    }
+
+    void Expect_Pointer_On_Last_Marker() {
+        const Marker& marker = markers_.back();
+        EXPECT_GE(pointer_x_, marker.x);
+        EXPECT_LT(pointer_x_, marker.x + k_Marker_Side);
+        EXPECT_GE(pointer_y_, marker.y);
+        EXPECT_LT(pointer_y_, marker.y + k_Marker_Side);
+    }
+
+    std::unique_ptr<X_Desktop> desktop_;  // after the engine's shutdown in TearDown
+    Harness_Options options_;
+    std::vector<Marker> markers_;
+    float pointer_x_ = -1, pointer_y_ = -1;
+};
+
+TEST_F(Window_Fit_Test, AWindowThatDoesNotFitTheDesktopShrinksToItsShapeAndOneThatFitsStaysPixelForPixel) {
+    for (const Fit_Case& c : k_Cases) {
+        Check(c);
+        if (HasFatalFailure() || IsSkipped()) return;
+    }
+}
