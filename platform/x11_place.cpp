@@ -56,6 +56,18 @@ bool Find_X_Window(SDL_Window* window, Display** display, Window* x_window) {
     return *display != nullptr && *x_window != 0;
 }
 
+// The X window behind an SDL window and its attributes; false for any other window.
+struct X_Window_Look {
+    Display* display = nullptr;
+    Window window = 0;
+    XWindowAttributes attributes{};
+};
+
+bool Look_At(SDL_Window* window, const X_Calls& x, X_Window_Look* look) {
+    return x.Loaded() && Find_X_Window(window, &look->display, &look->window) &&
+           x.get_attributes(look->display, look->window, &look->attributes);
+}
+
 bool Window_Manager_Runs(const X_Calls& x, Display* display, Window root) {
     // A window manager is the one client that redirects the root's children.
     XWindowAttributes attributes{};
@@ -97,15 +109,12 @@ bool Offers(const X_Calls& x, Display* display, Window root, Atom wanted) {
 }  // namespace
 
 bool X11_Unmanaged_Place(SDL_Window* window, SDL_Rect* place) {
-    Display* display = nullptr;
-    Window x_window = 0;
-    if (!Find_X_Window(window, &display, &x_window)) return false;
     const X_Calls x;
-    if (!x.Loaded()) return false;
-    XWindowAttributes attributes{};
-    if (!x.get_attributes(display, x_window, &attributes)) return false;
+    X_Window_Look look;
+    if (!Look_At(window, x, &look)) return false;
+    const XWindowAttributes& attributes = look.attributes;
     // Without a window manager the window's parent is the root, so its place is a place on the screen.
-    if (Window_Manager_Runs(x, display, attributes.root)) return false;
+    if (Window_Manager_Runs(x, look.display, attributes.root)) return false;
     *place = {attributes.x, attributes.y, attributes.width, attributes.height};
     return true;
 }
@@ -122,15 +131,13 @@ void X11_Set_Place(SDL_Window* window, const SDL_Rect& place) {
 }
 
 bool X11_Ask_Frame(SDL_Window* window, uint32_t timeout_ms) {
-    Display* display = nullptr;
-    Window x_window = 0;
-    if (!Find_X_Window(window, &display, &x_window)) return false;
     const X_Calls x;
-    if (!x.Loaded()) return false;
-    XWindowAttributes attributes{};
-    if (!x.get_attributes(display, x_window, &attributes) ||
-        !Window_Manager_Runs(x, display, attributes.root))
+    X_Window_Look look;
+    if (!Look_At(window, x, &look) || !Window_Manager_Runs(x, look.display, look.attributes.root))
         return false;
+    Display* display = look.display;
+    const Window x_window = look.window;
+    const XWindowAttributes& attributes = look.attributes;
     const Atom request = x.intern_atom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
     const Atom extents = x.intern_atom(display, "_NET_FRAME_EXTENTS", False);
     if (!Offers(x, display, attributes.root, request)) return false;
