@@ -238,8 +238,7 @@ void Finish_Interrupted_Saves(const std::string& journal, const std::vector<std:
 Player_File_Read Read_Player_File(const std::string& path, size_t max_bytes, std::string* text,
                                   std::string* error) {
     text->clear();
-    std::error_code code;
-    if (std::filesystem::symlink_status(path, code).type() == std::filesystem::file_type::not_found) {
+    if (!Exists(path)) {
         return Player_File_Read::Missing;
     }
     return Read_File_Bounded(path, max_bytes, text, error) ? Player_File_Read::Read
