@@ -42,7 +42,7 @@ void Save_Writer::Start(Save save) {
 
 void Save_Writer::Finish() {
     std::unique_lock<std::mutex> lock(mutex_);
-    idle_.wait(lock, [this] { return queue_.empty() && !writing_; });
+    idle_.wait(lock, [this] { return queue_.empty() && writing_paths_.empty(); });
 }
 
 void Save_Writer::Finish(const std::string& path) {
@@ -56,7 +56,7 @@ std::vector<Save_Writer::Failure> Save_Writer::TakeFailures() {
 }
 
 bool Save_Writer::Holds(const std::string& path) const {
-    if (writing_ && std::find(writing_paths_.begin(), writing_paths_.end(), path) != writing_paths_.end()) {
+    if (std::find(writing_paths_.begin(), writing_paths_.end(), path) != writing_paths_.end()) {
         return true;
     }
     for (const Save& save : queue_) {
@@ -78,8 +78,6 @@ void Save_Writer::Run() {
         }
         Save save = std::move(queue_.front());
         queue_.pop_front();
-        writing_ = true;
-        writing_paths_.clear();
         for (const File_Save& file : save.files) {
             writing_paths_.push_back(file.path);
         }
@@ -90,7 +88,6 @@ void Save_Writer::Run() {
                                  ? Write_File_Atomically(save.files[0].path, save.files[0].bytes, &error)
                                  : Write_Files_Together(save.files, save.journal, &error);
         lock.lock();
-        writing_ = false;
         writing_paths_.clear();
         if (!written) {
             failures_.push_back(Failure{save.failure_prefix + error, save.notice});

@@ -57,8 +57,7 @@ private:
     std::condition_variable work_;  // a save was queued, or the thread is to stop
     std::condition_variable idle_;  // a save was written
     std::deque<Save> queue_;
-    bool writing_ = false;
-    std::vector<std::string> writing_paths_;
+    std::vector<std::string> writing_paths_;  // of the save being written; empty while none is
     bool stopping_ = false;
     std::vector<Failure> failures_;
     // Started and joined by the owner's thread only.
