@@ -276,11 +276,15 @@ bool Sdl_Engine::Has_Desktop() const {
     return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
 }
 
+Window_Size Sdl_Engine::Wanted_Window_Size() const {
+    const Harness_Options& harness = Harness();
+    return {harness.window_width > 0 ? harness.window_width : width_,
+            harness.window_height > 0 ? harness.window_height : height_};
+}
+
 void Sdl_Engine::Fit_Window(bool centre) {
     if (!window_) return;
-    const Harness_Options& harness = Harness();
-    const Window_Size wanted{harness.window_width > 0 ? harness.window_width : width_,
-                             harness.window_height > 0 ? harness.window_height : height_};
+    const Window_Size wanted = Wanted_Window_Size();
     Window_Size size = wanted;
     SDL_Rect usable{};
     const int index = std::max(SDL_GetWindowDisplayIndex(window_), 0);
@@ -400,13 +404,12 @@ bool Sdl_Engine::System_Initiate() {
         Log_Line(std::string("PNG support missing: ") + IMG_GetError());
 
     const Harness_Options& harness = Harness();
-    const int window_width = harness.window_width > 0 ? harness.window_width : width_;
-    const int window_height = harness.window_height > 0 ? harness.window_height : height_;
+    const Window_Size wanted = Wanted_Window_Size();
     // A window is shown only once it has its size and place on the desktop.
     const bool fit_first = windowed_ && Has_Desktop();
     const Uint32 flags = windowed_ ? (fit_first ? SDL_WINDOW_HIDDEN : 0) : SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_width,
-                               window_height, flags);
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, wanted.width,
+                               wanted.height, flags);
     if (!window_) return Fail("Can't open the window");
 
     const Uint32 render_flags = SDL_RENDERER_TARGETTEXTURE | (fps_ == 0 ? SDL_RENDERER_PRESENTVSYNC : 0);

@@ -258,6 +258,8 @@ private:
         bool operator==(const Frame_Extents&) const = default;
     };
     Frame_Extents Window_Frame() const;
+    // The game's size, or the harness's window size when it sets one.
+    Window_Size Wanted_Window_Size() const;
     // False under SDL's offscreen and dummy drivers: their display is made up, no desktop to fit.
     bool Has_Desktop() const;
     // Window mode: the game's size (or the harness's window size) where the window fits in the
