@@ -8,23 +8,17 @@
 #include <vector>
 
 #include "tests/platform/engine_fixture.h"
+#include "tests/x11/corner_markers.h"
 #include "tests/x11/x_desktop.h"
 
 namespace {
 
 constexpr int k_Display_Width = 1280, k_Display_Height = 1024;
 
-struct Marker {
-    float x, y;  // the game pixel of its top left corner
-    unsigned long colour;
-};
-
 }  // namespace
 
-class Full_Screen_Test : public Engine_Fixture {
+class Full_Screen_Test : public Marker_Fixture {
 protected:
-    static constexpr float k_Marker_Side = 16;
-
     // Full screen at each game size, then window mode and full screen again, with the pointer put on
     // the marker in the bottom right corner and left there.
     void Check_Game_Sizes(bool with_window_manager) {
@@ -43,21 +37,11 @@ protected:
     }
 
     void Check_Game_Size(const X_Desktop& desktop, int width, int height) {
-        const float right = static_cast<float>(width) - k_Marker_Side;
-        const float bottom = static_cast<float>(height) - k_Marker_Side;
-        const std::vector<Marker> markers = {
-            {0, 0, 0xFF0000}, {right, 0, 0x00FF00}, {0, bottom, 0x0000FF}, {right, bottom, 0xFFFF00}};
+        const std::vector<Marker> markers = Corner_Markers(width, height);
         std::vector<unsigned long> colours;
         for (const Marker& marker : markers) colours.push_back(marker.colour);
         render = [&] {
-            engine->Gfx_BeginScene();
-            engine->Gfx_Clear(0);
-            for (const Marker& marker : markers) {
-                const Quad box = Box(marker.x, marker.y, marker.x + k_Marker_Side, marker.y + k_Marker_Side,
-                                     0xFF000000 | static_cast<uint32_t>(marker.colour));
-                engine->Gfx_RenderQuad(&box);
-            }
-            engine->Gfx_EndScene();
+            Draw_Markers(markers);
             return false;
         };
         float pointer_x = -1, pointer_y = -1;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/platform/engine_fixture.h"
+#include "tests/x11/corner_markers.h"
 #include "tests/x11/x_desktop.h"
 
 namespace {
@@ -42,16 +43,9 @@ constexpr Fit_Case k_Cases[] = {
     {"1024x768 on 1920x1080, no window manager", 1920, 1080, 1024, 768, false, true},
 };
 
-struct Marker {
-    float x, y;  // the game pixel of its top left corner
-    unsigned long colour;
-};
-
-constexpr float k_Marker_Side = 16;
-
 }  // namespace
 
-class Window_Fit_Test : public Engine_Fixture {
+class Window_Fit_Test : public Marker_Fixture {
 protected:
     void Check(const Fit_Case& c) {
         SCOPED_TRACE(c.name);
@@ -60,18 +54,9 @@ protected:
         desktop_ = std::make_unique<X_Desktop>();
         std::string why;
         if (!desktop_->Start(c.desktop_width, c.desktop_height, c.window_manager, &why)) GTEST_SKIP() << why;
-        const float right = static_cast<float>(c.game_width) - k_Marker_Side;
-        const float bottom = static_cast<float>(c.game_height) - k_Marker_Side;
-        markers_ = {{0, 0, 0xFF0000}, {right, 0, 0x00FF00}, {0, bottom, 0x0000FF}, {right, bottom, 0xFFFF00}};
+        markers_ = Corner_Markers(c.game_width, c.game_height);
         render = [this] {
-            engine->Gfx_BeginScene();
-            engine->Gfx_Clear(0);
-            for (const Marker& marker : markers_) {
-                const Quad box = Box(marker.x, marker.y, marker.x + k_Marker_Side, marker.y + k_Marker_Side,
-                                     0xFF000000 | static_cast<uint32_t>(marker.colour));
-                engine->Gfx_RenderQuad(&box);
-            }
-            engine->Gfx_EndScene();
+            Draw_Markers(markers_);
             return false;
         };
         frame = [this] {
