@@ -285,19 +285,16 @@ void Save_Settings_And_Progress(Engine* engine, Game* game, Save_When when) {
     if (now) {
         game->FinishSaves();
     }
+    // The pair is saved whole or not at all: a level reached saved without its points (or the points
+    // without the level) is the split the pair save exists to prevent. The refusal is already shown.
+    const std::string pair_held_back = " is not saved either: the two are saved together or not at all";
     std::string settings_bytes;
-    const bool settings = game->SettingsSaveBytes(engine, &settings_bytes);
-    if (!Progress_May_Be_Saved(engine, game)) {
-        if (settings && now) {
-            game->SaveSettings(engine);
-        } else if (settings) {
-            game->QueueSave(k_Settings_File, std::move(settings_bytes), k_Settings_Save_Failure,
-                            k_Settings_Not_Saved);
-        }
+    if (!game->SettingsSaveBytes(engine, &settings_bytes)) {
+        engine->System_Log("%s%s", k_Progress_File, pair_held_back.c_str());
         return;
     }
-    if (!settings) {
-        Write_Progress(engine, game, k_Progress_File, when);
+    if (!Progress_May_Be_Saved(engine, game)) {
+        engine->System_Log("%s%s", k_Settings_File, pair_held_back.c_str());
         return;
     }
     std::vector<File_Save> files = {File_Save{k_Settings_File, std::move(settings_bytes)},

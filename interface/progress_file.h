@@ -88,9 +88,9 @@ bool Save_Progress(Engine* engine, Game* game, const std::string& path = k_Progr
 // the Game's next update. False, with a log line, when the old file may not be written over.
 bool Queue_Progress_Save(Engine* engine, Game* game, const std::string& path = k_Progress_File);
 // The settings record and the progress line, saved so that no kill, crash or full disk leaves one
-// file of the pair newer than the other (Write_Files_Together): now, or behind the frame. A file
-// that may not be written over is left alone and the other is still saved; a failure is reported
-// (Game::ReportSaveFailure).
+// file of the pair newer than the other (Write_Files_Together): now, or behind the frame. When
+// either file may not be written over, neither is saved; a failure is reported
+// (Game::ReportSaveFailure) and the next save tries both again.
 enum class Save_When { Now, Behind_The_Frame };
 void Save_Settings_And_Progress(Engine* engine, Game* game, Save_When when);
 

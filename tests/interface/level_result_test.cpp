@@ -10,6 +10,7 @@
 #include "core/level.h"
 #include "core/settings.h"
 #include "core/tags.h"
+#include "engine_toolkit/file_io.h"
 #include "engine_toolkit/sprite.h"
 #include "harness/harness_temp_dir.h"
 #include "interface/game_complete.h"
@@ -186,43 +187,52 @@ TEST_F(Level_Result_Test, EveryWayOutAddsTheLevelToTheTotalsOnceAndSaves) {
 }
 
 // The level reached and the points won go as one save: when the progress file can't be written (a
-// full disk answers the same way), the settings file stays a level behind with it, the player is
-// told, and the next press saves both.
+// full disk answers the same way), or the copy of a progress file that read only in part can't be
+// kept before it, the settings file stays a level behind with it, the player is told, and the next
+// press saves both.
 TEST_F(Level_Result_Test, TheLevelReachedIsNeverSavedWithoutItsPoints) {
-    for (const char* button : {"next Level", "mAin Menu"}) {
-        SCOPED_TRACE(button);
-        Play_Level(3);
-        current_level = 3;
-        ASSERT_TRUE(WriteSettings(k_Settings_File, settings));
-        std::ofstream("p9.px") << "<Unlocks> 40 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
-        current_level = 4;
-        game->upgrade_points = 77;
-        Fill_Screen_Table();
-        std::filesystem::create_directories("p9.px.tmp/taken");
-        Open_Complete(4);
-        Run(3.0f);
-        Press(button);
-        game->FinishSaves();
-        game->Update(&engine, 0.01f);
-        EXPECT_EQ(Saved().current_level, 3) << "the settings file waits for the points";
-        EXPECT_EQ(Saved().total_score, 5000);
-        std::ifstream progress("p9.px");
-        std::string line;
-        std::getline(progress, line);
-        EXPECT_EQ(line.rfind("<Unlocks> 40 ", 0), 0u) << line;
-        EXPECT_FALSE(Exists("setup.px.tmp"));
-        EXPECT_FALSE(Exists(k_Save_Journal));
-        ASSERT_FALSE(opened.empty());
-        EXPECT_EQ(opened.back().tag, k_Tag_Save_Message);
-        EXPECT_EQ(opened.back().text, "progress could not be saved");
+    struct Case {
+        const char* obstacle;  // a folder with something in it: no file can be made there
+        const char* progress;
+    };
+    const Case cases[] = {
+        {"p9.px.tmp/taken", "<Unlocks> 40 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"},
+        {"p9.px.bad.tmp/taken", "<Unlocks> 40 1 1 1x 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"},
+    };
+    for (const Case& c : cases) {
+        for (const char* button : {"next Level", "mAin Menu"}) {
+            SCOPED_TRACE(std::string(c.obstacle) + ", " + button);
+            Play_Level(3);
+            current_level = 3;
+            ASSERT_TRUE(WriteSettings(k_Settings_File, settings));
+            std::ofstream("p9.px") << c.progress;
+            current_level = 4;
+            game->upgrade_points = 77;
+            Fill_Screen_Table();
+            std::filesystem::create_directories(c.obstacle);
+            Open_Complete(4);
+            Run(3.0f);
+            Press(button);
+            game->FinishSaves();
+            game->Update(&engine, 0.01f);
+            EXPECT_EQ(Saved().current_level, 3) << "the settings file waits for the points";
+            EXPECT_EQ(Saved().total_score, 5000);
+            EXPECT_EQ(Read_Test_File("p9.px"), c.progress);
+            EXPECT_FALSE(Exists("setup.px.tmp"));
+            EXPECT_FALSE(Exists(k_Save_Journal));
+            ASSERT_FALSE(opened.empty());
+            EXPECT_EQ(opened.back().tag, k_Tag_Save_Message);
+            EXPECT_EQ(opened.back().text, "progress could not be saved");
 
-        std::filesystem::remove_all("p9.px.tmp");
-        Level_Complete::SaveProgress(game.get(), &engine);
-        game->FinishSaves();
-        EXPECT_EQ(Saved().current_level, 4);
-        EXPECT_EQ(Saved().total_score, 6200);
-        EXPECT_EQ(Read_Test_File("p9.px").rfind("<Unlocks> 77 ", 0), 0u);
-        game.reset();
+            std::filesystem::remove_all(std::filesystem::path(c.obstacle).parent_path());
+            Level_Complete::SaveProgress(game.get(), &engine);
+            game->FinishSaves();
+            EXPECT_EQ(Saved().current_level, 4);
+            EXPECT_EQ(Saved().total_score, 6200);
+            EXPECT_EQ(Read_Test_File("p9.px").rfind("<Unlocks> 77 ", 0), 0u);
+            game.reset();
+            for (int n = 0; n < k_Kept_Bad_Copies; ++n) std::filesystem::remove(Bad_Copy_Path("p9.px", n));
+        }
     }
 }
 
