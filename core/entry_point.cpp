@@ -34,13 +34,17 @@ constexpr const char* k_Already_Running = "Starvault is already running in this 
 // False when another game holds the folder; it was told on standard error and in the log, appended
 // in place so the running game's lines stay as they are.
 bool Lock_Run_Folder(Run_Lock* lock, std::vector<std::string>* notes) {
-    std::string error;
-    switch (lock->Acquire(k_Run_Lock_File, &error)) {
+    std::string error, set_aside;
+    const Run_Lock::Result result = lock->Acquire(k_Run_Lock_File, &error, &set_aside);
+    if (!set_aside.empty()) {
+        notes->push_back(set_aside);
+    }
+    switch (result) {
         case Run_Lock::Result::Held:
             return true;
         case Run_Lock::Result::Taken:
             std::fprintf(stderr, "%s\n", k_Already_Running);
-            if (std::FILE* log = std::fopen(k_Engine_Log_File, "a")) {
+            if (std::FILE* log = Open_Log_File(k_Engine_Log_File, &error)) {
                 std::fprintf(log, "%s\n", k_Already_Running);
                 std::fclose(log);
             }
@@ -82,6 +86,13 @@ bool RenderFunc() {
 Settings Read_Player_Files_At_Start(std::vector<std::string>* notes) {
     // First the saves a kill cut short: the level end's pair is finished or dropped whole.
     Finish_Interrupted_Saves(k_Save_Journal, {k_Settings_File, k_Progress_File}, notes);
+    // The progress file is read later, at "continue"; a link or a FIFO in its place goes now, so no
+    // later read or save can meet it.
+    if (Kind_Of_Path(k_Progress_File) == Path_Kind::Other) {
+        std::string note;
+        Move_Aside_Non_File(k_Progress_File, &note);
+        notes->push_back(note);
+    }
     return Load_Settings_At_Start(k_Settings_File, notes);
 }
 

@@ -1,6 +1,7 @@
 #include "engine_toolkit/file_io.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,12 +35,11 @@ bool Flush_Path(const std::string& path, int flags) {
     return (::close(fd) == 0) && flushed;
 }
 
-// Writes the whole of `bytes` to `temporary` and flushes it to the disk: after a power cut a name
-// that points at it never points at missing data. The temporary is removed on failure.
+// Writes the whole of `bytes` to `temporary`, made anew, and flushes it to the disk: after a power
+// cut a name that points at it never points at missing data. The temporary is removed on failure.
 bool Write_Flushed(const std::string& temporary, const std::string& bytes, std::string* error) {
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = Create_Temporary_File(temporary, error);
     if (fd < 0) {
-        *error = Reason(temporary, "can't create");
         return false;
     }
     size_t written = 0;
@@ -63,6 +63,36 @@ bool Write_Flushed(const std::string& temporary, const std::string& bytes, std::
         std::remove(temporary.c_str());
         return false;
     }
+    return true;
+}
+
+// Reads the open file `fd` whole (and closes it), at most `max_bytes`.
+bool Read_Open_File(int fd, const std::string& path, size_t max_bytes, std::string* out, std::string* error) {
+    // One byte more than allowed tells a file at the bound from a larger one.
+    std::string text;
+    char chunk[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            *error = Reason(path, "can't read");
+            ::close(fd);
+            return false;
+        }
+        if (got == 0) {
+            break;
+        }
+        if (text.size() + static_cast<size_t>(got) > max_bytes) {
+            ::close(fd);
+            *error = path + ": larger than " + std::to_string(max_bytes) + " bytes";
+            return false;
+        }
+        text.append(chunk, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    *out = std::move(text);
     return true;
 }
 
@@ -93,39 +123,101 @@ bool Replace_With_Temporary(const std::string& temporary, const std::string& pat
 
 bool Read_File_Bounded(const std::string& path, size_t max_bytes, std::string* out, std::string* error) {
     out->clear();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
+    // A link is followed here (the tools read what a maintainer links in), but a FIFO is never waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         *error = Reason(path, "can't open");
         return false;
     }
-    // One byte more than allowed tells a file at the bound from a larger one.
-    std::string text;
-    char chunk[64 * 1024];
-    bool too_large = false;
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        if (text.size() + got > max_bytes) {
-            too_large = true;
-            break;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        *error = path + ": not a regular file";
+        return false;
+    }
+    return Read_Open_File(fd, path, max_bytes, out, error);
+}
+
+int Open_Plain_File(const std::string& path, int flags, std::string* error) {
+    // O_NONBLOCK: opening a FIFO must not wait for its other end; it is refused below.
+    const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        // ELOOP: the name is a link; EISDIR: a folder; ENXIO: a FIFO opened to write with no reader.
+        if (errno == ELOOP || errno == EISDIR || errno == ENXIO) {
+            *error = path + " is " + Describe_Path_Kind(path) + ", not a file";
+        } else {
+            *error = Reason(path, "can't open");
         }
-        text.append(chunk, got);
+        return -1;
     }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (too_large) {
-        *error = path + ": larger than " + std::to_string(max_bytes) + " bytes";
-        return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        *error = path + " is " + Describe_Path_Kind(path) + ", not a file";
+        return -1;
     }
-    if (failed) {
-        *error = Reason(path, "can't read");
-        return false;
+    // Reads and writes of a regular file never wait anyway; the flag only mattered for the open.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+Path_Kind Kind_Of_Path(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        return errno == ENOENT || errno == ENOTDIR ? Path_Kind::Missing : Path_Kind::Other;
     }
-    *out = std::move(text);
-    return true;
+    return S_ISREG(info.st_mode) ? Path_Kind::File : Path_Kind::Other;
+}
+
+std::string Describe_Path_Kind(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        return "nothing";
+    }
+    switch (info.st_mode & S_IFMT) {
+        case S_IFREG:
+            return "a file";
+        case S_IFLNK:
+            return "a symbolic link";
+        case S_IFDIR:
+            return "a folder";
+        case S_IFIFO:
+            return "a FIFO";
+        case S_IFSOCK:
+            return "a socket";
+        default:
+            return "a device";
+    }
+}
+
+std::FILE* Open_Log_File(const std::string& path, std::string* error) {
+    const int fd = Open_Plain_File(path, O_WRONLY | O_CREAT | O_APPEND, error);
+    if (fd < 0) {
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "a");
+    if (file == nullptr) {
+        *error = Reason(path, "can't open");
+        ::close(fd);
+    }
+    return file;
 }
 
 std::string Temporary_Path(const std::string& path) {
     return path + ".tmp";
+}
+
+int Create_Temporary_File(const std::string& temporary, std::string* error) {
+    // A stale temporary, or a link planted at its name: unlink removes the name, never what it points at.
+    if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) {
+        *error = Reason(temporary, "can't create");
+        return -1;
+    }
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        *error = Reason(temporary, "can't create");
+    }
+    return fd;
 }
 
 bool Write_File_Atomically(const std::string& path, const std::string& bytes, std::string* error) {
@@ -134,7 +226,7 @@ bool Write_File_Atomically(const std::string& path, const std::string& bytes, st
 }
 
 bool Commit_Temporary_File(const std::string& temporary, const std::string& path, std::string* error) {
-    if (!Flush_Path(temporary, O_RDWR)) {
+    if (!Flush_Path(temporary, O_RDWR | O_NOFOLLOW)) {
         *error = Reason(temporary, "can't flush");
         std::remove(temporary.c_str());
         return false;
@@ -148,7 +240,7 @@ void Remove_Stale_Temporary(const std::string& path) {
 
 bool Write_Files_Together(const std::vector<File_Save>& files, const std::string& journal,
                           std::string* error) {
-    std::string names;
+    std::vector<std::string> names;
     for (size_t i = 0; i < files.size(); ++i) {
         if (!Write_Flushed(Temporary_Path(files[i].path), files[i].bytes, error)) {
             for (size_t j = 0; j < i; ++j) {
@@ -156,10 +248,10 @@ bool Write_Files_Together(const std::vector<File_Save>& files, const std::string
             }
             return false;
         }
-        names += files[i].path + '\n';
+        names.push_back(files[i].path);
     }
     // From here on the save is made: a kill before the renames leaves them to the next start.
-    if (!Write_File_Atomically(journal, names + k_Journal_End + '\n', error)) {
+    if (!Write_File_Atomically(journal, Format_Save_Journal(names), error)) {
         for (const File_Save& file : files) {
             Remove_Stale_Temporary(file.path);
         }
@@ -182,38 +274,108 @@ bool Write_Files_Together(const std::vector<File_Save>& files, const std::string
     return true;
 }
 
+std::string Format_Save_Journal(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) {
+        text += name + '\n';
+    }
+    return text + k_Journal_End + '\n';
+}
+
+std::vector<std::string> Parse_Save_Journal(std::string_view text, bool* whole) {
+    *whole = false;
+    std::vector<std::string> named;
+    size_t begin = 0;
+    while (begin < text.size()) {
+        const size_t end = text.find('\n', begin);
+        if (end == std::string_view::npos) {
+            break;
+        }
+        const std::string_view line = text.substr(begin, end - begin);
+        begin = end + 1;
+        if (line == k_Journal_End) {
+            *whole = begin == text.size();
+            break;
+        }
+        named.emplace_back(line);
+    }
+    if (!*whole) {
+        named.clear();
+    }
+    return named;
+}
+
+namespace {
+
+// The names a whole journal of ours holds; empty for anything else, with a note saying why.
+std::vector<std::string> Journal_Names(const std::string& journal, std::vector<std::string>* notes) {
+    std::string text, error;
+    switch (Read_Player_File(journal, k_Max_Journal_Bytes, &text, &error)) {
+        case Player_File_Read::Missing:
+            return {};
+        case Player_File_Read::Failed:
+            notes->push_back(error + "; the save it names is dropped");
+            return {};
+        case Player_File_Read::Read:
+            break;
+    }
+    bool whole = false;
+    std::vector<std::string> named = Parse_Save_Journal(text, &whole);
+    if (whole) {
+        return named;
+    }
+    notes->push_back(journal + " is not a whole save journal; the save it names is dropped");
+    return {};
+}
+
+// Clears a name the start must find free: a file, a link or a FIFO is removed (a link never
+// followed), a folder moved aside. `what` says what a file there was, for the note.
+void Clear_Name(const std::string& path, const std::string& what, std::vector<std::string>* notes) {
+    const std::string kind = Describe_Path_Kind(path);
+    if (kind == "nothing") {
+        return;
+    }
+    if (kind == "a folder") {
+        std::string note;
+        Move_Aside_Non_File(path, &note);
+        notes->push_back(note);
+        return;
+    }
+    const std::string found = kind == "a file" ? what : kind + ", not a file of ours";
+    if (std::remove(path.c_str()) == 0) {
+        notes->push_back("removed " + path + ", " + found);
+    } else {
+        notes->push_back("could not remove " + path + " (" + std::strerror(errno) + "): " + found);
+    }
+}
+
+}  // namespace
+
 void Finish_Interrupted_Saves(const std::string& journal, const std::vector<std::string>& paths,
                               std::vector<std::string>* notes) {
-    std::string text, error;
-    if (Exists(journal)) {
-        if (!Read_File_Bounded(journal, k_Max_Journal_Bytes, &text, &error)) {
-            notes->push_back(error + "; the save it names is dropped");
-            text.clear();
-        }
+    const Path_Kind journal_kind = Kind_Of_Path(journal);
+    if (journal_kind == Path_Kind::Other) {
+        notes->push_back(journal + " is " + Describe_Path_Kind(journal) +
+                         ", not a save journal; the save it names is dropped");
+        Clear_Name(journal, "", notes);
+    } else if (journal_kind == Path_Kind::File) {
         // Only a whole journal of ours counts, and only for the files we were told of.
-        std::vector<std::string> named;
-        size_t begin = 0;
-        bool whole = false;
-        while (begin < text.size()) {
-            const size_t end = text.find('\n', begin);
-            if (end == std::string::npos) {
-                break;
+        std::vector<std::string> named = Journal_Names(journal, notes);
+        // A temporary the save renamed already is gone; one that is no regular file (a link) was
+        // never ours, and rolling the rest forward would split the save.
+        for (const std::string& path : paths) {
+            const std::string temporary = Temporary_Path(path);
+            if (std::find(named.begin(), named.end(), path) != named.end() &&
+                Kind_Of_Path(temporary) == Path_Kind::Other) {
+                notes->push_back(temporary + " is " + Describe_Path_Kind(temporary) +
+                                 ", not a save; the save " + journal + " names is dropped");
+                named.clear();
             }
-            const std::string line = text.substr(begin, end - begin);
-            begin = end + 1;
-            if (line == k_Journal_End) {
-                whole = begin == text.size();
-                break;
-            }
-            named.push_back(line);
-        }
-        if (!whole) {
-            notes->push_back(journal + " is not a whole save journal; the save it names is dropped");
-            named.clear();
         }
         for (const std::string& path : paths) {
             const std::string temporary = Temporary_Path(path);
-            if (std::find(named.begin(), named.end(), path) == named.end() || !Exists(temporary)) {
+            if (std::find(named.begin(), named.end(), path) == named.end() ||
+                Kind_Of_Path(temporary) != Path_Kind::File) {
                 continue;
             }
             if (std::rename(temporary.c_str(), path.c_str()) == 0) {
@@ -223,26 +385,30 @@ void Finish_Interrupted_Saves(const std::string& journal, const std::vector<std:
             }
         }
         Flush_Path(Folder_Of(journal), O_RDONLY | O_DIRECTORY);
-        std::remove(journal.c_str());
-    }
-    Remove_Stale_Temporary(journal);
-    for (const std::string& path : paths) {
-        if (Exists(Temporary_Path(path))) {
-            Remove_Stale_Temporary(path);
-            notes->push_back("removed " + Temporary_Path(path) +
-                             ", a save that was cut short before it was made; " + path + " is as it was");
+        if (std::remove(journal.c_str()) != 0) {
+            notes->push_back("could not remove " + journal + " (" + std::strerror(errno) +
+                             "); the next start reads it again");
         }
+    }
+    Clear_Name(Temporary_Path(journal), "a save journal that was cut short before it was made", notes);
+    for (const std::string& path : paths) {
+        Clear_Name(Temporary_Path(path),
+                   "a save that was cut short before it was made; " + path + " is as it was", notes);
     }
 }
 
 Player_File_Read Read_Player_File(const std::string& path, size_t max_bytes, std::string* text,
                                   std::string* error) {
     text->clear();
-    if (!Exists(path)) {
+    if (Kind_Of_Path(path) == Path_Kind::Missing) {
         return Player_File_Read::Missing;
     }
-    return Read_File_Bounded(path, max_bytes, text, error) ? Player_File_Read::Read
-                                                           : Player_File_Read::Failed;
+    const int fd = Open_Plain_File(path, O_RDONLY, error);
+    if (fd < 0) {
+        return Player_File_Read::Failed;
+    }
+    return Read_Open_File(fd, path, max_bytes, text, error) ? Player_File_Read::Read
+                                                            : Player_File_Read::Failed;
 }
 
 std::string Bad_Copy_Path(const std::string& path, int n) {
@@ -280,20 +446,35 @@ bool Make_Room_For_Copy(const std::string& path, std::string* note) {
 
 }  // namespace
 
-bool Move_Aside_Unreadable(const std::string& path, std::string* note) {
+namespace {
+
+// Moves whatever is at `path` to "<path>.bad" as it is (a link is moved, not followed). The note is
+// `path` and `why`, then what was done; `not_moved` joins them when nothing could be.
+bool Move_Aside(const std::string& path, const std::string& why, const std::string& not_moved,
+                std::string* note) {
     const std::string aside = Bad_Copy_Path(path, 0);
     std::string dropped;
     if (!Make_Room_For_Copy(path, &dropped)) {
-        *note = path + " could not be read nor moved aside to " + aside + dropped;
+        *note = path + " " + why + not_moved + aside + dropped;
         return false;
     }
     if (std::rename(path.c_str(), aside.c_str()) != 0) {
-        *note = path + " could not be read nor moved aside to " + aside + " (" + std::strerror(errno) + ")" +
-                dropped;
+        *note = path + " " + why + not_moved + aside + " (" + std::strerror(errno) + ")" + dropped;
         return false;
     }
-    *note = path + " could not be read: moved it aside to " + aside + dropped;
+    *note = path + " " + why + ": moved it aside to " + aside + dropped;
     return true;
+}
+
+}  // namespace
+
+bool Move_Aside_Unreadable(const std::string& path, std::string* note) {
+    return Move_Aside(path, "could not be read", " nor moved aside to ", note);
+}
+
+bool Move_Aside_Non_File(const std::string& path, std::string* note) {
+    return Move_Aside(path, "is " + Describe_Path_Kind(path) + ", not a file",
+                      ", and could not be moved aside to ", note);
 }
 
 bool Keep_Copy_Aside(const std::string& path, const std::string& bytes, std::string* note) {

@@ -7,17 +7,52 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine_toolkit/file_io.h"
+
 namespace {
 
 // A lock file left by an earlier run in a folder we may no longer write still locks when opened for
-// reading.
-int Open_Lock_File(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+// reading. A link at its name is never followed, nor a FIFO waited on.
+int Open_Lock_File(const std::string& path, std::string* error) {
+    const int fd = Open_Plain_File(path, O_RDWR | O_CREAT, error);
     if (fd >= 0 || (errno != EACCES && errno != EROFS && errno != EPERM)) {
         return fd;
     }
-    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    return Open_Plain_File(path, O_RDONLY, error);
 }
+
+std::string Folder_Of(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// Two starts may find the same thing in the lock's place: the folder itself is locked while one of
+// them moves it aside, or the slower one could move away the lock file the faster one just made.
+// The wait is bounded: only a start holds that lock, and only for a moment.
+class Folder_Lock {
+public:
+    explicit Folder_Lock(const std::string& path)
+        : fd_(::open(Folder_Of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        constexpr int k_Tries = 2000;  // a millisecond each
+        for (int i = 0; fd_ >= 0 && i < k_Tries; ++i) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                return;
+            }
+            ::usleep(1000);
+        }
+    }
+    ~Folder_Lock() {
+        if (fd_ >= 0) ::close(fd_);  // closing drops the lock
+    }
+    Folder_Lock(const Folder_Lock&) = delete;
+    Folder_Lock& operator=(const Folder_Lock&) = delete;
+
+private:
+    int fd_;
+};
 
 }  // namespace
 
@@ -25,11 +60,24 @@ Run_Lock::~Run_Lock() {
     Release();
 }
 
-Run_Lock::Result Run_Lock::Acquire(const std::string& path, std::string* error) {
+Run_Lock::Result Run_Lock::Acquire(const std::string& path, std::string* error, std::string* note) {
     Release();
-    const int fd = Open_Lock_File(path);
+    int fd = Open_Lock_File(path, error);
     if (fd < 0) {
-        *error = path + ": can't open (" + std::strerror(errno) + ")";
+        // A folder, a link or a FIFO in its place would turn the lock off: it is moved aside. Looked
+        // at again under the folder's lock, as another start may have done it a moment ago.
+        const Folder_Lock folder(path);
+        std::string moved;
+        if (Kind_Of_Path(path) == Path_Kind::Other && !Move_Aside_Non_File(path, &moved)) {
+            *error = moved;
+            return Result::Unavailable;
+        }
+        if (note != nullptr) {
+            *note = moved;
+        }
+        fd = Open_Lock_File(path, error);
+    }
+    if (fd < 0) {
         return Result::Unavailable;
     }
     // flock, not fcntl: its lock belongs to the open file, so closing some other descriptor of the

@@ -20,8 +20,10 @@ public:
     Run_Lock& operator=(const Run_Lock&) = delete;
 
     // Takes the lock on the file at `path`, making it when missing, without waiting for another
-    // holder. The reason goes to `error` when the answer is Unavailable.
-    Result Acquire(const std::string& path, std::string* error);
+    // holder. Anything but a regular file at `path` (a folder, a link, a FIFO) is first moved aside
+    // by the rule of the player's files (Move_Aside_Non_File), which `note` then tells. The reason
+    // goes to `error` when the answer is Unavailable.
+    Result Acquire(const std::string& path, std::string* error, std::string* note = nullptr);
     void Release();
     bool Is_Held() const { return fd_ >= 0; }
 

@@ -10,6 +10,7 @@
 #include <malloc.h>
 #endif
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -152,7 +153,13 @@ void Sdl_Engine::Release() {
 
 void Sdl_Engine::Log_Line(const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());
-    if (!log_file_) log_file_.reset(std::fopen(k_Log_File, "a"));
+    if (!log_file_ && !log_refused_) {
+        std::string error;
+        log_file_.reset(Open_Log_File(k_Log_File, &error));
+        // Said once: the log then goes to standard error alone.
+        log_refused_ = !log_file_;
+        if (log_refused_) std::fprintf(stderr, "%s; the log goes to standard error only\n", error.c_str());
+    }
     if (log_file_) {
         std::fprintf(log_file_.get(), "%s\n", line.c_str());
         std::fflush(log_file_.get());
@@ -1254,13 +1261,21 @@ void Sdl_Engine::Take_Snapshot(const std::string& file) {
     }
     // Written whole to a temporary file and flushed before the rename, so neither a full disk nor a
     // power cut leaves half a picture.
+    // The temporary is made anew, so a link planted at its name is never written through.
     const std::string temporary = Temporary_Path(name);
     std::string error;
-    const bool saved =
-        IMG_SavePNG(shot, temporary.c_str()) == 0 && Commit_Temporary_File(temporary, name, &error);
+    bool saved = false;
+    const int fd = Create_Temporary_File(temporary, &error);
+    if (std::FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr) {
+        SDL_RWops* out = SDL_RWFromFP(file, SDL_TRUE);
+        saved = out && IMG_SavePNG_RW(shot, out, 1) == 0 && Commit_Temporary_File(temporary, name, &error);
+        if (!out) std::fclose(file);
+    } else if (fd >= 0) {
+        ::close(fd);
+    }
     SDL_FreeSurface(shot);
     if (!saved) {
         std::remove(temporary.c_str());
-        Log_Line("Snapshot: can't write '" + name + "'");
+        Log_Line("Snapshot: can't write '" + name + "'" + (error.empty() ? "" : ": " + error));
     }
 }

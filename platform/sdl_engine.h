@@ -320,6 +320,7 @@ private:
     int references_ = 0;
     std::string error_;
     std::unique_ptr<FILE, File_Closer> log_file_;
+    bool log_refused_ = false;  // the log's name holds no regular file: standard error alone
 
     // States, as set by the game.
     bool windowed_ = true;

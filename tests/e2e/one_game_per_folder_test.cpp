@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,10 +21,12 @@
 #include <vector>
 
 #include "core/entry_point.h"
+#include "engine_toolkit/file_io.h"
 #include "harness/harness_game_world.h"
 #include "harness/harness_temp_dir.h"
 #include "platform/sdl_engine.h"
 #include "tests/support/file_text.h"
+#include "tests/support/outside_file.h"
 
 namespace {
 
@@ -219,12 +222,16 @@ TEST_F(One_Game_Per_Folder, ASecondGameLeavesTheFirstsFilesAloneAndAKilledGameKe
     EXPECT_EQ(Read_Test_File(In_Run_Folder("p9.px")), k_Saved_Progress);
 }
 
-// A folder where the lock file cannot be made (read-only): the game still plays, and says why a
-// second game would not be kept out.
+// A folder where the lock file cannot be made: the game still plays, and says why a second game
+// would not be kept out.
 TEST_F(One_Game_Per_Folder, AGameThatCannotLockTheFolderStillStartsAndSaysSo) {
     ASSERT_EQ(chdir(Run_Folder().c_str()), 0);
-    // A link into nowhere: no process, root included, can make the file behind it.
-    fs::create_symlink("no_such_folder/starvault.lock", "starvault.lock");
+    // A folder in the lock's place, and every name to set it aside under taken by folders that
+    // can't be dropped: no process, root included, can make the file there.
+    for (int n = 0; n < k_Kept_Bad_Copies; ++n) {
+        fs::create_directories(Bad_Copy_Path("starvault.lock", n) + "/inside");
+    }
+    fs::create_directories("starvault.lock/inside");
     Harness_Options options;
     options.frame_time = 1.0f / 60.0f;
     options.frame_limit = 3;
@@ -237,9 +244,102 @@ TEST_F(One_Game_Per_Folder, AGameThatCannotLockTheFolderStillStartsAndSaysSo) {
 
     EXPECT_EQ(status, 0);
     const std::string note =
-        "starvault.lock: can't open (No such file or directory); playing on, but a second game started in "
-        "this folder is not kept out\n";
+        "starvault.lock is a folder, not a file, and could not be moved aside to starvault.lock.bad; the "
+        "oldest "
+        "copy, starvault.lock.bad.4, could not be dropped (Directory not empty); playing on, but a second "
+        "game "
+        "started in this folder is not kept out\n";
     EXPECT_EQ(Count_Of(Log(), note), 1) << Log();
     EXPECT_EQ(Count_Of(said, note), 1) << said;
     EXPECT_EQ(Count_Of(said, k_Refusal), 0) << said;
+}
+
+// FIFOs and a folder where the player's files, the journal and the lock belong: the game starts
+// without waiting on any of them, says what it set aside, and still keeps a second game out.
+TEST_F(One_Game_Per_Folder, ThingsThatAreNoFilesAreSetAsideAndTheLockStillHolds) {
+    for (const char* name : {"setup.px", "p9.px"}) fs::remove(In_Run_Folder(name));
+    for (const char* name : {"setup.px", "p9.px", "save.journal"}) {
+        ASSERT_EQ(mkfifo(In_Run_Folder(name).c_str(), 0644), 0);
+    }
+    ASSERT_TRUE(fs::create_directories(In_Run_Folder("starvault.lock/inside")));
+
+    const std::unique_ptr<Game_Process> first = Start_Game("first");
+    ASSERT_TRUE(first->Started());
+    ASSERT_TRUE(Wait_Until([&] { return Log().find("Renderer:") != std::string::npos || !first->Running(); },
+                           k_Start_Seconds))
+        << "the start waits on a FIFO";
+    ASSERT_TRUE(first->Running()) << Described(first->Status()) << "\n" << first->Said();
+    const std::string log = Log();
+    for (const char* line :
+         {"starvault.lock is a folder, not a file: moved it aside to starvault.lock.bad\n",
+          "save.journal is a FIFO, not a save journal; the save it names is dropped\n",
+          "removed save.journal, a FIFO, not a file of ours\n", "setup.px is a FIFO, not a file\n",
+          "p9.px is a FIFO, not a file: moved it aside to p9.px.bad\n",
+          "setup.px could not be read: moved it aside to setup.px.bad; starting with the "
+          "default settings\n"}) {
+        EXPECT_EQ(Count_Of(log, line), 1) << line << log;
+    }
+    EXPECT_EQ(Kind_Of_Path(In_Run_Folder("starvault.lock")), Path_Kind::File);
+    EXPECT_EQ(Describe_Path_Kind(In_Run_Folder("setup.px.bad")), "a FIFO");
+    EXPECT_EQ(Describe_Path_Kind(In_Run_Folder("starvault.lock.bad")), "a folder");
+
+    const std::unique_ptr<Game_Process> second = Start_Game("second");
+    ASSERT_TRUE(second->Started());
+    ASSERT_TRUE(second->Wait_For_End(k_Start_Seconds)) << "the second game plays beside the first";
+    EXPECT_TRUE(WIFEXITED(second->Status()) && WEXITSTATUS(second->Status()) != 0)
+        << Described(second->Status());
+    EXPECT_EQ(second->Said(), k_Refusal);
+
+    first->Signal(SIGTERM);
+    ASSERT_TRUE(first->Wait_For_End(k_Start_Seconds));
+    EXPECT_TRUE(WIFEXITED(first->Status()) && WEXITSTATUS(first->Status()) == 0)
+        << Described(first->Status());
+    EXPECT_EQ(Kind_Of_Path(In_Run_Folder("setup.px")), Path_Kind::File)
+        << "the first launch saved its settings";
+}
+
+// Links to a file outside the folder at every name the game reads or writes, the log's too: the
+// start, its first-launch save and the exit leave that file byte for byte as it was, and every
+// player file in the folder a regular file of the game's own.
+TEST_F(One_Game_Per_Folder, NoLinkIsFollowedOutOfTheFolder) {
+    const Outside_File outside("setup.px\np9.px\nend\n");
+    const std::vector<std::string> names = {"setup.px",       "p9.px",         "setup.px.tmp",
+                                            "p9.px.tmp",      "save.journal",  "save.journal.tmp",
+                                            "starvault.lock", "starvault.log", "shot001.png.tmp"};
+    for (const std::string& name : names) {
+        fs::remove(In_Run_Folder(name));
+        outside.Link_At(In_Run_Folder(name));
+    }
+
+    const std::unique_ptr<Game_Process> game = Start_Game("game");
+    ASSERT_TRUE(game->Started());
+    ASSERT_TRUE(
+        Wait_Until([&] { return game->Said().find("Renderer:") != std::string::npos || !game->Running(); },
+                   k_Start_Seconds));
+    ASSERT_TRUE(game->Running()) << Described(game->Status()) << "\n" << game->Said();
+    game->Signal(SIGTERM);
+    ASSERT_TRUE(game->Wait_For_End(k_Start_Seconds));
+    EXPECT_TRUE(WIFEXITED(game->Status()) && WEXITSTATUS(game->Status()) == 0) << Described(game->Status());
+
+    EXPECT_TRUE(outside.Unchanged());
+    const std::string said = game->Said();
+    for (const char* line :
+         {"starvault.lock is a symbolic link, not a file: moved it aside to starvault.lock.bad\n",
+          "save.journal is a symbolic link, not a save journal; the save it names is dropped\n",
+          "removed setup.px.tmp, a symbolic link, not a file of ours\n",
+          "p9.px is a symbolic link, not a file: moved it aside to p9.px.bad\n",
+          "setup.px could not be read: moved it aside to setup.px.bad; starting with the "
+          "default settings\n",
+          "starvault.log is a symbolic link, not a file; the log goes to standard error only\n"}) {
+        EXPECT_EQ(Count_Of(said, line), 1) << line << said;
+    }
+    for (const char* name : {"setup.px", "starvault.lock"}) {
+        EXPECT_EQ(Kind_Of_Path(In_Run_Folder(name)), Path_Kind::File) << name;
+    }
+    for (const char* name :
+         {"p9.px", "setup.px.tmp", "p9.px.tmp", "save.journal", "save.journal.tmp", "shot001.png.tmp"}) {
+        EXPECT_EQ(Kind_Of_Path(In_Run_Folder(name)), Path_Kind::Missing) << name;
+    }
+    // Moved aside as they were, never followed: the player's own links are kept for them to look at.
+    EXPECT_EQ(Describe_Path_Kind(In_Run_Folder("setup.px.bad")), "a symbolic link");
 }

@@ -1,15 +1,25 @@
 #include "engine_toolkit/file_io.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "harness/harness_temp_dir.h"
 #include "tests/support/file_text.h"
+#include "tests/support/outside_file.h"
 
 namespace {
 
@@ -181,4 +191,221 @@ TEST(File_Io, APairSaveReplacesBothFilesOrLeavesBothAsTheyWere) {
     EXPECT_EQ(Read_Test_File("setup.px"), "new settings");
     EXPECT_FALSE(Test_File_Exists("setup.px.tmp"));
     EXPECT_FALSE(Test_File_Exists("save.journal"));
+}
+
+namespace {
+
+// A FIFO is read on a thread of its own: a reader that waits on it is reported, then let go by a
+// writer that comes and goes, so the test never hangs.
+template <typename Read>
+bool Returns_Without_Waiting(const std::string& fifo, Read read) {
+    auto reading = std::async(std::launch::async, read);
+    if (reading.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return true;
+    const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) ::close(writer);
+    reading.wait();
+    return false;
+}
+
+// What a test plants where one of the player's files belongs.
+enum class Planted { Fifo, Link_Out, Link_To_Nowhere, Folder };
+
+void Plant(Planted what, const std::string& name, const Outside_File& outside) {
+    switch (what) {
+        case Planted::Fifo:
+            ASSERT_EQ(::mkfifo(name.c_str(), 0644), 0);
+            break;
+        case Planted::Link_Out:
+            outside.Link_At(name);
+            break;
+        case Planted::Link_To_Nowhere:
+            std::filesystem::create_symlink("no_such_folder/file", name);
+            break;
+        case Planted::Folder:
+            std::filesystem::create_directories(name + "/inside");
+            break;
+    }
+}
+
+// A folder whose entries can't be made, removed or renamed, root included, while this lives
+// (FS_IMMUTABLE_FL). False from Made() where the file system or the user can't set it.
+class Unchangeable_Folder {
+public:
+    explicit Unchangeable_Folder(const std::string& path)
+        : fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY)) {
+        int flags = 0;
+        made_ = fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0 &&
+                (flags |= FS_IMMUTABLE_FL, ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0);
+    }
+    ~Unchangeable_Folder() {
+        int flags = 0;
+        if (made_ && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Unchangeable_Folder(const Unchangeable_Folder&) = delete;
+    Unchangeable_Folder& operator=(const Unchangeable_Folder&) = delete;
+    bool Made() const { return made_; }
+
+private:
+    int fd_;
+    bool made_ = false;
+};
+
+}  // namespace
+
+// A player's file is read only as the regular file it should be: a FIFO is never waited on, a link
+// never followed out of the folder, whatever it points at.
+TEST(File_Io, NothingButARegularFileIsReadAsAPlayerFile) {
+    const Outside_File outside("<First_Launch> 0\n<Current_Level> 20\n");
+    struct Case {
+        Planted what;
+        const char* kind;
+    };
+    const Case cases[] = {{Planted::Fifo, "a FIFO"},
+                          {Planted::Link_Out, "a symbolic link"},
+                          {Planted::Link_To_Nowhere, "a symbolic link"},
+                          {Planted::Folder, "a folder"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Harness_Temp_Dir dir;
+        Plant(c.what, "setup.px", outside);
+        std::string text = "stale", error;
+        Player_File_Read read = Player_File_Read::Read;
+        EXPECT_TRUE(Returns_Without_Waiting(
+            "setup.px", [&] { read = Read_Player_File("setup.px", 1000, &text, &error); }));
+        EXPECT_EQ(read, Player_File_Read::Failed);
+        EXPECT_EQ(error, std::string("setup.px is ") + c.kind + ", not a file");
+        EXPECT_TRUE(text.empty());
+        // Set aside as it is: the link itself moves, the file it points at stays where it is.
+        std::string note;
+        ASSERT_TRUE(Move_Aside_Unreadable("setup.px", &note)) << note;
+        EXPECT_EQ(Kind_Of_Path("setup.px"), Path_Kind::Missing);
+        EXPECT_EQ(Describe_Path_Kind("setup.px.bad"), c.kind);
+        EXPECT_TRUE(outside.Unchanged());
+    }
+    // The tools' reader follows links but never waits on a FIFO either.
+    Harness_Temp_Dir dir;
+    Plant(Planted::Fifo, "recipe.txt", outside);
+    std::string text, error;
+    bool read = true;
+    EXPECT_TRUE(Returns_Without_Waiting("recipe.txt",
+                                        [&] { read = Read_File_Bounded("recipe.txt", 100, &text, &error); }));
+    EXPECT_FALSE(read);
+    EXPECT_EQ(error, "recipe.txt: not a regular file");
+}
+
+// Links at every name a save writes: the save lands in the folder as regular files, and the file
+// behind each link is untouched.
+TEST(File_Io, ASaveNeverWritesThroughALink) {
+    const Outside_File outside;
+    Harness_Temp_Dir dir;
+    for (const char* name : {"setup.px", "setup.px.tmp", "p9.px.tmp", "save.journal.tmp", "p9.px.bad.tmp"}) {
+        outside.Link_At(name);
+    }
+    Put("p9.px", "read in part");
+    std::string error, note;
+    ASSERT_TRUE(Keep_Copy_Aside("p9.px", "read in part", &note)) << note;
+    ASSERT_TRUE(Write_Files_Together({{"setup.px", "new settings"}, {"p9.px", "new progress"}},
+                                     "save.journal", &error))
+        << error;
+    outside.Link_At("setup.px.tmp");
+    ASSERT_TRUE(Write_File_Atomically("setup.px", "newer settings", &error)) << error;
+    // An image writer fills the temporary it is given.
+    outside.Link_At("picture.png.tmp");
+    const int fd = Create_Temporary_File("picture.png.tmp", &error);
+    ASSERT_GE(fd, 0) << error;
+    ASSERT_EQ(::write(fd, "pixels", 6), 6);
+    ::close(fd);
+    outside.Link_At("picture.png");
+    ASSERT_TRUE(Commit_Temporary_File("picture.png.tmp", "picture.png", &error)) << error;
+
+    EXPECT_TRUE(outside.Unchanged());
+    EXPECT_EQ(Read_Test_File("setup.px"), "newer settings");
+    EXPECT_EQ(Read_Test_File("p9.px"), "new progress");
+    EXPECT_EQ(Read_Test_File("p9.px.bad"), "read in part");
+    EXPECT_EQ(Read_Test_File("picture.png"), "pixels");
+    EXPECT_EQ(Links_In("."), std::vector<std::string>{});
+}
+
+// The start's repair with things planted in the journal's and the temporaries' places: a link is
+// removed and never followed nor rolled forward, a FIFO never waited on, a folder moved aside, and
+// the next save of the pair finds its names free.
+TEST(File_Io, TheStartsRepairNeverFollowsALinkAndFreesEveryNameItNeeds) {
+    const Outside_File outside("setup.px\np9.px\nend\n");
+    const std::vector<std::string> paths = {"setup.px", "p9.px"};
+    struct Case {
+        const char* name;
+        Planted what;
+        bool whole_journal;  // a regular journal naming both files, besides what was planted
+        bool new_pair;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"setup.px.tmp", Planted::Link_Out, true, false,
+         "setup.px.tmp is a symbolic link, not a save; the save save.journal names is dropped"},
+        {"p9.px.tmp", Planted::Link_Out, true, false,
+         "removed p9.px.tmp, a symbolic link, not a file of ours"},
+        {"save.journal", Planted::Link_Out, false, false,
+         "save.journal is a symbolic link, not a save journal; the save it names is dropped"},
+        {"save.journal", Planted::Fifo, false, false,
+         "save.journal is a FIFO, not a save journal; the save it names is dropped"},
+        {"save.journal", Planted::Folder, false, false,
+         "save.journal is a folder, not a file: moved it aside to "
+         "save.journal.bad"},
+        {"save.journal.tmp", Planted::Folder, true, true,
+         "save.journal.tmp is a folder, not a file: moved it aside to save.journal.tmp.bad"},
+        {"setup.px.tmp", Planted::Folder, false, false,
+         "setup.px.tmp is a folder, not a file: moved it aside to setup.px.tmp.bad"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ": " + c.note);
+        Harness_Temp_Dir dir;
+        Put("setup.px", "old settings");
+        Put("p9.px", "old progress");
+        Put("setup.px.tmp", "new settings");
+        Put("p9.px.tmp", "new progress");
+        if (c.whole_journal) Put("save.journal", "setup.px\np9.px\nend\n");
+        std::filesystem::remove(c.name);
+        Plant(c.what, c.name, outside);
+        std::vector<std::string> notes;
+        EXPECT_TRUE(Returns_Without_Waiting(
+            c.name, [&] { Finish_Interrupted_Saves("save.journal", paths, &notes); }));
+        // A planted link leaves the pair as it was rather than half rolled forward.
+        EXPECT_EQ(Read_Test_File("setup.px"), c.new_pair ? "new settings" : "old settings");
+        EXPECT_EQ(Read_Test_File("p9.px"), c.new_pair ? "new progress" : "old progress");
+        EXPECT_NE(std::find(notes.begin(), notes.end(), c.note), notes.end())
+            << testing::PrintToString(notes);
+        for (const char* name : {"setup.px.tmp", "p9.px.tmp", "save.journal", "save.journal.tmp"}) {
+            EXPECT_EQ(Kind_Of_Path(name), Path_Kind::Missing) << name;
+        }
+        EXPECT_EQ(Links_In("."), std::vector<std::string>{});
+        EXPECT_TRUE(outside.Unchanged());
+        std::string error;
+        EXPECT_TRUE(Write_Files_Together({{"setup.px", "saved"}, {"p9.px", "saved"}}, "save.journal", &error))
+            << error;
+    }
+}
+
+// A folder where nothing can be removed (read-only): each line of the repair says what really
+// happened, and what is left is still there for the next start.
+TEST(File_Io, TheStartsRepairSaysWhatItCouldNotDo) {
+    Harness_Temp_Dir dir;
+    Put("setup.px", "old settings");
+    Put("setup.px.tmp", "half a save");
+    Put("p9.px.tmp", "half a save");
+    const Unchangeable_Folder frozen(".");
+    if (!frozen.Made()) GTEST_SKIP() << "this file system or user can't make a folder unchangeable";
+    std::vector<std::string> notes;
+    Finish_Interrupted_Saves("save.journal", {"setup.px", "p9.px"}, &notes);
+    const std::vector<std::string> expected = {
+        "could not remove setup.px.tmp (Operation not permitted): a save that was cut short before it was "
+        "made; setup.px is as it was",
+        "could not remove p9.px.tmp (Operation not permitted): a save that was cut short before it was made; "
+        "p9.px is as it was"};
+    EXPECT_EQ(notes, expected);
+    EXPECT_EQ(Kind_Of_Path("setup.px.tmp"), Path_Kind::File);
+    EXPECT_EQ(Kind_Of_Path("p9.px.tmp"), Path_Kind::File);
 }

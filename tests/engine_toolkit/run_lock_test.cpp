@@ -6,11 +6,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include "engine_toolkit/file_io.h"
 
 #include "harness/harness_temp_dir.h"
 #include "tests/support/file_text.h"
+#include "tests/support/outside_file.h"
 
 namespace {
 
@@ -104,4 +110,79 @@ TEST(Run_Lock, AFileThatCannotBeMadeIsUnavailableAndOneThatCannotBeWrittenStillL
     ASSERT_EQ(lock.Acquire(k_Lock, &error), Run_Lock::Result::Held) << error;
     EXPECT_EQ(Acquire_Elsewhere(k_Lock), k_Taken);
     EXPECT_EQ(Read_Test_File(k_Lock), "\n") << "locking writes nothing into the file";
+}
+
+// A folder, a FIFO or a link in the lock file's place would turn the lock off or lead it out of the
+// folder: it is moved aside as it is, and the lock holds as ever.
+TEST(Run_Lock, AnythingButAFileInItsPlaceIsMovedAsideAndTheLockStillHolds) {
+    const Outside_File outside;
+    struct Case {
+        const char* kind;
+        void (*plant)(const Outside_File&);
+    };
+    const Case cases[] = {
+        {"a folder",
+         [](const Outside_File&) { std::filesystem::create_directories(std::string(k_Lock) + "/in"); }},
+        {"a FIFO", [](const Outside_File&) { mkfifo(k_Lock, 0644); }},
+        {"a symbolic link", [](const Outside_File& file) { file.Link_At(k_Lock); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Harness_Temp_Dir dir;
+        c.plant(outside);
+        Run_Lock lock;
+        std::string error, note;
+        ASSERT_EQ(lock.Acquire(k_Lock, &error, &note), Run_Lock::Result::Held) << error;
+        EXPECT_EQ(note,
+                  std::string(k_Lock) + " is " + c.kind + ", not a file: moved it aside to run.lock.bad");
+        EXPECT_EQ(Kind_Of_Path(k_Lock), Path_Kind::File);
+        EXPECT_EQ(Describe_Path_Kind("run.lock.bad"), c.kind);
+        EXPECT_EQ(Acquire_Elsewhere(k_Lock), k_Taken);
+        EXPECT_TRUE(outside.Unchanged());
+    }
+}
+
+// Starts that all find a folder in the lock's place at the same moment: one of them holds the lock,
+// none moves away the lock file another has just made.
+TEST(Run_Lock, StartsThatFindAFolderTogetherStillKeepOneGame) {
+    constexpr int k_Rounds = 10;
+    constexpr int k_Starts = 6;
+    for (int round = 0; round < k_Rounds; ++round) {
+        SCOPED_TRACE(round);
+        Harness_Temp_Dir dir;
+        std::filesystem::create_directories(std::string(k_Lock) + "/in");
+        int go[2], answers[2];
+        ASSERT_EQ(pipe(go), 0);
+        ASSERT_EQ(pipe(answers), 0);
+        std::vector<pid_t> starts;
+        for (int i = 0; i < k_Starts; ++i) {
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                close(go[1]);
+                char byte = 0;
+                if (read(go[0], &byte, 1) < 0) _exit(1);
+                Run_Lock lock;
+                std::string error;
+                const char answer = static_cast<char>('0' + static_cast<int>(lock.Acquire(k_Lock, &error)));
+                if (write(answers[1], &answer, 1) != 1) _exit(1);
+                for (;;) pause();  // held until the test has counted
+            }
+            starts.push_back(child);
+        }
+        close(go[0]);
+        close(go[1]);  // every start goes at once
+        close(answers[1]);
+        std::string said;
+        char answer = 0;
+        while (said.size() < k_Starts && read(answers[0], &answer, 1) == 1) said += answer;
+        close(answers[0]);
+        for (const pid_t child : starts) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+        ASSERT_EQ(said.size(), static_cast<size_t>(k_Starts));
+        EXPECT_EQ(std::count(said.begin(), said.end(), '0' + k_Held), 1) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '0' + k_Taken), k_Starts - 1) << said;
+    }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "interface/progress_file.h"
 #include "tests/interface/screen_fixture.h"
 #include "tests/support/file_text.h"
+#include "tests/support/outside_file.h"
 
 namespace {
 
@@ -167,6 +169,39 @@ TEST_F(Progress_File, AMissingFileReadsAsEmptyAndAnUnreadableOneIsMovedAsideNeve
     ASSERT_TRUE(Save_Progress(&engine, game.get(), path_));
     EXPECT_EQ(Read_Test_File(path_ + ".bad"), huge);
     EXPECT_EQ(Read_Test_File(path_), "<Unlocks> 7 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
+}
+
+// Only a regular file of the run folder is read: a FIFO is never waited on and a link never
+// followed, even to a good progress file. Either is set aside as it is, and the save that follows
+// writes a file of its own.
+TEST_F(Progress_File, AFifoOrALinkInItsPlaceIsSetAsideNeverReadNorFollowed) {
+    const Outside_File outside("<Unlocks> 99 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n");
+    struct Case {
+        const char* kind;
+        bool fifo;
+    };
+    for (const Case& c : {Case{"a FIFO", true}, Case{"a symbolic link", false}}) {
+        SCOPED_TRACE(c.kind);
+        for (int n = 0; n < k_Kept_Bad_Copies; ++n) std::filesystem::remove(Bad_Copy_Path(path_, n));
+        std::filesystem::remove(path_);
+        if (c.fifo) {
+            ASSERT_EQ(mkfifo(path_.c_str(), 0644), 0);
+        } else {
+            outside.Link_At(path_);
+        }
+        engine.log_lines.clear();
+        game->upgrade_points = 7;
+        EXPECT_FALSE(Load_Progress(&engine, game.get(), path_));
+        EXPECT_EQ(game->upgrade_points, 7);
+        EXPECT_EQ(engine.log_lines, (std::vector<std::string>{
+                                        path_ + " is " + c.kind + ", not a file",
+                                        path_ + " could not be read: moved it aside to " + path_ + ".bad"}));
+        EXPECT_EQ(Describe_Path_Kind(path_ + ".bad"), c.kind);
+        ASSERT_TRUE(Save_Progress(&engine, game.get(), path_));
+        EXPECT_EQ(Describe_Path_Kind(path_), "a file");
+        EXPECT_EQ(Read_Test_File(path_), "<Unlocks> 7 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
+        EXPECT_TRUE(outside.Unchanged());
+    }
 }
 
 // A save looks at the old file first, the one written behind the frame too: the log says why it

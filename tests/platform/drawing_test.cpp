@@ -17,6 +17,7 @@
 #include "platform/png_texture.h"
 #include "tests/platform/engine_fixture.h"
 #include "tests/support/harness_media.h"
+#include "tests/support/outside_file.h"
 
 namespace {
 
@@ -160,6 +161,22 @@ TEST_F(Drawing_Test, ANewEngineRemovesTheTemporariesOfKilledSnapshots) {
     ASSERT_NE(engine, nullptr);
     EXPECT_FALSE(std::filesystem::exists("shot002.png.tmp"));
     EXPECT_TRUE(std::filesystem::exists("notes.png.tmp"));
+}
+
+// Links planted at a snapshot's names lead nowhere: the picture lands in the folder as a file of its
+// own, and the file behind the links is untouched.
+TEST_F(Drawing_Test, ASnapshotNeverWritesThroughALink) {
+    ASSERT_TRUE(Initiate());
+    const Outside_File outside;
+    outside.Link_At("picture.png.tmp");
+    outside.Link_At("picture.png");
+    SDL_Surface* shot = Draw({Box(100, 100, 300, 200, 0xFFFF0000)});
+    ASSERT_NE(shot, nullptr);
+    Expect_Near(Pixel(shot, 200, 150), {255, 0, 0});
+    SDL_FreeSurface(shot);
+    EXPECT_TRUE(outside.Unchanged());
+    EXPECT_FALSE(std::filesystem::is_symlink("picture.png"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("picture.png.tmp")));
 }
 
 TEST_F(Drawing_Test, BlendModesAndVertexColours) {
