@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 
 #include "data_format/data_text.h"
 #include "engine_toolkit/file_io.h"
@@ -19,9 +20,10 @@ constexpr int k_Min_Screen_Side = 320;
 constexpr int k_Max_Screen_Side = 16384;
 // A settings file is some 300 bytes; anything near this is no settings file.
 constexpr size_t k_Max_Settings_Bytes = 64 * 1024;
-// The writers write fifteen lines at most; a hand-edited file may hold some more. Lines past this
-// are not read, which bounds the complaints too.
-constexpr size_t k_Max_Lines = 64;
+// Lines the log names one by one; past these, a file of junk only adds to a count.
+constexpr size_t k_Named_Lines = 8;
+// Some editors save a UTF-8 file with this mark; it belongs to no line.
+constexpr std::string_view k_Byte_Order_Mark = "\xEF\xBB\xBF";
 // A key word and at most two values; further words on a line are ignored.
 constexpr size_t k_Max_Tokens = 3;
 // How much of a damaged line a complaint shows.
@@ -123,30 +125,20 @@ Line Split_Line(const std::string& text, size_t begin, size_t end, size_t number
     return line;
 }
 
-struct Split {
-    std::vector<Line> lines;  // those that hold anything; blank lines are skipped
-    bool cut = false;         // more lines held something than are read
-};
-
-Split Split_Lines(const std::string& text) {
-    Split split;
-    size_t begin = 0;
+// The lines that hold anything; blank lines are skipped. The text is bounded, so the lines are too.
+std::vector<Line> Split_Lines(const std::string& text) {
+    std::vector<Line> lines;
+    size_t begin = text.starts_with(k_Byte_Order_Mark) ? k_Byte_Order_Mark.size() : 0;
     size_t number = 1;
     while (begin < text.size()) {
         size_t end = text.find('\n', begin);
         if (end == std::string::npos) end = text.size();
         Line line = Split_Line(text, begin, end, number);
-        if (!line.tokens.empty()) {
-            if (split.lines.size() == k_Max_Lines) {
-                split.cut = true;
-                break;
-            }
-            split.lines.push_back(std::move(line));
-        }
+        if (!line.tokens.empty()) lines.push_back(std::move(line));
         begin = end + 1;
         ++number;
     }
-    return split;
+    return lines;
 }
 
 char Lower(char c) {
@@ -230,6 +222,35 @@ std::string Fallback(Field field, const Read_From& read_from) {
     const size_t from = read_from[Index(field)];
     return std::string(Info(field).what) +
            (from ? " is read from line " + std::to_string(from) : std::string(" takes its default"));
+}
+
+// The complaints of single lines: the first few in full, the rest counted.
+struct Line_Complaints {
+    size_t named = 0;
+    size_t more_skipped = 0;  // past those named: lines that name no setting
+    size_t more_damaged = 0;  // and lines whose value can't be read
+};
+
+void Complain_Of_Line(std::string complaint, bool skipped, Line_Complaints* log,
+                      std::vector<std::string>* complaints) {
+    if (log->named < k_Named_Lines) {
+        ++log->named;
+        complaints->push_back(std::move(complaint));
+    } else {
+        ++(skipped ? log->more_skipped : log->more_damaged);
+    }
+}
+
+std::string More_Lines(size_t count, const char* one, const char* many) {
+    return std::to_string(count) + (count == 1 ? " more line " : " more lines ") + (count == 1 ? one : many);
+}
+
+void Complain_Of_Lines_Not_Named(const Line_Complaints& log, std::vector<std::string>* complaints) {
+    std::string counted;
+    if (log.more_skipped) counted = More_Lines(log.more_skipped, "names no setting", "name no setting");
+    if (log.more_skipped && log.more_damaged) counted += " and ";
+    if (log.more_damaged) counted += More_Lines(log.more_damaged, "can't be read", "can't be read");
+    if (!counted.empty()) complaints->push_back("... and " + counted + "; skipped");
 }
 
 // One complaint for the settings no line gives. Older writers leave the language line out without a
@@ -350,8 +371,7 @@ Settings Default_Settings() {
 }
 
 bool Parse_Settings(const std::string& text, Settings* settings, std::vector<std::string>* complaints) {
-    const Split split = Split_Lines(text);
-    const std::vector<Line>& lines = split.lines;
+    const std::vector<Line> lines = Split_Lines(text);
     std::vector<Reading> readings;
     readings.reserve(lines.size());
     for (const Line& line : lines) readings.push_back(Read_Line(line));
@@ -376,27 +396,25 @@ bool Parse_Settings(const std::string& text, Settings* settings, std::vector<std
     // desktop's size would override the player's.
     settings->first_launch = false;
     std::array<bool, k_Field_Count> complained{};
+    Line_Complaints log;
     for (size_t i = 0; i < lines.size(); ++i) {
         const Reading& reading = readings[i];
         switch (reading.kind) {
             case Reading::Kind::No_Setting:
-                complaints->push_back(Quoted(lines[i]) + " names no setting; skipped");
+                Complain_Of_Line(Quoted(lines[i]) + " names no setting; skipped", true, &log, complaints);
                 break;
             case Reading::Kind::Value:
                 // In order: a later line of a key wins, and two difficulty lines apply one after the other.
                 Apply(reading.field, lines[i], settings);
                 break;
             case Reading::Kind::Damaged:
-                complaints->push_back(Quoted(lines[i]) + " can't be read; " +
-                                      Fallback(reading.field, read_from));
+                Complain_Of_Line(Quoted(lines[i]) + " can't be read; " + Fallback(reading.field, read_from),
+                                 false, &log, complaints);
                 complained[Index(reading.field)] = true;
                 break;
         }
     }
-    if (split.cut) {
-        complaints->push_back("more than " + std::to_string(k_Max_Lines) +
-                              " lines hold anything; the rest is not read");
-    }
+    Complain_Of_Lines_Not_Named(log, complaints);
     Complain_Of_Missing(read_from, complained, complaints);
     Validate(settings);
     return true;

@@ -130,7 +130,7 @@ TEST_F(Settings_File, RoundTripsEveryLanguageDifficultyAndProgress) {
 
 // The layouts the game's writers leave, each read with every value in its field: the options
 // screen's "<lAnguage>" key, no language line without a language, no difficulty line, and two of
-// them (easy, then hard) applied in order.
+// them (easy, then hard) applied in order; and an editor's byte-order mark before the first line.
 TEST_F(Settings_File, ReadsEveryLayoutTheWritersLeave) {
     const std::string tail =
         "<Sound> <On>\n<Sound_Volume> 40\n<Music> <Off>\n<Music_Volume> 60\n<Current_Level> 3\n<Mode> 7\n"
@@ -164,6 +164,10 @@ TEST_F(Settings_File, ReadsEveryLayoutTheWritersLeave) {
          "<Difficulty> <Hard>\n" +
              tail,
          false, false, true, false, true},
+        {"byte-order mark",
+         "\xEF\xBB\xBF<First_Launch> 1\n<Resolution> 1600 900\n<Mode> <Windowed>\n<Difficulty> <Hard>\n" +
+             tail,
+         true, false, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -325,24 +329,64 @@ TEST_F(Settings_File, ALaterLineOfAKeyWins) {
     }
 }
 
-// Only the first lines that hold anything are read, blank lines not counted, so a file of endless
-// lines gives a bounded number of complaints.
-TEST_F(Settings_File, OnlyTheFirstLinesAreRead) {
+// Every line is read, however many a hand edit adds. The log names the first few lines that name no
+// setting or can't be read and counts the rest, so a file of endless junk gives a few lines.
+TEST_F(Settings_File, EveryLineIsReadAndTheLogStaysBounded) {
     const Settings s = Far_From_Defaults();
-    std::string junk;
-    for (int i = 0; i < 1000; ++i) junk += "junk\n";
-    Settings r;
-    std::vector<std::string> complaints;
-    ASSERT_TRUE(Parse_Settings(std::string(5000, '\n') + Format_Settings(s) + junk + "<Total_Score> 1\n", &r,
-                               &complaints));
-    EXPECT_EQ(Format_Settings(r), Format_Settings(s)) << "the last line is past the bound";
-    ASSERT_FALSE(complaints.empty());
-    ASSERT_LT(complaints.size(), 100u);
-    EXPECT_EQ(complaints[0], "line 5015 \"junk\" names no setting; skipped");
-    EXPECT_NE(complaints.back().find("the rest is not read"), std::string::npos) << complaints.back();
+    const std::vector<std::string> lines = Lines_Of(Format_Settings(s));
+    const auto repeated = [](const std::string& line, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i) text += line + "\n";
+        return text;
+    };
+    const auto skipped = [](int line, const std::string& text) {
+        return "line " + std::to_string(line) + " \"" + text + "\" names no setting; skipped";
+    };
+    std::string header;
+    std::vector<std::string> header_complaints;
+    for (int i = 1; i <= 60; ++i) {
+        header += "# note " + std::to_string(i) + "\n";
+        if (i <= 8) header_complaints.push_back(skipped(i, "# note " + std::to_string(i)));
+    }
+    header_complaints.push_back("... and 52 more lines name no setting; skipped");
+    std::vector<std::string> junk_complaints;
+    for (int i = 5008; i < 5016; ++i) junk_complaints.push_back(skipped(i, "junk"));
+    junk_complaints.push_back("... and 9992 more lines name no setting; skipped");
+    std::vector<std::string> damaged_complaints;
+    for (int i = 15; i < 23; ++i) {
+        damaged_complaints.push_back(
+            "line " + std::to_string(i) +
+            " \"<Sound_Volume> loud\" can't be read; the sound volume is read from line 7");
+    }
+    damaged_complaints.push_back(
+        "... and 2000 more lines name no setting and 1992 more lines can't be read; skipped");
 
-    EXPECT_FALSE(Parse_Settings(junk + Format_Settings(s), &r, &complaints)) << "no setting before the bound";
-    EXPECT_EQ(Format_Settings(r), Format_Settings(Default_Settings()));
+    struct Case {
+        const char* name;
+        std::string text;
+        int total_score;
+        std::vector<std::string> complaints;
+    };
+    const Case cases[] = {
+        {"a comment header", header + Format_Settings(s), s.total_score, header_complaints},
+        {"thousands of junk lines among the settings",
+         std::string(5000, '\n') + Joined({lines.begin(), lines.begin() + 7}) + repeated("junk", 5000) +
+             Joined({lines.begin() + 7, lines.end()}) + repeated("junk", 5000) + "<Total_Score> 1\n",
+         1, junk_complaints},
+        {"thousands of damaged lines, then junk",
+         Format_Settings(s) + repeated("<Sound_Volume> loud", 2000) + repeated("junk", 2000), s.total_score,
+         damaged_complaints},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings r;
+        std::vector<std::string> complaints;
+        ASSERT_TRUE(Parse_Settings(c.text, &r, &complaints));
+        Settings expected = s;
+        expected.total_score = c.total_score;
+        EXPECT_EQ(Format_Settings(r), Format_Settings(expected));
+        EXPECT_EQ(complaints, c.complaints);
+    }
 }
 
 // A line added by hand anywhere, before the first line too, is skipped with a complaint naming it:
