@@ -57,6 +57,9 @@ struct Field_Info {
     const char* key;  // as the game writes it
     Shape shape;
     const char* what;  // for the complaints
+    // The two words a word setting may hold, as the game writes them: the first sets it.
+    const char* set_word = nullptr;
+    const char* clear_word = nullptr;
 };
 
 Field_Info Info(Field field) {
@@ -64,19 +67,19 @@ Field_Info Info(Field field) {
         case Field::First_Launch:
             return {"<First_Launch>", Shape::Int, "the first-launch value"};
         case Field::Language:
-            return {"<Language>", Shape::Word, "the language"};
+            return {"<Language>", Shape::Word, "the language", "<English>", "<None>"};
         case Field::Resolution:
             return {"<Resolution>", Shape::Two_Ints, "the screen size"};
         case Field::Window_Mode:
-            return {"<Mode>", Shape::Word, "the window mode"};
+            return {"<Mode>", Shape::Word, "the window mode", "<Windowed>", "<Fullscreen>"};
         case Field::Difficulty:
-            return {"<Difficulty>", Shape::Word, "the difficulty"};
+            return {"<Difficulty>", Shape::Word, "the difficulty", "<Hard>", "<Easy>"};
         case Field::Sound:
-            return {"<Sound>", Shape::Word, "the sound switch"};
+            return {"<Sound>", Shape::Word, "the sound switch", "<On>", "<Off>"};
         case Field::Sound_Volume:
             return {"<Sound_Volume>", Shape::Int, "the sound volume"};
         case Field::Music:
-            return {"<Music>", Shape::Word, "the music switch"};
+            return {"<Music>", Shape::Word, "the music switch", "<On>", "<Off>"};
         case Field::Music_Volume:
             return {"<Music_Volume>", Shape::Int, "the music volume"};
         case Field::Current_Level:
@@ -145,10 +148,11 @@ char Lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// The options screen writes "<lAnguage>": keys are read without regard to case.
-bool Same_Key(const std::string& word, const std::string& key) {
-    return word.size() == key.size() && std::equal(word.begin(), word.end(), key.begin(),
-                                                   [](char a, char b) { return Lower(a) == Lower(b); });
+// The options screen writes "<lAnguage>", and a hand edit "<ON>": keys and value words are read
+// without regard to case.
+bool Same_Word(const std::string& word, std::string_view written) {
+    return word.size() == written.size() && std::equal(word.begin(), word.end(), written.begin(),
+                                                       [](char a, char b) { return Lower(a) == Lower(b); });
 }
 
 // The first field of that key: "<Mode>" gives the window mode, which the value may turn into the
@@ -156,7 +160,7 @@ bool Same_Key(const std::string& word, const std::string& key) {
 std::optional<Field> Named_Field(const std::string& key) {
     for (size_t i = 0; i < k_Field_Count; ++i) {
         const auto field = static_cast<Field>(i);
-        if (Same_Key(key, Info(field).key)) return field;
+        if (Same_Word(key, Info(field).key)) return field;
     }
     return std::nullopt;
 }
@@ -179,9 +183,16 @@ bool Has_Value(const Line& line, Shape shape) {
     return false;
 }
 
+// True for a setting's own words, and for every value of a setting that is no word.
+bool Known_Value(Field field, const std::string& value) {
+    const Field_Info info = Info(field);
+    return !info.set_word || Same_Word(value, info.set_word) || Same_Word(value, info.clear_word);
+}
+
 // What one line of the file gives.
 struct Reading {
-    enum class Kind { No_Setting, Value, Damaged };
+    // A word the setting does not know is as damaged as a value that can't be read.
+    enum class Kind { No_Setting, Value, Damaged, Unknown_Word };
     Kind kind = Kind::No_Setting;
     Field field = Field::First_Launch;
     // A "<Mode>" line whose value is neither a word nor a whole number tells neither which it was.
@@ -191,12 +202,14 @@ struct Reading {
 Reading Read_Line(const Line& line) {
     const std::optional<Field> named = Named_Field(line.tokens[0]);
     if (!named) return {};
-    if (*named == Field::Window_Mode) {
-        if (Has_Value(line, Shape::Word)) return {Reading::Kind::Value, Field::Window_Mode};
-        if (Has_Value(line, Shape::Int)) return {Reading::Kind::Value, Field::Progress};
-        return {Reading::Kind::Damaged, Field::Window_Mode, true};
+    Field field = *named;
+    if (field == Field::Window_Mode && !Has_Value(line, Shape::Word)) {
+        if (!Has_Value(line, Shape::Int)) return {Reading::Kind::Damaged, Field::Window_Mode, true};
+        field = Field::Progress;
     }
-    return {Has_Value(line, Info(*named).shape) ? Reading::Kind::Value : Reading::Kind::Damaged, *named};
+    if (!Has_Value(line, Info(field).shape)) return {Reading::Kind::Damaged, field};
+    if (!Known_Value(field, line.tokens[1])) return {Reading::Kind::Unknown_Word, field};
+    return {Reading::Kind::Value, field};
 }
 
 // The line each setting is read from last (0: none); reading in order, that one wins.
@@ -272,13 +285,10 @@ void Complain_Of_Missing(const Read_From& read_from, const std::array<bool, k_Fi
                           (missing.size() == 1 ? "; it takes its default" : "; they take their defaults"));
 }
 
-bool Switch_Word(const std::string& word) {
-    return word == "<On>";
-}
-
-// Takes the value of a line that matched its field's shape.
+// Takes the value of a line that matched its field's shape, a known word for a word setting.
 void Apply(Field field, const Line& line, Settings* s) {
     const std::string& value = line.tokens[1];
+    const bool set = Info(field).set_word && Same_Word(value, Info(field).set_word);
     switch (field) {
         case Field::First_Launch: {
             int first = 0;
@@ -287,28 +297,24 @@ void Apply(Field field, const Line& line, Settings* s) {
             break;
         }
         case Field::Language:
-            s->english_flag = value == "<English>";
+            s->english_flag = set;
             break;
         case Field::Resolution:
             ReadInt(value, &s->screen_width);
             ReadInt(line.tokens[2], &s->screen_height);
             break;
         case Field::Window_Mode:
-            s->windowed = value == "<Windowed>";
+            s->windowed = set;
             break;
         case Field::Difficulty:
-            // Any other word changes neither flag.
-            if (value == "<Easy>" || value == "<Hard>") {
-                s->easy = value == "<Easy>";
-                s->hard = value == "<Hard>";
-            }
+            s->hard = set;
+            s->easy = !set;
             break;
-        // Any other word leaves the switch off, as at a cold start.
         case Field::Sound:
-            s->sound_on = Switch_Word(value);
+            s->sound_on = set;
             break;
         case Field::Music:
-            s->music_on = Switch_Word(value);
+            s->music_on = set;
             break;
         case Field::Sound_Volume:
             ReadInt(value, &s->sound_volume);
@@ -408,7 +414,11 @@ bool Parse_Settings(const std::string& text, Settings* settings, std::vector<std
                 Apply(reading.field, lines[i], settings);
                 break;
             case Reading::Kind::Damaged:
-                Complain_Of_Line(Quoted(lines[i]) + " can't be read; " + Fallback(reading.field, read_from),
+            case Reading::Kind::Unknown_Word:
+                Complain_Of_Line(Quoted(lines[i]) +
+                                     (reading.kind == Reading::Kind::Damaged ? " can't be read; "
+                                                                             : " is no known value; ") +
+                                     Fallback(reading.field, read_from),
                                  false, &log, complaints);
                 complained[Index(reading.field)] = true;
                 break;

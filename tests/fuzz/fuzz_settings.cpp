@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the settings reader as the text of "setup.px". Whatever it makes of
-// them must be in range and survive a save and a second read unchanged and without complaint, with
-// its keys in any case, after a byte-order mark, and with a line added by hand before it too.
+// them must be in range and survive a save and a second read unchanged and without complaint, in
+// any case of letters, after a byte-order mark, and with a line added by hand before it too.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,14 +15,11 @@ namespace {
 // one line for the settings no line holds.
 constexpr size_t k_Most_Complaints = 16;
 
-// The text with every line's key in lower case.
-std::string Keys_In_Lower_Case(const std::string& text) {
+// The text with its keys and value words in lower case.
+std::string In_Lower_Case(const std::string& text) {
     std::string lowered = text;
-    bool in_key = true;
     for (char& c : lowered) {
-        if (c == ' ') in_key = false;
-        if (c == '\n') in_key = true;
-        if (in_key && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return lowered;
 }
@@ -55,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     const std::string saved = Format_Settings(settings);
-    if (!Reads_Back(saved, saved, 0) || !Reads_Back(Keys_In_Lower_Case(saved), saved, 0) ||
+    if (!Reads_Back(saved, saved, 0) || !Reads_Back(In_Lower_Case(saved), saved, 0) ||
         !Reads_Back("\xEF\xBB\xBF" + saved, saved, 0) || !Reads_Back("<Note> by hand\n" + saved, saved, 1)) {
         __builtin_trap();
     }
