@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 
 #include "data_format/data_text.h"
 #include "engine_toolkit/file_io.h"
@@ -19,9 +20,10 @@ constexpr int k_Min_Screen_Side = 320;
 constexpr int k_Max_Screen_Side = 16384;
 // A settings file is some 300 bytes; anything near this is no settings file.
 constexpr size_t k_Max_Settings_Bytes = 64 * 1024;
-// The writers write fifteen lines at most; a hand-edited file may hold some more. Lines past this
-// are not read, which bounds the complaints too.
-constexpr size_t k_Max_Lines = 64;
+// Lines the log names one by one; past these, a file of junk only adds to a count.
+constexpr size_t k_Named_Lines = 8;
+// Some editors save a UTF-8 file with this mark; it belongs to no line.
+constexpr std::string_view k_Byte_Order_Mark = "\xEF\xBB\xBF";
 // A key word and at most two values; further words on a line are ignored.
 constexpr size_t k_Max_Tokens = 3;
 // How much of a damaged line a complaint shows.
@@ -55,6 +57,9 @@ struct Field_Info {
     const char* key;  // as the game writes it
     Shape shape;
     const char* what;  // for the complaints
+    // The two words a word setting may hold, as the game writes them: the first sets it.
+    const char* set_word = nullptr;
+    const char* clear_word = nullptr;
 };
 
 Field_Info Info(Field field) {
@@ -62,19 +67,19 @@ Field_Info Info(Field field) {
         case Field::First_Launch:
             return {"<First_Launch>", Shape::Int, "the first-launch value"};
         case Field::Language:
-            return {"<Language>", Shape::Word, "the language"};
+            return {"<Language>", Shape::Word, "the language", "<English>", "<None>"};
         case Field::Resolution:
             return {"<Resolution>", Shape::Two_Ints, "the screen size"};
         case Field::Window_Mode:
-            return {"<Mode>", Shape::Word, "the window mode"};
+            return {"<Mode>", Shape::Word, "the window mode", "<Windowed>", "<Fullscreen>"};
         case Field::Difficulty:
-            return {"<Difficulty>", Shape::Word, "the difficulty"};
+            return {"<Difficulty>", Shape::Word, "the difficulty", "<Hard>", "<Easy>"};
         case Field::Sound:
-            return {"<Sound>", Shape::Word, "the sound switch"};
+            return {"<Sound>", Shape::Word, "the sound switch", "<On>", "<Off>"};
         case Field::Sound_Volume:
             return {"<Sound_Volume>", Shape::Int, "the sound volume"};
         case Field::Music:
-            return {"<Music>", Shape::Word, "the music switch"};
+            return {"<Music>", Shape::Word, "the music switch", "<On>", "<Off>"};
         case Field::Music_Volume:
             return {"<Music_Volume>", Shape::Int, "the music volume"};
         case Field::Current_Level:
@@ -123,40 +128,31 @@ Line Split_Line(const std::string& text, size_t begin, size_t end, size_t number
     return line;
 }
 
-struct Split {
-    std::vector<Line> lines;  // those that hold anything; blank lines are skipped
-    bool cut = false;         // more lines held something than are read
-};
-
-Split Split_Lines(const std::string& text) {
-    Split split;
-    size_t begin = 0;
+// The lines that hold anything; blank lines are skipped. The text is bounded, so the lines are too.
+std::vector<Line> Split_Lines(const std::string& text) {
+    std::vector<Line> lines;
+    size_t begin = text.starts_with(k_Byte_Order_Mark) ? k_Byte_Order_Mark.size() : 0;
     size_t number = 1;
     while (begin < text.size()) {
         size_t end = text.find('\n', begin);
         if (end == std::string::npos) end = text.size();
         Line line = Split_Line(text, begin, end, number);
-        if (!line.tokens.empty()) {
-            if (split.lines.size() == k_Max_Lines) {
-                split.cut = true;
-                break;
-            }
-            split.lines.push_back(std::move(line));
-        }
+        if (!line.tokens.empty()) lines.push_back(std::move(line));
         begin = end + 1;
         ++number;
     }
-    return split;
+    return lines;
 }
 
 char Lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// The options screen writes "<lAnguage>": keys are read without regard to case.
-bool Same_Key(const std::string& word, const std::string& key) {
-    return word.size() == key.size() && std::equal(word.begin(), word.end(), key.begin(),
-                                                   [](char a, char b) { return Lower(a) == Lower(b); });
+// The options screen writes "<lAnguage>", and a hand edit "<ON>": keys and value words are read
+// without regard to case.
+bool Same_Word(const std::string& word, std::string_view written) {
+    return word.size() == written.size() && std::equal(word.begin(), word.end(), written.begin(),
+                                                       [](char a, char b) { return Lower(a) == Lower(b); });
 }
 
 // The first field of that key: "<Mode>" gives the window mode, which the value may turn into the
@@ -164,7 +160,7 @@ bool Same_Key(const std::string& word, const std::string& key) {
 std::optional<Field> Named_Field(const std::string& key) {
     for (size_t i = 0; i < k_Field_Count; ++i) {
         const auto field = static_cast<Field>(i);
-        if (Same_Key(key, Info(field).key)) return field;
+        if (Same_Word(key, Info(field).key)) return field;
     }
     return std::nullopt;
 }
@@ -187,9 +183,16 @@ bool Has_Value(const Line& line, Shape shape) {
     return false;
 }
 
+// True for a setting's own words, and for every value of a setting that is no word.
+bool Known_Value(Field field, const std::string& value) {
+    const Field_Info info = Info(field);
+    return !info.set_word || Same_Word(value, info.set_word) || Same_Word(value, info.clear_word);
+}
+
 // What one line of the file gives.
 struct Reading {
-    enum class Kind { No_Setting, Value, Damaged };
+    // A word the setting does not know is as damaged as a value that can't be read.
+    enum class Kind { No_Setting, Value, Damaged, Unknown_Word };
     Kind kind = Kind::No_Setting;
     Field field = Field::First_Launch;
     // A "<Mode>" line whose value is neither a word nor a whole number tells neither which it was.
@@ -199,12 +202,14 @@ struct Reading {
 Reading Read_Line(const Line& line) {
     const std::optional<Field> named = Named_Field(line.tokens[0]);
     if (!named) return {};
-    if (*named == Field::Window_Mode) {
-        if (Has_Value(line, Shape::Word)) return {Reading::Kind::Value, Field::Window_Mode};
-        if (Has_Value(line, Shape::Int)) return {Reading::Kind::Value, Field::Progress};
-        return {Reading::Kind::Damaged, Field::Window_Mode, true};
+    Field field = *named;
+    if (field == Field::Window_Mode && !Has_Value(line, Shape::Word)) {
+        if (!Has_Value(line, Shape::Int)) return {Reading::Kind::Damaged, Field::Window_Mode, true};
+        field = Field::Progress;
     }
-    return {Has_Value(line, Info(*named).shape) ? Reading::Kind::Value : Reading::Kind::Damaged, *named};
+    if (!Has_Value(line, Info(field).shape)) return {Reading::Kind::Damaged, field};
+    if (!Known_Value(field, line.tokens[1])) return {Reading::Kind::Unknown_Word, field};
+    return {Reading::Kind::Value, field};
 }
 
 // The line each setting is read from last (0: none); reading in order, that one wins.
@@ -232,6 +237,35 @@ std::string Fallback(Field field, const Read_From& read_from) {
            (from ? " is read from line " + std::to_string(from) : std::string(" takes its default"));
 }
 
+// The complaints of single lines: the first few in full, the rest counted.
+struct Line_Complaints {
+    size_t named = 0;
+    size_t more_skipped = 0;  // past those named: lines that name no setting
+    size_t more_damaged = 0;  // and lines whose value can't be read
+};
+
+void Complain_Of_Line(std::string complaint, bool skipped, Line_Complaints* log,
+                      std::vector<std::string>* complaints) {
+    if (log->named < k_Named_Lines) {
+        ++log->named;
+        complaints->push_back(std::move(complaint));
+    } else {
+        ++(skipped ? log->more_skipped : log->more_damaged);
+    }
+}
+
+std::string More_Lines(size_t count, const char* one, const char* many) {
+    return std::to_string(count) + (count == 1 ? " more line " : " more lines ") + (count == 1 ? one : many);
+}
+
+void Complain_Of_Lines_Not_Named(const Line_Complaints& log, std::vector<std::string>* complaints) {
+    std::string counted;
+    if (log.more_skipped) counted = More_Lines(log.more_skipped, "names no setting", "name no setting");
+    if (log.more_skipped && log.more_damaged) counted += " and ";
+    if (log.more_damaged) counted += More_Lines(log.more_damaged, "can't be read", "can't be read");
+    if (!counted.empty()) complaints->push_back("... and " + counted + "; skipped");
+}
+
 // One complaint for the settings no line gives. Older writers leave the language line out without a
 // language and the difficulty line without a difficulty, so those two go unmentioned.
 void Complain_Of_Missing(const Read_From& read_from, const std::array<bool, k_Field_Count>& complained,
@@ -251,13 +285,10 @@ void Complain_Of_Missing(const Read_From& read_from, const std::array<bool, k_Fi
                           (missing.size() == 1 ? "; it takes its default" : "; they take their defaults"));
 }
 
-bool Switch_Word(const std::string& word) {
-    return word == "<On>";
-}
-
-// Takes the value of a line that matched its field's shape.
+// Takes the value of a line that matched its field's shape, a known word for a word setting.
 void Apply(Field field, const Line& line, Settings* s) {
     const std::string& value = line.tokens[1];
+    const bool set = Info(field).set_word && Same_Word(value, Info(field).set_word);
     switch (field) {
         case Field::First_Launch: {
             int first = 0;
@@ -266,28 +297,24 @@ void Apply(Field field, const Line& line, Settings* s) {
             break;
         }
         case Field::Language:
-            s->english_flag = value == "<English>";
+            s->english_flag = set;
             break;
         case Field::Resolution:
             ReadInt(value, &s->screen_width);
             ReadInt(line.tokens[2], &s->screen_height);
             break;
         case Field::Window_Mode:
-            s->windowed = value == "<Windowed>";
+            s->windowed = set;
             break;
         case Field::Difficulty:
-            // Any other word changes neither flag.
-            if (value == "<Easy>" || value == "<Hard>") {
-                s->easy = value == "<Easy>";
-                s->hard = value == "<Hard>";
-            }
+            s->hard = set;
+            s->easy = !set;
             break;
-        // Any other word leaves the switch off, as at a cold start.
         case Field::Sound:
-            s->sound_on = Switch_Word(value);
+            s->sound_on = set;
             break;
         case Field::Music:
-            s->music_on = Switch_Word(value);
+            s->music_on = set;
             break;
         case Field::Sound_Volume:
             ReadInt(value, &s->sound_volume);
@@ -350,8 +377,7 @@ Settings Default_Settings() {
 }
 
 bool Parse_Settings(const std::string& text, Settings* settings, std::vector<std::string>* complaints) {
-    const Split split = Split_Lines(text);
-    const std::vector<Line>& lines = split.lines;
+    const std::vector<Line> lines = Split_Lines(text);
     std::vector<Reading> readings;
     readings.reserve(lines.size());
     for (const Line& line : lines) readings.push_back(Read_Line(line));
@@ -376,27 +402,29 @@ bool Parse_Settings(const std::string& text, Settings* settings, std::vector<std
     // desktop's size would override the player's.
     settings->first_launch = false;
     std::array<bool, k_Field_Count> complained{};
+    Line_Complaints log;
     for (size_t i = 0; i < lines.size(); ++i) {
         const Reading& reading = readings[i];
         switch (reading.kind) {
             case Reading::Kind::No_Setting:
-                complaints->push_back(Quoted(lines[i]) + " names no setting; skipped");
+                Complain_Of_Line(Quoted(lines[i]) + " names no setting; skipped", true, &log, complaints);
                 break;
             case Reading::Kind::Value:
                 // In order: a later line of a key wins, and two difficulty lines apply one after the other.
                 Apply(reading.field, lines[i], settings);
                 break;
             case Reading::Kind::Damaged:
-                complaints->push_back(Quoted(lines[i]) + " can't be read; " +
-                                      Fallback(reading.field, read_from));
+            case Reading::Kind::Unknown_Word:
+                Complain_Of_Line(Quoted(lines[i]) +
+                                     (reading.kind == Reading::Kind::Damaged ? " can't be read; "
+                                                                             : " is no known value; ") +
+                                     Fallback(reading.field, read_from),
+                                 false, &log, complaints);
                 complained[Index(reading.field)] = true;
                 break;
         }
     }
-    if (split.cut) {
-        complaints->push_back("more than " + std::to_string(k_Max_Lines) +
-                              " lines hold anything; the rest is not read");
-    }
+    Complain_Of_Lines_Not_Named(log, complaints);
     Complain_Of_Missing(read_from, complained, complaints);
     Validate(settings);
     return true;

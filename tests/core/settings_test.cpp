@@ -130,7 +130,7 @@ TEST_F(Settings_File, RoundTripsEveryLanguageDifficultyAndProgress) {
 
 // The layouts the game's writers leave, each read with every value in its field: the options
 // screen's "<lAnguage>" key, no language line without a language, no difficulty line, and two of
-// them (easy, then hard) applied in order.
+// them (easy, then hard) applied in order; and an editor's byte-order mark before the first line.
 TEST_F(Settings_File, ReadsEveryLayoutTheWritersLeave) {
     const std::string tail =
         "<Sound> <On>\n<Sound_Volume> 40\n<Music> <Off>\n<Music_Volume> 60\n<Current_Level> 3\n<Mode> 7\n"
@@ -164,6 +164,10 @@ TEST_F(Settings_File, ReadsEveryLayoutTheWritersLeave) {
          "<Difficulty> <Hard>\n" +
              tail,
          false, false, true, false, true},
+        {"byte-order mark",
+         "\xEF\xBB\xBF<First_Launch> 1\n<Resolution> 1600 900\n<Mode> <Windowed>\n<Difficulty> <Hard>\n" +
+             tail,
+         true, false, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,13 +196,12 @@ TEST_F(Settings_File, ReadsEveryLayoutTheWritersLeave) {
     }
 }
 
-// Keys are read without regard to case, values exactly: "<on>" is no "<On>".
-TEST_F(Settings_File, KeysAreReadWithoutRegardToCaseValuesExactly) {
+// Keys and value words are read without regard to case; a save writes the writer's own spelling.
+TEST_F(Settings_File, KeysAndValuesAreReadWithoutRegardToCase) {
     const Settings s = Far_From_Defaults();
     std::string text;
     for (std::string line : Lines_Of(Format_Settings(s))) {
-        const size_t space = line.find(' ');
-        for (size_t i = 0; i < space; ++i) {
+        for (size_t i = 0; i < line.size(); ++i) {
             line[i] = static_cast<char>(i % 2 ? std::toupper(line[i]) : std::tolower(line[i]));
         }
         text += line + "\n";
@@ -209,18 +212,35 @@ TEST_F(Settings_File, KeysAreReadWithoutRegardToCaseValuesExactly) {
     EXPECT_TRUE(complaints.empty()) << complaints[0];
     EXPECT_EQ(Format_Settings(r), Format_Settings(s)) << text;
 
-    text = Format_Settings(s);
-    text.replace(text.find("<Language> <English>"), 20, "<Language> <english>");
-    text.replace(text.find("<Music> <On>"), 12, "<Music> <ON>");
-    text.replace(text.find("<Mode> <Fullscreen>"), 19, "<Mode> <WINDOWED>");
-    complaints.clear();
-    ASSERT_TRUE(Parse_Settings(text, &r, &complaints));
-    EXPECT_FALSE(r.english_flag);
-    EXPECT_FALSE(r.music_on);
-    EXPECT_FALSE(r.windowed);
+    struct Case {
+        const char* written;
+        const char* edited;
+        void (*change)(Settings*);
+    };
+    const Case cases[] = {
+        {"<Language> <English>", "<Language> <english>", [](Settings*) {}},
+        {"<Language> <English>", "<LANGUAGE> <none>", [](Settings* e) { e->english_flag = false; }},
+        {"<Music> <On>", "<Music> <ON>", [](Settings*) {}},
+        {"<Sound> <Off>", "<Sound> <oFF>", [](Settings*) {}},
+        {"<Mode> <Fullscreen>", "<mode> <WINDOWED>", [](Settings* e) { e->windowed = true; }},
+        {"<Difficulty> <Hard>", "<Difficulty> <hard>", [](Settings*) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edited);
+        text = Format_Settings(s);
+        const std::string written = c.written;
+        text.replace(text.find(written + "\n"), written.size(), c.edited);
+        complaints.clear();
+        ASSERT_TRUE(Parse_Settings(text, &r, &complaints));
+        EXPECT_TRUE(complaints.empty()) << complaints[0];
+        Settings expected = s;
+        c.change(&expected);
+        EXPECT_EQ(Format_Settings(r), Format_Settings(expected));
+    }
 }
 
-TEST_F(Settings_File, UnknownWordsAndProgressValuesChangeNothing) {
+// An unknown word is a damaged value and takes its default; an unknown progress code reads as none.
+TEST_F(Settings_File, UnknownWordsTakeTheirDefaultsUnknownProgressCodesReadAsNone) {
     Settings s = Sample();
     ASSERT_TRUE(WriteSettings(path_, s));
     std::string text = Read_Back();
@@ -229,12 +249,18 @@ TEST_F(Settings_File, UnknownWordsAndProgressValuesChangeNothing) {
     text.replace(text.find("<Mode> 0"), 8, "<Mode> 42");
     Write(text);
     Settings r;
-    ASSERT_TRUE(ReadSettings(path_, &r));
-    EXPECT_TRUE(r.easy);  // neither flag was set by the file, so the game plays easy
+    Settings_Report report;
+    ASSERT_TRUE(ReadSettings(path_, &r, &report));
+    EXPECT_TRUE(r.easy);
     EXPECT_FALSE(r.hard);
-    EXPECT_FALSE(r.sound_on);
+    EXPECT_TRUE(r.sound_on);
     EXPECT_FALSE(r.campaign_completed);
     EXPECT_FALSE(r.campaign_completed_twice);
+    EXPECT_EQ(
+        report.complaints,
+        (std::vector<std::string>{
+            path_ + ": line 5 \"<Difficulty> <Medium>\" is no known value; the difficulty takes its default",
+            path_ + ": line 6 \"<Sound> <Maybe>\" is no known value; the sound switch takes its default"}));
 }
 
 TEST_F(Settings_File, GameTimeIsWrittenInWholeSeconds) {
@@ -296,14 +322,17 @@ TEST_F(Settings_File, ALaterLineOfAKeyWins) {
              e->campaign_completed_twice = true;
          },
          {}},
+        // A later line that can't be read, or holds no known word, leaves the value of the one before.
         {"<Mode> <Windowed>\n<Difficulty> <Easy>\n<Difficulty> <Medium>\n",
          [](Settings* e) {
              e->windowed = true;
              e->easy = true;
              e->hard = false;
          },
-         {}},
-        // A later line that can't be read leaves the value of the one before.
+         {"line 17 \"<Difficulty> <Medium>\" is no known value; the difficulty is read from line 16"}},
+        {"<Sound> <Maybe>\n",
+         [](Settings*) {},
+         {"line 15 \"<Sound> <Maybe>\" is no known value; the sound switch is read from line 6"}},
         {"<Sound_Volume> loud\n",
          [](Settings*) {},
          {"line 15 \"<Sound_Volume> loud\" can't be read; the sound volume is read from line 7"}},
@@ -325,24 +354,64 @@ TEST_F(Settings_File, ALaterLineOfAKeyWins) {
     }
 }
 
-// Only the first lines that hold anything are read, blank lines not counted, so a file of endless
-// lines gives a bounded number of complaints.
-TEST_F(Settings_File, OnlyTheFirstLinesAreRead) {
+// Every line is read, however many a hand edit adds. The log names the first few lines that name no
+// setting or can't be read and counts the rest, so a file of endless junk gives a few lines.
+TEST_F(Settings_File, EveryLineIsReadAndTheLogStaysBounded) {
     const Settings s = Far_From_Defaults();
-    std::string junk;
-    for (int i = 0; i < 1000; ++i) junk += "junk\n";
-    Settings r;
-    std::vector<std::string> complaints;
-    ASSERT_TRUE(Parse_Settings(std::string(5000, '\n') + Format_Settings(s) + junk + "<Total_Score> 1\n", &r,
-                               &complaints));
-    EXPECT_EQ(Format_Settings(r), Format_Settings(s)) << "the last line is past the bound";
-    ASSERT_FALSE(complaints.empty());
-    ASSERT_LT(complaints.size(), 100u);
-    EXPECT_EQ(complaints[0], "line 5015 \"junk\" names no setting; skipped");
-    EXPECT_NE(complaints.back().find("the rest is not read"), std::string::npos) << complaints.back();
+    const std::vector<std::string> lines = Lines_Of(Format_Settings(s));
+    const auto repeated = [](const std::string& line, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i) text += line + "\n";
+        return text;
+    };
+    const auto skipped = [](int line, const std::string& text) {
+        return "line " + std::to_string(line) + " \"" + text + "\" names no setting; skipped";
+    };
+    std::string header;
+    std::vector<std::string> header_complaints;
+    for (int i = 1; i <= 60; ++i) {
+        header += "# note " + std::to_string(i) + "\n";
+        if (i <= 8) header_complaints.push_back(skipped(i, "# note " + std::to_string(i)));
+    }
+    header_complaints.push_back("... and 52 more lines name no setting; skipped");
+    std::vector<std::string> junk_complaints;
+    for (int i = 5008; i < 5016; ++i) junk_complaints.push_back(skipped(i, "junk"));
+    junk_complaints.push_back("... and 9992 more lines name no setting; skipped");
+    std::vector<std::string> damaged_complaints;
+    for (int i = 15; i < 23; ++i) {
+        damaged_complaints.push_back(
+            "line " + std::to_string(i) +
+            " \"<Sound_Volume> loud\" can't be read; the sound volume is read from line 7");
+    }
+    damaged_complaints.push_back(
+        "... and 2000 more lines name no setting and 1992 more lines can't be read; skipped");
 
-    EXPECT_FALSE(Parse_Settings(junk + Format_Settings(s), &r, &complaints)) << "no setting before the bound";
-    EXPECT_EQ(Format_Settings(r), Format_Settings(Default_Settings()));
+    struct Case {
+        const char* name;
+        std::string text;
+        int total_score;
+        std::vector<std::string> complaints;
+    };
+    const Case cases[] = {
+        {"a comment header", header + Format_Settings(s), s.total_score, header_complaints},
+        {"thousands of junk lines among the settings",
+         std::string(5000, '\n') + Joined({lines.begin(), lines.begin() + 7}) + repeated("junk", 5000) +
+             Joined({lines.begin() + 7, lines.end()}) + repeated("junk", 5000) + "<Total_Score> 1\n",
+         1, junk_complaints},
+        {"thousands of damaged lines, then junk",
+         Format_Settings(s) + repeated("<Sound_Volume> loud", 2000) + repeated("junk", 2000), s.total_score,
+         damaged_complaints},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings r;
+        std::vector<std::string> complaints;
+        ASSERT_TRUE(Parse_Settings(c.text, &r, &complaints));
+        Settings expected = s;
+        expected.total_score = c.total_score;
+        EXPECT_EQ(Format_Settings(r), Format_Settings(expected));
+        EXPECT_EQ(complaints, c.complaints);
+    }
 }
 
 // A line added by hand anywhere, before the first line too, is skipped with a complaint naming it:
@@ -399,10 +468,10 @@ TEST_F(Settings_File, GarbageFirstAndSecondLinesKeepTheLanguage) {
     }
 }
 
-// Each line in turn loses its value, holds one of the wrong kind or has its key damaged: that setting
-// takes its default, every other one is kept, and the complaint names the line. A damaged key names
-// no setting, so its setting is also missing, but for the language and the difficulty, which older
-// writers leave out.
+// Each line in turn loses its value, holds one of the wrong kind or a word its setting does not know,
+// or has its key damaged: that setting takes its default, every other one is kept, and the complaint
+// names the line. A damaged key names no setting, so its setting is also missing, but for the
+// language and the difficulty, which older writers leave out.
 TEST_F(Settings_File, OneBadLineTakesItsDefaultAndKeepsTheRest) {
     Settings s = Far_From_Defaults();
     s.music_on = false;
@@ -411,27 +480,32 @@ TEST_F(Settings_File, OneBadLineTakesItsDefaultAndKeepsTheRest) {
         const char* wrong;  // a value of the wrong kind for the line
         const char* what;
         void (*take_default)(Settings*, const Settings&);
+        const char* unknown = nullptr;  // a word no value of a word setting is
     };
     const Case cases[] = {
         // A file that holds settings is no first launch.
         {"<On>", "the first-launch value", [](Settings*, const Settings&) {}},
-        {"7", "the language", [](Settings* e, const Settings& d) { e->english_flag = d.english_flag; }},
+        {"7", "the language", [](Settings* e, const Settings& d) { e->english_flag = d.english_flag; },
+         "<French>"},
         {"wide 9", "the screen size",
          [](Settings* e, const Settings& d) {
              e->screen_width = d.screen_width;
              e->screen_height = d.screen_height;
          }},
         // Neither a word nor a whole number: a "<Mode>" line that tells neither which it is.
-        {"2.5", "the window mode", [](Settings* e, const Settings& d) { e->windowed = d.windowed; }},
+        {"2.5", "the window mode", [](Settings* e, const Settings& d) { e->windowed = d.windowed; },
+         "<Borderless>"},
         {"2", "the difficulty",
          [](Settings* e, const Settings& d) {
              e->easy = d.easy;
              e->hard = d.hard;
-         }},
-        {"1", "the sound switch", [](Settings* e, const Settings& d) { e->sound_on = d.sound_on; }},
+         },
+         "<Medium>"},
+        {"1", "the sound switch", [](Settings* e, const Settings& d) { e->sound_on = d.sound_on; },
+         "<Maybe>"},
         {"loud", "the sound volume",
          [](Settings* e, const Settings& d) { e->sound_volume = d.sound_volume; }},
-        {"1", "the music switch", [](Settings* e, const Settings& d) { e->music_on = d.music_on; }},
+        {"1", "the music switch", [](Settings* e, const Settings& d) { e->music_on = d.music_on; }, "On"},
         {"9x", "the music volume", [](Settings* e, const Settings& d) { e->music_volume = d.music_volume; }},
         {"<Last>", "the level reached",
          [](Settings* e, const Settings& d) { e->current_level = d.current_level; }},
@@ -454,7 +528,10 @@ TEST_F(Settings_File, OneBadLineTakesItsDefaultAndKeepsTheRest) {
         const std::string key = lines[i].substr(0, lines[i].find(' '));
         const std::string damaged_key = "<x" + lines[i].substr(1);
         const std::string where = path_ + ": line " + std::to_string(i + 1) + " \"";
-        for (const std::string& damaged : {key, key + " " + cases[i].wrong, damaged_key}) {
+        std::vector<std::string> damaged_lines = {key, key + " " + cases[i].wrong, damaged_key};
+        const std::string unknown = cases[i].unknown ? key + " " + cases[i].unknown : "";
+        if (cases[i].unknown) damaged_lines.push_back(unknown);
+        for (const std::string& damaged : damaged_lines) {
             SCOPED_TRACE(damaged);
             std::vector<std::string> edited = lines;
             edited[i] = damaged;
@@ -470,7 +547,9 @@ TEST_F(Settings_File, OneBadLineTakesItsDefaultAndKeepsTheRest) {
             if (damaged != damaged_key) {
                 ASSERT_EQ(report.complaints.size(), 1u);
                 EXPECT_EQ(report.complaints[0],
-                          where + damaged + "\" can't be read; " + cases[i].what + " takes its default");
+                          where + damaged + "\" " +
+                              (damaged == unknown ? "is no known value" : "can't be read") + "; " +
+                              cases[i].what + " takes its default");
                 continue;
             }
             EXPECT_EQ(report.complaints[0], where + damaged + "\" names no setting; skipped");

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the settings reader as the text of "setup.px". Whatever it makes of
-// them must be in range and survive a save and a second read unchanged and without complaint, with
-// its keys in any case and a line added by hand before it too.
+// them must be in range and survive a save and a second read unchanged and without complaint, in
+// any case of letters, after a byte-order mark, and with a line added by hand before it too.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,14 +11,15 @@
 
 namespace {
 
-// The text with every line's key in lower case.
-std::string Keys_In_Lower_Case(const std::string& text) {
+// The log's bound, however many lines the file holds: a few lines named, one count of the rest,
+// one line for the settings no line holds.
+constexpr size_t k_Most_Complaints = 16;
+
+// The text with its keys and value words in lower case.
+std::string In_Lower_Case(const std::string& text) {
     std::string lowered = text;
-    bool in_key = true;
     for (char& c : lowered) {
-        if (c == ' ') in_key = false;
-        if (c == '\n') in_key = true;
-        if (in_key && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return lowered;
 }
@@ -43,17 +44,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         settings.screen_height < 320 || (!settings.easy && !settings.hard)) {
         __builtin_trap();
     }
-    // No settings file: the defaults and one complaint. Otherwise at most a complaint a line read, and
-    // the lines read are bounded far below this.
+    // No settings file: the defaults and one complaint. Otherwise a bounded log, however many lines.
     if ((!read &&
          (complaints.size() != 1 || Format_Settings(settings) != Format_Settings(Default_Settings()))) ||
-        complaints.size() > 100) {
+        complaints.size() > k_Most_Complaints) {
         __builtin_trap();
     }
 
     const std::string saved = Format_Settings(settings);
-    if (!Reads_Back(saved, saved, 0) || !Reads_Back(Keys_In_Lower_Case(saved), saved, 0) ||
-        !Reads_Back("<Note> by hand\n" + saved, saved, 1)) {
+    if (!Reads_Back(saved, saved, 0) || !Reads_Back(In_Lower_Case(saved), saved, 0) ||
+        !Reads_Back("\xEF\xBB\xBF" + saved, saved, 0) || !Reads_Back("<Note> by hand\n" + saved, saved, 1)) {
         __builtin_trap();
     }
     return 0;
