@@ -238,42 +238,6 @@ void Remove_Stale_Temporary(const std::string& path) {
     std::remove(Temporary_Path(path).c_str());
 }
 
-bool Write_Files_Together(const std::vector<File_Save>& files, const std::string& journal,
-                          std::string* error) {
-    std::vector<std::string> names;
-    for (size_t i = 0; i < files.size(); ++i) {
-        if (!Write_Flushed(Temporary_Path(files[i].path), files[i].bytes, error)) {
-            for (size_t j = 0; j < i; ++j) {
-                Remove_Stale_Temporary(files[j].path);
-            }
-            return false;
-        }
-        names.push_back(files[i].path);
-    }
-    // From here on the save is made: a kill before the renames leaves them to the next start.
-    if (!Write_File_Atomically(journal, Format_Save_Journal(names), error)) {
-        for (const File_Save& file : files) {
-            Remove_Stale_Temporary(file.path);
-        }
-        return false;
-    }
-    bool renamed = true;
-    for (const File_Save& file : files) {
-        if (std::rename(Temporary_Path(file.path).c_str(), file.path.c_str()) != 0 && renamed) {
-            *error = Reason(file.path, "can't replace") + "; the next start finishes the save";
-            renamed = false;
-        }
-    }
-    const std::string folder = Folder_Of(journal);
-    Flush_Path(folder, O_RDONLY | O_DIRECTORY);
-    if (!renamed) {
-        return false;
-    }
-    std::remove(journal.c_str());
-    Flush_Path(folder, O_RDONLY | O_DIRECTORY);
-    return true;
-}
-
 std::string Format_Save_Journal(const std::vector<std::string>& names) {
     std::string text;
     for (const std::string& name : names) {
@@ -351,50 +315,145 @@ void Clear_Name(const std::string& path, const std::string& what, std::vector<st
 
 }  // namespace
 
-void Finish_Interrupted_Saves(const std::string& journal, const std::vector<std::string>& paths,
-                              std::vector<std::string>* notes) {
+namespace {
+
+// Finishes the save a journal names, or drops it: each regular temporary it names among `paths` is
+// renamed over its file, then the journal goes. A rename that fails keeps the journal and what it
+// names (`kept`) for another try. False while the journal stands.
+bool Finish_Journal(const std::string& journal, const std::vector<std::string>& paths,
+                    std::vector<std::string>* notes, std::vector<std::string>* kept = nullptr) {
     const Path_Kind journal_kind = Kind_Of_Path(journal);
+    if (journal_kind == Path_Kind::Missing) {
+        return true;
+    }
     if (journal_kind == Path_Kind::Other) {
         notes->push_back(journal + " is " + Describe_Path_Kind(journal) +
                          ", not a save journal; the save it names is dropped");
         Clear_Name(journal, "", notes);
-    } else if (journal_kind == Path_Kind::File) {
-        // Only a whole journal of ours counts, and only for the files we were told of.
-        std::vector<std::string> named = Journal_Names(journal, notes);
-        // A temporary the save renamed already is gone; one that is no regular file (a link) was
-        // never ours, and rolling the rest forward would split the save.
-        for (const std::string& path : paths) {
-            const std::string temporary = Temporary_Path(path);
-            if (std::find(named.begin(), named.end(), path) != named.end() &&
-                Kind_Of_Path(temporary) == Path_Kind::Other) {
-                notes->push_back(temporary + " is " + Describe_Path_Kind(temporary) +
-                                 ", not a save; the save " + journal + " names is dropped");
-                named.clear();
-            }
+        return Kind_Of_Path(journal) == Path_Kind::Missing;
+    }
+    // Only a whole journal of ours counts, and only for the files we were told of.
+    std::vector<std::string> named = Journal_Names(journal, notes);
+    const bool whole = !named.empty();
+    // A temporary the save renamed already is gone; one that is no regular file (a link) was
+    // never ours, and rolling the rest forward would split the save.
+    for (const std::string& path : paths) {
+        const std::string temporary = Temporary_Path(path);
+        if (std::find(named.begin(), named.end(), path) != named.end() &&
+            Kind_Of_Path(temporary) == Path_Kind::Other) {
+            notes->push_back(temporary + " is " + Describe_Path_Kind(temporary) + ", not a save; the save " +
+                             journal + " names is dropped");
+            named.clear();
         }
-        for (const std::string& path : paths) {
-            const std::string temporary = Temporary_Path(path);
-            if (std::find(named.begin(), named.end(), path) == named.end() ||
-                Kind_Of_Path(temporary) != Path_Kind::File) {
-                continue;
-            }
-            if (std::rename(temporary.c_str(), path.c_str()) == 0) {
-                notes->push_back("finished the save of " + path + " that was cut short after it was made");
-            } else {
-                notes->push_back(Reason(path, "can't finish the save that was cut short"));
-            }
+    }
+    bool finished = true, renamed = false;
+    for (const std::string& path : paths) {
+        const std::string temporary = Temporary_Path(path);
+        if (std::find(named.begin(), named.end(), path) == named.end() ||
+            Kind_Of_Path(temporary) != Path_Kind::File) {
+            continue;
         }
-        Flush_Path(Folder_Of(journal), O_RDONLY | O_DIRECTORY);
-        if (std::remove(journal.c_str()) != 0) {
-            notes->push_back("could not remove " + journal + " (" + std::strerror(errno) +
-                             "); the next start reads it again");
+        if (std::rename(temporary.c_str(), path.c_str()) == 0) {
+            notes->push_back("finished the save of " + path + " that was cut short after it was made");
+            renamed = true;
+        } else {
+            notes->push_back(Reason(path, "can't finish the save that was cut short") + "; " + journal +
+                             " is kept for another try");
+            finished = false;
         }
+    }
+    Flush_Path(Folder_Of(journal), O_RDONLY | O_DIRECTORY);
+    if (kept != nullptr) {
+        *kept = named;
+    }
+    if (!finished) {
+        return false;
+    }
+    if (std::remove(journal.c_str()) != 0) {
+        notes->push_back("could not remove " + journal + " (" + std::strerror(errno) +
+                         "); the next start reads it again");
+        return false;
+    }
+    const bool names_ours = std::any_of(paths.begin(), paths.end(), [&](const std::string& path) {
+        return std::find(named.begin(), named.end(), path) != named.end();
+    });
+    if (whole && !names_ours) {
+        notes->push_back(journal + " names none of the game's files; the save it names is dropped");
+    } else if (whole && !renamed) {
+        notes->push_back("removed " + journal + ": the save it names was made");
+    }
+    Flush_Path(Folder_Of(journal), O_RDONLY | O_DIRECTORY);
+    return true;
+}
+
+}  // namespace
+
+void Finish_Interrupted_Saves(const std::string& journal, const std::vector<std::string>& paths,
+                              std::vector<std::string>* notes) {
+    // The temporaries a journal that stands still names wait for its next try.
+    std::vector<std::string> named;
+    if (Finish_Journal(journal, paths, notes, &named)) {
+        named.clear();
     }
     Clear_Name(Temporary_Path(journal), "a save journal that was cut short before it was made", notes);
     for (const std::string& path : paths) {
+        if (std::find(named.begin(), named.end(), path) != named.end()) {
+            continue;
+        }
+        const bool there = Kind_Of_Path(path) != Path_Kind::Missing;
         Clear_Name(Temporary_Path(path),
-                   "a save that was cut short before it was made; " + path + " is as it was", notes);
+                   "a save that was cut short before it was made; " + path +
+                       (there ? " is as it was" : " was never saved"),
+                   notes);
     }
+}
+
+bool Write_Files_Together(const std::vector<File_Save>& files, const std::string& journal,
+                          std::string* error) {
+    std::vector<std::string> names;
+    for (const File_Save& file : files) {
+        names.push_back(file.path);
+    }
+    // An earlier save whose renames failed left its journal: finished first, or a kill while the new
+    // temporaries are written would have the next start roll them forward by the old journal.
+    std::vector<std::string> notes;
+    if (!Finish_Journal(journal, names, &notes)) {
+        *error = journal + ": an earlier save can't be finished" +
+                 (notes.empty() ? "" : " (" + notes.back() + ")");
+        return false;
+    }
+    names.clear();
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!Write_Flushed(Temporary_Path(files[i].path), files[i].bytes, error)) {
+            for (size_t j = 0; j < i; ++j) {
+                Remove_Stale_Temporary(files[j].path);
+            }
+            return false;
+        }
+        names.push_back(files[i].path);
+    }
+    // From here on the save is made: a kill before the renames leaves them to the next start.
+    if (!Write_File_Atomically(journal, Format_Save_Journal(names), error)) {
+        for (const File_Save& file : files) {
+            Remove_Stale_Temporary(file.path);
+        }
+        return false;
+    }
+    bool renamed = true;
+    for (const File_Save& file : files) {
+        if (std::rename(Temporary_Path(file.path).c_str(), file.path.c_str()) != 0 && renamed) {
+            *error = Reason(file.path, "can't replace") + "; the next start finishes the save";
+            renamed = false;
+        }
+    }
+    const std::string folder = Folder_Of(journal);
+    Flush_Path(folder, O_RDONLY | O_DIRECTORY);
+    if (!renamed) {
+        return false;
+    }
+    std::remove(journal.c_str());
+    Flush_Path(folder, O_RDONLY | O_DIRECTORY);
+    return true;
 }
 
 Player_File_Read Read_Player_File(const std::string& path, size_t max_bytes, std::string* text,

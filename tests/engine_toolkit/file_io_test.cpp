@@ -148,9 +148,9 @@ TEST(File_Io, APairSaveStoppedAtAnyStepIsRepairedToOneWholePair) {
         {"both temporaries written", true, true, nullptr, false, Pair::Old, 2},
         {"journal written", true, true, journal_text.c_str(), false, Pair::New, 2},
         {"first renamed", false, true, journal_text.c_str(), true, Pair::New, 1},
-        {"both renamed", false, false, journal_text.c_str(), true, Pair::New, 0},
+        {"both renamed", false, false, journal_text.c_str(), true, Pair::New, 1},
         {"journal cut short", true, true, "setup.px\np9.px\n", false, Pair::Old, 3},
-        {"journal naming other files", true, true, "../setup.px\nelse\nend\n", false, Pair::Old, 2},
+        {"journal naming other files", true, true, "../setup.px\nelse\nend\n", false, Pair::Old, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
@@ -191,6 +191,52 @@ TEST(File_Io, APairSaveReplacesBothFilesOrLeavesBothAsTheyWere) {
     EXPECT_EQ(Read_Test_File("setup.px"), "new settings");
     EXPECT_FALSE(Test_File_Exists("setup.px.tmp"));
     EXPECT_FALSE(Test_File_Exists("save.journal"));
+}
+
+// A save of the pair whose second rename failed leaves its journal and the temporary it still names.
+// The next save finishes that one first: failing itself, it must not take the earlier save's last
+// temporary with it and leave the pair split for good; and where the earlier save can't be finished
+// either, nothing new is written beside its journal.
+TEST(File_Io, ASaveOfThePairFinishesAnEarlierOneThatItsJournalStillNames) {
+    const auto leave_half_a_save = [] {
+        Put("setup.px", "settings 1");
+        Put("p9.px", "progress 0");
+        Put("p9.px.tmp", "progress 1");
+        Put("save.journal", Format_Save_Journal({"setup.px", "p9.px"}));
+    };
+    const std::vector<std::string> paths = {"setup.px", "p9.px"};
+    {
+        Harness_Temp_Dir dir;
+        leave_half_a_save();
+        std::filesystem::create_directories("other.tmp/taken");
+        std::string error;
+        EXPECT_FALSE(Write_Files_Together(
+            {{"setup.px", "settings 2"}, {"p9.px", "progress 2"}, {"other", "2"}}, "save.journal", &error));
+        std::vector<std::string> notes;
+        Finish_Interrupted_Saves("save.journal", paths, &notes);
+        EXPECT_EQ(Read_Test_File("setup.px"), "settings 1");
+        EXPECT_EQ(Read_Test_File("p9.px"), "progress 1") << "the pair split";
+    }
+    {
+        Harness_Temp_Dir dir;
+        leave_half_a_save();
+        std::filesystem::remove("p9.px");
+        std::filesystem::create_directories("p9.px/taken");  // the rename fails again
+        std::string error;
+        EXPECT_FALSE(Write_Files_Together({{"setup.px", "settings 2"}, {"p9.px", "progress 2"}},
+                                          "save.journal", &error));
+        EXPECT_NE(error.find("save.journal: an earlier save can't be finished"), std::string::npos) << error;
+        EXPECT_EQ(Read_Test_File("setup.px"), "settings 1");
+        EXPECT_EQ(Read_Test_File("p9.px.tmp"), "progress 1");
+        EXPECT_EQ(Kind_Of_Path("setup.px.tmp"), Path_Kind::Missing);
+        // The start keeps them too, for the try after it.
+        std::vector<std::string> notes;
+        Finish_Interrupted_Saves("save.journal", paths, &notes);
+        EXPECT_EQ(Read_Test_File("p9.px.tmp"), "progress 1");
+        EXPECT_EQ(Kind_Of_Path("save.journal"), Path_Kind::File);
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_NE(notes[0].find("save.journal is kept for another try"), std::string::npos) << notes[0];
+    }
 }
 
 namespace {
@@ -404,7 +450,7 @@ TEST(File_Io, TheStartsRepairSaysWhatItCouldNotDo) {
         "could not remove setup.px.tmp (Operation not permitted): a save that was cut short before it was "
         "made; setup.px is as it was",
         "could not remove p9.px.tmp (Operation not permitted): a save that was cut short before it was made; "
-        "p9.px is as it was"};
+        "p9.px was never saved"};
     EXPECT_EQ(notes, expected);
     EXPECT_EQ(Kind_Of_Path("setup.px.tmp"), Path_Kind::File);
     EXPECT_EQ(Kind_Of_Path("p9.px.tmp"), Path_Kind::File);
