@@ -490,6 +490,8 @@ bool Sdl_Engine::System_Initiate() {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // The click that brings the window to the front is the player's first click on the game: it acts.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return Fail("Can't start SDL");
     initiated_ = true;  // from here on System_Shutdown undoes what was done
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
