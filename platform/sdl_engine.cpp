@@ -502,8 +502,16 @@ bool Sdl_Engine::System_Initiate() {
     // A window is shown only once it has its size and place on the desktop.
     const bool fit_first = windowed_ && Has_Desktop();
     const Uint32 flags = windowed_ ? (fit_first ? SDL_WINDOW_HIDDEN : 0) : SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Made for OpenGL from the start: an OpenGL renderer on any other window has SDL destroy it and
+    // open a new one, which in full screen shows as a second window. Without OpenGL the renderer
+    // falls back to another kind, which any window takes.
     window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, wanted.width,
-                               wanted.height, flags);
+                               wanted.height, flags | SDL_WINDOW_OPENGL);
+    if (!window_) {
+        Log_Line(std::string("No OpenGL window (") + SDL_GetError() + "), trying a plain one");
+        window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   wanted.width, wanted.height, flags);
+    }
     if (!window_) return Fail("Can't open the window");
 
     const Uint32 render_flags = SDL_RENDERER_TARGETTEXTURE | (fps_ == 0 ? SDL_RENDERER_PRESENTVSYNC : 0);
@@ -515,7 +523,6 @@ bool Sdl_Engine::System_Initiate() {
         if (renderer_) SDL_RenderSetVSync(renderer_, fps_ == 0 ? 1 : 0);
     }
     if (!renderer_) return Fail("Can't create a renderer");
-    // Only now: an OpenGL renderer makes SDL create the window anew.
     if (!windowed_) Cover_Display();
     if (fit_first) {
         if (harness.ask_frame_first && X11_Ask_Frame(window_, k_Frame_Answer_Ms)) SDL_PumpEvents();

@@ -179,6 +179,24 @@ void X_Desktop::Give_Focus(X_Window window) const {
     for (int tries = 0; tries < 200 && Focus() != window; ++tries) usleep(10000);
 }
 
+void X_Desktop::Count_Windows_Shown() {
+    XSelectInput(x_, DefaultRootWindow(x_), SubstructureNotifyMask);
+    XSync(x_, False);
+    shown_.clear();
+}
+
+int X_Desktop::Windows_Shown() {
+    XSync(x_, False);
+    while (XPending(x_) > 0) {
+        XEvent event{};
+        XNextEvent(x_, &event);
+        if (event.type == MapNotify &&
+            std::find(shown_.begin(), shown_.end(), event.xmap.window) == shown_.end())
+            shown_.push_back(event.xmap.window);
+    }
+    return static_cast<int>(shown_.size());
+}
+
 X_Window X_Desktop::Focus() const {
     Window focus = 0;
     int revert = 0;

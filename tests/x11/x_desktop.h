@@ -90,6 +90,9 @@ public:
     // focus on the press and hands the press on, so the window is told of both at once. The focus is
     // given as a manager's click does (without one, as a program takes it), then the click is sent.
     void Click_To_Focus(X_Window window, int x, int y) const;
+    // From now on the windows shown on the screen are counted: each that is mapped, once.
+    void Count_Windows_Shown();
+    int Windows_Shown();
     // The window that has the keyboard focus now.
     X_Window Focus() const;
     // What the close button of the window's frame does: a window manager is asked to close it (and
@@ -145,6 +148,7 @@ private:
 
     Child server_, window_manager_;
     struct _XDisplay* x_ = nullptr;
+    std::vector<X_Window> shown_;
     int width_ = 0, height_ = 0;
 };
 
