@@ -1,7 +1,7 @@
 // Window mode on a real X server (Xvfb) with no window manager, the window changed from outside
 // after it opened: sized by another program, the picture fills whatever size the window takes, in
 // the game's shape, and the pointer and a click reach what it shows there; the desktop's usable
-// area changed, the window is fitted inside the new one.
+// area changed, or a frame told late, the window is fitted inside.
 
 #include <memory>
 #include <string>
@@ -52,6 +52,17 @@ protected:
             if (keeping_places_) desktop_->Answer_Requests();
             Run(options_, 2);
         });
+    }
+
+    // Once the window has moved or changed from `before` (three seconds at most: it may never),
+    // where it settles.
+    X_Desktop::Place Settled_After_Change(const X_Desktop::Place& before) {
+        for (const uint64_t give_up = SDL_GetTicks64() + 3000;
+             SDL_GetTicks64() < give_up && desktop_->Place_Of(window_) == before;) {
+            if (keeping_places_) desktop_->Answer_Requests();
+            Run(options_, 2);
+        }
+        return Settled();
     }
 
     // Every marker where the picture, scaled into the window and centred, puts it.
@@ -167,12 +178,14 @@ TEST_F(Window_Resize_Test, AWindowIsFittedInsideTheDesktopsUsableAreaWhenItChang
     const Area areas[] = {
         {"a top panel leaves too little height", {0, 300, k_Width - 1, k_Height - 1}, false},
         {"a dock at the left, room enough", {200, 0, k_Width - 1, k_Height - 1}, true},
+        {"a bottom panel over the window", {0, 0, k_Width - 1, 700}, false},
         {"the panels gone", {0, 0, k_Width - 1, k_Height - 1}, true},
     };
     for (const Area& area : areas) {
         SCOPED_TRACE(area.name);
+        const X_Desktop::Place before = desktop_->Place_Of(window_);
         desktop_->Set_Work_Area(area.usable);
-        const X_Desktop::Place place = Settled();
+        const X_Desktop::Place place = Settled_After_Change(before);
         SCOPED_TRACE(testing::Message() << "window " << place.client << ", usable " << area.usable);
         EXPECT_TRUE(area.usable.Contains(place.frame)) << "the window is not inside the usable area";
         if (area.fits) {
@@ -186,4 +199,26 @@ TEST_F(Window_Resize_Test, AWindowIsFittedInsideTheDesktopsUsableAreaWhenItChang
         Expect_Whole_Picture(place, area.fits ? 0.0 : 1.5);
         Expect_Game_Size_Kept();
     }
+}
+
+// A window manager that tells the frame only once the window shows, and puts the window's bottom
+// under a panel with it, then drops the game's first request to move it: the window still ends
+// inside the usable area.
+TEST_F(Window_Resize_Test, AWindowEndsInsideTheUsableAreaThoughTheManagerDropsItsFirstFit) {
+    constexpr int k_Width = 1280, k_Height = 1024, k_Panel = 30;
+    if (!Open(k_Width, k_Height)) GTEST_SKIP() << skipped_because_;
+    const Screen_Box usable{0, 0, k_Width - 1, k_Height - k_Panel - 1};
+    desktop_->Set_Work_Area(usable);
+    Settled();
+    desktop_->Start_Keeping_Places(1);
+    keeping_places_ = true;
+    desktop_->Manage(window_, {128, 240, 128 + k_Game_Width - 1, 240 + k_Game_Height - 1}, {1, 1, 20, 1});
+    const X_Desktop::Place place = Settled_After_Change(desktop_->Place_Of(window_));
+    SCOPED_TRACE(testing::Message() << "window " << place.client);
+    const Screen_Box frame{place.client.x0 - 1, place.client.y0 - 20, place.client.x1 + 1,
+                           place.client.y1 + 1};
+    EXPECT_TRUE(usable.Contains(frame)) << "the window is not inside the usable area";
+    EXPECT_EQ(place.client.Width(), k_Game_Width);
+    EXPECT_EQ(place.client.Height(), k_Game_Height);
+    Expect_Whole_Picture(place, 0.0);
 }

@@ -241,19 +241,30 @@ void X_Desktop::Set_Work_Area(const Screen_Box& area) const {
     XSync(x_, False);
 }
 
-void X_Desktop::Start_Keeping_Places() {
+void X_Desktop::Start_Keeping_Places(int refusals) {
+    refusals_left_ = refusals;
     XSelectInput(x_, DefaultRootWindow(x_), SubstructureRedirectMask);
     XSync(x_, False);
 }
 
-void X_Desktop::Answer_Requests() const {
+void X_Desktop::Answer_Requests() {
     XSync(x_, False);
     while (XPending(x_) > 0) {
         XEvent event{};
         XNextEvent(x_, &event);
         if (event.type == MapRequest) {
             XMapWindow(x_, event.xmaprequest.window);
+        } else if (event.type == ConfigureRequest && refusals_left_ == 0) {
+            const XConfigureRequestEvent& request = event.xconfigurerequest;
+            XWindowChanges changes{};
+            changes.x = request.x;
+            changes.y = request.y;
+            changes.width = request.width;
+            changes.height = request.height;
+            XConfigureWindow(x_, request.window, request.value_mask & (CWX | CWY | CWWidth | CWHeight),
+                             &changes);
         } else if (event.type == ConfigureRequest) {
+            if (refusals_left_ > 0) --refusals_left_;
             // Refused as a manager refuses: the window is told the place it keeps.
             const Window window = event.xconfigurerequest.window;
             XWindowAttributes attributes{};

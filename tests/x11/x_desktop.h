@@ -105,9 +105,10 @@ public:
     void Set_Work_Area(const Screen_Box& area) const;
     // From now on this plays a window manager that keeps a window where it put it, as one keeps a
     // maximised window: a window's own requests to move or size itself are answered (by
-    // Answer_Requests) with the place it has. Its own moves are carried out.
-    void Start_Keeping_Places();
-    void Answer_Requests() const;
+    // Answer_Requests) with the place it has. Its own moves are carried out. With `refusals` it
+    // refuses only that many requests, and carries out the rest, as a busy manager may drop one.
+    void Start_Keeping_Places(int refusals = -1);
+    void Answer_Requests();
     // As such a manager maximises or restores a window: its place, and the frame it tells.
     struct Frame_Sides {
         long left = 0, right = 0, top = 0, bottom = 0;
@@ -149,6 +150,7 @@ private:
     Child server_, window_manager_;
     struct _XDisplay* x_ = nullptr;
     std::vector<X_Window> shown_;
+    int refusals_left_ = 0;  // below 0: every request
     int width_ = 0, height_ = 0;
 };
 
