@@ -27,7 +27,6 @@ public:
         get_hints = reinterpret_cast<decltype(get_hints)>(dlsym(library_, "XGetWMNormalHints"));
         set_hints = reinterpret_cast<decltype(set_hints)>(dlsym(library_, "XSetWMNormalHints"));
         resize = reinterpret_cast<decltype(resize)>(dlsym(library_, "XResizeWindow"));
-        flush = reinterpret_cast<decltype(flush)>(dlsym(library_, "XFlush"));
     }
     ~X_Calls() {
         if (library_) dlclose(library_);
@@ -37,7 +36,7 @@ public:
 
     bool Loaded() const {
         return get_attributes && move_resize && sync && intern_atom && get_property && free_data &&
-               send_event && translate && get_hints && set_hints && resize && flush;
+               send_event && translate && get_hints && set_hints && resize;
     }
 
     decltype(&XGetWindowAttributes) get_attributes = nullptr;
@@ -51,7 +50,6 @@ public:
     decltype(&XGetWMNormalHints) get_hints = nullptr;
     decltype(&XSetWMNormalHints) set_hints = nullptr;
     decltype(&XResizeWindow) resize = nullptr;
-    decltype(&XFlush) flush = nullptr;
 
 private:
     void* library_;
