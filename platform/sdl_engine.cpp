@@ -41,6 +41,10 @@ constexpr uint64_t k_Pointer_Hold_Ms = 500;
 // How long a new window waits for a window manager to tell its frame before it shows: openbox
 // answers within milliseconds; a later answer has the window fitted again once it is shown.
 constexpr uint32_t k_Frame_Answer_Ms = 250;
+// How often the desktop's usable area is read again: a panel that comes up tells nothing else.
+constexpr uint64_t k_Work_Area_Check_Ms = 100;
+// How long a window manager has to carry out a fit before the window is fitted again.
+constexpr uint64_t k_Fit_Retry_Ms = 250;
 
 Sdl_Engine* g_engine = nullptr;
 
@@ -254,6 +258,7 @@ void Sdl_Engine::Apply_Window_Mode() {
     if (full == !windowed_) return;
     held_pointer_x_ = input_.Mouse_X();
     held_pointer_y_ = input_.Mouse_Y();
+    pointer_was_inside_ = SDL_GetMouseFocus() == window_;
     if (SDL_SetWindowFullscreen(window_, windowed_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         Log_Line(std::string("Can't change the window mode: ") + SDL_GetError());
         return;
@@ -261,6 +266,7 @@ void Sdl_Engine::Apply_Window_Mode() {
     if (windowed_) {
         Restore_Windowed_Place();
         Fit_Window(false);
+        Watch_Fit();
     } else {
         Cover_Display();
     }
@@ -289,24 +295,56 @@ Window_Size Sdl_Engine::Wanted_Window_Size() const {
             harness.window_height > 0 ? harness.window_height : height_};
 }
 
+bool Sdl_Engine::Usable_Area(SDL_Rect* usable) const {
+    const int index = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    return Has_Desktop() && SDL_GetDisplayUsableBounds(index, usable) == 0;
+}
+
+SDL_Rect Sdl_Engine::Client_Place() const {
+    SDL_Rect place{};
+    if (X11_Client_Place(window_, &place)) return place;
+    SDL_GetWindowPosition(window_, &place.x, &place.y);
+    SDL_GetWindowSize(window_, &place.w, &place.h);
+    return place;
+}
+
+bool Sdl_Engine::Lies_Inside(const SDL_Rect& client, const Frame_Extents& frame, const SDL_Rect& usable) {
+    return client.x - frame.left >= usable.x && client.y - frame.top >= usable.y &&
+           client.x + client.w + frame.right <= usable.x + usable.w &&
+           client.y + client.h + frame.bottom <= usable.y + usable.h;
+}
+
+void Sdl_Engine::Request_Window_Size(Window_Size size) {
+    const SDL_Rect client = Client_Place();
+    if (client.w == size.width && client.h == size.height) return;
+    // As long as SDL_SetWindowSize waits for a window manager's answer.
+    constexpr uint32_t k_Size_Answer_Ms = 100;
+    if (!X11_Request_Size(window_, size.width, size.height, k_Size_Answer_Ms)) {
+        SDL_SetWindowSize(window_, size.width, size.height);
+        return;
+    }
+    // SDL takes in the window's new size now, so the pointer is kept by it.
+    SDL_PumpEvents();
+}
+
 void Sdl_Engine::Fit_Window(bool centre) {
     if (!window_) return;
     const Window_Size wanted = Wanted_Window_Size();
     Window_Size size = wanted;
     SDL_Rect usable{};
-    const int index = std::max(SDL_GetWindowDisplayIndex(window_), 0);
-    const bool on_desktop = Has_Desktop() && SDL_GetDisplayUsableBounds(index, &usable) == 0;
+    const bool on_desktop = Usable_Area(&usable);
     const Frame_Extents now = Window_Frame();
     fitted_frame_ = now;
+    fitted_area_ = usable;
     if (now != Frame_Extents{}) known_frame_ = now;
     // Just back from full screen SDL knows no frame yet: the one the window had stands in.
     const Frame_Extents frame = now != Frame_Extents{} ? now : known_frame_;
     if (on_desktop)
         size = Fit_Window_Size(wanted,
                                {usable.w - frame.left - frame.right, usable.h - frame.top - frame.bottom});
-    int width = 0, height = 0;
-    SDL_GetWindowSize(window_, &width, &height);
-    if (width != size.width || height != size.height) SDL_SetWindowSize(window_, size.width, size.height);
+    SDL_Rect client = Client_Place();
+    Request_Window_Size(size);
+    fitted_size_ = size;
     if (!on_desktop) return;
     const bool smaller = size != wanted;
     if (smaller && size != logged_fit_) {
@@ -316,7 +354,9 @@ void Sdl_Engine::Fit_Window(bool centre) {
                  std::to_string(size.height) + ", the picture scaled into it");
         logged_fit_ = size;
     }
-    if (!centre && !smaller) return;
+    client.w = size.width;
+    client.h = size.height;
+    if (!centre && !smaller && Lies_Inside(client, frame, usable)) return;
     // The frame's corner goes where the window manager puts it: SDL moves the window by the frame it
     // knows now, which may not be the frame it is about to get.
     const int frame_x = usable.x + (usable.w - size.width - frame.left - frame.right) / 2;
@@ -324,15 +364,66 @@ void Sdl_Engine::Fit_Window(bool centre) {
     SDL_SetWindowPosition(window_, frame_x + now.left, frame_y + now.top);
 }
 
-void Sdl_Engine::Refit_On_New_Frame() {
+void Sdl_Engine::Watch_Fit() {
+    constexpr uint64_t k_Watch_Ms = 2000;
+    constexpr int k_Retries = 3;
+    const uint64_t now = SDL_GetTicks64();
+    fit_watched_until_ = now + k_Watch_Ms;
+    next_fit_retry_ = now + k_Fit_Retry_Ms;
+    fit_retries_left_ = k_Retries;
+}
+
+void Sdl_Engine::Check_Fit() {
+    if (SDL_RectEmpty(&fitted_area_) || Lies_Inside(Client_Place(), Window_Frame(), fitted_area_)) return;
+    const uint64_t now = SDL_GetTicks64();
+    if (fit_retries_left_ <= 0 || now < next_fit_retry_) return;
+    --fit_retries_left_;
+    next_fit_retry_ = now + k_Fit_Retry_Ms;
+    Log_Line(
+        "Window mode: the window manager left the window outside the desktop's usable area; it is "
+        "fitted again");
+    Fit_Under_Pointer(true);
+}
+
+void Sdl_Engine::Keep_Window_Fitted() {
     if (!window_ || !windowed_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
-    if (Window_Frame() == fitted_frame_) return;
+    const uint64_t now = SDL_GetTicks64();
+    bool changed = Window_Frame() != fitted_frame_;
+    if (now >= next_area_check_) {
+        next_area_check_ = now + k_Work_Area_Check_Ms;
+        SDL_Rect usable{};
+        changed = changed || (Usable_Area(&usable) && !SDL_RectEquals(&usable, &fitted_area_));
+    }
+    if (changed)
+        Refit();
+    else if (now < fit_watched_until_)
+        Check_Fit();
+}
+
+void Sdl_Engine::Refit() {
+    SDL_Rect usable{};
+    const bool on_desktop = Usable_Area(&usable);
+    const Frame_Extents frame = Window_Frame();
+    const SDL_Rect client = Client_Place();
+    const bool inside = !on_desktop || Lies_Inside(client, frame, usable);
+    if (inside && (client.w != fitted_size_.width || client.h != fitted_size_.height)) {
+        // A window manager or the player gave the window this size: the picture is scaled into it.
+        fitted_frame_ = frame;
+        fitted_area_ = usable;
+        return;
+    }
+    Fit_Under_Pointer(false);
+    Watch_Fit();
+}
+
+void Sdl_Engine::Fit_Under_Pointer(bool centre) {
     // The window may change under the pointer: it stays on its game pixel.
     if (SDL_GetTicks64() >= pointer_held_until_) {
         held_pointer_x_ = input_.Mouse_X();
         held_pointer_y_ = input_.Mouse_Y();
+        pointer_was_inside_ = SDL_GetMouseFocus() == window_;
     }
-    Fit_Window(false);
+    Fit_Window(centre);
     pointer_held_until_ = SDL_GetTicks64() + k_Pointer_Hold_Ms;
     Keep_Pointer();
 }
@@ -360,8 +451,9 @@ void Sdl_Engine::Restore_Windowed_Place() {
 void Sdl_Engine::Keep_Pointer() {
     // SDL keeps the pointer on the same window pixel, which shows another part of the picture once
     // the window's size or letterbox has changed: the pointer goes back over the game pixel it was
-    // on. A pointer outside the window stays where it is.
-    if (!renderer_ || SDL_GetMouseFocus() != window_) return;
+    // on. A pointer outside the window when the change began stays where it is; one that the
+    // change itself left outside is brought back.
+    if (!renderer_ || !pointer_was_inside_) return;
     const float pixel_x = std::floor(held_pointer_x_), pixel_y = std::floor(held_pointer_y_);
     int window_x = 0, window_y = 0;
     SDL_RenderLogicalToWindow(renderer_, pixel_x, pixel_y, &window_x, &window_y);
@@ -405,6 +497,8 @@ bool Sdl_Engine::System_Initiate() {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // The click that brings the window to the front is the player's first click on the game: it acts.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return Fail("Can't start SDL");
     initiated_ = true;  // from here on System_Shutdown undoes what was done
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
@@ -415,8 +509,16 @@ bool Sdl_Engine::System_Initiate() {
     // A window is shown only once it has its size and place on the desktop.
     const bool fit_first = windowed_ && Has_Desktop();
     const Uint32 flags = windowed_ ? (fit_first ? SDL_WINDOW_HIDDEN : 0) : SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Made for OpenGL from the start: an OpenGL renderer on any other window has SDL destroy it and
+    // open a new one, which in full screen shows as a second window. Without OpenGL the renderer
+    // falls back to another kind, which any window takes.
     window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, wanted.width,
-                               wanted.height, flags);
+                               wanted.height, flags | SDL_WINDOW_OPENGL);
+    if (!window_) {
+        Log_Line(std::string("No OpenGL window (") + SDL_GetError() + "), trying a plain one");
+        window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   wanted.width, wanted.height, flags);
+    }
     if (!window_) return Fail("Can't open the window");
 
     const Uint32 render_flags = SDL_RENDERER_TARGETTEXTURE | (fps_ == 0 ? SDL_RENDERER_PRESENTVSYNC : 0);
@@ -428,12 +530,12 @@ bool Sdl_Engine::System_Initiate() {
         if (renderer_) SDL_RenderSetVSync(renderer_, fps_ == 0 ? 1 : 0);
     }
     if (!renderer_) return Fail("Can't create a renderer");
-    // Only now: an OpenGL renderer makes SDL create the window anew.
     if (!windowed_) Cover_Display();
     if (fit_first) {
         if (harness.ask_frame_first && X11_Ask_Frame(window_, k_Frame_Answer_Ms)) SDL_PumpEvents();
         Fit_Window(true);
         SDL_ShowWindow(window_);
+        Watch_Fit();
     }
     SDL_RendererInfo info;
     Gl_Call gl_flush = nullptr;
@@ -494,6 +596,10 @@ void Sdl_Engine::System_Shutdown() {
     placed_over_display_ = false;
     pointer_held_until_ = 0;
     fitted_frame_ = known_frame_ = Frame_Extents{};
+    fitted_area_ = SDL_Rect{};
+    fitted_size_ = Window_Size{};
+    next_area_check_ = fit_watched_until_ = next_fit_retry_ = 0;
+    fit_retries_left_ = 0;
     logged_fit_ = Window_Size{};
     IMG_Quit();
     SDL_Quit();
@@ -586,7 +692,7 @@ bool Sdl_Engine::Pump_Events() {
                 break;
         }
     }
-    Refit_On_New_Frame();
+    Keep_Window_Fitted();
     return true;
 }
 

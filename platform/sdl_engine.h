@@ -262,13 +262,31 @@ private:
     Window_Size Wanted_Window_Size() const;
     // False under SDL's offscreen and dummy drivers: their display is made up, no desktop to fit.
     bool Has_Desktop() const;
+    // The usable area of the window's display; false where there is no desktop to fit.
+    bool Usable_Area(SDL_Rect* usable) const;
+    // The window's own area on the screen: as the X server has it, else as SDL knows it.
+    SDL_Rect Client_Place() const;
+    // Whether the window, its frame included, lies in the usable area at that place.
+    static bool Lies_Inside(const SDL_Rect& client, const Frame_Extents& frame, const SDL_Rect& usable);
+    // Asks for the window's size where it has another.
+    void Request_Window_Size(Window_Size size);
     // Window mode: the game's size (or the harness's window size) where the window fits in the
     // display's usable area with its frame, else the largest size of that shape that does, centred
-    // there. `centre` centres it in any case.
+    // there. `centre` centres it in any case; a window that would not lie in the usable area where
+    // it stands is centred too.
     void Fit_Window(bool centre);
-    // A window manager tells the frame in its own time, and may change it: each one the window
-    // gets in window mode has it fitted again.
-    void Refit_On_New_Frame();
+    // A window manager answers a fit in its own time, and may not carry it out: for a while after a
+    // fit the window is checked each frame, and fitted again a few times where it does not lie in
+    // the usable area.
+    void Watch_Fit();
+    void Check_Fit();
+    // A window manager tells the frame in its own time, and may change it, and a panel may come or
+    // go: each new frame or usable area the window gets in window mode has it fitted again. A size
+    // the window was given from outside (a maximise) is kept while it lies in the usable area.
+    void Keep_Window_Fitted();
+    void Refit();
+    // Fit_Window, the pointer kept on its game pixel.
+    void Fit_Under_Pointer(bool centre);
     // In full screen, moves the window over the display where no window manager does it.
     void Cover_Display();
     // Back in window mode, puts a window that Cover_Display moved where it stood before.
@@ -343,6 +361,15 @@ private:
     bool placed_over_display_ = false;  // the engine, not a window manager, made it cover the display
     float held_pointer_x_ = 0, held_pointer_y_ = 0;  // the game pixel the pointer was on at the change
     uint64_t pointer_held_until_ = 0;                // SDL ticks
+
+    SDL_Rect fitted_area_{};          // the usable area at the last fit
+    Window_Size fitted_size_;         // the size the last fit asked for
+    uint64_t next_area_check_ = 0;    // SDL ticks
+    uint64_t fit_watched_until_ = 0;  // SDL ticks, see Watch_Fit
+    uint64_t next_fit_retry_ = 0;     // SDL ticks
+    int fit_retries_left_ = 0;
+    bool pointer_was_inside_ = false;  // the pointer was over the window when the change began
+
     bool focused_ = true;
     bool in_scene_ = false;
     bool renderer_busy_ = false;   // a scene was begun since the renderer was last waited for

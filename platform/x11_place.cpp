@@ -5,6 +5,7 @@
 #if defined(SDL_VIDEO_DRIVER_X11)
 
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #include <dlfcn.h>
 
 namespace {
@@ -22,6 +23,10 @@ public:
         get_property = reinterpret_cast<decltype(get_property)>(dlsym(library_, "XGetWindowProperty"));
         free_data = reinterpret_cast<decltype(free_data)>(dlsym(library_, "XFree"));
         send_event = reinterpret_cast<decltype(send_event)>(dlsym(library_, "XSendEvent"));
+        translate = reinterpret_cast<decltype(translate)>(dlsym(library_, "XTranslateCoordinates"));
+        get_hints = reinterpret_cast<decltype(get_hints)>(dlsym(library_, "XGetWMNormalHints"));
+        set_hints = reinterpret_cast<decltype(set_hints)>(dlsym(library_, "XSetWMNormalHints"));
+        resize = reinterpret_cast<decltype(resize)>(dlsym(library_, "XResizeWindow"));
     }
     ~X_Calls() {
         if (library_) dlclose(library_);
@@ -31,7 +36,7 @@ public:
 
     bool Loaded() const {
         return get_attributes && move_resize && sync && intern_atom && get_property && free_data &&
-               send_event;
+               send_event && translate && get_hints && set_hints && resize;
     }
 
     decltype(&XGetWindowAttributes) get_attributes = nullptr;
@@ -41,6 +46,10 @@ public:
     decltype(&XGetWindowProperty) get_property = nullptr;
     decltype(&XFree) free_data = nullptr;
     decltype(&XSendEvent) send_event = nullptr;
+    decltype(&XTranslateCoordinates) translate = nullptr;
+    decltype(&XGetWMNormalHints) get_hints = nullptr;
+    decltype(&XSetWMNormalHints) set_hints = nullptr;
+    decltype(&XResizeWindow) resize = nullptr;
 
 private:
     void* library_;
@@ -130,6 +139,51 @@ void X11_Set_Place(SDL_Window* window, const SDL_Rect& place) {
     x.sync(display, False);
 }
 
+bool X11_Client_Place(SDL_Window* window, SDL_Rect* place) {
+    const X_Calls x;
+    X_Window_Look look;
+    if (!Look_At(window, x, &look)) return false;
+    // Under a window manager the window's parent is its frame: its place is read on the root.
+    int screen_x = 0, screen_y = 0;
+    Window child = 0;
+    if (!x.translate(look.display, look.window, look.attributes.root, 0, 0, &screen_x, &screen_y, &child))
+        return false;
+    *place = {screen_x, screen_y, look.attributes.width, look.attributes.height};
+    return true;
+}
+
+bool X11_Request_Size(SDL_Window* window, int width, int height, uint32_t timeout_ms) {
+    const X_Calls x;
+    X_Window_Look look;
+    if (width <= 0 || height <= 0 || !Look_At(window, x, &look)) return false;
+    Display* display = look.display;
+    const Window x_window = look.window;
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_RESIZABLE) == 0) {
+        // A window manager holds a window of fixed size to its hints: they go first.
+        XSizeHints hints{};
+        long supplied = 0;
+        x.get_hints(display, x_window, &hints, &supplied);
+        hints.min_width = hints.max_width = width;
+        hints.min_height = hints.max_height = height;
+        hints.flags |= PMinSize | PMaxSize;
+        x.set_hints(display, x_window, &hints);
+    }
+    x.resize(display, x_window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    // The server does it at once; a window manager in its own time, or never. What the window gets
+    // reaches SDL as the server's own notice of it, with the next events.
+    const int old_width = look.attributes.width, old_height = look.attributes.height;
+    const uint64_t give_up = SDL_GetTicks64() + timeout_ms;
+    for (;;) {
+        x.sync(display, False);
+        XWindowAttributes now{};
+        if (!x.get_attributes(display, x_window, &now) || now.width != old_width ||
+            now.height != old_height || (now.width == width && now.height == height) ||
+            SDL_GetTicks64() >= give_up)
+            return true;
+        SDL_Delay(2);
+    }
+}
+
 bool X11_Ask_Frame(SDL_Window* window, uint32_t timeout_ms) {
     const X_Calls x;
     X_Window_Look look;
@@ -161,6 +215,14 @@ bool X11_Ask_Frame(SDL_Window* window, uint32_t timeout_ms) {
 }
 
 #else
+
+bool X11_Client_Place(SDL_Window*, SDL_Rect*) {
+    return false;
+}
+
+bool X11_Request_Size(SDL_Window*, int, int, uint32_t) {
+    return false;
+}
 
 bool X11_Ask_Frame(SDL_Window*, uint32_t) {
     return false;

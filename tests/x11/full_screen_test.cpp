@@ -1,7 +1,7 @@
 // Full screen and window mode on a real X server (Xvfb), with no window manager and with openbox:
 // the whole picture shows, letterboxed on the display, and the pointer reaches what it points at
-// on the screen, before and after the window mode changes. Needs Xvfb and openbox, so ctest runs it
-// only in a build configured with STARVAULT_X11_TESTS.
+// on the screen, before and after the window mode changes; a full-screen start shows one window.
+// Needs Xvfb and openbox, so ctest runs it only in a build configured with STARVAULT_X11_TESTS.
 
 #include <algorithm>
 #include <string>
@@ -31,7 +31,13 @@ protected:
             std::string why;
             if (!desktop.Start(k_Display_Width, k_Display_Height, with_window_manager, &why))
                 GTEST_SKIP() << why;
+            desktop.Count_Windows_Shown();
             Check_Game_Size(desktop, size.width, size.height);
+            // One window from the start to the end: a second one shows as a flash. A window
+            // manager maps frames and windows of its own, so only a bare server is counted.
+            if (!with_window_manager) {
+                EXPECT_EQ(desktop.Windows_Shown(), 1) << "the window was made twice";
+            }
             engine->System_Shutdown();
         }
     }

@@ -1,7 +1,8 @@
 // The real game in a window on a real X server (Xvfb), with openbox and with no window manager,
 // played through the real pointer: a first launch and a saved size larger than the desktop show
-// their whole window, and a click on "exit" where it is drawn ends the game; the close button ends
-// it from a main menu without items, and so does a signal from the terminal in full screen.
+// their whole window, and a click on "exit" where it is drawn ends the game; one click on a menu
+// item acts while another window has the focus; the close button ends it from a main menu without
+// items, and so does a signal from the terminal in full screen.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -119,6 +120,50 @@ TEST(Game_Window_Test, TheWholeWindowShowsAndAClickOnExitWhereItIsDrawnEndsTheGa
         ASSERT_TRUE(ReadSettings(run.Dir() + "/" + k_Settings_File, &saved));
         EXPECT_EQ(saved.screen_width, 1920) << "the game's own size is kept";
         EXPECT_EQ(saved.screen_height, 1080);
+        run.Stop();
+    }
+}
+
+// With another program's window focused, one click on "options" brings the game to the front and
+// opens the options: the player's first click on the game is not spent on the focus alone.
+TEST(Game_Window_Test, OneClickOnAMenuItemActsWhileAnotherWindowHasTheFocus) {
+    for (const bool window_manager : {true, false}) {
+        SCOPED_TRACE(window_manager ? "under openbox" : "no window manager");
+        X_Desktop desktop;
+        std::string why;
+        if (!desktop.Start(1280, 1024, window_manager, &why)) GTEST_SKIP() << why;
+        Harness_Game run;
+        ASSERT_TRUE(run.Start(Harness_Settings())) << run.Error();
+        enum class Step { Menu, Other_Window, Clicked } step = Step::Menu;
+        X_Window other = 0;
+        bool other_focused = false, options_shown = false;
+        int step_frame = 0;
+        run.Run(k_Max_Frames, [&](Harness_Game& h) {
+            const Game& game = *h.game();
+            const X_Desktop::Place place = desktop.Place_Of(Game_Window(h));
+            if (window_manager && !place.framed) return false;
+            const Window* options = Ready(game, "options");
+            if (step == Step::Menu && options != nullptr && Menu_Shown(game)) {
+                // A terminal or a browser beside the game takes the focus, for some frames.
+                other = desktop.Open_Window({0, 0, 99, 99});
+                other_focused = desktop.Focus() == other;
+                step = Step::Other_Window;
+                step_frame = h.Frame();
+            } else if (step == Step::Other_Window && h.Frame() >= step_frame + 10 && options != nullptr) {
+                const Screen_Box box = On_Screen(*options, place, game);
+                desktop.Click_To_Focus(Game_Window(h), (box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2);
+                step = Step::Clicked;
+                step_frame = h.Frame();
+            } else if (step == Step::Clicked) {
+                options_shown = game.FindElement(k_Tag_Options) != nullptr;
+                return options_shown || h.Frame() >= step_frame + 100;
+            }
+            return false;
+        });
+        EXPECT_TRUE(other_focused) << "the other window never had the focus";
+        ASSERT_EQ(step, Step::Clicked) << "the menu never showed \"options\"";
+        EXPECT_EQ(desktop.Focus(), Game_Window(run)) << "the click did not give the game the focus";
+        EXPECT_TRUE(options_shown) << "the click on \"options\" only gave the game the focus";
         run.Stop();
     }
 }

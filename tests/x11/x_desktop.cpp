@@ -151,6 +151,64 @@ void X_Desktop::Click_At(X_Window window, int x, int y) const {
     XSync(x_, False);
 }
 
+X_Window X_Desktop::Open_Window(const Screen_Box& place) const {
+    const Window window = XCreateSimpleWindow(x_, DefaultRootWindow(x_), place.x0, place.y0,
+                                              static_cast<unsigned>(place.Width()),
+                                              static_cast<unsigned>(place.Height()), 0, 0, 0x808080);
+    XMapRaised(x_, window);
+    XSync(x_, False);
+    Give_Focus(window);
+    return window;
+}
+
+void X_Desktop::Give_Focus(X_Window window) const {
+    if (Window_Manager_Runs()) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(x_, "_NET_ACTIVE_WINDOW", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 2;  // from a pager: a manager carries it out at once
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(x_, DefaultRootWindow(x_), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &event);
+    } else {
+        XSetInputFocus(x_, window, RevertToParent, CurrentTime);
+    }
+    XSync(x_, False);
+    for (int tries = 0; tries < 200 && Focus() != window; ++tries) usleep(10000);
+}
+
+void X_Desktop::Count_Windows_Shown() {
+    XSelectInput(x_, DefaultRootWindow(x_), SubstructureNotifyMask);
+    XSync(x_, False);
+    shown_.clear();
+}
+
+int X_Desktop::Windows_Shown() {
+    XSync(x_, False);
+    while (XPending(x_) > 0) {
+        XEvent event{};
+        XNextEvent(x_, &event);
+        if (event.type == MapNotify &&
+            std::find(shown_.begin(), shown_.end(), event.xmap.window) == shown_.end())
+            shown_.push_back(event.xmap.window);
+    }
+    return static_cast<int>(shown_.size());
+}
+
+X_Window X_Desktop::Focus() const {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(x_, &focus, &revert);
+    return focus;
+}
+
+void X_Desktop::Click_To_Focus(X_Window window, int x, int y) const {
+    Give_Focus(window);
+    Click_At(window, x, y);
+}
+
 void X_Desktop::Ask_To_Close(X_Window window) const {
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -168,6 +226,70 @@ void X_Desktop::Ask_To_Close(X_Window window) const {
         event.xclient.data.l[1] = CurrentTime;
         XSendEvent(x_, window, False, NoEventMask, &event);
     }
+    XSync(x_, False);
+}
+
+void X_Desktop::Resize(X_Window window, int width, int height) const {
+    XResizeWindow(x_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(x_, False);
+}
+
+void X_Desktop::Set_Work_Area(const Screen_Box& area) const {
+    const long sides[4] = {area.x0, area.y0, area.Width(), area.Height()};
+    XChangeProperty(x_, DefaultRootWindow(x_), XInternAtom(x_, "_NET_WORKAREA", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(sides), 4);
+    XSync(x_, False);
+}
+
+void X_Desktop::Start_Keeping_Places(int refusals) {
+    refusals_left_ = refusals;
+    XSelectInput(x_, DefaultRootWindow(x_), SubstructureRedirectMask);
+    XSync(x_, False);
+}
+
+void X_Desktop::Answer_Requests() {
+    XSync(x_, False);
+    while (XPending(x_) > 0) {
+        XEvent event{};
+        XNextEvent(x_, &event);
+        if (event.type == MapRequest) {
+            XMapWindow(x_, event.xmaprequest.window);
+        } else if (event.type == ConfigureRequest && refusals_left_ == 0) {
+            const XConfigureRequestEvent& request = event.xconfigurerequest;
+            XWindowChanges changes{};
+            changes.x = request.x;
+            changes.y = request.y;
+            changes.width = request.width;
+            changes.height = request.height;
+            XConfigureWindow(x_, request.window, request.value_mask & (CWX | CWY | CWWidth | CWHeight),
+                             &changes);
+        } else if (event.type == ConfigureRequest) {
+            if (refusals_left_ > 0) --refusals_left_;
+            // Refused as a manager refuses: the window is told the place it keeps.
+            const Window window = event.xconfigurerequest.window;
+            XWindowAttributes attributes{};
+            if (!XGetWindowAttributes(x_, window, &attributes)) continue;
+            XEvent notice{};
+            notice.xconfigure.type = ConfigureNotify;
+            notice.xconfigure.display = x_;
+            notice.xconfigure.event = window;
+            notice.xconfigure.window = window;
+            notice.xconfigure.x = attributes.x;
+            notice.xconfigure.y = attributes.y;
+            notice.xconfigure.width = attributes.width;
+            notice.xconfigure.height = attributes.height;
+            XSendEvent(x_, window, False, StructureNotifyMask, &notice);
+        }
+    }
+    XSync(x_, False);
+}
+
+void X_Desktop::Manage(X_Window window, const Screen_Box& client, Frame_Sides frame) const {
+    const long sides[4] = {frame.left, frame.right, frame.top, frame.bottom};
+    XChangeProperty(x_, window, XInternAtom(x_, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(sides), 4);
+    XMoveResizeWindow(x_, window, client.x0, client.y0, static_cast<unsigned>(client.Width()),
+                      static_cast<unsigned>(client.Height()));
     XSync(x_, False);
 }
 

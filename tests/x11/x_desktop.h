@@ -84,9 +84,36 @@ public:
     // The real pointer to that point of the screen, then a left click there: the press and release
     // go to the window as the server would send them (Xvfb's pointer has no buttons to press).
     void Click_At(X_Window window, int x, int y) const;
+    // Another program's window, shown at that place and given the focus; it goes with the desktop.
+    X_Window Open_Window(const Screen_Box& place) const;
+    // A player's click at that point of a window without the focus: the window manager gives it the
+    // focus on the press and hands the press on, so the window is told of both at once. The focus is
+    // given as a manager's click does (without one, as a program takes it), then the click is sent.
+    void Click_To_Focus(X_Window window, int x, int y) const;
+    // From now on the windows shown on the screen are counted: each that is mapped, once.
+    void Count_Windows_Shown();
+    int Windows_Shown();
+    // The window that has the keyboard focus now.
+    X_Window Focus() const;
     // What the close button of the window's frame does: a window manager is asked to close it (and
     // sends the window WM_DELETE_WINDOW); without one the window is sent that itself.
     void Ask_To_Close(X_Window window) const;
+    // As a tool or another program sizes a window (xdotool windowsize): straight to the X server,
+    // which carries it out where no window manager runs.
+    void Resize(X_Window window, int width, int height) const;
+    // As a panel or dock does when it comes up: the root window's _NET_WORKAREA, one desktop.
+    void Set_Work_Area(const Screen_Box& area) const;
+    // From now on this plays a window manager that keeps a window where it put it, as one keeps a
+    // maximised window: a window's own requests to move or size itself are answered (by
+    // Answer_Requests) with the place it has. Its own moves are carried out. With `refusals` it
+    // refuses only that many requests, and carries out the rest, as a busy manager may drop one.
+    void Start_Keeping_Places(int refusals = -1);
+    void Answer_Requests();
+    // As such a manager maximises or restores a window: its place, and the frame it tells.
+    struct Frame_Sides {
+        long left = 0, right = 0, top = 0, bottom = 0;
+    };
+    void Manage(X_Window window, const Screen_Box& client, Frame_Sides frame) const;
 
     // The window on the screen: its frame (the root's child that holds it, the window itself without
     // a window manager) and its own area.
@@ -117,9 +144,13 @@ public:
 
 private:
     bool Start_Server(std::string* display);
+    // Gives the window the focus, and waits (two seconds at most) until it has it.
+    void Give_Focus(X_Window window) const;
 
     Child server_, window_manager_;
     struct _XDisplay* x_ = nullptr;
+    std::vector<X_Window> shown_;
+    int refusals_left_ = 0;  // below 0: every request
     int width_ = 0, height_ = 0;
 };
 
