@@ -115,23 +115,9 @@ protected:
             EXPECT_NEAR(static_cast<double>(place.client.Width()) * c.game_height / c.game_width,
                         place.client.Height(), 1.0);
         }
-        const Picture_Map map(place.client, c.game_width, c.game_height);
-        std::vector<unsigned long> colours;
-        for (const Marker& marker : markers_) colours.push_back(marker.colour);
-        const std::vector<Screen_Box> seen = desktop_->Find_On_Screen(colours);
-        for (size_t i = 0; i < markers_.size(); ++i) {
-            SCOPED_TRACE(testing::Message() << "marker " << i);
-            if (seen[i].Empty()) {
-                ADD_FAILURE() << "not on the screen";
-                continue;
-            }
-            // Pixel for pixel where the window is the game's size; within the scaling's blur else.
-            const double tolerance = c.fits ? 0.0 : 1.0;
-            EXPECT_NEAR(seen[i].x0, map.X(markers_[i].x), tolerance);
-            EXPECT_NEAR(seen[i].y0, map.Y(markers_[i].y), tolerance);
-            EXPECT_NEAR(seen[i].Width(), k_Marker_Side * map.scale, tolerance);
-            EXPECT_NEAR(seen[i].Height(), k_Marker_Side * map.scale, tolerance);
-        }
+        // Pixel for pixel where the window is the game's size; within the scaling's blur else.
+        Expect_Markers_Shown(*desktop_, markers_, Picture_Map(place.client, c.game_width, c.game_height),
+                             c.fits ? 0.0 : 1.0);
     }
 
     void Expect_Pointer_On_Last_Marker() {

@@ -67,21 +67,8 @@ protected:
 
     // Every marker where the picture, scaled into the window and centred, puts it.
     void Expect_Whole_Picture(const X_Desktop::Place& place, double tolerance) {
-        const Picture_Map map(place.client, k_Game_Width, k_Game_Height);
-        std::vector<unsigned long> colours;
-        for (const Marker& marker : markers_) colours.push_back(marker.colour);
-        const std::vector<Screen_Box> seen = desktop_->Find_On_Screen(colours);
-        for (size_t i = 0; i < markers_.size(); ++i) {
-            SCOPED_TRACE(testing::Message() << "marker " << i);
-            if (seen[i].Empty()) {
-                ADD_FAILURE() << "not on the screen";
-                continue;
-            }
-            EXPECT_NEAR(seen[i].x0, map.X(markers_[i].x), tolerance);
-            EXPECT_NEAR(seen[i].y0, map.Y(markers_[i].y), tolerance);
-            EXPECT_NEAR(seen[i].Width(), k_Marker_Side * map.scale, tolerance);
-            EXPECT_NEAR(seen[i].Height(), k_Marker_Side * map.scale, tolerance);
-        }
+        Expect_Markers_Shown(*desktop_, markers_, Picture_Map(place.client, k_Game_Width, k_Game_Height),
+                             tolerance);
     }
 
     // The pointer put on the bottom right marker, and a click on the top left one, where the
