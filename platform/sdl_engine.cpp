@@ -574,6 +574,7 @@ void Sdl_Engine::System_Shutdown() {
     effects_ahead_.clear();
     loaded_.clear();
     stream_files_.clear();
+    failed_streams_.clear();
     batcher_.Discard();
     batcher_.Set_Renderer(nullptr);
     warmup_.Set_Renderer(nullptr);
@@ -1170,6 +1171,9 @@ HCHANNEL Sdl_Engine::Effect_PlayEx(HEFFECT effect, int volume, int /*pan*/, floa
 HSTREAM Sdl_Engine::Stream_Load(const char* name, uint32_t /*size*/) {
     if (!mixer_.Is_Open()) return 0;
     const std::string file = name ? name : "";
+    // A track that did not open is not tried again this run: the menu asks for its theme at every
+    // return, and each failed open leaves some of the decoder's memory behind.
+    if (failed_streams_.count(file) != 0) return 0;
     // A track held by another handle (a level keeps the ones it plays) is neither read nor checked again.
     if (const auto found = stream_files_.find(file); found != stream_files_.end()) {
         if (const HSTREAM shared = mixer_.Add_Stream(found->second.lock())) return shared;
@@ -1182,7 +1186,10 @@ HSTREAM Sdl_Engine::Stream_Load(const char* name, uint32_t /*size*/) {
     if (!bytes) return 0;
     std::string error;
     const HSTREAM stream = mixer_.Load(Sound_Mixer::Kind::Stream, bytes.get(), size, &error);
-    if (!stream) Log_Line(std::string("Stream_Load: can't decode '") + name + "': " + error);
+    if (!stream) {
+        failed_streams_.insert(file);
+        Log_Line("Stream_Load: can't decode '" + file + "': " + error + "; the game plays on without it");
+    }
     if (Stream_Bytes shared = mixer_.Stream_File(stream)) stream_files_[file] = std::move(shared);
     return stream;
 }

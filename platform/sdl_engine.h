@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine_toolkit/engine.h"
@@ -402,6 +403,7 @@ private:
     std::deque<Loaded_Bytes> loaded_;  // see Keep_Loaded, oldest first
     // The files of the streams loaded, shared by every handle of one name as pictures are.
     std::unordered_map<std::string, std::weak_ptr<const std::vector<uint8_t>>> stream_files_;
+    std::unordered_set<std::string> failed_streams_;  // tracks that did not open, refused for the run
     HTEXTURE cached_tex_ = 0;  // the last texture looked up, as runs repeat one texture
     SDL_Texture* cached_texture_ = nullptr;
     const Alpha_Cover* cached_cover_ = nullptr;

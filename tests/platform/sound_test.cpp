@@ -1,6 +1,7 @@
 // Sound channels of the real engine on SDL_mixer's dummy driver: handles that outlive their
 // sound, volumes, two streams at once, rewinding and the free operations; effects decoded ahead,
-// mono effects spread to the mixer's channels as they play, and tracks shared between handles.
+// mono effects spread to the mixer's channels as they play, tracks shared between handles, and
+// tracks that do not open, tried once a run.
 
 #include <SDL2/SDL_mixer.h>
 
@@ -316,4 +317,45 @@ TEST_F(Sound_Test, HandlesOfOneTrackShareItsFileAndStopOnlyTheirOwnChannels) {
     EXPECT_FALSE(engine->Channel_IsPlaying(channel));
     ASSERT_EQ(std::remove("theme.ogg"), 0);
     EXPECT_EQ(engine->Stream_Load("theme.ogg"), 0u) << "with every handle gone the file is read again";
+}
+
+// The menu asks for its theme at every return to it: a track that does not open is read and tried
+// once a run, said once, and plays nothing; the next start tries it again.
+TEST_F(Sound_Test, ATrackThatDoesNotOpenIsTriedOnceARun) {
+    const std::string track = Harness_Media::Make_Ogg(1.0f);
+    const struct {
+        const char* file;
+        std::string bytes;
+    } cases[] = {
+        {"cut.ogg", track.substr(0, 60)},
+        {"noise.ogg", "OggS" + std::string(300, '\x5A')},
+        {"text.ogg", "no sound in it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(Harness_Media::Write_File(c.file, c.bytes));
+        const uint64_t loads = sdl->Harness_Stall_Counts().sound_loads;
+        for (int ask = 0; ask < 3; ++ask) {
+            const HSTREAM stream = engine->Stream_Load(c.file);
+            EXPECT_EQ(stream, 0u);
+            EXPECT_FALSE(engine->Channel_IsPlaying(engine->Stream_Play(stream, true, 100)));
+        }
+        EXPECT_EQ(sdl->Harness_Stall_Counts().sound_loads, loads + 1) << "read and opened once";
+        std::ifstream log("starvault.log");
+        const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        const std::string line = std::string("can't decode '") + c.file + "'";
+        const size_t said = text.find(line);
+        ASSERT_NE(said, std::string::npos) << text;
+        EXPECT_NE(text.find("the game plays on without it", said), std::string::npos) << text;
+        EXPECT_EQ(text.find(line, said + 1), std::string::npos) << "said once:\n" << text;
+    }
+
+    ASSERT_TRUE(Harness_Media::Write_File("cut.ogg", track));
+    EXPECT_EQ(engine->Stream_Load("cut.ogg"), 0u) << "refused for the rest of the run";
+    engine->System_Shutdown();
+    ASSERT_TRUE(Initiate());
+    const HSTREAM mended = engine->Stream_Load("cut.ogg");
+    ASSERT_NE(mended, 0u) << "the next start tries it again";
+    EXPECT_TRUE(engine->Channel_IsPlaying(engine->Stream_Play(mended, true, 100)));
+    engine->Stream_Free(mended);
 }
