@@ -8,22 +8,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
 std::string Reason(const std::string& path, const char* what) {
     return path + ": " + what + " (" + std::strerror(errno) + ")";
-}
-
-// The folder that holds `path`, for the flush that makes a rename durable.
-std::string Folder_Of(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
 bool Flush_Path(const std::string& path, int flags) {
@@ -96,9 +85,9 @@ bool Read_Open_File(int fd, const std::string& path, size_t max_bytes, std::stri
     return true;
 }
 
-bool Exists(const std::string& path) {
-    std::error_code code;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, code));
+bool Is_Folder(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // The journal of a save of several files: the names of its files, one a line, then this line, so a
@@ -120,6 +109,14 @@ bool Replace_With_Temporary(const std::string& temporary, const std::string& pat
 }
 
 }  // namespace
+
+std::string Folder_Of(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
 
 bool Read_File_Bounded(const std::string& path, size_t max_bytes, std::string* out, std::string* error) {
     out->clear();
@@ -295,17 +292,18 @@ std::vector<std::string> Journal_Names(const std::string& journal, std::vector<s
 // Clears a name the start must find free: a file, a link or a FIFO is removed (a link never
 // followed), a folder moved aside. `what` says what a file there was, for the note.
 void Clear_Name(const std::string& path, const std::string& what, std::vector<std::string>* notes) {
-    const std::string kind = Describe_Path_Kind(path);
-    if (kind == "nothing") {
+    const Path_Kind kind = Kind_Of_Path(path);
+    if (kind == Path_Kind::Missing) {
         return;
     }
-    if (kind == "a folder") {
+    if (Is_Folder(path)) {
         std::string note;
         Move_Aside_Non_File(path, &note);
         notes->push_back(note);
         return;
     }
-    const std::string found = kind == "a file" ? what : kind + ", not a file of ours";
+    const std::string found =
+        kind == Path_Kind::File ? what : Describe_Path_Kind(path) + ", not a file of ours";
     if (std::remove(path.c_str()) == 0) {
         notes->push_back("removed " + path + ", " + found);
     } else {
@@ -319,7 +317,7 @@ namespace {
 
 // Finishes the save a journal names, or drops it: each regular temporary it names among `paths` is
 // renamed over its file, then the journal goes. A rename that fails keeps the journal and what it
-// names (`kept`) for another try. False while the journal stands.
+// names (`kept`, left empty otherwise) for another try. False while the journal stands.
 bool Finish_Journal(const std::string& journal, const std::vector<std::string>& paths,
                     std::vector<std::string>* notes, std::vector<std::string>* kept = nullptr) {
     const Path_Kind journal_kind = Kind_Of_Path(journal);
@@ -363,10 +361,10 @@ bool Finish_Journal(const std::string& journal, const std::vector<std::string>& 
         }
     }
     Flush_Path(Folder_Of(journal), O_RDONLY | O_DIRECTORY);
-    if (kept != nullptr) {
-        *kept = named;
-    }
     if (!finished) {
+        if (kept != nullptr) {
+            *kept = named;
+        }
         return false;
     }
     if (std::remove(journal.c_str()) != 0) {
@@ -392,9 +390,7 @@ void Finish_Interrupted_Saves(const std::string& journal, const std::vector<std:
                               std::vector<std::string>* notes) {
     // The temporaries a journal that stands still names wait for its next try.
     std::vector<std::string> named;
-    if (Finish_Journal(journal, paths, notes, &named)) {
-        named.clear();
-    }
+    Finish_Journal(journal, paths, notes, &named);
     Clear_Name(Temporary_Path(journal), "a save journal that was cut short before it was made", notes);
     for (const std::string& path : paths) {
         if (std::find(named.begin(), named.end(), path) != named.end()) {
@@ -422,7 +418,6 @@ bool Write_Files_Together(const std::vector<File_Save>& files, const std::string
                  (notes.empty() ? "" : " (" + notes.back() + ")");
         return false;
     }
-    names.clear();
     for (size_t i = 0; i < files.size(); ++i) {
         if (!Write_Flushed(Temporary_Path(files[i].path), files[i].bytes, error)) {
             for (size_t j = 0; j < i; ++j) {
@@ -430,7 +425,6 @@ bool Write_Files_Together(const std::vector<File_Save>& files, const std::string
             }
             return false;
         }
-        names.push_back(files[i].path);
     }
     // From here on the save is made: a kill before the renames leaves them to the next start.
     if (!Write_File_Atomically(journal, Format_Save_Journal(names), error)) {
@@ -481,7 +475,7 @@ namespace {
 // no copy is ever renamed over another.
 bool Make_Room_For_Copy(const std::string& path, std::string* note) {
     int free = 0;
-    while (free < k_Kept_Bad_Copies && Exists(Bad_Copy_Path(path, free))) {
+    while (free < k_Kept_Bad_Copies && Kind_Of_Path(Bad_Copy_Path(path, free)) != Path_Kind::Missing) {
         ++free;
     }
     if (free == k_Kept_Bad_Copies) {

@@ -29,6 +29,9 @@ std::string Describe_Path_Kind(const std::string& path);
 // `error`, where the name holds anything but a regular file.
 std::FILE* Open_Log_File(const std::string& path, std::string* error);
 
+// The folder that holds `path` ("." for a bare name).
+std::string Folder_Of(const std::string& path);
+
 // Where a save of `path` is written before it replaces the file.
 std::string Temporary_Path(const std::string& path);
 

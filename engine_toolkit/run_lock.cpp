@@ -21,14 +21,6 @@ int Open_Lock_File(const std::string& path, std::string* error) {
     return Open_Plain_File(path, O_RDONLY, error);
 }
 
-std::string Folder_Of(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
 // Two starts may find the same thing in the lock's place: the folder itself is locked while one of
 // them moves it aside, or the slower one could move away the lock file the faster one just made.
 // The wait is bounded: only a start holds that lock, and only for a moment.

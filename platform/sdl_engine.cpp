@@ -314,8 +314,7 @@ bool Sdl_Engine::Lies_Inside(const SDL_Rect& client, const Frame_Extents& frame,
            client.y + client.h + frame.bottom <= usable.y + usable.h;
 }
 
-void Sdl_Engine::Request_Window_Size(Window_Size size) {
-    const SDL_Rect client = Client_Place();
+void Sdl_Engine::Request_Window_Size(const SDL_Rect& client, Window_Size size) {
     if (client.w == size.width && client.h == size.height) return;
     // As long as SDL_SetWindowSize waits for a window manager's answer.
     constexpr uint32_t k_Size_Answer_Ms = 100;
@@ -343,7 +342,7 @@ void Sdl_Engine::Fit_Window(bool centre) {
         size = Fit_Window_Size(wanted,
                                {usable.w - frame.left - frame.right, usable.h - frame.top - frame.bottom});
     SDL_Rect client = Client_Place();
-    Request_Window_Size(size);
+    Request_Window_Size(client, size);
     fitted_size_ = size;
     if (!on_desktop) return;
     const bool smaller = size != wanted;

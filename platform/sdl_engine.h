@@ -269,8 +269,8 @@ private:
     SDL_Rect Client_Place() const;
     // Whether the window, its frame included, lies in the usable area at that place.
     static bool Lies_Inside(const SDL_Rect& client, const Frame_Extents& frame, const SDL_Rect& usable);
-    // Asks for the window's size where it has another.
-    void Request_Window_Size(Window_Size size);
+    // Asks for the window's size where `client`, its area now, has another.
+    void Request_Window_Size(const SDL_Rect& client, Window_Size size);
     // Window mode: the game's size (or the harness's window size) where the window fits in the
     // display's usable area with its frame, else the largest size of that shape that does, centred
     // there. `centre` centres it in any case; a window that would not lie in the usable area where
