@@ -508,28 +508,6 @@ void* Sdl_Engine::Resource_Load(const char* name, uint32_t* size) {
     return data;
 }
 
-// ---- Textures and targets ----
-
-HTEXTURE Sdl_Engine::Texture_Load(const char* name, uint32_t /*size*/, bool /*mipmap*/) {
-    // Textures are always named files; SDL has no mipmaps, scaled drawing uses linear filtering.
-    return textures_.Texture_Load(name);
-}
-
-int Sdl_Engine::Texture_GetWidth(HTEXTURE tex, bool /*image_size*/) {
-    // Regions are cut in the size the file declares, whatever its pixel density, so both sizes agree.
-    return textures_.Texture_GetWidth(tex);
-}
-
-int Sdl_Engine::Texture_GetHeight(HTEXTURE tex, bool /*image_size*/) {
-    return textures_.Texture_GetHeight(tex);
-}
-
-HTARGET Sdl_Engine::Target_Create(int width, int height, bool /*zbuffer*/) {
-    const HTARGET target = textures_.Target_Create(width, height);
-    if (target) warmup_.Want_Targets();
-    return target;
-}
-
 void Sdl_Engine::Finish_Rendering() {
     batcher_.Flush();
     if (!renderer_busy_ || !renderer_) return;
@@ -539,28 +517,6 @@ void Sdl_Engine::Finish_Rendering() {
     SDL_RenderFlush(renderer_);
     if (gl_finish_) gl_finish_();
     renderer_busy_ = false;
-}
-
-// ---- Sound ----
-
-HCHANNEL Sdl_Engine::Effect_PlayEx(HEFFECT effect, int volume, int /*pan*/, float /*pitch*/, bool loop) {
-    sounds_.Decode_Effect(effect);
-    // The game always plays effects centred at their own pitch.
-    return mixer_.Play(Sound_Mixer::Kind::Effect, effect, volume, loop);
-}
-
-HCHANNEL Sdl_Engine::Stream_Play(HSTREAM stream, bool loop, int volume) {
-    return mixer_.Play(Sound_Mixer::Kind::Stream, stream, volume, loop);
-}
-
-void Sdl_Engine::Music_SetAmplification(HMUSIC music, int amplification) {
-    mixer_.Set_Amplification(music, amplification);
-}
-
-void Sdl_Engine::Channel_SetPos(HCHANNEL channel, float seconds) {
-    // Only rewinding is needed; SDL_mixer cannot seek inside a chunk, so other positions are
-    // ignored rather than played from the wrong place.
-    if (seconds <= 0.0f) mixer_.Rewind(channel);
 }
 
 // ---- Drawing ----

@@ -119,15 +119,23 @@ public:
         Pack_Files::Free(data);
     }
 
-    HTEXTURE Texture_Load(const char* name, uint32_t size = 0, bool mipmap = false) override;
+    // Textures are always named files; SDL has no mipmaps, scaled drawing uses linear filtering.
+    HTEXTURE Texture_Load(const char* name, uint32_t /*size*/ = 0, bool /*mipmap*/ = false) override {
+        return textures_.Texture_Load(name);
+    }
     void Texture_Prepare(HTEXTURE tex) override {
         textures_.Texture_Prepare(tex);
     }
     void Texture_Free(HTEXTURE tex) override {
         textures_.Texture_Free(tex);
     }
-    int Texture_GetWidth(HTEXTURE tex, bool image_size = false) override;
-    int Texture_GetHeight(HTEXTURE tex, bool image_size = false) override;
+    // Regions are cut in the size the file declares, whatever its pixel density, so both sizes agree.
+    int Texture_GetWidth(HTEXTURE tex, bool /*image_size*/ = false) override {
+        return textures_.Texture_GetWidth(tex);
+    }
+    int Texture_GetHeight(HTEXTURE tex, bool /*image_size*/ = false) override {
+        return textures_.Texture_GetHeight(tex);
+    }
 
     HEFFECT Effect_Load(const char* name, uint32_t /*size*/ = 0) override {
         return sounds_.Effect_Load(name);
@@ -138,22 +146,30 @@ public:
     void Effect_Free(HEFFECT effect) override {
         mixer_.Free(Sound_Mixer::Kind::Effect, effect);
     }
-    HCHANNEL Effect_PlayEx(HEFFECT effect, int volume = 100, int pan = 0, float pitch = 1.0f,
-                           bool loop = false) override;
+    // The game always plays effects centred at their own pitch.
+    HCHANNEL Effect_PlayEx(HEFFECT effect, int volume = 100, int /*pan*/ = 0, float /*pitch*/ = 1.0f,
+                           bool loop = false) override {
+        sounds_.Decode_Effect(effect);
+        return mixer_.Play(Sound_Mixer::Kind::Effect, effect, volume, loop);
+    }
     HSTREAM Stream_Load(const char* name, uint32_t /*size*/ = 0) override {
         return sounds_.Stream_Load(name);
     }
     void Stream_Free(HSTREAM stream) override {
         mixer_.Free(Sound_Mixer::Kind::Stream, stream);
     }
-    HCHANNEL Stream_Play(HSTREAM stream, bool loop, int volume = 100) override;
+    HCHANNEL Stream_Play(HSTREAM stream, bool loop, int volume = 100) override {
+        return mixer_.Play(Sound_Mixer::Kind::Stream, stream, volume, loop);
+    }
     HMUSIC Music_Load(const char* name, uint32_t /*size*/ = 0) override {
         return sounds_.Music_Load(name);
     }
     void Music_Free(HMUSIC music) override {
         mixer_.Free_Music(music);
     }
-    void Music_SetAmplification(HMUSIC music, int amplification) override;
+    void Music_SetAmplification(HMUSIC music, int amplification) override {
+        mixer_.Set_Amplification(music, amplification);
+    }
 
     bool Channel_IsPlaying(HCHANNEL channel) override {
         return mixer_.Is_Playing(channel);
@@ -167,9 +183,17 @@ public:
     void Channel_Resume(HCHANNEL channel) override {
         mixer_.Resume(channel);
     }
-    void Channel_SetPos(HCHANNEL channel, float seconds) override;
+    // Only rewinding is needed; SDL_mixer cannot seek inside a chunk, so other positions are
+    // ignored rather than played from the wrong place.
+    void Channel_SetPos(HCHANNEL channel, float seconds) override {
+        if (seconds <= 0.0f) mixer_.Rewind(channel);
+    }
 
-    HTARGET Target_Create(int width, int height, bool zbuffer) override;
+    HTARGET Target_Create(int width, int height, bool /*zbuffer*/) override {
+        const HTARGET target = textures_.Target_Create(width, height);
+        if (target) warmup_.Want_Targets();
+        return target;
+    }
     void Target_Free(HTARGET target) override {
         textures_.Target_Free(target, &scene_target_);
     }
