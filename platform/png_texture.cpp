@@ -94,12 +94,19 @@ bool Read_Rows(png_structp png, const Png_Header& header, Strip_At strip_at, Tak
 }
 
 // An interlaced picture arrives in passes over all its rows: it is read whole into `rows` (one
-// pointer a row), then handed to `take` in the strips a plain one comes in.
+// pointer a row), then handed to `take` in the strips a plain one comes in. A `stop` set meanwhile
+// is seen between strips of every pass, as a plain picture's decode sees it between its strips.
 template <typename Take>
-bool Read_Interlaced(png_structp png, const Png_Header& header, png_bytep* rows, Take take) {
+bool Read_Interlaced(png_structp png, const Png_Header& header, png_bytep* rows,
+                     const std::atomic<bool>* stop, Take take) {
     if (setjmp(png_jmpbuf(png))) return false;
     const int pitch = static_cast<int>(header.width) * 4;
-    for (int pass = 0; pass < header.passes; ++pass) png_read_rows(png, rows, nullptr, header.height);
+    for (int pass = 0; pass < header.passes; ++pass) {
+        for (png_uint_32 y = 0; y < header.height; y += k_Strip_Rows) {
+            if (stop && stop->load(std::memory_order_relaxed)) png_error(png, "stopped");
+            png_read_rows(png, rows + y, nullptr, std::min<png_uint_32>(k_Strip_Rows, header.height - y));
+        }
+    }
     for (png_uint_32 y = 0; y < header.height; y += k_Strip_Rows) {
         const int count = static_cast<int>(std::min<png_uint_32>(k_Strip_Rows, header.height - y));
         if (const char* failure = take(static_cast<int>(y), count, rows[y], pitch)) png_error(png, failure);
@@ -160,12 +167,12 @@ public:
     }
     // Straight into `pixels`, the whole picture's rows.
     template <typename Take>
-    bool Rows_Into(png_bytep pixels, Take take) {
+    bool Rows_Into(png_bytep pixels, Take take, const std::atomic<bool>* stop = nullptr) {
         const size_t pitch = Pitch();
         if (header_.interlaced) {
             std::vector<png_bytep> rows(header_.height);
             for (png_uint_32 y = 0; y < header_.height; ++y) rows[y] = pixels + y * pitch;
-            return Read_Interlaced(png_, header_, rows.data(), take);
+            return Read_Interlaced(png_, header_, rows.data(), stop, take);
         }
         return Read_Rows(
             png_, header_, [pixels, pitch](png_uint_32 y) { return pixels + y * pitch; }, take);
@@ -248,7 +255,7 @@ bool Png_Picture_Load(const void* bytes, size_t size, int max_width, int max_hei
         if (all_opaque) all_opaque = Rows_Opaque(strip, count, width, pitch);
         return nullptr;
     };
-    if (!reader.Rows_Into(pages.Data(), take)) {
+    if (!reader.Rows_Into(pages.Data(), take, stop)) {
         *error = reader.Reason();
         return false;
     }

@@ -199,13 +199,16 @@ TEST_F(Png_Texture_Test, BrokenFilesAreRefusedWithAReason) {
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(picture.rgba.Data(), nullptr);
     }
-    // A decode told to stop ends without a picture.
+    // A decode told to stop ends without a picture, interlaced or not.
     const std::atomic<bool> stop{true};
-    Png_Picture stopped;
-    std::string reason;
-    EXPECT_FALSE(Png_Picture_Load(good.data(), good.size(), 4096, 4096, &stop, &stopped, &reason));
-    EXPECT_EQ(reason, "stopped");
-    EXPECT_EQ(stopped.rgba.Data(), nullptr);
+    for (const std::string& bytes :
+         {good, Crafted_Png::Pattern(k_Width, k_Height, PNG_COLOR_TYPE_RGBA, true)}) {
+        Png_Picture stopped;
+        std::string reason;
+        EXPECT_FALSE(Png_Picture_Load(bytes.data(), bytes.size(), 4096, 4096, &stop, &stopped, &reason));
+        EXPECT_EQ(reason, "stopped");
+        EXPECT_EQ(stopped.rgba.Data(), nullptr);
+    }
     // A picture larger than asked for is refused before its pixels are allocated.
     Png_Pixels pixels;
     std::string error;
