@@ -17,6 +17,7 @@
 #include "platform/png_texture.h"
 #include "tests/platform/crafted_png.h"
 #include "tests/platform/engine_fixture.h"
+#include "tests/support/file_text.h"
 #include "tests/support/harness_media.h"
 #include "tests/support/outside_file.h"
 
@@ -605,11 +606,7 @@ TEST_F(Drawing_Test, APngIsMeasuredAtLoadAndDecodedWhenFirstDrawn) {
     ASSERT_TRUE(Initiate());
     ASSERT_TRUE(Harness_Media::Write_Png("green.png", 16, 8, 0xFF00FF00));
     // The same picture declaring a drawn size twice its pixels, as a half-density sheet does.
-    std::string bytes;
-    {
-        std::ifstream in("green.png", std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    const std::string bytes = Read_Test_File("green.png");
     ASSERT_GT(bytes.size(), 33u);
     ASSERT_TRUE(
         Harness_Media::Write_File("sheet.png", std::string(bytes).insert(33, Png_Drawn_Size_Chunk(32, 16))));
@@ -696,11 +693,7 @@ TEST_F(Drawing_Test, APictureLargerThanATextureIsRefusedByItsHeader) {
 TEST_F(Drawing_Test, AChunkClaimingAGigabyteIsRefusedWithItsReasonOnEveryPath) {
     ASSERT_TRUE(Initiate());
     ASSERT_TRUE(Harness_Media::Write_Png("good.png", 16, 8, 0xFF00FF00));
-    std::string good;
-    {
-        std::ifstream in("good.png", std::ios::binary);
-        good.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    const std::string good = Read_Test_File("good.png");
     const std::string claims =
         Crafted_Png::After_Header(good, Crafted_Png::Chunk("tEXt", "Comment", 1u << 30));
     const std::string reason = "a 'tEXt' chunk of 1073741824 bytes runs past the end of the file";
