@@ -209,7 +209,7 @@ Game::Game(Engine* engine, Settings& settings_in)
       screen_width(settings_in.screen_width),
       screen_height(settings_in.screen_height) {
     // Without the pack every resource still comes from the folder.
-    engine->Resource_AttachPack(k_Resource_Pack, STARVAULT_PACK_PASSWORD);
+    if (engine->Resource_AttachPack(k_Resource_Pack, STARVAULT_PACK_PASSWORD)) ReportForeignPack(engine);
     LoadInterface(engine);
     LoadSounds(engine);
     // Decoded behind the first screens, before any level plays them.
@@ -240,6 +240,19 @@ Game::~Game() {
     upgrade_items.clear();
     placement_grid.clear();
     new_item_pages.clear();
+}
+
+void Game::ReportForeignPack(Engine* engine) {
+    // A zip of someone else's opens as well as ours: without a word, every name the game asks for
+    // would be missing on its own line, and the window would stay black.
+    uint32_t size = 0;
+    void* script = engine->Resource_Load(k_Interface_Script, &size);
+    if (script != nullptr) {
+        engine->Resource_Free(script);
+        return;
+    }
+    engine->System_Log("Pack '%s' holds none of the game's files ('%s' is neither in it nor on disk)",
+                       k_Resource_Pack, k_Interface_Script);
 }
 
 void Game::LoadInterface(Engine* engine) {

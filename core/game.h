@@ -267,6 +267,8 @@ public:
     Game_Data_Store game_data;  // read once at start; the stats above and each level copy from it
 
 private:
+    // One line when the pack opened but the game's first file is nowhere to be found.
+    void ReportForeignPack(Engine* engine);
     void LoadInterface(Engine* engine);
     // Holds the pictures every level's interface shows for the whole run, and decodes them ahead.
     void PrepareInterface(Engine* engine);
