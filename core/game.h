@@ -275,7 +275,11 @@ private:
     void UpdatePlacePoints(const Frame& frame);
     void UpdateLevel(const Frame& frame);
     void HandleKeys(Engine* engine);
-    void RenderLayer(const Frame& frame, Draw_Layer layer);
+    // The layer's elements; with a modal window open, only those that are (modal_group) or are not
+    // of its group, the elements that share its tag.
+    void RenderLayer(const Frame& frame, Draw_Layer layer, const Window* modal, bool modal_group);
+    // The first modal window of the element list, or null.
+    const Window* ModalWindow() const;
     // What the save writer could not write goes to the log from the game thread; to standard error
     // without an engine.
     // Reports the failures the save writer left; without an engine (the Game going without one)
