@@ -329,6 +329,7 @@ bool Game::Update(Engine* engine, float dt) {
     pointer_over_element = false;
     pointer_over_own_unit = false;
     pointer_over_hackable_turret = false;
+    left_click_used = false;
     if (quit_requested) {
         // A notice of a failed save must not hold the window open once the player has left.
         CloseByTag(k_Tag_Save_Message);

@@ -242,6 +242,8 @@ public:
     bool pointer_over_element = false;
     bool pointer_over_own_unit = false;         // the base or a generator
     bool pointer_over_hackable_turret = false;  // an enemy turret that can be hacked
+    // This frame's left click has built a unit: nothing else acts on it.
+    bool left_click_used = false;
 
     float fire_hold_off = 0;  // seconds before the turrets may fire once the waves start
 
