@@ -69,6 +69,18 @@ float BuildTimeOf(const std::string& tag, const Stats_Table& stats) {
     return stats.battleship_build_time;
 }
 
+// The items of the base that exclude each other, the weapons or the shipyards, that `tag` is one of;
+// empty for any other item.
+std::vector<const char*> ExclusiveGroupOf(const std::string& tag) {
+    std::vector<const char*> weapons;
+    for (const Base_Weapon& weapon : k_Base_Weapons) weapons.push_back(weapon.item);
+    if (IsOneOf(tag, weapons)) return weapons;
+    if (IsOneOf(tag, k_Shipyard_Upgrade_Tags)) {
+        return std::vector<const char*>(k_Shipyard_Upgrade_Tags.begin(), k_Shipyard_Upgrade_Tags.end());
+    }
+    return {};
+}
+
 uint32_t White(float alpha) {
     return (static_cast<uint32_t>(std::clamp(alpha, 0.0f, k_Full)) << 24) | 0xFFFFFFu;
 }
@@ -126,8 +138,16 @@ bool Upgrade_Item_Box::IsAvailable(const Game& game) const {
     const std::vector<Installed_Upgrade>* upgrades = UpgradesOf(unit.Get());
     if (upgrades == nullptr || item == nullptr) return false;
     if (installed) return true;
-    return static_cast<int>(upgrades->size()) < unit.Get()->upgrade_slots &&
+    return !IsExcluded() && static_cast<int>(upgrades->size()) < unit.Get()->upgrade_slots &&
            game.upgrade_points >= item->cost;
+}
+
+bool Upgrade_Item_Box::IsExcluded() const {
+    if (item == nullptr || installed) return false;
+    const std::vector<const char*> group = ExclusiveGroupOf(item->tag);
+    return std::any_of(group.begin(), group.end(), [this](const char* other) {
+        return other != item->tag && IsInstalledOnBase(other, nullptr, nullptr);
+    });
 }
 
 bool Upgrade_Item_Box::IsAvailableForDrawing(const Game& game) const {
@@ -225,22 +245,13 @@ void Upgrade_Item_Box::Install(Engine* engine, Game* game) {
             launcher.ready = true;
         }
         for (const Base_Weapon& weapon : k_Base_Weapons) {
-            if (tag != weapon.item) continue;
-            const bool other =
-                std::any_of(std::begin(k_Base_Weapons), std::end(k_Base_Weapons), [&](const Base_Weapon& w) {
-                    return tag != w.item && IsInstalledOnBase(w.item, engine, game);
-                });
-            if (other) break;
+            if (tag != weapon.item || IsExcluded()) continue;
             Buy(engine, game);
             base->base_turret = std::make_unique<Base_Turret>(weapon.turret_kind, base, game, engine);
             base->*(weapon.flag) = true;
         }
         for (const char* yard : k_Shipyard_Upgrade_Tags) {
-            if (tag != yard) continue;
-            const bool other =
-                std::any_of(std::begin(k_Shipyard_Upgrade_Tags), std::end(k_Shipyard_Upgrade_Tags),
-                            [&](const char* y) { return tag != y && IsInstalledOnBase(y, engine, game); });
-            if (other) break;
+            if (tag != yard || IsExcluded()) continue;
             Buy(engine, game);
             // One countdown for all three ships: it starts at this ship's time.
             base->shipyard_build_time = base->shipyard_countdown = BuildTimeOf(tag, game->stats);
@@ -310,7 +321,7 @@ void Upgrade_Item_Box::Render(const Frame& frame) {
     const float centre = static_cast<float>(game->screen_width / 2);
     if (Bitmap_Font* small = game->fonts.font_small2) {
         small->SetColor(0xFFFFFFFFu);
-        if (!installed && game->upgrade_points >= item->cost) {
+        if (!installed && game->upgrade_points >= item->cost && !IsExcluded()) {
             Bitmap_Font::PrintFormatted(small, centre, 133, k_Text_Centre, "left click to instAll upgrAde");
         } else if (installed) {
             Bitmap_Font::PrintFormatted(small, centre, 133, k_Text_Centre, "left click to remove upgrAde");
@@ -319,7 +330,9 @@ void Upgrade_Item_Box::Render(const Frame& frame) {
     if (Bitmap_Font* normal = game->fonts.font_normal) {
         normal->SetColor(color);
         Bitmap_Font::PrintFormatted(normal, centre, 70, k_Text_Centre, "%s", item->name.c_str());
-        const uint32_t cost_colour = game->upgrade_points < item->cost ? 0xFF9B9Bu : 0x9BFFFFu;
+        // An item its group's installed one keeps out reads as one the points do not cover.
+        const uint32_t cost_colour =
+            game->upgrade_points < item->cost || IsExcluded() ? 0xFF9B9Bu : 0x9BFFFFu;
         normal->SetColor((color & 0xFF000000u) | cost_colour);
         Bitmap_Font::PrintFormatted(normal, centre, 100, k_Text_Centre, "%d points", item->cost);
     }

@@ -24,8 +24,11 @@ public:
 
     void CheckInstalled(Engine* engine, Game* game);
     bool IsInstalledOnBase(const std::string& item_tag, Engine* engine, Game* game) const;
-    // Can be pressed now: installed, or a free slot and the points to pay.
+    // Can be pressed now: installed, or a free slot, the points to pay and not excluded.
     bool IsAvailable(const Game& game) const;
+    // A base weapon or shipyard while another of its group is installed on the base: the two
+    // exclude each other, so it can't be had until that one is removed.
+    bool IsExcluded() const;
 
     // The installed upgrades of a base, turret or generator; null for any other unit.
     static std::vector<Installed_Upgrade>* UpgradesOf(World_Object* unit);

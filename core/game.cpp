@@ -209,7 +209,7 @@ Game::Game(Engine* engine, Settings& settings_in)
       screen_width(settings_in.screen_width),
       screen_height(settings_in.screen_height) {
     // Without the pack every resource still comes from the folder.
-    engine->Resource_AttachPack(k_Resource_Pack, STARVAULT_PACK_PASSWORD);
+    if (engine->Resource_AttachPack(k_Resource_Pack, STARVAULT_PACK_PASSWORD)) ReportForeignPack(engine);
     LoadInterface(engine);
     LoadSounds(engine);
     // Decoded behind the first screens, before any level plays them.
@@ -240,6 +240,19 @@ Game::~Game() {
     upgrade_items.clear();
     placement_grid.clear();
     new_item_pages.clear();
+}
+
+void Game::ReportForeignPack(Engine* engine) {
+    // A zip of someone else's opens as well as ours: without a word, every name the game asks for
+    // would be missing on its own line, and the window would stay black.
+    uint32_t size = 0;
+    void* script = engine->Resource_Load(k_Interface_Script, &size);
+    if (script != nullptr) {
+        engine->Resource_Free(script);
+        return;
+    }
+    engine->System_Log("Pack '%s' holds none of the game's files ('%s' is neither in it nor on disk)",
+                       k_Resource_Pack, k_Interface_Script);
 }
 
 void Game::LoadInterface(Engine* engine) {
@@ -329,6 +342,7 @@ bool Game::Update(Engine* engine, float dt) {
     pointer_over_element = false;
     pointer_over_own_unit = false;
     pointer_over_hackable_turret = false;
+    left_click_used = false;
     if (quit_requested) {
         // A notice of a failed save must not hold the window open once the player has left.
         CloseByTag(k_Tag_Save_Message);
@@ -415,16 +429,26 @@ void Game::HandleKeys(Engine* engine) {
 
 void Game::Render(Engine* engine, float dt) {
     const Frame frame = MakeFrame(engine, dt);
-    RenderLayer(frame, 6);
-    if (!paused) {
-        RenderLayer(frame, 5);
+    const Window* modal = ModalWindow();
+    const auto render_back_to_front = [&](bool modal_group) {
+        RenderLayer(frame, 6, modal, modal_group);
+        if (!paused) {
+            RenderLayer(frame, 5, modal, modal_group);
+        }
+        if (!modal_group && level_running && level) {
+            level->Render(frame);
+        }
+        for (Draw_Layer layer = 4; layer > k_Element_Layer_Front; --layer) {
+            RenderLayer(frame, layer, modal, modal_group);
+        }
+    };
+    render_back_to_front(false);
+    // A modal window dims what lies behind it, so it and its own parts come over everything else,
+    // whenever that was added; only the front layer (the cursor) stays on top.
+    if (modal != nullptr) {
+        render_back_to_front(true);
     }
-    if (level_running && level) {
-        level->Render(frame);
-    }
-    for (Draw_Layer layer = 4; layer >= 1; --layer) {
-        RenderLayer(frame, layer);
-    }
+    RenderLayer(frame, k_Element_Layer_Front, nullptr, false);
     if (placement_mode) {
         for (size_t i = 0; i < placement_grid.size(); ++i) {
             Place_Point* cell = placement_grid[i].get();
@@ -435,12 +459,25 @@ void Game::Render(Engine* engine, float dt) {
     }
 }
 
-void Game::RenderLayer(const Frame& frame, Draw_Layer layer) {
+void Game::RenderLayer(const Frame& frame, Draw_Layer layer, const Window* modal, bool modal_group) {
     for (const std::unique_ptr<Window>& element : elements) {
-        if (!element->hidden && element->draw_layer == layer) {
-            element->Render(frame);
+        if (element->hidden || element->draw_layer != layer) {
+            continue;
+        }
+        if (modal != nullptr && (element->tag == modal->tag) != modal_group) {
+            continue;
+        }
+        element->Render(frame);
+    }
+}
+
+const Window* Game::ModalWindow() const {
+    for (const std::unique_ptr<Window>& element : elements) {
+        if (element->modal) {
+            return element.get();
         }
     }
+    return nullptr;
 }
 
 Window* Game::AddElement(std::unique_ptr<Window> element) {

@@ -242,6 +242,8 @@ public:
     bool pointer_over_element = false;
     bool pointer_over_own_unit = false;         // the base or a generator
     bool pointer_over_hackable_turret = false;  // an enemy turret that can be hacked
+    // This frame's left click has built a unit: nothing else acts on it.
+    bool left_click_used = false;
 
     float fire_hold_off = 0;  // seconds before the turrets may fire once the waves start
 
@@ -267,6 +269,8 @@ public:
     Game_Data_Store game_data;  // read once at start; the stats above and each level copy from it
 
 private:
+    // One line when the pack opened but the game's first file is nowhere to be found.
+    void ReportForeignPack(Engine* engine);
     void LoadInterface(Engine* engine);
     // Holds the pictures every level's interface shows for the whole run, and decodes them ahead.
     void PrepareInterface(Engine* engine);
@@ -275,7 +279,11 @@ private:
     void UpdatePlacePoints(const Frame& frame);
     void UpdateLevel(const Frame& frame);
     void HandleKeys(Engine* engine);
-    void RenderLayer(const Frame& frame, Draw_Layer layer);
+    // The layer's elements; with a modal window open, only those that are (modal_group) or are not
+    // of its group, the elements that share its tag.
+    void RenderLayer(const Frame& frame, Draw_Layer layer, const Window* modal, bool modal_group);
+    // The first modal window of the element list, or null.
+    const Window* ModalWindow() const;
     // What the save writer could not write goes to the log from the game thread; to standard error
     // without an engine.
     // Reports the failures the save writer left; without an engine (the Game going without one)

@@ -179,6 +179,7 @@ void Place_Point::BuildUnit(const Placed_Unit& placed, const Frame& frame) {
     World_Object* unit = made.get();
     game->level->AddObject(std::move(made));
     placed.button->Close(game);
+    game->left_click_used = true;
     // The bar deletes the closed button after its fade; nothing may reach it through the game then.
     game->LeavePlacementMode();
     // A ship claims its first destination as it is built and leaves this cell at once, so the cell

@@ -62,6 +62,8 @@ public:
     bool appearing = true;
     bool clicked = false;  // set by the element; the game then calls OnClicked
     bool frozen = false;   // drawn but not updated by the game
+    // Dims the screen and takes the mouse: drawn, with the elements of its tag, over all others.
+    bool modal = false;
     bool closing = false;
     bool hover_sound_played = false;
     float appear_delay = 0, appear_countdown = 0;

@@ -128,7 +128,7 @@ void Enemy_Turret::UpdateHack(const Frame& frame) {
                      : k_Hack_Goal / hack_progress + game->stats.hack_click_progress;
     if (game->level->hacking_device && IsMouseOver(frame.engine)) {
         game->pointer_over_hackable_turret = true;
-        if (frame.engine->Input_KeyDown(KEY_LBUTTON)) {
+        if (frame.engine->Input_KeyDown(KEY_LBUTTON) && !game->left_click_used) {
             hack_progress += click_gain;
         }
     }

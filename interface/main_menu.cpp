@@ -189,6 +189,7 @@ New_Game_Confirmation::New_Game_Confirmation(float x_in, float y_in, float appea
       dim(Screen_Quad(*game)) {
     resource_manager = std::make_unique<Resource_Manager>(k_Confirmation_Script);
     sprite = resource_manager->GetSprite("object_sprite");
+    modal = true;
     game->modal_window_open = true;
 }
 

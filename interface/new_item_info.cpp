@@ -168,6 +168,7 @@ New_Item_Info::New_Item_Info(float window_x, float window_y, float appear_delay,
     resource_manager = std::make_unique<Resource_Manager>(k_Window_Script);
     sprite = resource_manager->GetSprite("object_sprite");
     font = game->fonts.font_normal;
+    modal = true;
     game->modal_window_open = true;
 }
 

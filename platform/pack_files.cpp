@@ -63,8 +63,9 @@ bool Pack_Files::Password_Opens(zip_t* zip, const char* password) {
         if (zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &stat) != 0) continue;
         const bool encrypted =
             (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
+        // An entry over the bound is never read, so it cannot take the start reading it.
         if (!encrypted || !zip_encryption_method_supported(stat.encryption_method, 0) ||
-            !(stat.valid & ZIP_STAT_SIZE))
+            !(stat.valid & ZIP_STAT_SIZE) || stat.size > k_Max_File_Size)
             continue;
         if (smallest < 0 || stat.size < smallest_size) {
             smallest = i;

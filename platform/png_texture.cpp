@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/png_chunks.h"
+
 namespace {
 
 constexpr int k_Strip_Rows = 32;  // 256 KB for a 2048-pixel row
@@ -25,7 +27,12 @@ struct Png_Failure {
 
 struct Png_Header {
     png_uint_32 width = 0, height = 0;
+    bool interlaced = false;
+    int passes = 1;
 };
+
+// Text and the like are never kept: the chunks the game reads are those of the pixels.
+constexpr png_uint_32 k_Chunks_Cached = 16;
 
 void Read_Bytes(png_structp png, png_bytep out, png_size_t length) {
     auto* source = static_cast<Png_Source*>(png_get_io_ptr(png));
@@ -47,10 +54,14 @@ void On_Warning(png_structp, png_const_charp) {}
 bool Read_Header(png_structp png, png_infop info, int max_width, int max_height, Png_Header* header) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_user_limits(png, static_cast<png_uint_32>(max_width), static_cast<png_uint_32>(max_height));
+    png_set_chunk_malloc_max(png, k_Png_Most_Chunk_Bytes);
+    png_set_chunk_cache_max(png, k_Chunks_Cached);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(png, info);
     int depth = 0, colour = 0, interlace = 0;
     png_get_IHDR(png, info, &header->width, &header->height, &depth, &colour, &interlace, nullptr, nullptr);
-    if (interlace != PNG_INTERLACE_NONE) png_error(png, "interlaced");
+    header->interlaced = interlace != PNG_INTERLACE_NONE;
+    if (header->interlaced) header->passes = png_set_interlace_handling(png);
     // Whatever the file holds arrives as 8-bit RGBA.
     if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
     if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
@@ -82,6 +93,27 @@ bool Read_Rows(png_structp png, const Png_Header& header, Strip_At strip_at, Tak
     return true;
 }
 
+// An interlaced picture arrives in passes over all its rows: it is read whole into `rows` (one
+// pointer a row), then handed to `take` in the strips a plain one comes in. A `stop` set meanwhile
+// is seen between strips of every pass, as a plain picture's decode sees it between its strips.
+template <typename Take>
+bool Read_Interlaced(png_structp png, const Png_Header& header, png_bytep* rows,
+                     const std::atomic<bool>* stop, Take take) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    const int pitch = static_cast<int>(header.width) * 4;
+    for (int pass = 0; pass < header.passes; ++pass) {
+        for (png_uint_32 y = 0; y < header.height; y += k_Strip_Rows) {
+            if (stop && stop->load(std::memory_order_relaxed)) png_error(png, "stopped");
+            png_read_rows(png, rows + y, nullptr, std::min<png_uint_32>(k_Strip_Rows, header.height - y));
+        }
+    }
+    for (png_uint_32 y = 0; y < header.height; y += k_Strip_Rows) {
+        const int count = static_cast<int>(std::min<png_uint_32>(k_Strip_Rows, header.height - y));
+        if (const char* failure = take(static_cast<int>(y), count, rows[y], pitch)) png_error(png, failure);
+    }
+    return true;
+}
+
 // Whether every pixel of the rows of 8-bit RGBA has an alpha of 255.
 bool Rows_Opaque(const png_byte* rgba, int rows, int width, int pitch) {
     for (int row = 0; row < rows; ++row) {
@@ -101,6 +133,11 @@ public:
             std::snprintf(failure_.message, sizeof failure_.message, "not a PNG");
             return;
         }
+        std::string refused;
+        if (!Check_Png_Chunks(source_.data, size, &refused)) {
+            std::snprintf(failure_.message, sizeof failure_.message, "%s", refused.c_str());
+            return;
+        }
         png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure_, On_Error, On_Warning);
         info_ = png_ ? png_create_info_struct(png_) : nullptr;
         if (!info_) {
@@ -117,17 +154,26 @@ public:
         return info_ && Read_Header(png_, info_, max_width, max_height, &header_);
     }
     const Png_Header& Size() const { return header_; }
-    // Through one strip of rows, reused.
+    // Through one strip of rows, reused; an interlaced picture needs all of its rows at once.
     template <typename Take>
     bool Rows(Take take) {
-        std::vector<png_byte> strip(static_cast<size_t>(header_.width) * 4 * k_Strip_Rows);
+        if (header_.interlaced) {
+            std::vector<png_byte> whole(Pitch() * header_.height);
+            return Rows_Into(whole.data(), take);
+        }
+        std::vector<png_byte> strip(Pitch() * k_Strip_Rows);
         return Read_Rows(
             png_, header_, [&strip](png_uint_32) { return strip.data(); }, take);
     }
     // Straight into `pixels`, the whole picture's rows.
     template <typename Take>
-    bool Rows_Into(png_bytep pixels, Take take) {
-        const size_t pitch = static_cast<size_t>(header_.width) * 4;
+    bool Rows_Into(png_bytep pixels, Take take, const std::atomic<bool>* stop = nullptr) {
+        const size_t pitch = Pitch();
+        if (header_.interlaced) {
+            std::vector<png_bytep> rows(header_.height);
+            for (png_uint_32 y = 0; y < header_.height; ++y) rows[y] = pixels + y * pitch;
+            return Read_Interlaced(png_, header_, rows.data(), stop, take);
+        }
         return Read_Rows(
             png_, header_, [pixels, pitch](png_uint_32 y) { return pixels + y * pitch; }, take);
     }
@@ -135,6 +181,8 @@ public:
     std::string Reason() const { return failure_.message; }
 
 private:
+    size_t Pitch() const { return static_cast<size_t>(header_.width) * 4; }
+
     Png_Source source_;
     Png_Failure failure_{};
     png_structp png_ = nullptr;
@@ -207,7 +255,7 @@ bool Png_Picture_Load(const void* bytes, size_t size, int max_width, int max_hei
         if (all_opaque) all_opaque = Rows_Opaque(strip, count, width, pitch);
         return nullptr;
     };
-    if (!reader.Rows_Into(pages.Data(), take)) {
+    if (!reader.Rows_Into(pages.Data(), take, stop)) {
         *error = reader.Reason();
         return false;
     }
@@ -281,11 +329,8 @@ bool Png_Pixels_Load(const void* bytes, size_t size, int max_side, Png_Pixels* o
     }
     const Png_Header& header = reader.Size();
     std::vector<uint8_t> rgba(static_cast<size_t>(header.width) * header.height * 4);
-    const auto copy = [&rgba](int y, int count, png_bytep strip, int pitch) -> const char* {
-        std::memcpy(rgba.data() + static_cast<size_t>(y) * pitch, strip, static_cast<size_t>(count) * pitch);
-        return nullptr;
-    };
-    if (!reader.Rows(copy)) {
+    const auto keep = [](int, int, png_bytep, int) -> const char* { return nullptr; };
+    if (!reader.Rows_Into(rgba.data(), keep)) {
         *error = reader.Reason();
         return false;
     }

@@ -17,8 +17,13 @@
 // The largest texture the renderer takes, each way; where it does not say, a fixed 8192.
 void Max_Texture_Size(SDL_Renderer* renderer, int* width, int* height);
 
-// Null, with the reason, for what it does not take (not a PNG, interlaced, larger than the renderer
-// allows) or a PNG that breaks off; the caller may then try SDL_image, which takes the rest.
+// Every PNG, interlaced or not, of any colour layout, is read by this one decoder, whatever the
+// path: a texture at its first draw, a picture decoded ahead, the pixels kept for the CPU. Its work
+// is bounded by the file's size: the chunks are checked first (see png_chunks.h), libpng keeps no
+// chunk the game does not read, and a short read is an error.
+//
+// Null, with the reason, for what it does not take (not a PNG, damaged, larger than the renderer
+// allows) or a PNG that breaks off.
 // `cover`, when given, learns which blocks of the picture are not wholly clear (left unknown when
 // the texture fails, or when no block is clear); `opaque`, when given, whether every texel has an
 // alpha of 255 (false when the texture fails).

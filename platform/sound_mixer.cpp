@@ -4,10 +4,21 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 
 namespace {
 
 constexpr uint32_t k_Max_Generation = (1u << (32 - Sound_Mixer::k_Channel_Bits)) - 1;
+// The limiter's ceiling, -0.45 dBFS: above the loudest single sound of the game (effects peak at
+// -1 dBFS, music at -0.7), so a sound alone is never touched, yet clear of full scale.
+constexpr float k_Ceiling = 0.95f;
+// The gain wins back two thirds of the way to 1 in this time after a peak.
+constexpr float k_Release_Seconds = 0.06f;
+// Added to the release each frame: 0.44 a second, too little to matter but near 1.
+constexpr float k_Release_Step = 1e-5f;
+// Samples summed in one piece; a longer device buffer is summed by SDL_mixer beyond it.
+constexpr size_t k_Sum_Frames = 4096;
 
 uint32_t Generation(HCHANNEL channel) {
     return channel >> Sound_Mixer::k_Channel_Bits;
@@ -53,6 +64,54 @@ void Spread_Voice::Fill(uint8_t* out, size_t size) {
     }
 }
 
+void Sum_Limiter::Reset(int channels, float ceiling, float release) {
+    channels_ = std::max(channels, 1);
+    ceiling_ = ceiling;
+    release_ = release;
+    delayed_.assign(static_cast<size_t>(k_Look_Ahead * channels_), 0.0f);
+    needed_.fill(1.0f);
+    below_unity_ = 0;
+    held_.fill(k_Unity);
+    held_sum_ = k_Unity * k_Look_Ahead;
+    released_ = 1.0f;
+    at_ = 0;
+}
+
+void Sum_Limiter::Process(float* samples, size_t frames) {
+    const size_t channels = static_cast<size_t>(channels_);
+    if (delayed_.size() != channels * k_Look_Ahead) return;
+    for (size_t frame = 0; frame < frames; ++frame) {
+        float* in = samples + frame * channels;
+        float peak = 0.0f;
+        for (size_t c = 0; c < channels; ++c) peak = std::max(peak, std::fabs(in[c]));
+        // The gain this frame needs, and the least any frame of the look-ahead needs.
+        const float needed = peak > ceiling_ ? ceiling_ / peak : 1.0f;
+        below_unity_ += (needed < 1.0f) - (needed_[at_] < 1.0f);
+        needed_[at_] = needed;
+        float least = 1.0f;
+        if (below_unity_ > 0) {
+            for (const float gain : needed_) least = std::min(least, gain);
+        }
+        // A last small step each frame, or the float would creep towards 1 and never reach it.
+        released_ = std::min(least, released_ + (1.0f - released_) * release_ + k_Release_Step);
+        // Averaged over the look-ahead, the gain glides down and is at its lowest by the time the
+        // loudest frame comes out. Fixed point, so that a run of unity gains averages to exactly 1.
+        const auto held = static_cast<int64_t>(std::floor(static_cast<double>(released_) * k_Unity));
+        held_sum_ += held - held_[at_];
+        held_[at_] = held;
+        const float gain =
+            held_sum_ == k_Unity * k_Look_Ahead
+                ? 1.0f
+                : static_cast<float>(static_cast<double>(held_sum_) / (k_Unity * k_Look_Ahead));
+        // In comes this frame, out goes the oldest one kept: k_Look_Ahead - 1 frames ago.
+        float* kept = delayed_.data() + at_ * channels;
+        const float* oldest = delayed_.data() + ((at_ + 1) % k_Look_Ahead) * channels;
+        for (size_t c = 0; c < channels; ++c) kept[c] = in[c];
+        for (size_t c = 0; c < channels; ++c) in[c] = std::clamp(oldest[c] * gain, -ceiling_, ceiling_);
+        at_ = (at_ + 1) % k_Look_Ahead;
+    }
+}
+
 bool Sound_Mixer::Open(std::string* error) {
     if (open_) return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -77,6 +136,16 @@ bool Sound_Mixer::Open(std::string* error) {
     silent_chunk_.reset(Mix_QuickLoad_RAW(silence_.data(), static_cast<Uint32>(silence_.size())));
     void* quiet = mmap(nullptr, k_Quiet_Bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     quiet_pages_ = quiet == MAP_FAILED ? nullptr : static_cast<uint8_t*>(quiet);
+    summing_ = format_.format == AUDIO_S16SYS || format_.format == AUDIO_F32SYS;
+    if (summing_) {
+        const float full_scale = format_.format == AUDIO_S16SYS ? 32767.0f : 1.0f;
+        const float release =
+            1.0f - std::exp(-1.0f / (k_Release_Seconds * static_cast<float>(format_.frequency)));
+        limiter_.Reset(format_.channels, k_Ceiling * full_scale, release);
+        sum_.assign(k_Sum_Frames * static_cast<size_t>(std::max(format_.channels, 1)), 0.0f);
+        summed_.fill(0);
+        Mix_SetPostMix(&Sound_Mixer::Post_Mix, this);
+    }
     open_ = true;
     return true;
 }
@@ -87,6 +156,8 @@ void Sound_Mixer::Close() {
         return;
     }
     Mix_HaltChannel(-1);
+    Mix_SetPostMix(nullptr, nullptr);
+    summing_ = false;
     for (int channel = 0; channel < k_Channels; ++channel) {
         Drop_Voice(channel);
         channels_[channel].chunk = nullptr;
@@ -237,6 +308,75 @@ void Sound_Mixer::Drop_Voice(int channel) {
         Mix_UnregisterEffect(channel, &Sound_Mixer::Spread_Effect);
         record.spread.reset();
     }
+    if (record.summed) {
+        Mix_UnregisterEffect(channel, &Sound_Mixer::Gather_Effect);
+        record.summed = false;
+    }
+}
+
+bool Sound_Mixer::Play_Chunk(int channel, Mix_Chunk* chunk, int loops) {
+    Channel_Record& record = channels_[channel];
+    // Registered last, so it takes the channel's sound as the other effects leave it.
+    record.summed = summing_ && Mix_RegisterEffect(channel, &Sound_Mixer::Gather_Effect, nullptr, this) != 0;
+    if (Mix_PlayChannel(channel, chunk, loops) == channel) return true;
+    Drop_Voice(channel);
+    return false;
+}
+
+void Sound_Mixer::Gather_Effect(int channel, void* stream, int size, void* mixer) {
+    static_cast<Sound_Mixer*>(mixer)->Gather(channel, stream, static_cast<size_t>(size));
+}
+
+void Sound_Mixer::Gather(int channel, void* stream, size_t size) {
+    const bool s16 = format_.format == AUDIO_S16SYS;
+    const size_t sample_bytes = s16 ? sizeof(int16_t) : sizeof(float);
+    const size_t count = size / sample_bytes;
+    size_t& summed = summed_[static_cast<size_t>(channel)];
+    const size_t at = summed;
+    summed += count;
+    if (at + count > sum_.size()) return;  // SDL_mixer adds it as it is
+    // The volume SDL_mixer would give it; our chunks all keep their full chunk volume.
+    const int volume = Mix_Volume(channel, -1);
+    float* sum = sum_.data() + at;
+    if (s16) {
+        const auto* in = static_cast<const int16_t*>(stream);
+        // Scaled as SDL_mixer scales it, so a sound alone comes out to the same sample.
+        for (size_t i = 0; i < count; ++i) sum[i] += static_cast<float>(in[i] * volume / MIX_MAX_VOLUME);
+    } else {
+        const auto* in = static_cast<const float*>(stream);
+        const float scale = static_cast<float>(volume) / MIX_MAX_VOLUME;
+        for (size_t i = 0; i < count; ++i) sum[i] += in[i] * scale;
+    }
+    SDL_memset(stream, 0, size);
+}
+
+void Sound_Mixer::Post_Mix(void* mixer, Uint8* stream, int size) {
+    static_cast<Sound_Mixer*>(mixer)->Limit_Sum(stream, static_cast<size_t>(size));
+}
+
+void Sound_Mixer::Limit_Sum(uint8_t* stream, size_t size) {
+    const bool s16 = format_.format == AUDIO_S16SYS;
+    const size_t count = size / (s16 ? sizeof(int16_t) : sizeof(float));
+    const size_t channels = static_cast<size_t>(std::max(format_.channels, 1));
+    for (size_t start = 0; start < count; start += sum_.size()) {
+        const size_t piece = std::min(sum_.size(), count - start);
+        // Beyond the first piece the channels were summed by SDL_mixer: only the stream holds them.
+        if (start > 0) std::fill(sum_.begin(), sum_.begin() + static_cast<std::ptrdiff_t>(piece), 0.0f);
+        float* sum = sum_.data();
+        if (s16) {
+            auto* out = reinterpret_cast<int16_t*>(stream) + start;
+            for (size_t i = 0; i < piece; ++i) sum[i] += static_cast<float>(out[i]);
+            limiter_.Process(sum, piece / channels);
+            for (size_t i = 0; i < piece; ++i) out[i] = static_cast<int16_t>(std::lrint(sum[i]));
+        } else {
+            auto* out = reinterpret_cast<float*>(stream) + start;
+            for (size_t i = 0; i < piece; ++i) sum[i] += out[i];
+            limiter_.Process(sum, piece / channels);
+            for (size_t i = 0; i < piece; ++i) out[i] = sum[i];
+        }
+    }
+    std::fill(sum_.begin(), sum_.end(), 0.0f);
+    summed_.fill(0);
 }
 
 void Sound_Mixer::Spread_Effect(int, void* stream, int size, void* voice) {
@@ -255,7 +395,7 @@ bool Sound_Mixer::Start_Spread(int channel, const Sample& sample, int loops) {
     record.loops = loops;
     // Registered first, on the idle channel, so the first buffer is already the sound.
     if (Mix_RegisterEffect(channel, &Sound_Mixer::Spread_Effect, nullptr, record.spread.get()) == 0 ||
-        Mix_PlayChannel(channel, sample.chunk.get(), loops) != channel) {
+        !Play_Chunk(channel, sample.chunk.get(), loops)) {
         Drop_Voice(channel);
         return false;
     }
@@ -278,7 +418,7 @@ bool Sound_Mixer::Start_Voice(int channel, const Sample& sample, bool loop) {
     record.loops = loops;
     // Registered first, on the idle channel, so the first buffer is already the track.
     if (Mix_RegisterEffect(channel, &Sound_Mixer::Voice_Effect, nullptr, record.voice.get()) == 0 ||
-        Mix_PlayChannel(channel, silent_chunk_.get(), loops) != channel) {
+        !Play_Chunk(channel, silent_chunk_.get(), loops)) {
         Drop_Voice(channel);
         return false;
     }
@@ -303,7 +443,7 @@ HCHANNEL Sound_Mixer::Play(Kind kind, uint32_t sample, int volume, bool loop) {
     } else if (!found->second.mono.empty()) {
         if (!Start_Spread(channel, found->second, loops)) return 0;
     } else {
-        if (Mix_PlayChannel(channel, found->second.chunk.get(), loops) != channel) return 0;
+        if (!Play_Chunk(channel, found->second.chunk.get(), loops)) return 0;
         record.chunk = found->second.chunk.get();
         record.loops = loops;
     }
@@ -389,7 +529,10 @@ void Sound_Mixer::Rewind(HCHANNEL channel) {
         Drop_Voice(index);
         if (found == samples.end() || !Start_Spread(index, found->second, loops)) return;
     } else {
-        Mix_PlayChannel(index, record.chunk, record.loops);
+        // Halted first: playing over a sound takes the channel's effects off, our sum's with them.
+        Mix_HaltChannel(index);
+        Drop_Voice(index);
+        if (!Play_Chunk(index, record.chunk, record.loops)) return;
     }
     if (paused) Mix_Pause(index);
 }

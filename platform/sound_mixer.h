@@ -13,6 +13,7 @@
 
 #include <SDL2/SDL_mixer.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -33,6 +34,34 @@ struct Spread_Voice {
 
     // Called on the audio thread for the next `size` bytes of the chunk.
     void Fill(uint8_t* out, size_t size);
+};
+
+// Brings a sum of sounds under a ceiling without clipping it: the gain falls ahead of a peak, over
+// the look-ahead, and wins its way back to 1 after it. A sum that stays under the ceiling comes out
+// as it went in, k_Look_Ahead - 1 frames later.
+class Sum_Limiter {
+public:
+    static constexpr int k_Look_Ahead = 64;  // frames, 1.5 ms at 44.1 kHz
+
+    // ceiling: the largest magnitude let out; release: the share of the way back to a gain of 1 won
+    // each frame.
+    void Reset(int channels, float ceiling, float release);
+    // In place, `frames` frames of interleaved samples.
+    void Process(float* samples, size_t frames);
+
+private:
+    static constexpr int64_t k_Unity = int64_t{1} << 24;  // the fixed-point gain 1
+
+    int channels_ = 0;
+    float ceiling_ = 1.0f;
+    float release_ = 1.0f;
+    std::vector<float> delayed_;                // the last k_Look_Ahead frames that came in
+    std::array<float, k_Look_Ahead> needed_{};  // the gain each of them needs to stay under
+    int below_unity_ = 0;                       // how many of those are under 1
+    std::array<int64_t, k_Look_Ahead> held_{};  // the released gain of each, in fixed point
+    int64_t held_sum_ = 0;
+    float released_ = 1.0f;
+    size_t at_ = 0;
 };
 
 class Sound_Mixer {
@@ -118,6 +147,7 @@ private:
         int loops = 0;
         std::unique_ptr<Stream_Voice> voice;   // a streamed track's decoder while it may play
         std::unique_ptr<Spread_Voice> spread;  // a mono effect's samples while it may play
+        bool summed = false;                   // its sound goes to our sum
     };
 
     std::map<uint32_t, Sample>& Samples(Kind kind) { return kind == Kind::Effect ? effects_ : streams_; }
@@ -133,6 +163,16 @@ private:
     // Starts a mono effect on the free `channel`; false when it does not start.
     bool Start_Spread(int channel, const Sample& sample, int loops);
     static void Spread_Effect(int channel, void* stream, int size, void* voice);
+    // Plays the chunk on the idle `channel`, whose sound is then summed by us, after the effects
+    // registered on it so far. False when it does not start.
+    bool Play_Chunk(int channel, Mix_Chunk* chunk, int loops);
+    // The channel's sound, at its volume, added to the sum of this pass; the channel then hands
+    // SDL_mixer silence, so that only our sum, limited, is heard.
+    void Gather(int channel, void* stream, size_t size);
+    static void Gather_Effect(int channel, void* stream, int size, void* mixer);
+    // The pass's sum, limited, into the device's buffer.
+    void Limit_Sum(uint8_t* stream, size_t size);
+    static void Post_Mix(void* mixer, Uint8* stream, int size);
 
     bool open_ = false;
     Mixer_Format format_;
@@ -141,6 +181,12 @@ private:
     // Pages never written, read as silence, that the chunks of the mono effects play: the voice
     // writes the sound over what the mixer reads from them, so they cost no memory.
     uint8_t* quiet_pages_ = nullptr;
+    // SDL_mixer adds the channels with clipping at each step: they are summed here in floats
+    // instead (for 16-bit and float output; any other format is left to SDL_mixer) and limited.
+    bool summing_ = false;
+    std::vector<float> sum_;                   // this pass's samples, from its start
+    std::array<size_t, k_Channels> summed_{};  // samples each channel has added in this pass
+    Sum_Limiter limiter_;
     uint32_t last_handle_ = 0;
     std::map<uint32_t, Sample> effects_;
     std::map<uint32_t, Sample> streams_;

@@ -1,6 +1,5 @@
 #include "platform/texture_store.h"
 
-#include <SDL2/SDL_image.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -8,6 +7,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/png_chunks.h"
 #include "platform/png_size.h"
 
 namespace {
@@ -79,24 +79,25 @@ bool Texture_Store::Fits_Texture(const std::string& name, const void* bytes, uin
     if (!Read_Png_Header_Size(bytes, size, &width, &height)) return true;  // no PNG: the decoder judges
     int max_width = 0, max_height = 0;
     Max_Texture_Size(renderer_, &max_width, &max_height);
-    if (width <= static_cast<uint32_t>(max_width) && height <= static_cast<uint32_t>(max_height)) return true;
-    log_("Texture_Load: '" + name + "' is " + std::to_string(width) + " x " + std::to_string(height) +
-         " pixels, more than the " + std::to_string(max_width) + " x " + std::to_string(max_height) +
-         " a texture may be");
+    if (width > static_cast<uint32_t>(max_width) || height > static_cast<uint32_t>(max_height)) {
+        log_("Texture_Load: '" + name + "' is " + std::to_string(width) + " x " + std::to_string(height) +
+             " pixels, more than the " + std::to_string(max_width) + " x " + std::to_string(max_height) +
+             " a texture may be");
+        return false;
+    }
+    std::string reason;
+    if (Check_Png_Chunks(bytes, size, &reason)) return true;
+    log_("Texture_Load: can't decode '" + name + "': " + reason);
     return false;
 }
 
 SDL_Texture* Texture_Store::Decode_Texture(const std::string& name, const void* bytes, uint32_t size,
                                            Alpha_Cover* cover, bool* opaque) {
-    // Our PNGs go straight into the texture; SDL_image takes whatever that does not. The file is
-    // read again for a deferred decode, so its size is checked again.
+    // The file is read again for a deferred decode, so its size is checked again.
     if (!Fits_Texture(name, bytes, size)) return nullptr;
     std::string reason;
-    if (SDL_Texture* texture = Png_Texture_Load(renderer_, bytes, size, &reason, cover, opaque))
-        return texture;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
-    SDL_Texture* texture = rw ? IMG_LoadTexture_RW(renderer_, rw, 1) : nullptr;
-    if (!texture) log_("Texture_Load: can't decode '" + name + "': " + IMG_GetError());
+    SDL_Texture* texture = Png_Texture_Load(renderer_, bytes, size, &reason, cover, opaque);
+    if (!texture) log_("Texture_Load: can't decode '" + name + "': " + reason);
     return texture;
 }
 
@@ -116,7 +117,7 @@ bool Texture_Store::Decode_Record(Texture_Record* record) {
         if (waited) {
             ++stalls_->waits;
             Take_Prepared(record);
-            if (record->texture) return true;
+            if (record->texture || record->failed) return !record->failed;
         }
         // Not begun yet, or not a picture the worker takes: decoded here, as if never prepared.
         record->ahead.reset();
@@ -191,6 +192,11 @@ Texture_Store::Bytes Texture_Store::Take_Loaded(const std::string& name, const c
 
 void Texture_Store::Take_Prepared(Texture_Record* record) {
     const Picture_Worker::Job_Ptr job = std::move(record->ahead);
+    if (!job->decoded) {
+        // The decoder on the spot is the same one: it would refuse the picture again.
+        log_("Texture_Prepare: can't decode '" + record->name + "': " + job->reason);
+        record->failed = true;
+    }
     Png_Picture picture = worker_.Take(job);
     if (!picture.rgba.Data()) return;
     if (heap_slack_.Trim_Due()) Trim_Heap();  // as before a decode
@@ -316,8 +322,10 @@ const Cpu_Texture* Texture_Store::Pixels_For(void* user, SDL_Texture* texture) {
     uint32_t size = 0;
     const Bytes bytes = store->Load_Bytes(record->name.c_str(), "Texture_Load", &size);
     std::string reason;
-    if (!bytes || !Png_Pixels_Load(bytes.get(), size, k_Max_Side, &copy.png, &reason) ||
-        copy.png.width != width || copy.png.height != height) {
+    const bool kept = bytes && Png_Pixels_Load(bytes.get(), size, k_Max_Side, &copy.png, &reason);
+    if (bytes && !kept)
+        store->log_("Texture_Load: can't keep the pixels of '" + record->name + "': " + reason);
+    if (!kept || copy.png.width != width || copy.png.height != height) {
         copy.png = Png_Pixels{};
         return nullptr;
     }

@@ -93,8 +93,8 @@ private:
         int width = 0, height = 0;  // the size regions are cut in
         Texture_Ptr texture;
         bool failed = false;            // decoding was tried and failed: drawn untextured, logged once
-        Alpha_Cover cover;              // where the picture is not wholly clear; unknown for SDL_image's
-        bool opaque = false;            // every texel's alpha is 255; never set for SDL_image's
+        Alpha_Cover cover;              // where the picture is not wholly clear; unknown when none is clear
+        bool opaque = false;            // every texel's alpha is 255
         Picture_Worker::Job_Ptr ahead;  // decoding on the worker, until made into the texture
     };
     // Textures of at most this many texels a side may have their small quads drawn on the CPU.
@@ -117,13 +117,13 @@ private:
     // Heap_Slack): after the frame is shown, or before a decode that would otherwise add to it.
     void Trim_Heap();
     // False, with one line in the log, for a PNG whose header claims more pixels than a texture may
-    // hold: it is refused before anything is decoded or allocated for it.
+    // hold, or whose chunks are damaged: it is refused before anything is decoded or allocated for it.
     bool Fits_Texture(const std::string& name, const void* bytes, uint32_t size);
     SDL_Texture* Decode_Texture(const std::string& name, const void* bytes, uint32_t size, Alpha_Cover* cover,
                                 bool* opaque);
     bool Decode_Record(Texture_Record* record);
     // Makes the worker's finished picture the record's texture; a picture it could not decode is
-    // left to the first draw, which tries SDL_image too.
+    // logged and failed, as the first draw would have found it.
     void Take_Prepared(Texture_Record* record);
     Bytes Load_Bytes(const char* name, const char* what, uint32_t* size) {
         return files_->Load_Bytes(name, what, size);

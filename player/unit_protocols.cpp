@@ -95,8 +95,8 @@ void RepairClick(World_Object* unit, const Frame& frame) {
     Engine* engine = frame.engine;
     Stats_Table& stats = game->stats;
     // One cell always stays in the stock.
-    if (!engine->Input_KeyDown(KEY_LBUTTON) || unit->hit_points >= unit->max_hit_points ||
-        stats.energy_cells <= 1) {
+    if (!engine->Input_KeyDown(KEY_LBUTTON) || game->left_click_used ||
+        unit->hit_points >= unit->max_hit_points || stats.energy_cells <= 1) {
         return;
     }
     if (Energy_Cell* last = unit->last_cell.Get(); last != nullptr && last->energy < stats.full_cell_charge) {
@@ -212,7 +212,7 @@ void UpgradePanelProtocol(World_Object* unit, const Sprite* look, const Upgrade_
     const bool over = unit->IsMouseOver(engine);
     unit->alpha =
         std::clamp(unit->alpha + (over ? k_Glow_Rate : -k_Glow_Rate) * frame.dt, 0.0f, k_Full_Alpha);
-    if (!over || !engine->Input_KeyDown(KEY_LBUTTON) || game->placement_mode) {
+    if (!over || !engine->Input_KeyDown(KEY_LBUTTON) || game->placement_mode || game->left_click_used) {
         return;
     }
     const bool blocked = row.blocked_by_every_panel ? any_panel : game->HasElement(row.panel_tag);

@@ -1,10 +1,12 @@
 #include "weapons_effects/floating_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/game.h"
 #include "core/level.h"
 #include "engine_toolkit/bitmap_font.h"
+#include "engine_toolkit/rounding.h"
 
 namespace {
 
@@ -21,6 +23,12 @@ Bitmap_Font* ScoreFont(const std::string& name, const Game* game) {
         return game->fonts.font_score_big;
     }
     return nullptr;
+}
+
+// The start of a span of `size` moved as little as it takes to lie within [0, limit]; a span wider than
+// the limit starts at 0.
+float Inside(float start, float size, float limit) {
+    return std::max(std::min(start, limit - size), 0.0f);
 }
 
 }  // namespace
@@ -67,7 +75,15 @@ void Float_Message::Render(const Frame& frame) {
         return;
     }
     font->SetColor((static_cast<uint32_t>(static_cast<int>(alpha)) << 24) + 0xFFFFFF);
-    Bitmap_Font::PrintFormatted(font, X(), Y() - font->GetHeight() / 2, k_Text_Centre, "%s", text.c_str());
+    const Game* game = frame.game;
+    const float width = font->MeasureWidth(text, false);
+    // Where the font puts a centred line's start.
+    const float half_width = static_cast<float>(RoundToWhole(width / 2.0f));
+    const float top = Y() - font->GetHeight() / 2;
+    // A text picked up near an edge slides in just enough to be read whole.
+    const float x = Inside(X() - half_width, width, static_cast<float>(game->screen_width)) + half_width;
+    const float y = Inside(top, font->GetHeight(), static_cast<float>(game->screen_height));
+    Bitmap_Font::PrintFormatted(font, x, y, k_Text_Centre, "%s", text.c_str());
 }
 
 Score_Text::Score_Text(float x, float y, const std::string& font_name, int score_value,

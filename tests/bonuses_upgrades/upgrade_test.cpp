@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "bonuses_upgrades/register_kinds.h"
 #include "bonuses_upgrades/upgrade_item_box.h"
 #include "bonuses_upgrades/upgrade_marker.h"
 #include "bonuses_upgrades/upgrade_panel.h"
 #include "core/tags.h"
+#include "engine_toolkit/bitmap_font.h"
 #include "player/cells_bar.h"
 #include "tests/bonuses_upgrades/bonus_fixture.h"
 
@@ -148,19 +151,86 @@ TEST_F(Upgrade_Test, InstallAndRemoveWithAFullRefund) {
     }
 }
 
-TEST_F(Upgrade_Test, OneBaseWeaponAtATimeTheSecondClickBuysNothingButIsHeard) {
-    AddItem("<Laser_Turret_Upgrade>", 10);
-    AddItem("<Beam_Turret_Upgrade>", 10);
+TEST_F(Upgrade_Test, WhileAnotherOfItsGroupIsInstalledABoxIsShownAndActsAsOneThatCantBeHad) {
+    // The hint font and the name-and-cost font on sheets of their own, to tell their texts apart.
+    engine.Add_Texture("hint.png", 256, 16);
+    engine.Add_Texture("name.png", 256, 16);
+    std::string glyphs;
+    for (int code = 0x20; code < 0x7F; ++code) {
+        char line[48];
+        std::snprintf(line, sizeof line, "Char = %X, 0, 0, 8, 16, 0, 0\n", code);
+        glyphs += line;
+    }
+    engine.Add_File("hint.fnt", "[BITMAPFONT]\nBitmap = hint.png\n" + glyphs);
+    engine.Add_File("name.fnt", "[BITMAPFONT]\nBitmap = name.png\n" + glyphs);
+    Bitmap_Font hint_font("hint.fnt");
+    Bitmap_Font name_font("name.fnt");
+    game->fonts.font_small2 = &hint_font;
+    game->fonts.font_normal = &name_font;
+    Interface_Sprites& look = game->interface_sprites;
+    for (Sprite** icon : {&look.base_laser_turret_upgrade_sprite, &look.base_beam_turret_upgrade_sprite,
+                          &look.cruiser_shipyard_upgrade_sprite}) {
+        owned.push_back(std::make_unique<Sprite>(0, 0.0f, 0.0f, 40.0f, 40.0f));
+        *icon = owned.back().get();
+    }
+    struct Look {
+        bool hint;             // "left click to instAll upgrAde"
+        uint32_t cost_colour;  // of the last glyph of the cost
+        bool dim_icon;
+    };
+    auto look_of = [&](Upgrade_Item_Box* box) {
+        engine.Set_Mouse(box->x, box->y);
+        engine.quads.clear();
+        box->Render(Frame{k_Dt, &engine, game.get(), nullptr});
+        Look seen{false, 0, false};
+        for (const Quad& quad : engine.quads) {
+            seen.hint |= engine.Texture_Name(quad.tex) == "hint.png";
+            if (engine.Texture_Name(quad.tex) == "name.png") seen.cost_colour = quad.v[0].col & 0xFFFFFFu;
+            seen.dim_icon |= quad.tex == 0 && quad.v[0].col == 0x64FFFFFFu;
+        }
+        return seen;
+    };
+    struct Case {
+        const char* installed;
+        const char* other;
+    };
+    const Case cases[] = {{"<Laser_Turret_Upgrade>", "<Beam_Turret_Upgrade>"},
+                          {"<Destroyer_Shipyard_Upgrade>", "<Cruiser_Shipyard_Upgrade>"}};
+    for (const Case& c : cases) {
+        AddItem(c.installed, 10);
+        AddItem(c.other, 10);
+    }
     Player_Base* base = AddBase();
     SettleUnits();
     Upgrade_Panel* panel = OpenPanel(base, k_Tag_Base_Upgrade_Panel);
-    Click(BoxOf(panel, "<Laser_Turret_Upgrade>"));
-    Click(BoxOf(panel, "<Beam_Turret_Upgrade>"));
-    EXPECT_EQ(game->upgrade_points, 90);
-    EXPECT_TRUE(base->laser_gun);
-    EXPECT_FALSE(base->beam_laser);
-    EXPECT_FALSE(BoxOf(panel, "<Beam_Turret_Upgrade>")->installed);
-    EXPECT_EQ(PlayedCount("install"), 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.other);
+        Upgrade_Item_Box* other = BoxOf(panel, c.other);
+        ASSERT_NE(other, nullptr);
+        Click(BoxOf(panel, c.installed));
+        ASSERT_TRUE(BoxOf(panel, c.installed)->installed);
+        const int points = game->upgrade_points;
+        const Look excluded = look_of(other);
+        EXPECT_FALSE(excluded.hint);
+        EXPECT_EQ(excluded.cost_colour, 0xFF9B9Bu);
+        EXPECT_TRUE(excluded.dim_icon);
+        engine.played.clear();
+        Click(other);
+        EXPECT_FALSE(other->installed);
+        EXPECT_EQ(game->upgrade_points, points);
+        EXPECT_EQ(PlayedCount("menu_click") + PlayedCount("install"), 0) << "the click said something";
+        // Once the installed one is removed, the other is offered again and installs.
+        Click(BoxOf(panel, c.installed));
+        const Look offered = look_of(other);
+        EXPECT_TRUE(offered.hint);
+        EXPECT_EQ(offered.cost_colour, 0x9BFFFFu);
+        EXPECT_FALSE(offered.dim_icon);
+        Click(other);
+        EXPECT_TRUE(other->installed);
+        Click(other);
+    }
+    EXPECT_FALSE(base->laser_gun || base->beam_laser);
+    game->fonts = Game_Fonts{};
 }
 
 TEST_F(Upgrade_Test, WithoutPointsOrASlotABoxCannotBePressed) {

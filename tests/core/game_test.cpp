@@ -54,6 +54,18 @@ int Count_Lines_Containing(const std::vector<std::string>& lines, const std::str
     }));
 }
 
+// A pack that opens (the fake's always do) but lacks the game's first file says so in one line;
+// one that has it says nothing.
+TEST_F(Game_Test, APackWithoutTheGamesFilesSaysSoOnce) {
+    const std::string said = "Pack 'data.px' holds none of the game's files";
+    Make_Game();
+    EXPECT_EQ(Count_Lines_Containing(engine.log_lines, said), 1);
+    engine.log_lines.clear();
+    engine.Add_File(k_Interface_Script, "");
+    Make_Game();
+    EXPECT_EQ(Count_Lines_Containing(engine.log_lines, said), 0);
+}
+
 TEST_F(Game_Test, ElementsUpdateInListOrderAndLeaveOnFalse) {
     Make_Game();
     Add_Probe("a");

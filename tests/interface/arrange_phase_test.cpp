@@ -142,3 +142,38 @@ TEST_F(Arrange_Phase_Test, TheThemeFollowsTheCampaignLevel) {
         EXPECT_EQ(Level_Start_Arrange::LevelTheme(c.level_number, c.current_level, &engine), c.theme);
     }
 }
+
+TEST_F(Arrange_Phase_Test, TheNewItemWindowIsDrawnOverTheUnitBarsHintsAt1280x720) {
+    // The hints' arrows on a texture of their own, so their quads can be told apart.
+    engine.Add_Texture("arrows.png", 64, 64);
+    engine.Add_File(k_Interface_Script,
+                    "Font \"font_normal\" { filename = \"glyphs.fnt\" }\n"
+                    "Texture \"arrows_texture\" { filename = \"arrows.png\" }\n"
+                    "Sprite \"u_arrow_sprite\" { texture = \"arrows_texture\" rect = 0, 0, 16, 16 }\n"
+                    "Sprite \"arrow_sprite\" { texture = \"arrows_texture\" rect = 0, 0, 16, 16 }\n");
+    Add_Section("level_5", Section(5, "T", {}, {"Page ( <Unit> Gun_Turret Twin_lasers. turret_pic )"}, 3));
+    Make_Game(1280, 720);
+    game->stats.level_count = 25;
+    game->stats.cell_size = 64.0f;
+    Open_Arrange(5);
+    // The buttons arrive on the bar one after another, each with its hint, while the window is open.
+    Run(2.0f);
+    ASSERT_TRUE(game->HasElement(k_Tag_New_Item_Info));
+    ASSERT_TRUE(game->modal_window_open);
+
+    engine.quads.clear();
+    game->Render(&engine, 0.01f);
+    std::vector<size_t> arrows;
+    size_t dim = engine.quads.size();
+    for (size_t i = 0; i < engine.quads.size(); ++i) {
+        const Quad& quad = engine.quads[i];
+        if (engine.Texture_Name(quad.tex) == "arrows.png") {
+            arrows.push_back(i);
+        } else if (quad.tex == 0 && quad.v[2].x == 1280.0f && quad.v[2].y == 720.0f) {
+            dim = i;
+        }
+    }
+    ASSERT_GE(arrows.size(), 4u);  // two hints or more, each a glow and an arrow
+    ASSERT_LT(dim, engine.quads.size());
+    EXPECT_LT(arrows.back(), dim) << "a hint drawn over the dimming";
+}

@@ -15,7 +15,9 @@
 
 #include "platform/png_size.h"
 #include "platform/png_texture.h"
+#include "tests/platform/crafted_png.h"
 #include "tests/platform/engine_fixture.h"
+#include "tests/support/file_text.h"
 #include "tests/support/harness_media.h"
 #include "tests/support/outside_file.h"
 
@@ -604,16 +606,16 @@ TEST_F(Drawing_Test, APngIsMeasuredAtLoadAndDecodedWhenFirstDrawn) {
     ASSERT_TRUE(Initiate());
     ASSERT_TRUE(Harness_Media::Write_Png("green.png", 16, 8, 0xFF00FF00));
     // The same picture declaring a drawn size twice its pixels, as a half-density sheet does.
-    std::string bytes;
-    {
-        std::ifstream in("green.png", std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    const std::string bytes = Read_Test_File("green.png");
     ASSERT_GT(bytes.size(), 33u);
     ASSERT_TRUE(
         Harness_Media::Write_File("sheet.png", std::string(bytes).insert(33, Png_Drawn_Size_Chunk(32, 16))));
-    // A sound header over pixels that do not decode: found out only when drawn.
-    ASSERT_TRUE(Harness_Media::Write_File("cut.png", bytes.substr(0, 40)));
+    // Whole chunks over pixels that do not decode (the image data's checksum fails): found out
+    // only when drawn.
+    std::string damaged = bytes;
+    damaged[damaged.size() - 17] ^=
+        0x55;  // the last byte of the image data, before its CRC and the end chunk
+    ASSERT_TRUE(Harness_Media::Write_File("cut.png", damaged));
 
     const HTEXTURE sheet = engine->Texture_Load("sheet.png");
     const HTEXTURE cut = engine->Texture_Load("cut.png");
@@ -683,6 +685,59 @@ TEST_F(Drawing_Test, APictureLargerThanATextureIsRefusedByItsHeader) {
         EXPECT_NE(lines[i].find(std::string("'") + said[i].file + "'"), std::string::npos) << lines[i];
         EXPECT_NE(lines[i].find(size), std::string::npos) << lines[i];
     }
+}
+
+// A picture whose one ancillary chunk claims a gigabyte is refused by its lengths, with one line
+// naming it and why, whichever way it is decoded: at its load, at its first draw after it changed,
+// and ahead of that on the worker; it is drawn as a missing one is.
+TEST_F(Drawing_Test, AChunkClaimingAGigabyteIsRefusedWithItsReasonOnEveryPath) {
+    ASSERT_TRUE(Initiate());
+    ASSERT_TRUE(Harness_Media::Write_Png("good.png", 16, 8, 0xFF00FF00));
+    const std::string good = Read_Test_File("good.png");
+    const std::string claims =
+        Crafted_Png::After_Header(good, Crafted_Png::Chunk("tEXt", "Comment", 1u << 30));
+    const std::string reason = "a 'tEXt' chunk of 1073741824 bytes runs past the end of the file";
+    ASSERT_TRUE(Harness_Media::Write_File("loaded.png", claims));
+    EXPECT_EQ(engine->Texture_Load("loaded.png"), 0u);
+    // Good when loaded, damaged by the time they are decoded.
+    const HTEXTURE drawn = engine->Texture_Load("good.png");
+    ASSERT_TRUE(Harness_Media::Write_File("ahead.png", good));
+    const HTEXTURE ahead = engine->Texture_Load("ahead.png");
+    ASSERT_NE(drawn, 0u);
+    ASSERT_NE(ahead, 0u);
+    SDL_FreeSurface(Draw({}));  // the bytes read at load are let go
+    ASSERT_TRUE(Harness_Media::Write_File("good.png", claims));
+    ASSERT_TRUE(Harness_Media::Write_File("ahead.png", claims));
+    const auto log_lines = [] {
+        std::ifstream log("starvault.log");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(log, line);)
+            if (line.rfind("Renderer:", 0) != 0) lines.push_back(line);
+        return lines;
+    };
+    // The worker's verdict is taken after a frame is shown.
+    engine->Texture_Prepare(ahead);
+    for (int i = 0; i < 2000 && log_lines().size() < 2; ++i) {
+        SDL_FreeSurface(Draw({}));
+        SDL_Delay(1);
+    }
+    for (int frame = 0; frame < 2; ++frame) {
+        SDL_Surface* shot =
+            Draw({Box(0, 0, 100, 100, 0xFFFF0000, drawn), Box(100, 0, 200, 100, 0xFFFF0000, ahead)});
+        ASSERT_NE(shot, nullptr);
+        Expect_Near(Pixel(shot, 50, 50), {255, 0, 0});  // untextured
+        Expect_Near(Pixel(shot, 150, 50), {255, 0, 0});
+        SDL_FreeSurface(shot);
+    }
+    const std::vector<std::string> lines = log_lines();
+    const std::vector<std::string> expected = {
+        "Texture_Load: can't decode 'loaded.png': " + reason,
+        "Texture_Prepare: can't decode 'ahead.png': " + reason,
+        "Texture_Load: can't decode 'good.png': " + reason,
+    };
+    ASSERT_EQ(lines.size(), expected.size());  // once each, not every frame
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_NE(lines[i].find(expected[i]), std::string::npos) << lines[i];
 }
 
 namespace {

@@ -172,13 +172,17 @@ TEST_F(Pack_Reader, ADamagedOrMovedSealedEntryIsRefusedAndTheDiskServes) {
 }
 
 // A size in the pack is only a claim, yet a buffer of it is taken before the bytes are read: an
-// entry claiming more than a file may have is refused unread, in one line, and the disk serves.
+// entry claiming more than a file may have is refused unread, in one line (no wrong password said
+// for it either), and the disk serves.
 TEST_F(Pack_Reader, AnEntryClaimingMoreThanAFileMayHaveIsRefusedUnread) {
     constexpr uint32_t k_Claim = 100u << 20;
     static_assert(k_Claim > Pack_Files::k_Max_File_Size);
     // A plain zip whose directory claims the size.
     ASSERT_TRUE(Make_Pack("plain.px", {{"big.txt", "a few bytes"}}, nullptr, ZIP_EM_NONE));
     ASSERT_TRUE(Claim_Size("plain.px", k_Claim));
+    // An encrypted one: the password check at attach passes it over too, rather than read it.
+    ASSERT_TRUE(Make_Pack("encrypted.px", {{"big.txt", "a few bytes"}}, k_Password, ZIP_EM_AES_128));
+    ASSERT_TRUE(Claim_Size("encrypted.px", k_Claim));
     // A sealed entry whose own header claims it, over a payload that inflates to a few bytes.
     std::unique_ptr<Pack_Cipher> cipher = Pack_Cipher::Create(k_Password);
     ASSERT_NE(cipher, nullptr);
@@ -199,7 +203,7 @@ TEST_F(Pack_Reader, AnEntryClaimingMoreThanAFileMayHaveIsRefusedUnread) {
     ASSERT_EQ(zip_close(zip), 0);
     ASSERT_TRUE(Harness_Media::Write_File("big.txt", "from disk"));
 
-    for (const char* pack : {"plain.px", "sealed.px"}) {
+    for (const char* pack : {"plain.px", "encrypted.px", "sealed.px"}) {
         SCOPED_TRACE(pack);
         log_.clear();
         files_.Remove_All();

@@ -1,6 +1,7 @@
 // PNGs decoded straight into textures give the very pixels SDL_image's decoding gives, for every
-// colour layout a PNG may have; what they do not take (a broken or cut-off file) is refused with a
-// reason, and the engine then falls back to SDL_image.
+// colour layout a PNG may have, interlaced or not; what they do not take (a broken or cut-off file,
+// a chunk claiming more than the file or its kind holds) is refused with a reason, before libpng
+// is handed a byte of it.
 
 #include <SDL2/SDL_image.h>
 #include <png.h>
@@ -14,7 +15,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/png_chunks.h"
 #include "platform/png_texture.h"
+#include "tests/platform/crafted_png.h"
 #include "tests/platform/engine_fixture.h"
 
 namespace {
@@ -49,6 +52,8 @@ std::string Make_Png(png_uint_32 format) {
 }
 
 constexpr png_uint_32 k_Palette = ~0u;
+constexpr png_uint_32 k_Interlaced_Rgba = ~1u;
+constexpr png_uint_32 k_Interlaced_Grey = ~2u;
 
 // An indexed picture of 256 colours with every alpha, saved by SDL_image.
 std::string Make_Palette_Png() {
@@ -105,10 +110,20 @@ TEST_F(Png_Texture_Test, EveryLayoutGivesSdlImagesPixels) {
         {"16-bit RGBA", PNG_FORMAT_LINEAR_RGB_ALPHA},
         {"16-bit grey", PNG_FORMAT_LINEAR_Y},
         {"palette", k_Palette},
+        {"interlaced RGBA", k_Interlaced_Rgba},
+        {"interlaced grey", k_Interlaced_Grey},
+    };
+    const auto make = [](png_uint_32 format) {
+        if (format == k_Palette) return Make_Palette_Png();
+        if (format == k_Interlaced_Rgba)
+            return Crafted_Png::Pattern(k_Width, k_Height, PNG_COLOR_TYPE_RGBA, true);
+        if (format == k_Interlaced_Grey)
+            return Crafted_Png::Pattern(k_Width, k_Height, PNG_COLOR_TYPE_GRAY, true);
+        return Make_Png(format);
     };
     for (const auto& layout : layouts) {
         SCOPED_TRACE(layout.name);
-        std::string bytes = layout.format == k_Palette ? Make_Palette_Png() : Make_Png(layout.format);
+        std::string bytes = make(layout.format);
         ASSERT_FALSE(bytes.empty());
         std::string error;
         SDL_Texture* direct = Png_Texture_Load(renderer, bytes.data(), bytes.size(), &error);
@@ -184,13 +199,16 @@ TEST_F(Png_Texture_Test, BrokenFilesAreRefusedWithAReason) {
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(picture.rgba.Data(), nullptr);
     }
-    // A decode told to stop ends without a picture.
+    // A decode told to stop ends without a picture, interlaced or not.
     const std::atomic<bool> stop{true};
-    Png_Picture stopped;
-    std::string reason;
-    EXPECT_FALSE(Png_Picture_Load(good.data(), good.size(), 4096, 4096, &stop, &stopped, &reason));
-    EXPECT_EQ(reason, "stopped");
-    EXPECT_EQ(stopped.rgba.Data(), nullptr);
+    for (const std::string& bytes :
+         {good, Crafted_Png::Pattern(k_Width, k_Height, PNG_COLOR_TYPE_RGBA, true)}) {
+        Png_Picture stopped;
+        std::string reason;
+        EXPECT_FALSE(Png_Picture_Load(bytes.data(), bytes.size(), 4096, 4096, &stop, &stopped, &reason));
+        EXPECT_EQ(reason, "stopped");
+        EXPECT_EQ(stopped.rgba.Data(), nullptr);
+    }
     // A picture larger than asked for is refused before its pixels are allocated.
     Png_Pixels pixels;
     std::string error;
@@ -271,5 +289,85 @@ TEST_F(Png_Texture_Test, TheBlocksThatShowAndTheOpacityAreLearntWhileDecoding) {
         ASSERT_TRUE(Png_Picture_Load(c.bytes.data(), c.bytes.size(), 4096, 4096, nullptr, &picture, &error));
         EXPECT_EQ(picture.opaque, c.opaque);
         EXPECT_FALSE(picture.cover.Known());
+    }
+}
+
+namespace {
+
+// The reason each of the three decodes gives for the bytes; empty for one that decodes.
+std::vector<std::string> Reasons(SDL_Renderer* renderer, const std::string& bytes) {
+    std::vector<std::string> reasons(3);
+    SDL_Texture* texture = Png_Texture_Load(renderer, bytes.data(), bytes.size(), &reasons[0]);
+    if (texture) SDL_DestroyTexture(texture);
+    Png_Picture picture;
+    Png_Picture_Load(bytes.data(), bytes.size(), 4096, 4096, nullptr, &picture, &reasons[1]);
+    Png_Pixels pixels;
+    Png_Pixels_Load(bytes.data(), bytes.size(), 512, &pixels, &reasons[2]);
+    return reasons;
+}
+
+}  // namespace
+
+// A chunk is believed no further than the bytes that follow it and the size its kind can need: a
+// few bytes claiming a gigabyte are refused by their lengths alone, the same way on every path,
+// where libpng would first take and clear what they claim.
+TEST_F(Png_Texture_Test, AChunkClaimingMoreThanTheFileOrItsKindHoldsIsRefusedBeforeDecoding) {
+    const std::string good = Make_Png(PNG_FORMAT_RGBA);
+    ASSERT_FALSE(good.empty());
+    constexpr uint32_t k_Gigabyte = 1u << 30;
+    const std::string past_end = "bytes runs past the end of the file";
+    const std::string over_kind = "such a chunk may hold";
+    struct Case {
+        std::string what, bytes, reason;
+    };
+    std::vector<Case> cases;
+    for (const char* type : {"tEXt", "zTXt", "iTXt", "iCCP", "bKGD", "sPLT", "eXIf", "PLTE", "IDAT", "prVt"})
+        cases.push_back(
+            {std::string(type) + " claiming a gigabyte",
+             Crafted_Png::After_Header(good, Crafted_Png::Chunk(type, "ab", k_Gigabyte)),
+             std::string("a '") + type + "' chunk of " + std::to_string(k_Gigabyte) + " " + past_end});
+    cases.push_back({"cut to 45 bytes", good.substr(0, 45), past_end});
+    cases.push_back({"cut before its end chunk", good.substr(0, good.size() - 12), "the file ends early"});
+    cases.push_back({"a background of 7 bytes",
+                     Crafted_Png::After_Header(good, Crafted_Png::Chunk("bKGD", "1234567")), over_kind});
+    cases.push_back({"a palette of 257 colours",
+                     Crafted_Png::After_Header(good, Crafted_Png::Chunk("PLTE", std::string(771, 'p'))),
+                     over_kind});
+    cases.push_back({"a text over the bound for text",
+                     Crafted_Png::After_Header(
+                         good, Crafted_Png::Chunk(
+                                   "tEXt", std::string("a\0", 2) + std::string(k_Png_Most_Chunk_Bytes, 't'))),
+                     over_kind});
+    // The size the header claims needs more image data than deflate can pack into what is there.
+    std::string claims_more = good;
+    claims_more.replace(16, 8, std::string("\0\0\x10\0\0\0\x10\0", 8));  // 4096 x 4096
+    cases.push_back(
+        {"4096 x 4096 in a few bytes", claims_more, "bytes of image data cannot hold 4096 x 4096"});
+    cases.push_back({"a damaged chunk type",
+                     Crafted_Png::After_Header(good, Crafted_Png::Chunk("t\x01Xt", "ab")),
+                     "a damaged chunk"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& reason : Reasons(renderer, c.bytes))
+            EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+    }
+
+    // Within the bounds, chunks the game does not read are passed over: the verdict is the plain
+    // picture's.
+    const std::string kept[] = {
+        Crafted_Png::After_Header(good, Crafted_Png::Chunk("tEXt", std::string("Title\0Starvault", 15))),
+        Crafted_Png::After_Header(
+            good,
+            Crafted_Png::Chunk("iTXt", std::string("x\0", 2) + std::string(k_Png_Most_Chunk_Bytes - 2, 'i'))),
+        Crafted_Png::After_Header(good, Crafted_Png::Chunk("prVt", "private")),
+    };
+    Png_Pixels plain;
+    std::string error;
+    ASSERT_TRUE(Png_Pixels_Load(good.data(), good.size(), 512, &plain, &error)) << error;
+    for (const std::string& bytes : kept) {
+        for (const std::string& reason : Reasons(renderer, bytes)) EXPECT_EQ(reason, "");
+        Png_Pixels pixels;
+        ASSERT_TRUE(Png_Pixels_Load(bytes.data(), bytes.size(), 512, &pixels, &error)) << error;
+        EXPECT_EQ(pixels.rgba, plain.rgba);
     }
 }

@@ -1,12 +1,17 @@
 // Sound channels of the real engine on SDL_mixer's dummy driver: handles that outlive their
 // sound, volumes, two streams at once, rewinding and the free operations; effects decoded ahead,
 // mono effects spread to the mixer's channels as they play, tracks shared between handles, and
-// tracks that do not open, tried once a run.
+// tracks that do not open, tried once a run; the sum of all channels, limited so that it never
+// clips, recorded through SDL's disk driver.
 
 #include <SDL2/SDL_mixer.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -358,4 +363,164 @@ TEST_F(Sound_Test, ATrackThatDoesNotOpenIsTriedOnceARun) {
     ASSERT_NE(mended, 0u) << "the next start tries it again";
     EXPECT_TRUE(engine->Channel_IsPlaying(engine->Stream_Play(mended, true, 100)));
     engine->Stream_Free(mended);
+}
+
+namespace {
+
+constexpr float k_Ceiling = 0.95f * 32767.0f;
+
+// A tone at `peak`, as interleaved stereo frames.
+std::vector<float> Tone(size_t frames, float peak, double hertz = 440.0) {
+    std::vector<float> samples;
+    for (size_t i = 0; i < frames; ++i) {
+        const auto value = static_cast<float>(
+            std::round(peak * std::sin(2.0 * 3.14159265358979 * hertz * static_cast<double>(i) / 44100.0)));
+        samples.push_back(value);
+        samples.push_back(value);
+    }
+    return samples;
+}
+
+float Peak(const std::vector<float>& samples, size_t from = 0, size_t to = SIZE_MAX) {
+    float peak = 0.0f;
+    for (size_t i = from; i < std::min(to, samples.size()); ++i) peak = std::max(peak, std::fabs(samples[i]));
+    return peak;
+}
+
+}  // namespace
+
+TEST(Sum_Limiter_Test, ASumUnderTheCeilingComesOutAsItWentInOnlyLater) {
+    Sum_Limiter limiter;
+    limiter.Reset(2, k_Ceiling, 0.001f);
+    const std::vector<float> in = Tone(3000, 29205.0f);  // -1 dBFS, as the game's effects peak
+    std::vector<float> out = in;
+    // In pieces of several sizes, as the device asks for them.
+    size_t done = 0;
+    for (const size_t piece : {1u, 63u, 64u, 500u, 2372u}) {
+        limiter.Process(out.data() + done * 2, piece);
+        done += piece;
+    }
+    ASSERT_EQ(done, 3000u);
+    constexpr size_t k_Late = Sum_Limiter::k_Look_Ahead - 1;
+    for (size_t i = 0; i < 2 * k_Late; ++i) ASSERT_EQ(out[i], 0.0f) << i;
+    for (size_t i = 2 * k_Late; i < out.size(); ++i) ASSERT_EQ(out[i], in[i - 2 * k_Late]) << i;
+}
+
+TEST(Sum_Limiter_Test, FourLoudSoundsTogetherStayUnderTheCeilingAndTheGainComesBackAfter) {
+    Sum_Limiter limiter;
+    limiter.Reset(2, k_Ceiling, 1.0f - std::exp(-1.0f / (0.06f * 44100.0f)));
+    // Four sounds at -1 dBFS in step, for 0.2 s, then one quiet one alone for a second.
+    std::vector<float> in = Tone(8820, 4 * 29205.0f);
+    const std::vector<float> quiet = Tone(44100, 8000.0f, 300.0);
+    in.insert(in.end(), quiet.begin(), quiet.end());
+    std::vector<float> out = in;
+    limiter.Process(out.data(), out.size() / 2);
+    EXPECT_LE(Peak(out), k_Ceiling);
+    // Held under the ceiling, not squashed far below it.
+    EXPECT_GT(Peak(out, 0, 2 * 8820), 0.9f * k_Ceiling);
+    // No flat tops: each crest of the wave touches the ceiling at one sample, never at two in a row.
+    for (size_t i = 2; i < out.size(); ++i) {
+        ASSERT_FALSE(std::fabs(out[i]) >= k_Ceiling - 0.5f && std::fabs(out[i - 2]) >= k_Ceiling - 0.5f) << i;
+    }
+    // Some 0.7 s after the loud part the quiet sound comes out untouched.
+    constexpr size_t k_Late = Sum_Limiter::k_Look_Ahead - 1;
+    for (size_t i = 2 * (8820 + 30870); i < out.size(); ++i) ASSERT_EQ(out[i], in[i - 2 * k_Late]) << i;
+}
+
+// The real mixer, heard through SDL's disk driver, which writes the device's 16-bit stereo samples to
+// a file at the pace of a sound card.
+class Mix_Recording_Test : public Engine_Fixture {
+protected:
+    void SetUp() override {
+        Engine_Fixture::SetUp();
+        const char* driver = std::getenv("SDL_AUDIODRIVER");
+        kept_driver_ = driver != nullptr ? driver : "";
+        had_driver_ = driver != nullptr;
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", "heard.raw", 1);
+        ASSERT_TRUE(Initiate());
+        ASSERT_TRUE(engine->System_GetStateBool(ENGINE_USESOUND)) << "no disk audio driver";
+        // The game's effects peak at -1 dBFS.
+        ASSERT_TRUE(Harness_Media::Write_File("loud.wav", Harness_Media::Make_Wav(0.3f, 44100, 29205.0)));
+        loud = engine->Effect_Load("loud.wav");
+        ASSERT_NE(loud, 0u);
+    }
+    void TearDown() override {
+        if (had_driver_) {
+            setenv("SDL_AUDIODRIVER", kept_driver_.c_str(), 1);
+        } else {
+            unsetenv("SDL_AUDIODRIVER");
+        }
+        unsetenv("SDL_DISKAUDIOFILE");
+        Engine_Fixture::TearDown();
+    }
+
+    // Ends the sound and reads back what the device was given.
+    std::vector<int16_t> Heard() {
+        engine->System_Shutdown();
+        std::ifstream file("heard.raw", std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::vector<int16_t> samples(bytes.size() / 2);
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        return samples;
+    }
+    static int At_Full_Scale(const std::vector<int16_t>& samples) {
+        return static_cast<int>(std::count_if(samples.begin(), samples.end(),
+                                              [](int16_t s) { return s >= 32767 || s <= -32767; }));
+    }
+    static int Peak(const std::vector<int16_t>& samples) {
+        int peak = 0;
+        for (const int16_t s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+        return peak;
+    }
+
+    HEFFECT loud = 0;
+
+private:
+    std::string kept_driver_;
+    bool had_driver_ = false;
+};
+
+TEST_F(Mix_Recording_Test, FourEffectsStartedTogetherNeverReachFullScale) {
+    for (int i = 0; i < 4; ++i) ASSERT_NE(engine->Effect_PlayEx(loud, 100), 0u);
+    SDL_Delay(450);
+    const std::vector<int16_t> heard = Heard();
+    ASSERT_GT(heard.size(), 2u * 44100 / 4) << "too little was recorded";
+    EXPECT_EQ(At_Full_Scale(heard), 0);
+    EXPECT_GE(Peak(heard), 29205) << "the four were not heard together";
+    EXPECT_LE(Peak(heard), static_cast<int>(k_Ceiling) + 1);
+}
+
+TEST_F(Mix_Recording_Test, AnEffectOverTheMusicNeverReachesFullScale) {
+    const std::string ogg = Harness_Media::Make_Ogg(1.0f);
+    ASSERT_FALSE(ogg.empty());
+    ASSERT_TRUE(Harness_Media::Write_File("tune.ogg", ogg));
+    const HSTREAM tune = engine->Stream_Load("tune.ogg");
+    ASSERT_NE(engine->Stream_Play(tune, true, 100), 0u);
+    SDL_Delay(100);
+    ASSERT_NE(engine->Effect_PlayEx(loud, 100), 0u);
+    SDL_Delay(400);
+    const std::vector<int16_t> heard = Heard();
+    ASSERT_GT(heard.size(), 2u * 44100 / 4) << "too little was recorded";
+    EXPECT_EQ(At_Full_Scale(heard), 0);
+    EXPECT_GT(Peak(heard), 29205) << "the effect was not heard over the music";
+}
+
+TEST_F(Mix_Recording_Test, AnEffectAloneComesOutSampleForSample) {
+    const std::string wav = Harness_Media::Make_Wav(0.3f, 44100, 29205.0);
+    ASSERT_NE(engine->Effect_PlayEx(loud, 100), 0u);
+    SDL_Delay(450);
+    const std::vector<int16_t> heard = Heard();
+    // The file's samples start 44 bytes in; the device hears each on both channels.
+    std::vector<int16_t> played((wav.size() - 44) / 2);
+    std::memcpy(played.data(), wav.data() + 44, played.size() * 2);
+    const auto first = std::find_if(heard.begin(), heard.end(), [](int16_t s) { return s != 0; });
+    ASSERT_NE(first, heard.end()) << "nothing was heard";
+    // The tone starts at 0: its first sound is its second sample.
+    const size_t start = static_cast<size_t>(first - heard.begin()) - 2;
+    ASSERT_GE(heard.size(), start + 2 * played.size());
+    for (size_t i = 0; i < played.size(); ++i) {
+        ASSERT_EQ(heard[start + 2 * i], played[i]) << i;
+        ASSERT_EQ(heard[start + 2 * i + 1], played[i]) << i;
+    }
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "core/upgrade_item.h"
 #include "interface/unit_bar.h"
 #include "player/player_turret.h"
 #include "player/register_kinds.h"
@@ -230,6 +232,48 @@ TEST_F(Place_Point_Test, TheRegisteredKindsBuildARealTurretFromARealButton) {
     EXPECT_TRUE(real_button->closing);
     EXPECT_FALSE(game->unit_button_being_placed);
     EXPECT_TRUE(cell->taken);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Place_Point_Test, TheClickThatBuildsAUnitOpensNoUpgradePanel) {
+    Placement_Table() = Placement_Hooks{};
+    RegisterPlayerKinds();
+    MakeGame();
+    game->level_running = true;
+    game->upgrade_phase = true;
+    game->upgrade_items.push_back(std::make_unique<Upgrade_Item>("<HP_Upgrade>", "", "hp", "", "", 10, false,
+                                                                 false, game.get(), &engine));
+    std::vector<std::string> panels;
+    Unit_Panel_Table().upgrade_panel = [&panels](World_Object*, float, float, const std::string& tag, Game*,
+                                                 Engine*) {
+        panels.push_back(tag);
+        return std::make_unique<Stub_Element>(Spawn_Request{});
+    };
+    // One whole frame, drawing included: the units open their panels from their drawing.
+    auto frame = [this](bool click) {
+        engine.Set_Mouse(300, 200);
+        if (click) engine.Press_Key(KEY_LBUTTON);
+        game->Update(&engine, k_Dt);
+        game->Render(&engine, k_Dt);
+        engine.Next_Frame();
+        engine.Release_Key(KEY_LBUTTON);
+    };
+    game->unit_button_being_placed = static_cast<Unit_Button*>(game->AddElement(
+        std::make_unique<Unit_Button>(0, 0, "<Player_Turret>", 0.0f, 0.0f, "", game.get(), &engine)));
+    game->placement_mode = true;
+    AddCell(300, 200);
+    frame(true);
+    ASSERT_EQ(game->level->world.size(), 1u);
+    EXPECT_TRUE(panels.empty()) << "the build click also opened " << panels.front();
+    frame(false);
+    EXPECT_TRUE(panels.empty());
+    // The next click on the turret is its own, and opens the panel.
+    frame(true);
+    ASSERT_EQ(panels.size(), 1u);
+    EXPECT_EQ(panels[0], "<Turret_Upgrade_Panel>");
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ std::string Harness_Media::Png_Header(uint32_t width, uint32_t height) {
     return png;
 }
 
-std::string Harness_Media::Make_Wav(float seconds, int rate) {
+std::string Harness_Media::Make_Wav(float seconds, int rate, double peak) {
     const uint32_t samples = static_cast<uint32_t>(seconds * static_cast<float>(rate));
     const uint32_t data_size = samples * 2;
     std::string out = "RIFF";
@@ -72,7 +72,7 @@ std::string Harness_Media::Make_Wav(float seconds, int rate) {
     out += "data";
     Put_U32(out, data_size);
     for (uint32_t i = 0; i < samples; ++i) {
-        const double value = 2000.0 * std::sin(2.0 * std::numbers::pi * 440.0 * i / rate);
+        const double value = peak * std::sin(2.0 * std::numbers::pi * 440.0 * i / rate);
         Put_U16(out, static_cast<uint16_t>(static_cast<int16_t>(value)));
     }
     return out;

@@ -6,8 +6,8 @@
 
 class Harness_Media {
 public:
-    // A mono 16-bit PCM WAV of a quiet tone.
-    static std::string Make_Wav(float seconds, int rate = 22050);
+    // A mono 16-bit PCM WAV of a 440 Hz tone, quiet unless a peak (of 32767) is given.
+    static std::string Make_Wav(float seconds, int rate = 22050, double peak = 2000.0);
     // An Ogg Vorbis file of a tone at half scale; empty when the encoder fails.
     static std::string Make_Ogg(float seconds, int rate = 44100, int channels = 2);
     // A PNG of one colour (0xAARRGGBB).

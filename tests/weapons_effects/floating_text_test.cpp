@@ -78,6 +78,59 @@ TEST_F(Floating_Text, PrintsTheMinusSignAndCentresOnThePoint) {
     EXPECT_FLOAT_EQ(engine.quads[0].v[0].y, text.Y() - k_Glyph_Height / 2);
 }
 
+// The drawn text's box, from its first and last glyph quads.
+struct Text_Box {
+    float left, top, right, bottom;
+};
+
+TEST_F(Floating_Text, StaysWholeInsideTheViewMovedOnlyAsFarAsItMust) {
+    const float w = static_cast<float>(game->screen_width);
+    const float h = static_cast<float>(game->screen_height);
+    const float half = 3.0f * k_Glyph_Width;  // "Jammed": six glyphs
+    struct Case {
+        const char* edge;
+        float x, y;    // where the text is made
+        Text_Box box;  // where it is drawn
+    };
+    const Case cases[] = {
+        {"well inside",
+         400,
+         300,
+         {400 - half, 300 - k_Glyph_Height / 2, 400 + half, 300 + k_Glyph_Height / 2}},
+        {"left", 5, 300, {0, 300 - k_Glyph_Height / 2, 2 * half, 300 + k_Glyph_Height / 2}},
+        {"right", w - 1, 300, {w - 2 * half, 300 - k_Glyph_Height / 2, w, 300 + k_Glyph_Height / 2}},
+        {"top", 400, 2, {400 - half, 0, 400 + half, k_Glyph_Height}},
+        {"bottom", 400, h, {400 - half, h - k_Glyph_Height, 400 + half, h}},
+        {"corner, outside", -50, -50, {0, 0, 2 * half, k_Glyph_Height}},
+        {"just fits on the left",
+         half,
+         300,
+         {0, 300 - k_Glyph_Height / 2, 2 * half, 300 + k_Glyph_Height / 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edge);
+        Float_Message message(c.x, c.y, "font_normal", "Jammed", k_Tag_Score_Text, game.get());
+        engine.quads.clear();
+        message.Render(MakeFrame());
+        ASSERT_EQ(engine.quads.size(), 6u);
+        const Quad& first = engine.quads.front();
+        const Quad& last = engine.quads.back();
+        EXPECT_FLOAT_EQ(first.v[0].x, c.box.left);
+        EXPECT_FLOAT_EQ(first.v[0].y, c.box.top);
+        EXPECT_FLOAT_EQ(last.v[2].x, c.box.right);
+        EXPECT_FLOAT_EQ(last.v[2].y, c.box.bottom);
+        // Only the drawing moves: the text still rises from where it was made.
+        EXPECT_EQ(message.X(), c.x);
+        EXPECT_EQ(message.Y(), c.y);
+    }
+    // Rising past the top, it stays at the top until it has faded.
+    Float_Message rising(400, 20, "font_normal", "Jammed", k_Tag_Score_Text, game.get());
+    for (int frame = 0; frame < 120; ++frame) rising.Update(MakeFrame());
+    ASSERT_LT(rising.Y(), 0.0f);
+    ASSERT_EQ(QuadsDrawn(rising), 6u);
+    EXPECT_FLOAT_EQ(engine.quads.front().v[0].y, 0.0f);
+}
+
 TEST_F(Floating_Text, IsNotDrawnOnceTheLevelIsOverButLivesItsTime) {
     enum class Level_State { Won, Failed, None };
     for (Level_State state : {Level_State::Won, Level_State::Failed, Level_State::None}) {
