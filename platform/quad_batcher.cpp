@@ -42,6 +42,11 @@ void Quad_Batcher::Set_Renderer(SDL_Renderer* renderer, void (*gl_flush)()) {
     }
 }
 
+void Quad_Batcher::Set_Path(Render_Path path) {
+    Flush();
+    path_ = path;
+}
+
 void Quad_Batcher::Set_Compositing(bool on) {
     Flush();
     compositing_ = on;
@@ -364,12 +369,61 @@ SDL_Vertex* Quad_Batcher::Next_Quad(SDL_Texture* texture, SDL_BlendMode blend) {
     return &vertices_[static_cast<size_t>(quads_++) * 4];
 }
 
+namespace {
+
+// SDL only multiplies the texel by the vertex colour. For colour-add quads we keep the vertex
+// alpha but draw the texel unchanged, which is exact for black vertex colours (the usual case) and
+// close otherwise; the game's own art does not use colour add.
+uint32_t Colour_Mask(const Quad& quad) {
+    return (quad.blend & BLEND_COLORADD) ? 0xFF000000u : 0xFFFFFFFFu;
+}
+
+void Write_Corners(const Quad& quad, uint32_t colour_mask, SDL_Vertex* out) {
+    const uint32_t colour_fill = ~colour_mask;
+    for (int i = 0; i < 4; ++i) {
+        const Vertex& in = quad.v[i];
+        out[i].position = {in.x, in.y};
+        out[i].tex_coord = {in.u, in.v};
+        // 0xAARRGGBB to SDL_Color's bytes r, g, b, a: red and blue change places.
+        const uint32_t col = (in.col & colour_mask) | colour_fill;
+        const uint32_t rgba = (col & 0xFF00FF00u) | ((col >> 16) & 0xFFu) | ((col & 0xFFu) << 16);
+        std::memcpy(&out[i].color, &rgba, sizeof rgba);
+    }
+}
+
+}  // namespace
+
+void Quad_Batcher::Add_As_Given(const Quad& quad, SDL_Texture* texture) {
+    // A few comparisons, where the software path's test costs some seventy instructions: a trail
+    // of a ship still off the screen costs the GPU nothing then, and SDL no copy.
+    const auto beyond = [&quad](auto outside) {
+        return outside(quad.v[0]) && outside(quad.v[1]) && outside(quad.v[2]) && outside(quad.v[3]);
+    };
+    const float width = view_w_ / scale_x_, height = view_h_ / scale_y_;
+    if (dropping_ && view_set_ &&
+        (beyond([](const Vertex& v) { return v.x <= 0; }) ||
+         beyond([width](const Vertex& v) { return v.x >= width; }) ||
+         beyond([](const Vertex& v) { return v.y <= 0; }) ||
+         beyond([height](const Vertex& v) { return v.y >= height; }))) {
+        ++quads_dropped_;
+        return;
+    }
+    if (game_quads_ >= k_Max_Quads) Flush();
+    ++game_quads_;
+    ++quads_drawn_;
+    Write_Corners(quad, Colour_Mask(quad), Next_Quad(texture, Blend_Mode(quad.blend)));
+}
+
 void Quad_Batcher::Add(const Quad& given, SDL_Texture* texture, const Alpha_Cover* cover, bool opaque) {
     if (!renderer_) return;
     // Both blend modes weigh the source by its alpha, so a quad with four clear corners changes no
     // pixel: it is neither drawn nor allowed to split the run. Faded effects keep drawing such
     // quads, some of them the size of the screen.
     if (((given.v[0].col | given.v[1].col | given.v[2].col | given.v[3].col) >> 24) == 0) return;
+    if (path_ == Render_Path::Hardware) {
+        Add_As_Given(given, texture);
+        return;
+    }
     // Most of a busy frame's particles are trails of ships still off the screen, or sparks shrunk
     // below a pixel: each would still cost the rasteriser its vertices and its set-up.
     if (dropping_ && view_set_ && Lights_No_Pixel(given)) {
@@ -413,10 +467,7 @@ void Quad_Batcher::Add(const Quad& given, SDL_Texture* texture, const Alpha_Cove
         blend = SDL_BLENDMODE_NONE;
         ++quads_unblended_;
     }
-    // SDL only multiplies the texel by the vertex colour. For colour-add quads we keep the
-    // vertex alpha but draw the texel unchanged, which is exact for black vertex colours (the
-    // usual case) and close otherwise; the game's own art does not use colour add.
-    const uint32_t colour_mask = (quad.blend & BLEND_COLORADD) ? 0xFF000000u : 0xFFFFFFFFu;
+    const uint32_t colour_mask = Colour_Mask(quad);
     if (game_quads_ >= k_Max_Quads) Flush();
     Quad_Compositor::Shape shape;
     if (const Cpu_Texture* pixels = Candidate(quad, texture, &shape))
@@ -426,17 +477,7 @@ void Quad_Batcher::Add(const Quad& given, SDL_Texture* texture, const Alpha_Cove
     ++game_quads_;
     ++quads_drawn_;
 
-    const uint32_t colour_fill = ~colour_mask;
-    SDL_Vertex* out = Next_Quad(texture, blend);
-    for (int i = 0; i < 4; ++i) {
-        const Vertex& in = quad.v[i];
-        out[i].position = {in.x, in.y};
-        out[i].tex_coord = {in.u, in.v};
-        // 0xAARRGGBB to SDL_Color's bytes r, g, b, a: red and blue change places.
-        const uint32_t col = (in.col & colour_mask) | colour_fill;
-        const uint32_t rgba = (col & 0xFF00FF00u) | ((col >> 16) & 0xFFu) | ((col & 0xFFu) << 16);
-        std::memcpy(&out[i].color, &rgba, sizeof rgba);
-    }
+    Write_Corners(quad, colour_mask, Next_Quad(texture, blend));
     held_pixels_ += area;
     if (view_set_ && held_pixels_ >= flush_views_ * view_w_ * view_h_) Flush();
 }

@@ -97,6 +97,8 @@ public:
     void Harness_Set_Trimming(bool on) { batcher_.Set_Trimming(on); }
     uint64_t Harness_Quads_Trimmed() const { return batcher_.Quads_Trimmed(); }
     void Harness_Set_Opaque_Unblended(bool on) { batcher_.Set_Opaque_Unblended(on); }
+    void Harness_Set_Path(Render_Path path) { batcher_.Set_Path(path); }
+    Render_Path Harness_Path() const { return batcher_.Path(); }
     uint64_t Harness_Quads_Unblended() const { return batcher_.Quads_Unblended(); }
     double Harness_Pixels_Drawn() const { return batcher_.Pixels_Drawn(); }
     double Harness_Pixels_Trimmed() const { return batcher_.Pixels_Trimmed(); }
