@@ -67,6 +67,8 @@ void Quad_Batcher::Set_View(float scale_x, float scale_y, float width, float hei
     scale_y_ = scale_y;
     view_w_ = width * scale_x;
     view_h_ = height * scale_y;
+    view_units_w_ = width;
+    view_units_h_ = height;
     if (view_set_)
         compositor_.Set_View(static_cast<int>(std::lround(view_w_)), static_cast<int>(std::lround(view_h_)),
                              window);
@@ -362,13 +364,6 @@ void Quad_Batcher::Draw_Layers() {
     if (pool_) pool_->Wait();
 }
 
-SDL_Vertex* Quad_Batcher::Next_Quad(SDL_Texture* texture, SDL_BlendMode blend) {
-    if (runs_.empty() || runs_.back().texture != texture || runs_.back().blend != blend)
-        runs_.push_back({texture, blend, quads_, 0});
-    ++runs_.back().count;
-    return &vertices_[static_cast<size_t>(quads_++) * 4];
-}
-
 namespace {
 
 // SDL only multiplies the texel by the vertex colour. For colour-add quads we keep the vertex
@@ -378,17 +373,23 @@ uint32_t Colour_Mask(const Quad& quad) {
     return (quad.blend & BLEND_COLORADD) ? 0xFF000000u : 0xFFFFFFFFu;
 }
 
-void Write_Corners(const Quad& quad, uint32_t colour_mask, SDL_Vertex* out) {
+// Inlined, so that a mask known where it is called costs nothing.
+[[gnu::always_inline]] inline void Write_Corners(const Quad& quad, uint32_t colour_mask, SDL_Vertex* out) {
     const uint32_t colour_fill = ~colour_mask;
-    for (int i = 0; i < 4; ++i) {
+    const auto corner = [&](int i) {
         const Vertex& in = quad.v[i];
         out[i].position = {in.x, in.y};
         out[i].tex_coord = {in.u, in.v};
-        // 0xAARRGGBB to SDL_Color's bytes r, g, b, a: red and blue change places.
-        const uint32_t col = (in.col & colour_mask) | colour_fill;
-        const uint32_t rgba = (col & 0xFF00FF00u) | ((col >> 16) & 0xFFu) | ((col & 0xFFu) << 16);
+        // 0xAARRGGBB to SDL_Color's bytes r, g, b, a, the word 0xAABBGGRR: red and blue change
+        // places, which reversing the bytes and turning them by one does in two instructions.
+        const uint32_t rgba = std::rotr(__builtin_bswap32((in.col & colour_mask) | colour_fill), 8);
         std::memcpy(&out[i].color, &rgba, sizeof rgba);
-    }
+    };
+    // Written out: the loop's own count cost a third as much again.
+    corner(0);
+    corner(1);
+    corner(2);
+    corner(3);
 }
 
 }  // namespace
@@ -399,7 +400,7 @@ void Quad_Batcher::Add_As_Given(const Quad& quad, SDL_Texture* texture) {
     const auto beyond = [&quad](auto outside) {
         return outside(quad.v[0]) && outside(quad.v[1]) && outside(quad.v[2]) && outside(quad.v[3]);
     };
-    const float width = view_w_ / scale_x_, height = view_h_ / scale_y_;
+    const float width = view_units_w_, height = view_units_h_;
     if (dropping_ && view_set_ &&
         (beyond([](const Vertex& v) { return v.x <= 0; }) ||
          beyond([width](const Vertex& v) { return v.x >= width; }) ||
@@ -411,7 +412,11 @@ void Quad_Batcher::Add_As_Given(const Quad& quad, SDL_Texture* texture) {
     if (game_quads_ >= k_Max_Quads) Flush();
     ++game_quads_;
     ++quads_drawn_;
-    Write_Corners(quad, Colour_Mask(quad), Next_Quad(texture, Blend_Mode(quad.blend)));
+    SDL_Vertex* out = Next_Quad(texture, Blend_Mode(quad.blend));
+    if (quad.blend & BLEND_COLORADD)
+        Write_Corners(quad, 0xFF000000u, out);
+    else
+        Write_Corners(quad, 0xFFFFFFFFu, out);
 }
 
 void Quad_Batcher::Add(const Quad& given, SDL_Texture* texture, const Alpha_Cover* cover, bool opaque) {
@@ -420,10 +425,14 @@ void Quad_Batcher::Add(const Quad& given, SDL_Texture* texture, const Alpha_Cove
     // pixel: it is neither drawn nor allowed to split the run. Faded effects keep drawing such
     // quads, some of them the size of the screen.
     if (((given.v[0].col | given.v[1].col | given.v[2].col | given.v[3].col) >> 24) == 0) return;
-    if (path_ == Render_Path::Hardware) {
+    if (path_ == Render_Path::Hardware)
         Add_As_Given(given, texture);
-        return;
-    }
+    else
+        Add_For_Software(given, texture, cover, opaque);
+}
+
+void Quad_Batcher::Add_For_Software(const Quad& given, SDL_Texture* texture, const Alpha_Cover* cover,
+                                    bool opaque) {
     // Most of a busy frame's particles are trails of ships still off the screen, or sparks shrunk
     // below a pixel: each would still cost the rasteriser its vertices and its set-up.
     if (dropping_ && view_set_ && Lights_No_Pixel(given)) {

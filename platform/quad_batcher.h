@@ -99,7 +99,10 @@ private:
     };
 
     // The hardware path's Add: the quad as it is, unless its bounding box lies wholly off the view.
-    void Add_As_Given(const Quad& quad, SDL_Texture* texture);
+    [[gnu::always_inline]] inline void Add_As_Given(const Quad& quad, SDL_Texture* texture);
+    // The software path's Add, kept out of line so that the hardware path's stays short.
+    [[gnu::noinline]] void Add_For_Software(const Quad& quad, SDL_Texture* texture, const Alpha_Cover* cover,
+                                            bool opaque);
     // True when no pixel centre of the view lies in the quad's bounding box.
     bool Lights_No_Pixel(const Quad& quad) const;
     enum class Trimmed { Kept, Shrunk, Clear };
@@ -127,7 +130,13 @@ private:
     void Forget_Held();
     SDL_Texture* Atlas();
     // The next quad's four vertices, in a run of this texture and blend mode.
-    SDL_Vertex* Next_Quad(SDL_Texture* texture, SDL_BlendMode blend);
+    // Inlined: it is most of the hardware path's work on a quad.
+    [[gnu::always_inline]] SDL_Vertex* Next_Quad(SDL_Texture* texture, SDL_BlendMode blend) {
+        if (runs_.empty() || runs_.back().texture != texture || runs_.back().blend != blend)
+            runs_.push_back({texture, blend, quads_, 0});
+        ++runs_.back().count;
+        return &vertices_[static_cast<size_t>(quads_++) * 4];
+    }
     void Free_Atlases();
 
     // At most this many quads of the game are held before they are drawn, which bounds the arrays;
@@ -219,5 +228,6 @@ private:
     const Cpu_Texture* pixels_ = nullptr;
     bool view_set_ = false;
     float scale_x_ = 1, scale_y_ = 1;
-    float view_w_ = 0, view_h_ = 0;  // in output pixels
+    float view_w_ = 0, view_h_ = 0;              // in output pixels
+    float view_units_w_ = 0, view_units_h_ = 0;  // in drawing units
 };
