@@ -55,6 +55,7 @@ Render_Path_Choice Choose_Render_Path(const char* renderer_name, const char* gl_
     std::string why;
     const bool cpu = Rasterises_On_The_Cpu(renderer_name, gl_renderer, &why);
     Render_Path_Choice choice;
+    choice.cpu_rasteriser = cpu;
     choice.path = cpu ? Render_Path::Software : Render_Path::Hardware;
     std::string reason = cpu ? "a software rasteriser" : "a hardware renderer";
     if (!why.empty()) reason += " (" + why + ")";
@@ -71,10 +72,10 @@ Render_Path_Choice Choose_Render_Path(const char* renderer_name, const char* gl_
     choice.line = std::string("Renderer: ") + (renderer_name ? renderer_name : "?");
     if (gl_renderer && *gl_renderer) choice.line += ", " + Shown(gl_renderer, 100);
     choice.line += choice.path == Render_Path::Software
-                       ? ": the software path (small quads drawn on the CPU, big ones shrunk, each present "
-                         "waited for), "
+                       ? ": the software path (small quads drawn on the CPU, big ones shrunk), "
                        : ": the hardware path (quads sent as they come), ";
     choice.line += reason;
+    if (cpu) choice.line += "; each present waited for";
     return choice;
 }
 

@@ -10,6 +10,9 @@ enum class Render_Path { Software, Hardware };
 
 struct Render_Path_Choice {
     Render_Path path = Render_Path::Software;
+    // The rasteriser draws on the processor, whichever path is forced: a present is then waited
+    // for, as Mesa's queues frame after frame on a headless surface otherwise.
+    bool cpu_rasteriser = true;
     std::string line;  // for the log: the renderer, the path and why
 };
 

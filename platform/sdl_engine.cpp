@@ -542,6 +542,7 @@ bool Sdl_Engine::System_Initiate() {
         const Render_Path_Choice path = Choose_Render_Path(info.name);
         Log_Line(path.line);
         batcher_.Set_Path(path.path);
+        wait_at_present_ = path.cpu_rasteriser;
         if (std::strncmp(info.name, "opengl", 6) == 0) {
             gl_finish_ = reinterpret_cast<Gl_Call>(SDL_GL_GetProcAddress("glFinish"));
             gl_flush = reinterpret_cast<Gl_Call>(SDL_GL_GetProcAddress("glFlush"));
@@ -1278,7 +1279,7 @@ void Sdl_Engine::Pace_Frames() {
     // software rasteriser then queues frame after frame, each holding its binned geometry: hundreds
     // of megabytes within a minute of a busy level. So the present waits here, as a window's does.
     // A graphics card's driver bounds the frames it queues itself.
-    if (gl_finish_ && batcher_.Path() == Render_Path::Software) gl_finish_();
+    if (gl_finish_ && wait_at_present_) gl_finish_();
     renderer_busy_ = false;
 }
 

@@ -909,7 +909,8 @@ TEST_F(Drawing_Test, OpaqueQuadsDrawnWithBlendingOffDrawTheSamePicture) {
 }
 
 // The path follows the renderer (llvmpipe here: the software path) unless STARVAULT_RENDER_PATH,
-// read when the renderer is made, forces one; the log names the renderer and the path taken.
+// read when the renderer is made, forces one; the log names the renderer and the path taken. A
+// present is waited for on either path, as the rasteriser is a software one.
 TEST_F(Drawing_Test, TheRenderPathFollowsTheRendererUnlessForced) {
     const char* const given = std::getenv(k_Render_Path_Variable);
     const std::string kept = given ? given : "";
@@ -930,6 +931,7 @@ TEST_F(Drawing_Test, TheRenderPathFollowsTheRendererUnlessForced) {
             unsetenv(k_Render_Path_Variable);
         ASSERT_NO_FATAL_FAILURE(Reopen(k_Windows[0]));
         EXPECT_EQ(sdl->Harness_Path(), c.path);
+        EXPECT_TRUE(sdl->Harness_Waits_At_Present());  // llvmpipe's queue of frames has no bound
         std::ifstream log("starvault.log");
         std::string said;
         for (std::string line; std::getline(log, line);)
