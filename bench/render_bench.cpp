@@ -4,7 +4,7 @@
 // GPU's (llvmpipe's) work is inside the measured time. The program prints the ratio.
 //
 //   render_bench [--quads=N] [--size=PX] [--textures=T] [--run=K] [--seconds=S | --frames=F]
-//                [--trails] [benchmark flags]
+//                [--warm-up=W] [--trails] [benchmark flags]
 //
 // N quads of PX x PX pixels (2000 of 32), T textures (3), runs of K quads (25, 100 and 500 when
 // not given), each measured for S seconds (0.5), or for exactly F frames, in five repetitions
@@ -12,7 +12,11 @@
 // fastest ones: on a shared machine the fastest is the one least disturbed. A fixed frame count
 // lets an instruction counter compare the two paths, e.g. under valgrind --tool=callgrind with
 // --benchmark_filter=Raw or =Engine. --trails lays each run's quads along a line, 0.7 px apart,
-// as a ship's engine trail lays its particles, instead of spreading them over the screen.
+// as a ship's engine trail lays its particles, instead of spreading them over the screen. Each
+// repetition first draws W frames (10) that are not measured; the measured ones are drawn through
+// Measured_Frame, so that callgrind counts them alone with --toggle-collect='*Measured_Frame*'
+// (a shader compiled in the warm-up then stays out of the count). STARVAULT_RENDER_PATH picks the
+// engine's path, as in the game.
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -41,6 +45,8 @@ struct Bench_Options {
     std::vector<int> run_lengths = {25, 100, 500};
     double seconds = 0.5;
     int frames = 0;  // 0: measured by time
+    int warm_up = 10;
+    int repetitions = 5;  // --benchmark_repetitions, read here as each benchmark's own count wins
     bool trails = false;
 };
 
@@ -131,10 +137,14 @@ std::vector<Quad> Make_Quads(int run_length) {
     return quads;
 }
 
-constexpr int k_Warm_Up_Frames = 10;
-
 void End_Frame() {
     if (g_scene.finish) g_scene.finish();
+}
+
+// Draws one measured frame; kept out of line so that an instruction counter can count it alone.
+template <typename Draw>
+[[gnu::noinline]] void Measured_Frame(const Draw& draw) {
+    draw();
 }
 
 void Draw_Engine_Frame(const std::vector<Quad>& quads) {
@@ -148,9 +158,9 @@ void Draw_Engine_Frame(const std::vector<Quad>& quads) {
 
 void Bench_Engine_Quads(benchmark::State& state) {
     const std::vector<Quad> quads = Make_Quads(static_cast<int>(state.range(0)));
-    for (int i = 0; i < k_Warm_Up_Frames; ++i) Draw_Engine_Frame(quads);
+    for (int i = 0; i < g_options.warm_up; ++i) Draw_Engine_Frame(quads);
     const uint64_t calls_before = g_scene.sdl->Harness_Draw_Calls();
-    for (auto _ : state) Draw_Engine_Frame(quads);
+    for (auto _ : state) Measured_Frame([&quads] { Draw_Engine_Frame(quads); });
     state.counters["calls/frame"] = static_cast<double>(g_scene.sdl->Harness_Draw_Calls() - calls_before) /
                                     static_cast<double>(state.iterations());
 }
@@ -200,8 +210,8 @@ void Bench_Raw_Geometry(benchmark::State& state) {
         SDL_RenderPresent(renderer);
         End_Frame();
     };
-    for (int i = 0; i < k_Warm_Up_Frames; ++i) draw_frame();
-    for (auto _ : state) draw_frame();
+    for (int i = 0; i < g_options.warm_up; ++i) draw_frame();
+    for (auto _ : state) Measured_Frame(draw_frame);
     state.counters["calls/frame"] = static_cast<double>(runs.size());
     for (SDL_Texture* texture : textures) SDL_DestroyTexture(texture);
 }
@@ -286,6 +296,10 @@ bool Parse_Options(int argc, char** argv, std::vector<char*>* rest) {
             g_options.run_lengths = {run};
         } else if (value_of(arg, "frames", &value)) {
             ok = whole(value, 1, 1000000, &g_options.frames);
+        } else if (value_of(arg, "warm-up", &value)) {
+            ok = whole(value, 0, 100000, &g_options.warm_up);
+        } else if (value_of(arg, "benchmark_repetitions", &value)) {
+            ok = whole(value, 1, 1000, &g_options.repetitions);
         } else if (arg == "--trails") {
             g_options.trails = true;
         } else if (value_of(arg, "seconds", &value)) {
@@ -313,7 +327,7 @@ int main(int argc, char** argv) {
             auto* bench = benchmark::RegisterBenchmark(name, function)
                               ->Arg(run_length)
                               ->Unit(benchmark::kMillisecond)
-                              ->Repetitions(5)
+                              ->Repetitions(g_options.repetitions)
                               ->ComputeStatistics("min", [](const std::vector<double>& times) {
                                   return *std::min_element(times.begin(), times.end());
                               });

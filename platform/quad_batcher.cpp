@@ -42,6 +42,11 @@ void Quad_Batcher::Set_Renderer(SDL_Renderer* renderer, void (*gl_flush)()) {
     }
 }
 
+void Quad_Batcher::Set_Path(Render_Path path) {
+    Flush();
+    path_ = path;
+}
+
 void Quad_Batcher::Set_Compositing(bool on) {
     Flush();
     compositing_ = on;
@@ -62,6 +67,8 @@ void Quad_Batcher::Set_View(float scale_x, float scale_y, float width, float hei
     scale_y_ = scale_y;
     view_w_ = width * scale_x;
     view_h_ = height * scale_y;
+    view_units_w_ = width;
+    view_units_h_ = height;
     if (view_set_)
         compositor_.Set_View(static_cast<int>(std::lround(view_w_)), static_cast<int>(std::lround(view_h_)),
                              window);
@@ -357,11 +364,59 @@ void Quad_Batcher::Draw_Layers() {
     if (pool_) pool_->Wait();
 }
 
-SDL_Vertex* Quad_Batcher::Next_Quad(SDL_Texture* texture, SDL_BlendMode blend) {
-    if (runs_.empty() || runs_.back().texture != texture || runs_.back().blend != blend)
-        runs_.push_back({texture, blend, quads_, 0});
-    ++runs_.back().count;
-    return &vertices_[static_cast<size_t>(quads_++) * 4];
+namespace {
+
+// SDL only multiplies the texel by the vertex colour. For colour-add quads we keep the vertex
+// alpha but draw the texel unchanged, which is exact for black vertex colours (the usual case) and
+// close otherwise; the game's own art does not use colour add.
+uint32_t Colour_Mask(const Quad& quad) {
+    return (quad.blend & BLEND_COLORADD) ? 0xFF000000u : 0xFFFFFFFFu;
+}
+
+// Inlined, so that a mask known where it is called costs nothing.
+[[gnu::always_inline]] inline void Write_Corners(const Quad& quad, uint32_t colour_mask, SDL_Vertex* out) {
+    const uint32_t colour_fill = ~colour_mask;
+    const auto corner = [&](int i) {
+        const Vertex& in = quad.v[i];
+        out[i].position = {in.x, in.y};
+        out[i].tex_coord = {in.u, in.v};
+        // 0xAARRGGBB to SDL_Color's bytes r, g, b, a, the word 0xAABBGGRR: red and blue change
+        // places, which reversing the bytes and turning them by one does in two instructions.
+        const uint32_t rgba = std::rotr(__builtin_bswap32((in.col & colour_mask) | colour_fill), 8);
+        std::memcpy(&out[i].color, &rgba, sizeof rgba);
+    };
+    // Written out: the loop's own count cost a third as much again.
+    corner(0);
+    corner(1);
+    corner(2);
+    corner(3);
+}
+
+}  // namespace
+
+void Quad_Batcher::Add_As_Given(const Quad& quad, SDL_Texture* texture) {
+    // A few comparisons, where the software path's test costs some seventy instructions: a trail
+    // of a ship still off the screen costs the GPU nothing then, and SDL no copy.
+    const auto beyond = [&quad](auto outside) {
+        return outside(quad.v[0]) && outside(quad.v[1]) && outside(quad.v[2]) && outside(quad.v[3]);
+    };
+    const float width = view_units_w_, height = view_units_h_;
+    if (dropping_ && view_set_ &&
+        (beyond([](const Vertex& v) { return v.x <= 0; }) ||
+         beyond([width](const Vertex& v) { return v.x >= width; }) ||
+         beyond([](const Vertex& v) { return v.y <= 0; }) ||
+         beyond([height](const Vertex& v) { return v.y >= height; }))) {
+        ++quads_dropped_;
+        return;
+    }
+    if (game_quads_ >= k_Max_Quads) Flush();
+    ++game_quads_;
+    ++quads_drawn_;
+    SDL_Vertex* out = Next_Quad(texture, Blend_Mode(quad.blend));
+    if (quad.blend & BLEND_COLORADD)
+        Write_Corners(quad, 0xFF000000u, out);
+    else
+        Write_Corners(quad, 0xFFFFFFFFu, out);
 }
 
 void Quad_Batcher::Add(const Quad& given, SDL_Texture* texture, const Alpha_Cover* cover, bool opaque) {
@@ -370,6 +425,14 @@ void Quad_Batcher::Add(const Quad& given, SDL_Texture* texture, const Alpha_Cove
     // pixel: it is neither drawn nor allowed to split the run. Faded effects keep drawing such
     // quads, some of them the size of the screen.
     if (((given.v[0].col | given.v[1].col | given.v[2].col | given.v[3].col) >> 24) == 0) return;
+    if (path_ == Render_Path::Hardware)
+        Add_As_Given(given, texture);
+    else
+        Add_For_Software(given, texture, cover, opaque);
+}
+
+void Quad_Batcher::Add_For_Software(const Quad& given, SDL_Texture* texture, const Alpha_Cover* cover,
+                                    bool opaque) {
     // Most of a busy frame's particles are trails of ships still off the screen, or sparks shrunk
     // below a pixel: each would still cost the rasteriser its vertices and its set-up.
     if (dropping_ && view_set_ && Lights_No_Pixel(given)) {
@@ -413,10 +476,7 @@ void Quad_Batcher::Add(const Quad& given, SDL_Texture* texture, const Alpha_Cove
         blend = SDL_BLENDMODE_NONE;
         ++quads_unblended_;
     }
-    // SDL only multiplies the texel by the vertex colour. For colour-add quads we keep the
-    // vertex alpha but draw the texel unchanged, which is exact for black vertex colours (the
-    // usual case) and close otherwise; the game's own art does not use colour add.
-    const uint32_t colour_mask = (quad.blend & BLEND_COLORADD) ? 0xFF000000u : 0xFFFFFFFFu;
+    const uint32_t colour_mask = Colour_Mask(quad);
     if (game_quads_ >= k_Max_Quads) Flush();
     Quad_Compositor::Shape shape;
     if (const Cpu_Texture* pixels = Candidate(quad, texture, &shape))
@@ -426,17 +486,7 @@ void Quad_Batcher::Add(const Quad& given, SDL_Texture* texture, const Alpha_Cove
     ++game_quads_;
     ++quads_drawn_;
 
-    const uint32_t colour_fill = ~colour_mask;
-    SDL_Vertex* out = Next_Quad(texture, blend);
-    for (int i = 0; i < 4; ++i) {
-        const Vertex& in = quad.v[i];
-        out[i].position = {in.x, in.y};
-        out[i].tex_coord = {in.u, in.v};
-        // 0xAARRGGBB to SDL_Color's bytes r, g, b, a: red and blue change places.
-        const uint32_t col = (in.col & colour_mask) | colour_fill;
-        const uint32_t rgba = (col & 0xFF00FF00u) | ((col >> 16) & 0xFFu) | ((col & 0xFFu) << 16);
-        std::memcpy(&out[i].color, &rgba, sizeof rgba);
-    }
+    Write_Corners(quad, colour_mask, Next_Quad(texture, blend));
     held_pixels_ += area;
     if (view_set_ && held_pixels_ >= flush_views_ * view_w_ * view_h_) Flush();
 }

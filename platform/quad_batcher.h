@@ -5,7 +5,8 @@
 // is dropped before it costs the rasteriser anything, a big quad whose texture is clear round its
 // art is shrunk to the part that can show something, and runs of small quads are drawn on the CPU
 // (see Quad_Compositor) into tiles that go to the GPU at the next Flush, in their place among the
-// other runs.
+// other runs. All of that is for Mesa's software rasteriser: on the hardware path the quads go to
+// the GPU as they come, in runs, and only those wholly off the view are dropped.
 
 #include <SDL2/SDL.h>
 
@@ -16,6 +17,7 @@
 #include "engine_toolkit/engine.h"
 #include "platform/alpha_cover.h"
 #include "platform/quad_compositor.h"
+#include "platform/render_path.h"
 #include "platform/shader_warmup.h"
 #include "platform/task_pool.h"
 
@@ -41,6 +43,10 @@ public:
     // renderer has them for the current target, and whether that is the window. Until set, no
     // quad is dropped for its place.
     void Set_View(float scale_x, float scale_y, float width, float height, bool window = true);
+    // The software path, the default, does the CPU's share described above; the hardware path
+    // sends the quads as they are.
+    void Set_Path(Render_Path path);
+    Render_Path Path() const { return path_; }
     // Off, every quad with a visible corner is drawn: for comparing with what the dropping saves.
     void Set_Dropping(bool on) { dropping_ = on; }
     // Off, every quad goes to the GPU: for comparing with what the CPU drawing gives and saves.
@@ -77,8 +83,8 @@ public:
     uint64_t Quads_Trimmed() const { return quads_trimmed_; }
     // Quads drawn with blending off, as opaque over all they cover.
     uint64_t Quads_Unblended() const { return quads_unblended_; }
-    // The area of the quads drawn so far, in output pixels (off the view too), and that of what
-    // trimming left out of them.
+    // The area of the quads drawn so far on the software path, in output pixels (off the view
+    // too), and that of what trimming left out of them.
     double Pixels_Drawn() const { return pixels_drawn_; }
     double Pixels_Trimmed() const { return pixels_trimmed_; }
 
@@ -92,6 +98,11 @@ private:
         int first, count;
     };
 
+    // The hardware path's Add: the quad as it is, unless its bounding box lies wholly off the view.
+    [[gnu::always_inline]] inline void Add_As_Given(const Quad& quad, SDL_Texture* texture);
+    // The software path's Add, kept out of line so that the hardware path's stays short.
+    [[gnu::noinline]] void Add_For_Software(const Quad& quad, SDL_Texture* texture, const Alpha_Cover* cover,
+                                            bool opaque);
     // True when no pixel centre of the view lies in the quad's bounding box.
     bool Lights_No_Pixel(const Quad& quad) const;
     enum class Trimmed { Kept, Shrunk, Clear };
@@ -119,7 +130,13 @@ private:
     void Forget_Held();
     SDL_Texture* Atlas();
     // The next quad's four vertices, in a run of this texture and blend mode.
-    SDL_Vertex* Next_Quad(SDL_Texture* texture, SDL_BlendMode blend);
+    // Inlined: it is most of the hardware path's work on a quad.
+    [[gnu::always_inline]] SDL_Vertex* Next_Quad(SDL_Texture* texture, SDL_BlendMode blend) {
+        if (runs_.empty() || runs_.back().texture != texture || runs_.back().blend != blend)
+            runs_.push_back({texture, blend, quads_, 0});
+        ++runs_.back().count;
+        return &vertices_[static_cast<size_t>(quads_++) * 4];
+    }
     void Free_Atlases();
 
     // At most this many quads of the game are held before they are drawn, which bounds the arrays;
@@ -185,6 +202,7 @@ private:
     bool trimming_ = true;
     bool unblending_ = true;
     bool compositing_ = true;
+    Render_Path path_ = Render_Path::Software;
     Quad_Compositor compositor_;
     Layer layer_;
     // A layer to draw into its tiles at the flush: held_[first, first + count) and
@@ -210,5 +228,6 @@ private:
     const Cpu_Texture* pixels_ = nullptr;
     bool view_set_ = false;
     float scale_x_ = 1, scale_y_ = 1;
-    float view_w_ = 0, view_h_ = 0;  // in output pixels
+    float view_w_ = 0, view_h_ = 0;              // in output pixels
+    float view_units_w_ = 0, view_units_h_ = 0;  // in drawing units
 };

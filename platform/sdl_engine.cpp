@@ -320,7 +320,10 @@ bool Sdl_Engine::System_Initiate() {
     SDL_RendererInfo info;
     Gl_Call gl_flush = nullptr;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
-        Log_Line(std::string("Renderer: ") + info.name);
+        const Render_Path_Choice path = Choose_Render_Path(info.name);
+        Log_Line(path.line);
+        batcher_.Set_Path(path.path);
+        wait_at_present_ = path.cpu_rasteriser;
         if (std::strncmp(info.name, "opengl", 6) == 0) {
             gl_finish_ = reinterpret_cast<Gl_Call>(SDL_GL_GetProcAddress("glFinish"));
             gl_flush = reinterpret_cast<Gl_Call>(SDL_GL_GetProcAddress("glFlush"));
@@ -573,7 +576,8 @@ void Sdl_Engine::Pace_Frames() {
     // A window's swap waits until the frame is drawn; an offscreen surface does not, and Mesa's
     // software rasteriser then queues frame after frame, each holding its binned geometry: hundreds
     // of megabytes within a minute of a busy level. So the present waits here, as a window's does.
-    if (gl_finish_) gl_finish_();
+    // A graphics card's driver bounds the frames it queues itself.
+    if (gl_finish_ && wait_at_present_) gl_finish_();
     renderer_busy_ = false;
 }
 

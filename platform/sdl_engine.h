@@ -73,6 +73,9 @@ public:
     void Harness_Set_Trimming(bool on) { batcher_.Set_Trimming(on); }
     uint64_t Harness_Quads_Trimmed() const { return batcher_.Quads_Trimmed(); }
     void Harness_Set_Opaque_Unblended(bool on) { batcher_.Set_Opaque_Unblended(on); }
+    void Harness_Set_Path(Render_Path path) { batcher_.Set_Path(path); }
+    Render_Path Harness_Path() const { return batcher_.Path(); }
+    bool Harness_Waits_At_Present() const { return wait_at_present_; }
     uint64_t Harness_Quads_Unblended() const { return batcher_.Quads_Unblended(); }
     double Harness_Pixels_Drawn() const { return batcher_.Pixels_Drawn(); }
     double Harness_Pixels_Trimmed() const { return batcher_.Pixels_Trimmed(); }
@@ -279,6 +282,7 @@ private:
     bool renderer_busy_ = false;   // a scene was begun since the renderer was last waited for
     using Gl_Call = void (*)();    // a GL entry point that takes and gives nothing
     Gl_Call gl_finish_ = nullptr;  // glFinish of the GL renderers, null for the others
+    bool wait_at_present_ = true;  // the rasteriser is a software one (see Pace_Frames)
     SDL_Texture* scene_target_ = nullptr;
     std::vector<std::string> pending_snapshots_;
 

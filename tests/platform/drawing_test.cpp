@@ -71,6 +71,8 @@ constexpr Window_Case k_Windows[] = {{"game size", 0, 0, false},
                                      {"letterboxed", 1000, 600, false},
                                      {"render target", 1200, 900, true}};
 
+struct Scene_Step;
+
 class Drawing_Test : public Engine_Fixture {
 protected:
     // A fresh engine on that window.
@@ -82,6 +84,12 @@ protected:
         options.window_height = window.window_h;
         ASSERT_TRUE(Initiate(options));
     }
+
+    // The scenes the CPU drawing, the shrinking of big quads and the drawing of opaque ones with
+    // blending off are checked on, below.
+    static std::vector<Scene_Step> Spark_Scene(HTEXTURE spark);
+    static std::vector<Scene_Step> Sheet_Scene(HTEXTURE sheet);
+    static std::vector<Scene_Step> Ground_Scene(HTEXTURE ground, HTEXTURE nearly, HTEXTURE holed);
 
     // Draws `quads` over a cleared screen and returns the snapshot, or null.
     SDL_Surface* Draw(const std::vector<Quad>& quads, uint32_t clear = 0xFF000000) {
@@ -417,10 +425,10 @@ std::vector<uint8_t> Draw_Scene(Engine* engine, Sdl_Engine* sdl, HTARGET target,
     return picture;
 }
 
-// Quads that can light no pixel (off the view, or too small to hold a pixel centre) are dropped
-// before the renderer sees them, and the picture is the same pixel for pixel as when every quad is
-// drawn: for a window of the game's size, a scaled one, a letterboxed one and a render target of
-// its own size on a scaled window.
+// Quads that can light no pixel (off the view, or too small to hold a pixel centre; on the hardware
+// path only those wholly off the view) are dropped before the renderer sees them, and the picture
+// is the same pixel for pixel as when every quad is drawn, on either path: for a window of the game's size, a
+// scaled one, a letterboxed one and a render target of its own size on a scaled window.
 TEST_F(Drawing_Test, QuadsThatLightNoPixelAreDroppedAndThePictureStaysTheSame) {
     for (const Window_Case& window : k_Windows) {
         SCOPED_TRACE(window.name);
@@ -448,28 +456,34 @@ TEST_F(Drawing_Test, QuadsThatLightNoPixelAreDroppedAndThePictureStaysTheSame) {
             quads.push_back(Box(200 - 0.9f, 200, 200 - 1 + edge, 200.8f, 0xFFFFFFFF, spark));
         }
 
-        std::vector<uint8_t> pictures[2];
-        uint64_t drawn[2] = {}, dropped[2] = {};
-        for (int dropping = 0; dropping < 2; ++dropping) {
-            sdl->Harness_Set_Dropping(dropping == 1);
-            const uint64_t drawn_before = sdl->Harness_Quads_Drawn();
-            const uint64_t dropped_before = sdl->Harness_Quads_Dropped();
-            ASSERT_TRUE(engine->Gfx_BeginScene(target));
-            engine->Gfx_Clear(0xFF000000);
-            for (const Quad& quad : quads) engine->Gfx_RenderQuad(&quad);
-            engine->Gfx_SetClipping(0, 0, 0, 0);  // draws the pending run
-            pictures[dropping] = Read_Output(sdl->Harness_Renderer());
-            engine->Gfx_EndScene();
-            drawn[dropping] = sdl->Harness_Quads_Drawn() - drawn_before;
-            dropped[dropping] = sdl->Harness_Quads_Dropped() - dropped_before;
+        for (const Render_Path path : {Render_Path::Software, Render_Path::Hardware}) {
+            SCOPED_TRACE(path == Render_Path::Software ? "software path" : "hardware path");
+            sdl->Harness_Set_Path(path);
+            std::vector<uint8_t> pictures[2];
+            uint64_t drawn[2] = {}, dropped[2] = {};
+            for (int dropping = 0; dropping < 2; ++dropping) {
+                sdl->Harness_Set_Dropping(dropping == 1);
+                const uint64_t drawn_before = sdl->Harness_Quads_Drawn();
+                const uint64_t dropped_before = sdl->Harness_Quads_Dropped();
+                ASSERT_TRUE(engine->Gfx_BeginScene(target));
+                engine->Gfx_Clear(0xFF000000);
+                for (const Quad& quad : quads) engine->Gfx_RenderQuad(&quad);
+                engine->Gfx_SetClipping(0, 0, 0, 0);  // draws the pending run
+                pictures[dropping] = Read_Output(sdl->Harness_Renderer());
+                engine->Gfx_EndScene();
+                drawn[dropping] = sdl->Harness_Quads_Drawn() - drawn_before;
+                dropped[dropping] = sdl->Harness_Quads_Dropped() - dropped_before;
+            }
+            ASSERT_FALSE(pictures[0].empty());
+            EXPECT_TRUE(pictures[0] == pictures[1]) << "dropping changed the picture";
+            EXPECT_EQ(dropped[0], 0u);
+            EXPECT_EQ(drawn[0], quads.size());
+            // The software path drops what lies off the view and below a pixel, many; the hardware
+            // path only what lies wholly off the view, a tenth and more.
+            EXPECT_GT(dropped[1], quads.size() / (path == Render_Path::Software ? 4 : 10));
+            EXPECT_EQ(drawn[1] + dropped[1], quads.size());
+            EXPECT_GT(drawn[1], quads.size() / 8);  // the rest still drawn
         }
-        ASSERT_FALSE(pictures[0].empty());
-        EXPECT_TRUE(pictures[0] == pictures[1]) << "dropping changed the picture";
-        EXPECT_EQ(dropped[0], 0u);
-        EXPECT_EQ(drawn[0], quads.size());
-        EXPECT_GT(dropped[1], quads.size() / 4);  // off the view and below a pixel: many
-        EXPECT_EQ(drawn[1] + dropped[1], quads.size());
-        EXPECT_GT(drawn[1], quads.size() / 8);  // the rest still drawn
     }
 }
 
@@ -514,6 +528,58 @@ int Pixels_Apart(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, i
 
 }  // namespace
 
+std::vector<Scene_Step> Drawing_Test::Spark_Scene(HTEXTURE spark) {
+    Scene_Random next{777};
+    auto spark_at = [&](float cx, float cy, float half, int blend, bool textured, bool shaded) {
+        Quad quad = Box(0, 0, 0, 0, 0, textured ? spark : 0, blend);
+        Turn_Square(&quad, cx, cy, half, next(0, 6.2832f));
+        for (int corner = 0; corner < 4; ++corner) {
+            const uint32_t alpha = static_cast<uint32_t>(next(40, 255));
+            quad.v[corner].col = alpha << 24 | static_cast<uint32_t>(next(0, 0xFFFFFF));
+            if (!shaded && corner > 0) quad.v[corner].col = quad.v[0].col;
+        }
+        return quad;
+    };
+    std::vector<Scene_Step> steps;
+    steps.push_back({Shaded_Background()});  // drawn by the GPU
+    for (int run = 0; run < 120; ++run) {
+        const int blend = run % 3 == 0 ? BLEND_DEFAULT : run % 3 == 1 ? 0 : BLEND_ALPHABLEND | BLEND_COLORADD;
+        const bool textured = run % 4 != 3, shaded = run % 5 == 0;
+        const float cx = next(-10, 810), cy = next(-10, 610);
+        // Most runs crowd enough sparks together to be drawn on the CPU; some are too short,
+        // and some hold sparks too big for it, which split them.
+        const int count = static_cast<int>(run % 7 == 0 ? next(1, 20) : next(64, 140));
+        const float largest = run % 6 == 5 ? 3.2f : 1.6f;
+        for (int i = 0; i < count; ++i)
+            steps.push_back({spark_at(cx + next(-12, 12), cy + next(-12, 12), next(0.2f, largest), blend,
+                                      textured, shaded)});
+        if (run % 10 == 9) {  // a big quad over some of them
+            const float x = next(0, 700), y = next(0, 500);
+            steps.push_back({Box(x, y, x + 90, y + 70, run % 20 == 9 ? 0xFF000000 : 0x80FF8040)});
+        }
+        if (run == 60) steps.push_back({Quad{}, true, 300});
+    }
+    steps.push_back({Quad{}, true, 0});
+    // Untextured boxes whose edges lie on pixel centres or just beside them, where the rule
+    // for edges decides, all in one tile of the window of the game's size.
+    const float edges[] = {0.49f, 0.5f, 0.51f};
+    for (int i = 0; i < 3; ++i) {
+        const float x = 352.0f + 5 * i, y = 96, edge = edges[i];
+        steps.push_back({Box(x + edge, y + edge, x + 3, y + 3, 0xFFFFFFFF)});      // left and top
+        steps.push_back({Box(x, y + 6, x + 2 + edge, y + 8 + edge, 0xFF80FFFF)});  // right and bottom
+    }
+    // Lines of sparks in turn of each blend mode, sixteen on each tile they cross (in the window
+    // of the game's size), more than the batcher holds for the CPU at once: it sends them
+    // mid-frame.
+    for (int line = 0; line < 140; ++line) {
+        const float x = 16 * std::floor(next(0, 34)), y = 16 * std::floor(next(0, 37)) + 8;
+        for (int i = 0; i < 128; ++i)
+            steps.push_back({spark_at(x + 8 + 16 * (i / 16) + next(-2, 2), y + next(-2, 2), next(0.5f, 1.5f),
+                                      line % 2 ? BLEND_DEFAULT : 0, true, false)});
+    }
+    return steps;
+}
+
 // Small quads are drawn on the CPU into tiles, and the picture is what the GPU draws quad by quad
 // but for rounding: textured and untextured, in both blend modes and in runs of each, turned,
 // with colours that change over the quad, over a background, between big quads that cover them,
@@ -529,56 +595,7 @@ TEST_F(Drawing_Test, SmallQuadsDrawnOnTheCpuMatchTheGpu) {
         const HTARGET target = window.target ? engine->Target_Create(500, 300, false) : 0;
         ASSERT_TRUE(target != 0 || !window.target);
 
-        Scene_Random next{777};
-        auto spark_at = [&](float cx, float cy, float half, int blend, bool textured, bool shaded) {
-            Quad quad = Box(0, 0, 0, 0, 0, textured ? spark : 0, blend);
-            Turn_Square(&quad, cx, cy, half, next(0, 6.2832f));
-            for (int corner = 0; corner < 4; ++corner) {
-                const uint32_t alpha = static_cast<uint32_t>(next(40, 255));
-                quad.v[corner].col = alpha << 24 | static_cast<uint32_t>(next(0, 0xFFFFFF));
-                if (!shaded && corner > 0) quad.v[corner].col = quad.v[0].col;
-            }
-            return quad;
-        };
-        std::vector<Scene_Step> steps;
-        steps.push_back({Shaded_Background()});  // drawn by the GPU
-        for (int run = 0; run < 120; ++run) {
-            const int blend = run % 3 == 0   ? BLEND_DEFAULT
-                              : run % 3 == 1 ? 0
-                                             : BLEND_ALPHABLEND | BLEND_COLORADD;
-            const bool textured = run % 4 != 3, shaded = run % 5 == 0;
-            const float cx = next(-10, 810), cy = next(-10, 610);
-            // Most runs crowd enough sparks together to be drawn on the CPU; some are too short,
-            // and some hold sparks too big for it, which split them.
-            const int count = static_cast<int>(run % 7 == 0 ? next(1, 20) : next(64, 140));
-            const float largest = run % 6 == 5 ? 3.2f : 1.6f;
-            for (int i = 0; i < count; ++i)
-                steps.push_back({spark_at(cx + next(-12, 12), cy + next(-12, 12), next(0.2f, largest), blend,
-                                          textured, shaded)});
-            if (run % 10 == 9) {  // a big quad over some of them
-                const float x = next(0, 700), y = next(0, 500);
-                steps.push_back({Box(x, y, x + 90, y + 70, run % 20 == 9 ? 0xFF000000 : 0x80FF8040)});
-            }
-            if (run == 60) steps.push_back({Quad{}, true, 300});
-        }
-        steps.push_back({Quad{}, true, 0});
-        // Untextured boxes whose edges lie on pixel centres or just beside them, where the rule
-        // for edges decides, all in one tile of the window of the game's size.
-        const float edges[] = {0.49f, 0.5f, 0.51f};
-        for (int i = 0; i < 3; ++i) {
-            const float x = 352.0f + 5 * i, y = 96, edge = edges[i];
-            steps.push_back({Box(x + edge, y + edge, x + 3, y + 3, 0xFFFFFFFF)});      // left and top
-            steps.push_back({Box(x, y + 6, x + 2 + edge, y + 8 + edge, 0xFF80FFFF)});  // right and bottom
-        }
-        // Lines of sparks in turn of each blend mode, sixteen on each tile they cross (in the window
-        // of the game's size), more than the batcher holds for the CPU at once: it sends them
-        // mid-frame.
-        for (int line = 0; line < 140; ++line) {
-            const float x = 16 * std::floor(next(0, 34)), y = 16 * std::floor(next(0, 37)) + 8;
-            for (int i = 0; i < 128; ++i)
-                steps.push_back({spark_at(x + 8 + 16 * (i / 16) + next(-2, 2), y + next(-2, 2),
-                                          next(0.5f, 1.5f), line % 2 ? BLEND_DEFAULT : 0, true, false)});
-        }
+        const std::vector<Scene_Step> steps = Spark_Scene(spark);
         std::vector<uint8_t> pictures[2];
         uint64_t composited[2] = {}, drawn[2] = {};
         for (int cpu = 0; cpu < 2; ++cpu) {
@@ -767,6 +784,52 @@ bool Write_Sheet_Png(const char* path) {
 
 }  // namespace
 
+std::vector<Scene_Step> Drawing_Test::Sheet_Scene(HTEXTURE sheet) {
+    // The parts of the sheet drawn, in texels: each frame whole; the blob's frame in part, with
+    // the blob across one side, then a clear texel beside one side, then clear all round it;
+    // and the clear frame away from its neighbour, which draws nothing at all. The opaque
+    // frame is drawn most: its sides that stay show every pixel the rasteriser would take or
+    // leave otherwise.
+    struct Region {
+        float x, y, w, h;
+    };
+    const Region regions[] = {{384, 0, 128, 128}, {0, 0, 128, 128}, {128, 0, 128, 128}, {256, 0, 128, 128},
+                              {20, 30, 80, 90},   {16, 35, 75, 75}, {10, 35, 75, 75},   {265, 10, 110, 100}};
+    Scene_Random next{4242};
+    std::vector<Scene_Step> steps;
+    steps.push_back({Shaded_Background()});
+    for (int i = 0; i < 600; ++i) {
+        const Region& region = regions[i % 3 == 0 ? 0 : static_cast<size_t>(next(1, 7.99f))];
+        const float scale = next(0.3f, 4.0f), half_w = region.w * scale / 2, half_h = region.h * scale / 2;
+        const float cx = next(-60, 860), cy = next(-60, 660);
+        const uint32_t colour =
+            static_cast<uint32_t>(next(60, 255)) << 24 | static_cast<uint32_t>(next(0x404040, 0xFFFFFF));
+        const int blend = i % 3 == 0 ? 0 : i % 3 == 1 ? BLEND_DEFAULT : BLEND_ALPHABLEND | BLEND_COLORADD;
+        Quad quad = Box(cx - half_w, cy - half_h, cx + half_w, cy + half_h, colour, sheet, blend);
+        const float u0 = region.x / 512, u1 = (region.x + region.w) / 512;
+        const float v0 = region.y / 128, v1 = (region.y + region.h) / 128;
+        const bool flip_u = i % 5 == 1, flip_v = i % 7 == 2;
+        for (int corner = 0; corner < 4; ++corner) {
+            const bool right = corner == 1 || corner == 2, bottom = corner >= 2;
+            quad.v[corner].u = right != flip_u ? u1 : u0;
+            quad.v[corner].v = bottom != flip_v ? v1 : v0;
+        }
+        if (i % 2 == 1) {  // turned about its centre
+            const float turn = next(0, 6.2832f), c = std::cos(turn), s = std::sin(turn);
+            for (Vertex& corner : quad.v) {
+                const float dx = corner.x - cx, dy = corner.y - cy;
+                corner.x = cx + dx * c - dy * s;
+                corner.y = cy + dx * s + dy * c;
+            }
+        }
+        if (i % 11 == 4) quad.v[2].col = 0xFFFFFFFF;  // shaded: left whole
+        steps.push_back({quad});
+        if (i == 300) steps.push_back({Quad{}, true, 350});
+        if (i == 450) steps.push_back({Quad{}, true, 0});
+    }
+    return steps;
+}
+
 // Big quads are shrunk to the blocks of their texture that hold anything, and the picture is the
 // same but for the rounding of the texture coordinates: frames of a mostly clear sheet scaled from
 // a third to four times, upright and turned, flipped, off the view's edges, under a clipping
@@ -782,50 +845,7 @@ TEST_F(Drawing_Test, BigQuadsShrunkToWhatTheirTexturesHoldDrawTheSamePicture) {
         const HTARGET target = window.target ? engine->Target_Create(500, 300, false) : 0;
         ASSERT_TRUE(target != 0 || !window.target);
 
-        // The parts of the sheet drawn, in texels: each frame whole; the blob's frame in part, with
-        // the blob across one side, then a clear texel beside one side, then clear all round it;
-        // and the clear frame away from its neighbour, which draws nothing at all. The opaque
-        // frame is drawn most: its sides that stay show every pixel the rasteriser would take or
-        // leave otherwise.
-        struct Region {
-            float x, y, w, h;
-        };
-        const Region regions[] = {{384, 0, 128, 128}, {0, 0, 128, 128},   {128, 0, 128, 128},
-                                  {256, 0, 128, 128}, {20, 30, 80, 90},   {16, 35, 75, 75},
-                                  {10, 35, 75, 75},   {265, 10, 110, 100}};
-        Scene_Random next{4242};
-        std::vector<Scene_Step> steps;
-        steps.push_back({Shaded_Background()});
-        for (int i = 0; i < 600; ++i) {
-            const Region& region = regions[i % 3 == 0 ? 0 : static_cast<size_t>(next(1, 7.99f))];
-            const float scale = next(0.3f, 4.0f), half_w = region.w * scale / 2,
-                        half_h = region.h * scale / 2;
-            const float cx = next(-60, 860), cy = next(-60, 660);
-            const uint32_t colour =
-                static_cast<uint32_t>(next(60, 255)) << 24 | static_cast<uint32_t>(next(0x404040, 0xFFFFFF));
-            const int blend = i % 3 == 0 ? 0 : i % 3 == 1 ? BLEND_DEFAULT : BLEND_ALPHABLEND | BLEND_COLORADD;
-            Quad quad = Box(cx - half_w, cy - half_h, cx + half_w, cy + half_h, colour, sheet, blend);
-            const float u0 = region.x / 512, u1 = (region.x + region.w) / 512;
-            const float v0 = region.y / 128, v1 = (region.y + region.h) / 128;
-            const bool flip_u = i % 5 == 1, flip_v = i % 7 == 2;
-            for (int corner = 0; corner < 4; ++corner) {
-                const bool right = corner == 1 || corner == 2, bottom = corner >= 2;
-                quad.v[corner].u = right != flip_u ? u1 : u0;
-                quad.v[corner].v = bottom != flip_v ? v1 : v0;
-            }
-            if (i % 2 == 1) {  // turned about its centre
-                const float turn = next(0, 6.2832f), c = std::cos(turn), s = std::sin(turn);
-                for (Vertex& corner : quad.v) {
-                    const float dx = corner.x - cx, dy = corner.y - cy;
-                    corner.x = cx + dx * c - dy * s;
-                    corner.y = cy + dx * s + dy * c;
-                }
-            }
-            if (i % 11 == 4) quad.v[2].col = 0xFFFFFFFF;  // shaded: left whole
-            steps.push_back({quad});
-            if (i == 300) steps.push_back({Quad{}, true, 350});
-            if (i == 450) steps.push_back({Quad{}, true, 0});
-        }
+        const std::vector<Scene_Step> steps = Sheet_Scene(sheet);
         std::vector<uint8_t> pictures[2];
         uint64_t trimmed[2] = {};
         double left_out[2] = {};
@@ -863,6 +883,39 @@ bool Write_Ground_Png(const char* path, int hole, int hole_alpha) {
 
 }  // namespace
 
+std::vector<Scene_Step> Drawing_Test::Ground_Scene(HTEXTURE ground, HTEXTURE nearly, HTEXTURE holed) {
+    Scene_Random next{31337};
+    std::vector<Scene_Step> steps;
+    steps.push_back({Shaded_Background()});
+    for (int i = 0; i < 240; ++i) {
+        const HTEXTURE texture = i % 9 == 4 ? nearly : i % 9 == 7 ? holed : ground;
+        const float half = next(2, 160), cx = next(-80, 880), cy = next(-80, 680);
+        uint32_t colour = 0xFF000000u | static_cast<uint32_t>(next(0x404040, 0xFFFFFF));
+        if (i % 5 == 2) colour = (colour & 0x00FFFFFF) | 0xC0000000u;       // translucent
+        const int blend = i % 6 == 5   ? 0                                  // additive
+                          : i % 4 == 3 ? BLEND_ALPHABLEND | BLEND_COLORADD  // colour add
+                                       : BLEND_DEFAULT;
+        Quad quad = Box(cx - half, cy - half, cx + half, cy + half, colour, texture, blend);
+        if (i % 3 == 1) {  // part of the texture, flipped one way or the other
+            const float u0 = next(0, 0.4f), u1 = next(0.6f, 1), v0 = next(0, 0.4f), v1 = next(0.6f, 1);
+            const bool flip = i % 2 == 0;
+            for (int corner = 0; corner < 4; ++corner) {
+                const bool right = (corner == 1 || corner == 2) != flip, bottom = corner >= 2;
+                quad.v[corner].u = right ? u1 : u0;
+                quad.v[corner].v = bottom ? v1 : v0;
+            }
+        }
+        if (i % 2 == 1) Turn_Square(&quad, cx, cy, half, next(0, 6.2832f));
+        if (i % 8 == 6) quad.v[3].col = colour & 0x70FFFFFF;  // one translucent corner
+        steps.push_back({quad});
+        if (i % 10 == 3)  // blended over the opaque ones
+            steps.push_back({Box(cx, cy, cx + 60, cy + 40, 0x80FF8040)});
+        if (i == 120) steps.push_back({Quad{}, true, 400});
+        if (i == 180) steps.push_back({Quad{}, true, 0});
+    }
+    return steps;
+}
+
 // A big alpha-blended quad of an opaque texture under opaque corners is drawn with blending off,
 // and the picture is the same to the bit: scaled, turned, flipped, tinted, in part of the texture,
 // with colour add, off the view's edges and under a clipping rectangle, over a background and
@@ -885,36 +938,8 @@ TEST_F(Drawing_Test, OpaqueQuadsDrawnWithBlendingOffDrawTheSamePicture) {
         const HTARGET target = window.target ? engine->Target_Create(500, 300, false) : 0;
         ASSERT_TRUE(target != 0 || !window.target);
 
-        Scene_Random next{31337};
-        std::vector<Scene_Step> steps;
-        steps.push_back({Shaded_Background()});
+        const std::vector<Scene_Step> steps = Ground_Scene(ground, nearly, holed);
         int opaque_quads = 0;  // those drawn with blending off, as the scene is laid out
-        for (int i = 0; i < 240; ++i) {
-            const HTEXTURE texture = i % 9 == 4 ? nearly : i % 9 == 7 ? holed : ground;
-            const float half = next(2, 160), cx = next(-80, 880), cy = next(-80, 680);
-            uint32_t colour = 0xFF000000u | static_cast<uint32_t>(next(0x404040, 0xFFFFFF));
-            if (i % 5 == 2) colour = (colour & 0x00FFFFFF) | 0xC0000000u;       // translucent
-            const int blend = i % 6 == 5   ? 0                                  // additive
-                              : i % 4 == 3 ? BLEND_ALPHABLEND | BLEND_COLORADD  // colour add
-                                           : BLEND_DEFAULT;
-            Quad quad = Box(cx - half, cy - half, cx + half, cy + half, colour, texture, blend);
-            if (i % 3 == 1) {  // part of the texture, flipped one way or the other
-                const float u0 = next(0, 0.4f), u1 = next(0.6f, 1), v0 = next(0, 0.4f), v1 = next(0.6f, 1);
-                const bool flip = i % 2 == 0;
-                for (int corner = 0; corner < 4; ++corner) {
-                    const bool right = (corner == 1 || corner == 2) != flip, bottom = corner >= 2;
-                    quad.v[corner].u = right ? u1 : u0;
-                    quad.v[corner].v = bottom ? v1 : v0;
-                }
-            }
-            if (i % 2 == 1) Turn_Square(&quad, cx, cy, half, next(0, 6.2832f));
-            if (i % 8 == 6) quad.v[3].col = colour & 0x70FFFFFF;  // one translucent corner
-            steps.push_back({quad});
-            if (i % 10 == 3)  // blended over the opaque ones
-                steps.push_back({Box(cx, cy, cx + 60, cy + 40, 0x80FF8040)});
-            if (i == 120) steps.push_back({Quad{}, true, 400});
-            if (i == 180) steps.push_back({Quad{}, true, 0});
-        }
         for (const Scene_Step& step : steps) {
             const Quad& q = step.quad;
             const bool opaque_corners = (q.v[0].col & q.v[1].col & q.v[2].col & q.v[3].col) >> 24 == 0xFF;
@@ -935,5 +960,112 @@ TEST_F(Drawing_Test, OpaqueQuadsDrawnWithBlendingOffDrawTheSamePicture) {
         EXPECT_GT(unblended[1], static_cast<uint64_t>(opaque_quads) / 4);
         EXPECT_LE(unblended[1], static_cast<uint64_t>(opaque_quads));
         EXPECT_EQ(Pixels_Apart(pictures[0], pictures[1], 0), 0);
+    }
+}
+
+// The path follows the renderer (llvmpipe here: the software path) unless STARVAULT_RENDER_PATH,
+// read when the renderer is made, forces one; the log names the renderer and the path taken. A
+// present is waited for on either path, as the rasteriser is a software one.
+TEST_F(Drawing_Test, TheRenderPathFollowsTheRendererUnlessForced) {
+    const char* const given = std::getenv(k_Render_Path_Variable);
+    const std::string kept = given ? given : "";
+    const struct {
+        const char* value;  // null: unset
+        Render_Path path;
+        const char* said;
+    } cases[] = {
+        {nullptr, Render_Path::Software, "software path"},
+        {"hardware", Render_Path::Hardware, "forced by STARVAULT_RENDER_PATH=hardware"},
+        {"Software", Render_Path::Software, "forced by STARVAULT_RENDER_PATH=software"},
+        {"gpu", Render_Path::Software, "'gpu' is neither 'software' nor 'hardware' and was ignored"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "unset");
+        if (c.value)
+            setenv(k_Render_Path_Variable, c.value, 1);
+        else
+            unsetenv(k_Render_Path_Variable);
+        ASSERT_NO_FATAL_FAILURE(Reopen(k_Windows[0]));
+        EXPECT_EQ(sdl->Harness_Path(), c.path);
+        EXPECT_TRUE(sdl->Harness_Waits_At_Present());  // llvmpipe's queue of frames has no bound
+        std::ifstream log("starvault.log");
+        std::string said;
+        for (std::string line; std::getline(log, line);)
+            if (line.rfind("Renderer:", 0) == 0) said = line;  // this engine's, the last
+        EXPECT_NE(said.find("llvmpipe"), std::string::npos) << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    }
+    if (given)
+        setenv(k_Render_Path_Variable, kept.c_str(), 1);
+    else
+        unsetenv(k_Render_Path_Variable);
+}
+
+// The hardware path sends the quads as they come, and its picture is the software path's but for
+// the rounding each of that path's steps allows: on the scenes of the CPU drawing (within its
+// rounding), of the shrinking of big quads (within that of the texture coordinates) and of the
+// opaque quads drawn with blending off (to the bit), on each window.
+TEST_F(Drawing_Test, BothPathsDrawTheSamePicture) {
+    for (const Window_Case& window : k_Windows) {
+        SCOPED_TRACE(window.name);
+        ASSERT_NO_FATAL_FAILURE(Reopen(window));
+        ASSERT_TRUE(Write_Spark_Png("spark.png"));
+        ASSERT_TRUE(Write_Sheet_Png("sheet.png"));
+        ASSERT_TRUE(Write_Ground_Png("ground.png", -1, 255));
+        ASSERT_TRUE(Write_Ground_Png("nearly.png", 63, 254));
+        ASSERT_TRUE(Write_Ground_Png("holed.png", 20, 0));
+        const HTEXTURE spark = engine->Texture_Load("spark.png"), sheet = engine->Texture_Load("sheet.png");
+        const HTEXTURE ground = engine->Texture_Load("ground.png"),
+                       nearly = engine->Texture_Load("nearly.png"), holed = engine->Texture_Load("holed.png");
+        ASSERT_TRUE(spark && sheet && ground && nearly && holed);
+        const HTARGET target = window.target ? engine->Target_Create(500, 300, false) : 0;
+        ASSERT_TRUE(target != 0 || !window.target);
+
+        // What a scene gives on each path: the picture, and the quads the software path's steps
+        // took (drawn on the CPU, shrunk, unblended).
+        struct Drawn {
+            std::vector<uint8_t> picture;
+            uint64_t steps_taken = 0;
+        };
+        const auto draw_both = [&](const std::vector<Scene_Step>& steps, int clip_x, int clip_y) {
+            std::vector<Drawn> drawn;
+            for (const Render_Path path : {Render_Path::Software, Render_Path::Hardware}) {
+                sdl->Harness_Set_Path(path);
+                const uint64_t before = sdl->Harness_Quads_Composited() + sdl->Harness_Quads_Trimmed() +
+                                        sdl->Harness_Quads_Unblended();
+                Drawn& now = drawn.emplace_back();
+                now.picture = Draw_Scene(engine, sdl, target, steps, clip_x, clip_y);
+                now.steps_taken = sdl->Harness_Quads_Composited() + sdl->Harness_Quads_Trimmed() +
+                                  sdl->Harness_Quads_Unblended() - before;
+            }
+            sdl->Harness_Set_Path(Render_Path::Software);
+            return drawn;
+        };
+        const auto expect_alike = [](const std::vector<Drawn>& drawn) {
+            ASSERT_FALSE(drawn[0].picture.empty());
+            ASSERT_EQ(drawn[0].picture.size(), drawn[1].picture.size());
+            EXPECT_GT(drawn[0].steps_taken, 0u);
+            EXPECT_EQ(drawn[1].steps_taken, 0u);
+        };
+        {
+            SCOPED_TRACE("sparks");
+            const std::vector<Drawn> drawn = draw_both(Spark_Scene(spark), 100, 80);
+            ASSERT_NO_FATAL_FAILURE(expect_alike(drawn));
+            EXPECT_LE(Pixels_Apart(drawn[0].picture, drawn[1].picture, 6), 4);
+            EXPECT_LE(Pixels_Apart(drawn[0].picture, drawn[1].picture, 3), 40);
+        }
+        {
+            SCOPED_TRACE("sheet");
+            const std::vector<Drawn> drawn = draw_both(Sheet_Scene(sheet), 120, 90);
+            ASSERT_NO_FATAL_FAILURE(expect_alike(drawn));
+            EXPECT_EQ(Pixels_Apart(drawn[0].picture, drawn[1].picture, 1), 0);
+            EXPECT_LE(Pixels_Apart(drawn[0].picture, drawn[1].picture, 0),
+                      static_cast<int>(drawn[0].picture.size() / 4 / 100));
+        }
+        {
+            SCOPED_TRACE("opaque ground");
+            const std::vector<Drawn> drawn = draw_both(Ground_Scene(ground, nearly, holed), 150, 100);
+            ASSERT_NO_FATAL_FAILURE(expect_alike(drawn));
+            EXPECT_EQ(Pixels_Apart(drawn[0].picture, drawn[1].picture, 0), 0);
+        }
     }
 }
