@@ -119,6 +119,9 @@ public:
     // Decodes the effect ahead of its first play, after the frames that follow (a few a frame); a
     // play that comes first decodes it then.
     virtual void Effect_Prepare(HEFFECT effect) = 0;
+    // Waits until every picture and effect prepared so far is ready to draw and play, for a level's
+    // start: on a slow or busy machine the worker may not have finished by then.
+    virtual void Resource_WaitPrepared() = 0;
     virtual void Effect_Free(HEFFECT effect) = 0;
     virtual HCHANNEL Effect_PlayEx(HEFFECT effect, int volume = 100, int pan = 0, float pitch = 1.0f,
                                    bool loop = false) = 0;

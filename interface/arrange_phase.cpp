@@ -64,6 +64,8 @@ void Level_Start_Arrange::Open(const Frame& frame) {
     Engine* engine = frame.engine;
     const int w = game->screen_width;
     const int h = game->screen_height;
+    // Play begins here: nothing it shows or plays is to be decoded in its frames.
+    engine->Resource_WaitPrepared();
     game->level_running = true;
     game->upgrade_phase = true;
     if (Music_Player* music = game->music_player.Get()) {

@@ -1161,6 +1161,18 @@ void Sdl_Engine::Effect_Prepare(HEFFECT effect) {
     if (mixer_.Deferred_Name(effect)) effects_ahead_.push_back(effect);
 }
 
+void Sdl_Engine::Resource_WaitPrepared() {
+    ++stalls_.ready_waits;
+    const Span_Timer timer(&stalls_.ready_wait_seconds);
+    for (const std::weak_ptr<Texture_Record>& entry : std::exchange(preparing_, {}))
+        if (const std::shared_ptr<Texture_Record> record = entry.lock(); record && record->ahead)
+            Decode_Record(record.get());
+    while (!effects_ahead_.empty()) {
+        Decode_Effect(effects_ahead_.front());
+        effects_ahead_.pop_front();
+    }
+}
+
 HCHANNEL Sdl_Engine::Effect_PlayEx(HEFFECT effect, int volume, int /*pan*/, float /*pitch*/, bool loop) {
     Decode_Effect(effect);
     // The game always plays effects centred at their own pitch.
