@@ -11,6 +11,7 @@
 
 #include "data_format/data_text.h"
 #include "engine_toolkit/file_io.h"
+#include "engine_toolkit/player_file.h"
 
 namespace {
 
@@ -459,13 +460,19 @@ bool ReadSettings(const std::string& path, Settings* settings, Settings_Report* 
 }
 
 Settings Load_Settings_At_Start(const std::string& path, std::vector<std::string>* notes) {
+    // A save whose journal could not be finished is read through it, so the pair read is one whole.
+    const std::string read_from = Path_To_Read(Player_Files(Folder_Of(path)), path);
+    if (read_from != path) {
+        notes->push_back("reading " + path + " from " + read_from +
+                         ", the last save's, until its journal is finished");
+    }
     Settings settings;
     Settings_Report report;
-    ReadSettings(path, &settings, &report);
+    ReadSettings(read_from, &settings, &report);
     notes->insert(notes->end(), report.complaints.begin(), report.complaints.end());
     if (report.unreadable) {
         std::string note;
-        if (!Move_Aside_Unreadable(path, &note)) {
+        if (!Move_Aside_Unreadable(read_from, &note)) {
             // Never written over while it is still there.
             settings.first_launch = false;
             settings.keep_unreadable_file = true;
@@ -517,11 +524,20 @@ bool Settings_Save_Bytes(const std::string& path, const Settings& settings, std:
     return true;
 }
 
-bool WriteSettings(const std::string& path, const Settings& settings, std::string* error) {
+Journal_Set Player_Files(const std::string& folder) {
+    const auto in_folder = [&folder](const char* name) {
+        return folder == "." ? std::string(name) : folder + "/" + name;
+    };
+    return Journal_Set{in_folder(k_Save_Journal), {in_folder(k_Settings_File), in_folder(k_Progress_File)}};
+}
+
+bool WriteSettings(const std::string& path, const Settings& settings, std::string* error,
+                   std::vector<std::string>* notes) {
     std::string bytes, line;
     if (Settings_Save_Bytes(path, settings, &bytes, &line)) {
         std::string reason;
-        if (Write_File_Atomically(path, bytes, &reason)) {
+        if (Write_File_Of_Set(Player_Files(Folder_Of(path)), File_Save{path, std::move(bytes)}, &reason,
+                              notes)) {
             return true;
         }
         line = k_Settings_Save_Failure + reason;

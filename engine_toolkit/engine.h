@@ -4,6 +4,7 @@
 // platform/ for the game and the end-to-end tests, the fake engine in tests/support/ for unit tests.
 
 #include <cstdint>
+#include <string>
 
 // Opaque handles; 0 means failed or none.
 using HTEXTURE = uint32_t;
@@ -14,6 +15,14 @@ using HTARGET = uint32_t;
 using HCHANNEL = uint32_t;
 
 constexpr int k_Engine_Version = 0x180;
+
+// A snapshot without a name given takes the first free of "shot001.png" to "shot999.png" in the
+// working folder; the start's repair clears what a kill left of their saves.
+constexpr int k_Max_Snapshots = 999;
+inline std::string Snapshot_Name(int number) {
+    std::string digits = std::to_string(number);
+    return "shot" + std::string(digits.size() < 3 ? 3 - digits.size() : 0, '0') + digits + ".png";
+}
 
 enum Engine_Bool_State {
     ENGINE_WINDOWED,

@@ -6,6 +6,8 @@
 #include "core/game.h"
 #include "core/tags.h"
 #include "engine_toolkit/file_io.h"
+#include "engine_toolkit/player_file.h"
+#include "engine_toolkit/save_journal.h"
 
 namespace {
 
@@ -73,8 +75,10 @@ enum class File_State { Missing, Read, Moved_Aside, Kept };
 
 // Reads the file at path into record (its bytes into text); an unreadable one is moved aside when
 // it can be. Every reason and what was done go to the log.
-File_State Read_Progress_File(Engine* engine, const std::string& path, Progress_Record* record,
+File_State Read_Progress_File(Engine* engine, const std::string& file, Progress_Record* record,
                               std::string* text) {
+    // A save whose journal could not be finished is read through it, so the pair read is one whole.
+    const std::string path = Path_To_Read(Player_Files(Folder_Of(file)), file);
     *record = Progress_Record{};
     std::string error;
     std::vector<std::string> complaints;
@@ -252,35 +256,7 @@ bool Progress_May_Be_Saved(Engine* engine, Game* game, const std::string& path) 
     return May_Save_Over(engine, game, path);
 }
 
-namespace {
-
-// The last step of every progress save, once the old file was looked at.
-bool Write_Progress(Engine* engine, Game* game, const std::string& path, Save_When when) {
-    if (when == Save_When::Behind_The_Frame) {
-        game->QueueSave(path, Format_Progress(*game), Progress_Save_Failure(path), k_Progress_Not_Saved);
-        return true;
-    }
-    std::string error;
-    if (!Write_File_Atomically(path, Format_Progress(*game), &error)) {
-        game->ReportSaveFailure(engine, Progress_Save_Failure(path) + error, k_Progress_Not_Saved);
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-bool Save_Progress(Engine* engine, Game* game, const std::string& path) {
-    game->FinishSaves();
-    return May_Save_Over(engine, game, path) && Write_Progress(engine, game, path, Save_When::Now);
-}
-
-bool Queue_Progress_Save(Engine* engine, Game* game, const std::string& path) {
-    return Progress_May_Be_Saved(engine, game, path) &&
-           Write_Progress(engine, game, path, Save_When::Behind_The_Frame);
-}
-
-void Save_Settings_And_Progress(Engine* engine, Game* game, Save_When when) {
+bool Save_Settings_And_Progress(Engine* engine, Game* game, Save_When when) {
     const bool now = when == Save_When::Now;
     if (now) {
         game->FinishSaves();
@@ -291,11 +267,11 @@ void Save_Settings_And_Progress(Engine* engine, Game* game, Save_When when) {
     std::string settings_bytes;
     if (!game->SettingsSaveBytes(engine, &settings_bytes)) {
         engine->System_Log("%s%s", k_Progress_File, pair_held_back.c_str());
-        return;
+        return false;
     }
     if (!Progress_May_Be_Saved(engine, game)) {
         engine->System_Log("%s%s", k_Settings_File, pair_held_back.c_str());
-        return;
+        return false;
     }
     std::vector<File_Save> files = {File_Save{k_Settings_File, std::move(settings_bytes)},
                                     File_Save{k_Progress_File, Format_Progress(*game)}};
@@ -303,10 +279,16 @@ void Save_Settings_And_Progress(Engine* engine, Game* game, Save_When when) {
         std::string(k_Settings_File) + " and " + k_Progress_File + " could not be saved: ";
     if (!now) {
         game->QueueSavesTogether(std::move(files), failure, k_Progress_Not_Saved);
-        return;
+        return true;
     }
     std::string error;
-    if (!Write_Files_Together(files, k_Save_Journal, &error)) {
+    std::vector<std::string> notes;
+    const bool saved = Write_Files_Together(Player_Files(), files, &error, &notes);
+    for (const std::string& note : notes) {
+        engine->System_Log("%s", note.c_str());
+    }
+    if (!saved) {
         game->ReportSaveFailure(engine, failure + error, k_Progress_Not_Saved);
     }
+    return saved;
 }

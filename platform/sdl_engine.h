@@ -329,7 +329,6 @@ private:
     void Decode_Effects_Ahead();
     static const Cpu_Texture* Pixels_For(void* engine, SDL_Texture* texture);
     void Take_Snapshot(const std::string& file);
-    static std::string Next_Snapshot_Name();
     Bytes Load_Bytes(const char* name, const char* what, uint32_t* size);
     // A picture's packed bytes, read by Texture_Load, kept until the frame is shown for the
     // prepare or the decode that so often follows in the same update; the oldest go beyond a bound.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine_toolkit/file_io.h"
+#include "engine_toolkit/player_file.h"
 #include "tests/support/file_text.h"
 
 namespace {
