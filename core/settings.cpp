@@ -19,8 +19,11 @@ constexpr int k_Default_Width = 1024;
 constexpr int k_Default_Height = 768;
 constexpr int k_Min_Screen_Side = 320;
 constexpr int k_Max_Screen_Side = 16384;
-// A settings file is some 300 bytes; anything near this is no settings file.
+// The fourteen settings fill some 300 bytes. What a file holds beyond these bounds is no setting
+// of ours, and reading stops there instead of refusing the settings that came before it.
 constexpr size_t k_Max_Settings_Bytes = 64 * 1024;
+constexpr size_t k_Max_Settings_Line = 1024;
+constexpr size_t k_Max_Settings_Scanned = 16 * 1024 * 1024;
 // Lines the log names one by one; past these, a file of junk only adds to a count.
 constexpr size_t k_Named_Lines = 8;
 // Some editors save a UTF-8 file with this mark; it belongs to no line.
@@ -104,15 +107,6 @@ struct Line {
     bool binary = false;  // holds a control byte: no line of the format
 };
 
-bool Is_Space(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-bool Is_Control(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return (byte < 0x20 && !Is_Space(c)) || byte == 0x7F;
-}
-
 Line Split_Line(const std::string& text, size_t begin, size_t end, size_t number) {
     Line line;
     line.number = number;
@@ -122,9 +116,9 @@ Line Split_Line(const std::string& text, size_t begin, size_t end, size_t number
         line.tokens.resize(k_Max_Tokens);
     }
     line.binary = std::any_of(text.begin() + static_cast<std::ptrdiff_t>(begin),
-                              text.begin() + static_cast<std::ptrdiff_t>(end), Is_Control);
+                              text.begin() + static_cast<std::ptrdiff_t>(end), IsControlByte);
     for (size_t i = begin; i < end && line.text.size() < k_Shown_Chars; ++i) {
-        line.text += Is_Control(text[i]) ? '?' : text[i];
+        line.text += IsControlByte(text[i]) ? '?' : text[i];
     }
     return line;
 }
@@ -440,7 +434,9 @@ bool ReadSettings(const std::string& path, Settings* settings, Settings_Report* 
     std::string text, error;
     std::vector<std::string> complaints;
     bool read = false;
-    switch (Read_Player_File(path, k_Max_Settings_Bytes, &text, &error)) {
+    Lines_Left_Out left_out;
+    switch (Read_Player_Lines(path, k_Max_Settings_Line, k_Max_Settings_Bytes, k_Max_Settings_Scanned, &text,
+                              &left_out, &error)) {
         case Player_File_Read::Missing:
             result.missing = true;
             return false;
@@ -451,6 +447,15 @@ bool ReadSettings(const std::string& path, Settings* settings, Settings_Report* 
         case Player_File_Read::Read:
             read = Parse_Settings(text, settings, &complaints);
             break;
+    }
+    // What was left out costs only itself: the values that read are kept.
+    for (const size_t number : left_out.long_lines) {
+        complaints.push_back("line " + std::to_string(number) + " is longer than " +
+                             std::to_string(k_Max_Settings_Line) + " bytes; it is skipped");
+    }
+    if (left_out.cut) {
+        complaints.push_back("is longer than any settings file; the rest, past its first " +
+                             std::to_string(text.size()) + " bytes of lines, is not read");
     }
     result.unreadable = !read;
     for (const std::string& complaint : complaints) {

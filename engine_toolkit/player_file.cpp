@@ -1,6 +1,7 @@
 #include "engine_toolkit/player_file.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -101,4 +102,80 @@ bool Keep_Copy_Aside(const std::string& path, const std::string& bytes, std::str
     }
     *note = "kept a copy of " + path + " as " + aside + dropped;
     return true;
+}
+
+Player_File_Read Read_Player_Lines(const std::string& path, size_t max_line, size_t max_kept,
+                                   size_t max_scanned, std::string* text, Lines_Left_Out* left_out,
+                                   std::string* error) {
+    text->clear();
+    *left_out = Lines_Left_Out{};
+    if (Kind_Of_Path(path) == Path_Kind::Missing) {
+        return Player_File_Read::Missing;
+    }
+    const int fd = Open_Plain_File(path, O_RDONLY, error);
+    if (fd < 0) {
+        return Player_File_Read::Failed;
+    }
+    std::string line;
+    bool skipping = false;
+    size_t number = 1, scanned = 0;
+    // A line ends at a line feed; the one at the end of the file need not.
+    const auto end_line = [&] {
+        if (skipping) {
+            left_out->long_lines.push_back(number);
+        } else {
+            *text += line;
+        }
+        *text += '\n';
+        line.clear();
+        skipping = false;
+        ++number;
+        return text->size() < max_kept;
+    };
+    char chunk[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            *error = Reason(path, "can't read");
+            ::close(fd);
+            return Player_File_Read::Failed;
+        }
+        if (got == 0) {
+            if (!line.empty() || skipping) {
+                end_line();
+            }
+            break;
+        }
+        bool full = false;
+        ssize_t i = 0;
+        for (; i < got && !full; ++i) {
+            if (chunk[i] == '\n') {
+                full = !end_line();
+            } else if (!skipping && line.size() == max_line) {
+                skipping = true;
+                line.clear();
+            } else if (!skipping) {
+                line += chunk[i];
+            }
+        }
+        scanned += static_cast<size_t>(got);
+        if (full) {
+            // Cut only when something follows the last line kept.
+            char next = 0;
+            left_out->cut = i < got || ::read(fd, &next, 1) > 0;
+            break;
+        }
+        if (scanned >= max_scanned) {
+            if (skipping) {
+                left_out->long_lines.push_back(number);
+            }
+            left_out->cut = true;
+            break;
+        }
+    }
+    ::close(fd);
+    return Player_File_Read::Read;
 }

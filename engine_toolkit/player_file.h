@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // What reading one of the player's files found.
 enum class Player_File_Read { Missing, Read, Failed };
@@ -32,3 +33,17 @@ bool Move_Aside_Non_File(const std::string& path, std::string* note);
 // as "<path>.bad" and the file stays where it is. False when no copy could be kept: then nothing
 // may be saved over it.
 bool Keep_Copy_Aside(const std::string& path, const std::string& bytes, std::string* note);
+
+// What a bounded reading of a text file left out.
+struct Lines_Left_Out {
+    std::vector<size_t> long_lines;  // numbers (from 1) of the lines skipped for their length
+    bool cut = false;                // reading stopped at a bound; the rest of the file is not read
+};
+
+// Reads a player's text file line by line, on the terms of Read_Player_File but within bounds in
+// place of a refusal: a line longer than `max_line` bytes is skipped, an empty line in its place so
+// the lines keep their numbers, and reading stops once `max_kept` bytes are kept or `max_scanned`
+// bytes are read. Nothing beyond the bounds is ever held in memory.
+Player_File_Read Read_Player_Lines(const std::string& path, size_t max_line, size_t max_kept,
+                                   size_t max_scanned, std::string* text, Lines_Left_Out* left_out,
+                                   std::string* error);

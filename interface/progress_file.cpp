@@ -1,10 +1,10 @@
 #include "interface/progress_file.h"
 
-#include <cctype>
-#include <charconv>
+#include <algorithm>
 
 #include "core/game.h"
 #include "core/tags.h"
+#include "data_format/data_text.h"
 #include "engine_toolkit/file_io.h"
 #include "engine_toolkit/player_file.h"
 #include "engine_toolkit/save_journal.h"
@@ -14,39 +14,22 @@ namespace {
 constexpr const char* k_Progress_Word = "<Unlocks>";
 constexpr int k_Progress_Numbers = 1 + k_Progress_Flag_Count;
 
-// Text as a person or our own writer makes it: printable bytes and line ends.
+// Text as a person or our own writer makes it, by the rule of every data file of ours.
 bool Is_Text(std::string_view text) {
-    for (const char c : text) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 && c != '\n' && c != '\r' && c != '\t') {
-            return false;
-        }
-        if (byte == 0x7F) {
-            return false;
-        }
-    }
-    return true;
+    return std::none_of(text.begin(), text.end(), IsControlByte);
 }
 
-// The next word from pos, or empty at the end.
+// The next word from pos, or empty at the end: words are parted by blanks and line feeds.
 std::string_view Next_Word(std::string_view text, size_t* pos) {
-    while (*pos < text.size() && std::isspace(static_cast<unsigned char>(text[*pos]))) {
+    const auto parts = [](char c) { return IsBlank(c) || c == '\n'; };
+    while (*pos < text.size() && parts(text[*pos])) {
         ++*pos;
     }
     const size_t start = *pos;
-    while (*pos < text.size() && !std::isspace(static_cast<unsigned char>(text[*pos]))) {
+    while (*pos < text.size() && !parts(text[*pos])) {
         ++*pos;
     }
     return text.substr(start, *pos - start);
-}
-
-bool Read_Int(std::string_view word, int* value) {
-    if (!word.empty() && word.front() == '+') {
-        word.remove_prefix(1);
-    }
-    const char* end = word.data() + word.size();
-    const auto [stop, error] = std::from_chars(word.data(), end, *value);
-    return error == std::errc() && stop == end && !word.empty();
 }
 
 // The chains whose higher tiers hide the lower ones when unlocked.
@@ -162,7 +145,7 @@ bool Parse_Progress(std::string_view text, Progress_Record* record, std::vector<
         }
         const int number = ++record->numbers;
         int value = 0;
-        if (!Read_Int(word, &value)) {
+        if (!ReadInt(std::string(word), &value)) {
             // One bad value costs only itself: the points stay as they were, a flag reads as 0.
             complaints->push_back(
                 "number " + std::to_string(number) + " is no whole number; " +

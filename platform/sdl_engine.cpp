@@ -1177,7 +1177,10 @@ HSTREAM Sdl_Engine::Stream_Load(const char* name, uint32_t /*size*/) {
     const Span_Timer timer(&stalls_.sound_load_seconds);
     uint32_t size = 0;
     const Bytes bytes = Load_Bytes(name, "Stream_Load", &size);
-    if (!bytes) return 0;
+    if (!bytes) {
+        failed_streams_.insert(file);  // a missing track too, or a folder in its place
+        return 0;
+    }
     std::string error;
     const HSTREAM stream = mixer_.Load(Sound_Mixer::Kind::Stream, bytes.get(), size, &error);
     if (!stream) {

@@ -314,6 +314,33 @@ TEST_F(Progress_File, AFileThatReadsInPartKeepsTheRestAndIsCopiedAsideBeforeTheS
     EXPECT_EQ(engine.log_lines, std::vector<std::string>{path_ + ": holds no upgrade points and no unlocks"});
 }
 
+// The progress file takes its words and numbers by the rule of the settings and every data file:
+// a form feed or a vertical tab is a blank, and "+-5" is no number.
+TEST_F(Progress_File, WordsAndNumbersReadByTheRuleOfEveryDataFile) {
+    const struct Case {
+        const char* text;
+        int points;
+        const char* log;  // null: nothing to say
+    } cases[] = {
+        {"<Unlocks>\f12\v0 1\n", 12, nullptr},
+        {"<Unlocks> +12 0 1\n", 12, nullptr},
+        {"<Unlocks> +-5 0 1\n", 7, "p9.px: number 1 is no whole number; the upgrade points stay as they are"},
+        {"<Unlocks> --5 0 1\n", 7, "p9.px: number 1 is no whole number; the upgrade points stay as they are"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Fill_Catalogue();
+        game->upgrade_points = 7;
+        std::ofstream(path_, std::ios::binary) << c.text;
+        engine.log_lines.clear();
+        EXPECT_TRUE(Load_Progress(&engine, game.get(), path_));
+        EXPECT_EQ(game->upgrade_points, c.points);
+        EXPECT_EQ(State("<HP_Upgrade_2>"), "U") << "the words after it still read";
+        EXPECT_EQ(engine.log_lines, c.log ? std::vector<std::string>{c.log} : std::vector<std::string>{});
+        EXPECT_EQ(Read_Test_File(path_), c.text) << "a file that reads is never set aside";
+    }
+}
+
 TEST_F(Progress_File, ASaveThatCannotBeWrittenSaysSoAndLeavesNothing) {
     // A folder with something in it at the temporary's name: the save can't make its file there.
     std::filesystem::create_directories("p9.px.tmp/taken");
