@@ -62,6 +62,10 @@ File_State Read_Progress_File(Engine* engine, const std::string& file, Progress_
                               std::string* text) {
     // A save whose journal could not be finished is read through it, so the pair read is one whole.
     const std::string path = Path_To_Read(Player_Files(Folder_Of(file)), file);
+    if (path != file) {
+        engine->System_Log("reading %s from %s, the last save's, until its journal is finished", file.c_str(),
+                           path.c_str());
+    }
     *record = Progress_Record{};
     std::string error;
     std::vector<std::string> complaints;

@@ -168,7 +168,8 @@ TEST_F(Options_Save_Kill, EveryStartPlaysOneWholePairAndNoSettingIsLost) {
                     std::string bytes;
                     ASSERT_TRUE(Settings_Save_Bytes(k_Settings_File, Played(4), &bytes, &error));
                     ASSERT_FALSE(Write_Files_Together(
-                        Player_Files(), {{k_Settings_File, bytes}, {k_Progress_File, k_New_Progress}}, &error));
+                        Player_Files(), {{k_Settings_File, bytes}, {k_Progress_File, k_New_Progress}},
+                        &error));
                     if (gone_for_the_save) Unmount();
                     const bool killed = Options_Save_Killed(kill_at);
                     kills += killed;
