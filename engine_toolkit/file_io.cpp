@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 std::string Reason(const std::string& path, const char* what) {
     return path + ": " + what + " (" + std::strerror(errno) + ")";
@@ -55,9 +56,8 @@ bool Write_Flushed(const std::string& temporary, const std::string& bytes, std::
     return true;
 }
 
-bool Read_Open_File(int fd, const std::string& path, size_t max_bytes, std::string* out, std::string* error) {
-    // One byte more than allowed tells a file at the bound from a larger one.
-    std::string text;
+bool Read_In_Chunks(int fd, const std::string& path, const std::function<bool(const char*, size_t)>& take,
+                    std::string* error) {
     char chunk[64 * 1024];
     for (;;) {
         const ssize_t got = ::read(fd, chunk, sizeof chunk);
@@ -66,20 +66,34 @@ bool Read_Open_File(int fd, const std::string& path, size_t max_bytes, std::stri
         }
         if (got < 0) {
             *error = Reason(path, "can't read");
-            ::close(fd);
             return false;
         }
-        if (got == 0) {
-            break;
+        if (got == 0 || !take(chunk, static_cast<size_t>(got))) {
+            return true;
         }
-        if (text.size() + static_cast<size_t>(got) > max_bytes) {
-            ::close(fd);
-            *error = path + ": larger than " + std::to_string(max_bytes) + " bytes";
-            return false;
-        }
-        text.append(chunk, static_cast<size_t>(got));
     }
+}
+
+bool Read_Open_File(int fd, const std::string& path, size_t max_bytes, std::string* out, std::string* error) {
+    std::string text;
+    bool larger = false;
+    const bool read = Read_In_Chunks(
+        fd, path,
+        [&](const char* bytes, size_t size) {
+            larger = text.size() + size > max_bytes;
+            if (!larger) {
+                text.append(bytes, size);
+            }
+            return !larger;
+        },
+        error);
     ::close(fd);
+    if (larger) {
+        *error = path + ": larger than " + std::to_string(max_bytes) + " bytes";
+    }
+    if (!read || larger) {
+        return false;
+    }
     *out = std::move(text);
     return true;
 }

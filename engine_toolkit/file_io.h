@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,10 @@
 // allocate without bound.
 bool Read_File_Bounded(const std::string& path, size_t max_bytes, std::string* out, std::string* error);
 
+// Reads the open file `fd` (left open) a chunk at a time, each given to `take` until it returns
+// false or the file ends. False, with the reason in `error`, when a read fails.
+bool Read_In_Chunks(int fd, const std::string& path, const std::function<bool(const char*, size_t)>& take,
+                    std::string* error);
 // Reads the open file `fd` whole and closes it, on the terms of Read_File_Bounded.
 bool Read_Open_File(int fd, const std::string& path, size_t max_bytes, std::string* out, std::string* error);
 

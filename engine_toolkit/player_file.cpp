@@ -9,15 +9,26 @@
 
 #include "engine_toolkit/file_io.h"
 
-Player_File_Read Read_Player_File(const std::string& path, size_t max_bytes, std::string* text,
-                                  std::string* error) {
-    text->clear();
+namespace {
+
+// Opens a player's file to read it: Missing, Failed with the reason, or Read with `fd` open.
+Player_File_Read Open_To_Read(const std::string& path, int* fd, std::string* error) {
     if (Kind_Of_Path(path) == Path_Kind::Missing) {
         return Player_File_Read::Missing;
     }
-    const int fd = Open_Plain_File(path, O_RDONLY, error);
-    if (fd < 0) {
-        return Player_File_Read::Failed;
+    *fd = Open_Plain_File(path, O_RDONLY, error);
+    return *fd < 0 ? Player_File_Read::Failed : Player_File_Read::Read;
+}
+
+}  // namespace
+
+Player_File_Read Read_Player_File(const std::string& path, size_t max_bytes, std::string* text,
+                                  std::string* error) {
+    text->clear();
+    int fd = -1;
+    const Player_File_Read opened = Open_To_Read(path, &fd, error);
+    if (opened != Player_File_Read::Read) {
+        return opened;
     }
     return Read_Open_File(fd, path, max_bytes, text, error) ? Player_File_Read::Read
                                                             : Player_File_Read::Failed;
@@ -109,15 +120,13 @@ Player_File_Read Read_Player_Lines(const std::string& path, size_t max_line, siz
                                    std::string* error) {
     text->clear();
     *left_out = Lines_Left_Out{};
-    if (Kind_Of_Path(path) == Path_Kind::Missing) {
-        return Player_File_Read::Missing;
-    }
-    const int fd = Open_Plain_File(path, O_RDONLY, error);
-    if (fd < 0) {
-        return Player_File_Read::Failed;
+    int fd = -1;
+    const Player_File_Read opened = Open_To_Read(path, &fd, error);
+    if (opened != Player_File_Read::Read) {
+        return opened;
     }
     std::string line;
-    bool skipping = false;
+    bool skipping = false, stopped = false;
     size_t number = 1, scanned = 0;
     // A line ends at a line feed; the one at the end of the file need not.
     const auto end_line = [&] {
@@ -132,50 +141,40 @@ Player_File_Read Read_Player_Lines(const std::string& path, size_t max_line, siz
         ++number;
         return text->size() < max_kept;
     };
-    char chunk[64 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            *error = Reason(path, "can't read");
-            ::close(fd);
-            return Player_File_Read::Failed;
-        }
-        if (got == 0) {
-            if (!line.empty() || skipping) {
-                end_line();
-            }
-            break;
-        }
-        bool full = false;
-        ssize_t i = 0;
-        for (; i < got && !full; ++i) {
-            if (chunk[i] == '\n') {
-                full = !end_line();
+    const auto take = [&](const char* bytes, size_t size) {
+        for (size_t i = 0; i < size; ++i) {
+            if (bytes[i] == '\n') {
+                if (!end_line()) {
+                    // Cut only when something follows the last line kept.
+                    char next = 0;
+                    left_out->cut = i + 1 < size || ::read(fd, &next, 1) > 0;
+                    stopped = true;
+                    return false;
+                }
             } else if (!skipping && line.size() == max_line) {
                 skipping = true;
                 line.clear();
             } else if (!skipping) {
-                line += chunk[i];
+                line += bytes[i];
             }
         }
-        scanned += static_cast<size_t>(got);
-        if (full) {
-            // Cut only when something follows the last line kept.
-            char next = 0;
-            left_out->cut = i < got || ::read(fd, &next, 1) > 0;
-            break;
-        }
+        scanned += size;
         if (scanned >= max_scanned) {
             if (skipping) {
                 left_out->long_lines.push_back(number);
             }
-            left_out->cut = true;
-            break;
+            left_out->cut = stopped = true;
+            return false;
         }
-    }
+        return true;
+    };
+    const bool read = Read_In_Chunks(fd, path, take, error);
     ::close(fd);
+    if (!read) {
+        return Player_File_Read::Failed;
+    }
+    if (!stopped && (!line.empty() || skipping)) {
+        end_line();
+    }
     return Player_File_Read::Read;
 }

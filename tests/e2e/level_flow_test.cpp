@@ -159,6 +159,18 @@ void Shorten_Level(Level* level) {
     level->wave_count = 1;
 }
 
+// "continue" on the main menu, then the frames up to the briefing of level 2.
+void Continue_To_Level_2(Harness_Game* run, Player* player) {
+    bool continued = false;
+    run->Run(k_Max_Frames, [&](Harness_Game& h) {
+        if (!continued) {
+            continued = player->Press("continue");
+            return false;
+        }
+        return Shows(*h.game(), "Level 2");
+    });
+}
+
 class Level_Flow : public ::testing::Test {
 protected:
     Harness_Game run_;
@@ -255,14 +267,7 @@ TEST_F(Level_Flow, ALevelIsBriefedArrangedWonAndContinuedAfterARestart) {
     // A restart: "continue" brings back the level, the points and the unlock.
     ASSERT_TRUE(run_.Start_From_File()) << run_.Error();
     Player again(&run_);
-    bool continued = false;
-    run_.Run(k_Max_Frames, [&](Harness_Game& h) {
-        if (!continued) {
-            continued = again.Press("continue");
-            return false;
-        }
-        return Shows(*h.game(), "Level 2");
-    });
+    Continue_To_Level_2(&run_, &again);
     Game* game = run_.game();
     ASSERT_TRUE(Shows(*game, "Level 2"));
     EXPECT_EQ(game->upgrade_points, points_left);
@@ -384,14 +389,7 @@ TEST_F(Level_Flow, ALevelEndThatCannotReplaceAFileOfThePairStillPlaysOneWholePai
             ASSERT_TRUE(run.Start_From_File()) << run.Error();
             EXPECT_EQ(run.game()->settings.current_level, 2);
             Player again(&run);
-            bool continued = false;
-            run.Run(k_Max_Frames, [&](Harness_Game& h) {
-                if (!continued) {
-                    continued = again.Press("continue");
-                    return false;
-                }
-                return Shows(*h.game(), "Level 2");
-            });
+            Continue_To_Level_2(&run, &again);
             EXPECT_TRUE(Shows(*run.game(), "Level 2"));
             EXPECT_EQ(run.game()->upgrade_points, 45);
         }
