@@ -72,8 +72,7 @@ SDL_Surface* Read_Screen(SDL_Renderer* renderer, int width, int height, std::str
     return shot;
 }
 
-}  // namespace
-
+// The PNG file of a 24-bit RGB surface, in memory. False, with the reason in `error`.
 bool Encode_Png(SDL_Surface* surface, std::string* bytes, std::string* error) {
     bytes->clear();
     SDL_RWops* stream = SDL_AllocRW();
@@ -93,6 +92,8 @@ bool Encode_Png(SDL_Surface* surface, std::string* bytes, std::string* error) {
     }
     return encoded;
 }
+
+}  // namespace
 
 bool Save_Snapshot(SDL_Renderer* renderer, int width, int height, const std::string& file,
                    std::string* error) {

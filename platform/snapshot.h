@@ -14,6 +14,3 @@
 // numbered name when `file` is empty. False, with the reason in `error`, when nothing was saved.
 bool Save_Snapshot(SDL_Renderer* renderer, int width, int height, const std::string& file,
                    std::string* error);
-
-// The PNG file of a 24-bit RGB surface, in memory. False, with the reason in `error`.
-bool Encode_Png(SDL_Surface* surface, std::string* bytes, std::string* error);
