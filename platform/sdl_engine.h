@@ -68,6 +68,8 @@ struct Harness_Stalls {
     uint64_t frees = 0;  // drawn textures and targets freed, with the wait for the renderer
     double free_seconds = 0;
     uint64_t freed_pixels = 0;
+    uint64_t ready_waits = 0;  // level starts that waited for what was prepared ahead
+    double ready_wait_seconds = 0;
     uint64_t sound_loads = 0;  // music and streams read, effects read and decoded
     double sound_load_seconds = 0;
 };
@@ -157,6 +159,7 @@ public:
 
     HEFFECT Effect_Load(const char* name, uint32_t size = 0) override;
     void Effect_Prepare(HEFFECT effect) override;
+    void Resource_WaitPrepared() override;
     void Effect_Free(HEFFECT effect) override {
         mixer_.Free(Sound_Mixer::Kind::Effect, effect);
     }
@@ -329,7 +332,6 @@ private:
     void Decode_Effects_Ahead();
     static const Cpu_Texture* Pixels_For(void* engine, SDL_Texture* texture);
     void Take_Snapshot(const std::string& file);
-    static std::string Next_Snapshot_Name();
     Bytes Load_Bytes(const char* name, const char* what, uint32_t* size);
     // A picture's packed bytes, read by Texture_Load, kept until the frame is shown for the
     // prepare or the decode that so often follows in the same update; the oldest go beyond a bound.
