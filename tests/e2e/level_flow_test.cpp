@@ -385,7 +385,9 @@ TEST_F(Level_Flow, ALevelEndThatCannotReplaceAFileOfThePairStillPlaysOneWholePai
         // Starts with the obstacle there (a mount stays; a folder is set aside by the start), then gone.
         for (const bool gone : {false, true}) {
             SCOPED_TRACE(gone ? "gone" : "still there");
-            if (gone && mounted) ASSERT_EQ(::umount2(path.c_str(), MNT_DETACH), 0);
+            if (gone && mounted) {
+                ASSERT_EQ(::umount2(path.c_str(), MNT_DETACH), 0);
+            }
             ASSERT_TRUE(run.Start_From_File()) << run.Error();
             EXPECT_EQ(run.game()->settings.current_level, 2);
             Player again(&run);
