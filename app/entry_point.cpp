@@ -12,6 +12,7 @@
 #include "engine_toolkit/engine.h"
 #include "engine_toolkit/file_io.h"
 #include "engine_toolkit/run_lock.h"
+#include "engine_toolkit/save_journal.h"
 #include "interface/progress_file.h"
 #include "platform/desktop.h"
 
@@ -84,15 +85,13 @@ bool RenderFunc() {
 }
 
 Settings Read_Player_Files_At_Start(std::vector<std::string>* notes) {
-    // First the saves a kill cut short: the level end's pair is finished or dropped whole.
-    Finish_Interrupted_Saves(k_Save_Journal, {k_Settings_File, k_Progress_File}, notes);
-    // The progress file is read later, at "continue"; a link or a FIFO in its place goes now, so no
-    // later read or save can meet it.
-    if (Kind_Of_Path(k_Progress_File) == Path_Kind::Other) {
-        std::string note;
-        Move_Aside_Non_File(k_Progress_File, &note);
-        notes->push_back(note);
+    // First the saves a kill cut short: the level end's pair is finished or dropped whole, and a
+    // snapshot cut short goes. The progress file is read later, at "continue".
+    std::vector<std::string> snapshots;
+    for (int number = 1; number <= k_Max_Snapshots; ++number) {
+        snapshots.push_back(Snapshot_Name(number));
     }
+    Finish_Interrupted_Saves(Player_Files(), snapshots, notes);
     return Load_Settings_At_Start(k_Settings_File, notes);
 }
 
@@ -116,7 +115,7 @@ int Run_Starvault() {
                                          &settings.screen_height);
         }
         std::string error;
-        if (!WriteSettings(k_Settings_File, settings, &error)) {
+        if (!WriteSettings(k_Settings_File, settings, &error, &notes)) {
             notes.push_back(error);
         }
     }

@@ -9,6 +9,7 @@
 #include "core/tags.h"
 #include "core/world_object.h"
 #include "engine_toolkit/bitmap_font.h"
+#include "engine_toolkit/file_io.h"
 #include "engine_toolkit/resource_manager.h"
 #include "engine_toolkit/sprite.h"
 
@@ -515,7 +516,12 @@ Window* Game::FindElement(const std::string& tag) const {
 bool Game::SaveSettings(Engine* engine) {
     FinishSaves();
     std::string error;
-    if (!WriteSettings(k_Settings_File, settings, &error)) {
+    std::vector<std::string> notes;
+    const bool saved = WriteSettings(k_Settings_File, settings, &error, &notes);
+    for (const std::string& note : notes) {
+        engine->System_Log("%s", note.c_str());
+    }
+    if (!saved) {
         ReportSaveFailure(engine, error, k_Settings_Not_Saved);
         return false;
     }
@@ -541,12 +547,14 @@ bool Game::QueueSettingsSave(Engine* engine) {
 }
 
 void Game::QueueSave(std::string path, std::string bytes, std::string failure_prefix, std::string notice) {
-    save_writer_.Queue(std::move(path), std::move(bytes), std::move(failure_prefix), std::move(notice));
+    Journal_Set set = Player_Files(Folder_Of(path));
+    std::vector<File_Save> files;
+    files.push_back(File_Save{std::move(path), std::move(bytes)});
+    save_writer_.Queue(std::move(set), std::move(files), std::move(failure_prefix), std::move(notice));
 }
 
 void Game::QueueSavesTogether(std::vector<File_Save> files, std::string failure_prefix, std::string notice) {
-    save_writer_.Queue_Together(std::move(files), k_Save_Journal, std::move(failure_prefix),
-                                std::move(notice));
+    save_writer_.Queue(Player_Files(), std::move(files), std::move(failure_prefix), std::move(notice));
 }
 
 void Game::FinishSaves() {
@@ -558,6 +566,13 @@ void Game::FinishSaves(const std::string& path) {
 }
 
 void Game::ReportSaveFailures(Engine* engine) {
+    for (const std::string& note : save_writer_.TakeNotes()) {
+        if (engine != nullptr) {
+            engine->System_Log("%s", note.c_str());
+        } else {
+            std::fprintf(stderr, "%s\n", note.c_str());
+        }
+    }
     for (const Save_Writer::Failure& failure : save_writer_.TakeFailures()) {
         if (engine != nullptr) {
             ReportSaveFailure(engine, failure.line, failure.notice);

@@ -163,7 +163,8 @@ public:
     // The level-complete screen's save of the settings record: the bytes are taken now and written
     // behind the frame. False, with the failure reported, when no save may write over the file.
     bool QueueSettingsSave(Engine* engine);
-    // Saves written behind the frame, in the order queued, each whole and flushed. A save that
+    // A save of one of the player's files written behind the frame, by the keeper of the pair
+    // beside it (Write_File_Of_Set); saves are written in the order queued. A save that
     // fails is reported at the next Update: `failure_prefix` and the reason in the log, `notice` on
     // the screen.
     void QueueSave(std::string path, std::string bytes, std::string failure_prefix, std::string notice);

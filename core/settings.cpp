@@ -11,6 +11,7 @@
 
 #include "data_format/data_text.h"
 #include "engine_toolkit/file_io.h"
+#include "engine_toolkit/player_file.h"
 
 namespace {
 
@@ -18,8 +19,11 @@ constexpr int k_Default_Width = 1024;
 constexpr int k_Default_Height = 768;
 constexpr int k_Min_Screen_Side = 320;
 constexpr int k_Max_Screen_Side = 16384;
-// A settings file is some 300 bytes; anything near this is no settings file.
+// The fourteen settings fill some 300 bytes. What a file holds beyond these bounds is no setting
+// of ours, and reading stops there instead of refusing the settings that came before it.
 constexpr size_t k_Max_Settings_Bytes = 64 * 1024;
+constexpr size_t k_Max_Settings_Line = 1024;
+constexpr size_t k_Max_Settings_Scanned = 16 * 1024 * 1024;
 // Lines the log names one by one; past these, a file of junk only adds to a count.
 constexpr size_t k_Named_Lines = 8;
 // Some editors save a UTF-8 file with this mark; it belongs to no line.
@@ -103,15 +107,6 @@ struct Line {
     bool binary = false;  // holds a control byte: no line of the format
 };
 
-bool Is_Space(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-bool Is_Control(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return (byte < 0x20 && !Is_Space(c)) || byte == 0x7F;
-}
-
 Line Split_Line(const std::string& text, size_t begin, size_t end, size_t number) {
     Line line;
     line.number = number;
@@ -121,9 +116,9 @@ Line Split_Line(const std::string& text, size_t begin, size_t end, size_t number
         line.tokens.resize(k_Max_Tokens);
     }
     line.binary = std::any_of(text.begin() + static_cast<std::ptrdiff_t>(begin),
-                              text.begin() + static_cast<std::ptrdiff_t>(end), Is_Control);
+                              text.begin() + static_cast<std::ptrdiff_t>(end), IsControlByte);
     for (size_t i = begin; i < end && line.text.size() < k_Shown_Chars; ++i) {
-        line.text += Is_Control(text[i]) ? '?' : text[i];
+        line.text += IsControlByte(text[i]) ? '?' : text[i];
     }
     return line;
 }
@@ -439,7 +434,9 @@ bool ReadSettings(const std::string& path, Settings* settings, Settings_Report* 
     std::string text, error;
     std::vector<std::string> complaints;
     bool read = false;
-    switch (Read_Player_File(path, k_Max_Settings_Bytes, &text, &error)) {
+    Lines_Left_Out left_out;
+    switch (Read_Player_Lines(path, k_Max_Settings_Line, k_Max_Settings_Bytes, k_Max_Settings_Scanned, &text,
+                              &left_out, &error)) {
         case Player_File_Read::Missing:
             result.missing = true;
             return false;
@@ -451,6 +448,15 @@ bool ReadSettings(const std::string& path, Settings* settings, Settings_Report* 
             read = Parse_Settings(text, settings, &complaints);
             break;
     }
+    // What was left out costs only itself: the values that read are kept.
+    for (const size_t number : left_out.long_lines) {
+        complaints.push_back("line " + std::to_string(number) + " is longer than " +
+                             std::to_string(k_Max_Settings_Line) + " bytes; it is skipped");
+    }
+    if (left_out.cut) {
+        complaints.push_back("is longer than any settings file; the rest, past its first " +
+                             std::to_string(text.size()) + " bytes of lines, is not read");
+    }
     result.unreadable = !read;
     for (const std::string& complaint : complaints) {
         result.complaints.push_back(path + ": " + complaint);
@@ -459,13 +465,19 @@ bool ReadSettings(const std::string& path, Settings* settings, Settings_Report* 
 }
 
 Settings Load_Settings_At_Start(const std::string& path, std::vector<std::string>* notes) {
+    // A save whose journal could not be finished is read through it, so the pair read is one whole.
+    const std::string read_from = Path_To_Read(Player_Files(Folder_Of(path)), path);
+    if (read_from != path) {
+        notes->push_back("reading " + path + " from " + read_from +
+                         ", the last save's, until its journal is finished");
+    }
     Settings settings;
     Settings_Report report;
-    ReadSettings(path, &settings, &report);
+    ReadSettings(read_from, &settings, &report);
     notes->insert(notes->end(), report.complaints.begin(), report.complaints.end());
     if (report.unreadable) {
         std::string note;
-        if (!Move_Aside_Unreadable(path, &note)) {
+        if (!Move_Aside_Unreadable(read_from, &note)) {
             // Never written over while it is still there.
             settings.first_launch = false;
             settings.keep_unreadable_file = true;
@@ -517,11 +529,20 @@ bool Settings_Save_Bytes(const std::string& path, const Settings& settings, std:
     return true;
 }
 
-bool WriteSettings(const std::string& path, const Settings& settings, std::string* error) {
+Journal_Set Player_Files(const std::string& folder) {
+    const auto in_folder = [&folder](const char* name) {
+        return folder == "." ? std::string(name) : folder + "/" + name;
+    };
+    return Journal_Set{in_folder(k_Save_Journal), {in_folder(k_Settings_File), in_folder(k_Progress_File)}};
+}
+
+bool WriteSettings(const std::string& path, const Settings& settings, std::string* error,
+                   std::vector<std::string>* notes) {
     std::string bytes, line;
     if (Settings_Save_Bytes(path, settings, &bytes, &line)) {
         std::string reason;
-        if (Write_File_Atomically(path, bytes, &reason)) {
+        if (Write_File_Of_Set(Player_Files(Folder_Of(path)), File_Save{path, std::move(bytes)}, &reason,
+                              notes)) {
             return true;
         }
         line = k_Settings_Save_Failure + reason;

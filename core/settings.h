@@ -4,13 +4,21 @@
 #include <string>
 #include <vector>
 
+#include "engine_toolkit/save_journal.h"
+
 // Campaign progress codes of the settings file's second "<Mode>" line.
 constexpr int k_Campaign_Code_Once = 3;
 constexpr int k_Campaign_Code_Twice = 7;
 
 constexpr const char* k_Settings_File = "setup.px";
+// The progress file, saved with the settings at a level's end (interface/progress_file.h).
+constexpr const char* k_Progress_File = "p9.px";
 // Names the files of a save that writes several together while it lands (Write_Files_Together).
 constexpr const char* k_Save_Journal = "save.journal";
+
+// The player's pair, settings first, and their journal in `folder`: every save of either file and
+// the start's repair go through its keeper (engine_toolkit/save_journal.h).
+Journal_Set Player_Files(const std::string& folder = ".");
 // What the player reads when the settings could not be saved.
 constexpr const char* k_Settings_Not_Saved = "settings could not be saved";
 
@@ -88,10 +96,12 @@ constexpr const char* k_Settings_Save_Failure = "can't save the settings: ";
 bool Settings_Save_Bytes(const std::string& path, const Settings& settings, std::string* bytes,
                          std::string* error);
 
-// Writes the whole file: a temporary file, flushed to the disk, renamed over the old one. False on any
-// failure, and for a file kept at start, the old file untouched; the reason goes to `error` when
-// given, else to standard error.
-bool WriteSettings(const std::string& path, const Settings& settings, std::string* error = nullptr);
+// Writes the whole file through the keeper of the pair beside it (Write_File_Of_Set): a temporary
+// file, flushed to the disk, renamed over the old one, once a standing journal is finished. False on
+// any failure, for a file kept at start and while the journal stands, the old file untouched; the
+// reason goes to `error` when given, else to standard error. `notes` gets what the keeper did.
+bool WriteSettings(const std::string& path, const Settings& settings, std::string* error = nullptr,
+                   std::vector<std::string>* notes = nullptr);
 
 // The first launch picks the screen size from the desktop's.
 void Pick_First_Launch_Resolution(int desktop_width, int desktop_height, int* width, int* height);

@@ -10,11 +10,16 @@ namespace {
 // Long lines are cut in the log; the log is for finding the line, not for keeping it.
 constexpr size_t k_Logged_Line_Length = 80;
 
+}  // namespace
+
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
-}  // namespace
+bool IsControlByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && !IsBlank(c) && c != '\n') || byte == 0x7F;
+}
 
 std::vector<std::string> SplitWords(const std::string& line) {
     std::vector<std::string> words;

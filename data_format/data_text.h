@@ -21,6 +21,10 @@ using Data_Log = std::function<void(const Data_Message&)>;
 
 // The section's lines: split at line feeds; empty and blank lines vanish.
 std::vector<std::string> SplitDataLines(const std::string& text);
+// A blank between words: space, tab, CR, VT, FF. A line feed ends a line.
+bool IsBlank(char c);
+// A byte no text holds: a control byte other than a blank or a line feed, or DEL.
+bool IsControlByte(char c);
 // The blank-separated words of a line (space, tab, CR, VT, FF).
 std::vector<std::string> SplitWords(const std::string& line);
 // "label ( v1 .. vn )" with exactly `count` values, which go to `values`; false for any other shape.

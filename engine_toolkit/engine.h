@@ -10,6 +10,7 @@
 // underscore; constants `k_` plus capitalised words.
 
 #include <cstdint>
+#include <string>
 
 // Opaque handles; 0 means failed or none.
 using HTEXTURE = uint32_t;
@@ -20,6 +21,14 @@ using HTARGET = uint32_t;
 using HCHANNEL = uint32_t;
 
 constexpr int k_Engine_Version = 0x180;
+
+// A snapshot without a name given takes the first free of "shot001.png" to "shot999.png" in the
+// working folder; the start's repair clears what a kill left of their saves.
+constexpr int k_Max_Snapshots = 999;
+inline std::string Snapshot_Name(int number) {
+    std::string digits = std::to_string(number);
+    return "shot" + std::string(digits.size() < 3 ? 3 - digits.size() : 0, '0') + digits + ".png";
+}
 
 enum Engine_Bool_State {
     ENGINE_WINDOWED,
@@ -125,6 +134,9 @@ public:
     // Decodes the effect ahead of its first play, after the frames that follow (a few a frame); a
     // play that comes first decodes it then.
     virtual void Effect_Prepare(HEFFECT effect) = 0;
+    // Waits until every picture and effect prepared so far is ready to draw and play, for a level's
+    // start: on a slow or busy machine the worker may not have finished by then.
+    virtual void Resource_WaitPrepared() = 0;
     virtual void Effect_Free(HEFFECT effect) = 0;
     virtual HCHANNEL Effect_PlayEx(HEFFECT effect, int volume = 100, int pan = 0, float pitch = 1.0f,
                                    bool loop = false) = 0;

@@ -54,6 +54,7 @@ public:
     int Texture_GetHeight(HTEXTURE, bool = false) override { return 0; }
     HEFFECT Effect_Load(const char*, uint32_t = 0) override { return 0; }
     void Effect_Prepare(HEFFECT) override {}
+    void Resource_WaitPrepared() override {}
     void Effect_Free(HEFFECT) override {}
     HCHANNEL Effect_PlayEx(HEFFECT, int = 100, int = 0, float = 1.0f, bool = false) override { return 0; }
     HSTREAM Stream_Load(const char*, uint32_t = 0) override { return 0; }

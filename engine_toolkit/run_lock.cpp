@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine_toolkit/file_io.h"
+#include "engine_toolkit/player_file.h"
 
 namespace {
 

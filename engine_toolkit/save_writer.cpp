@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine_toolkit/file_io.h"
-
 Save_Writer::~Save_Writer() {
     if (!thread_.joinable()) {
         return;
@@ -18,21 +16,12 @@ Save_Writer::~Save_Writer() {
     thread_.join();
 }
 
-void Save_Writer::Queue(std::string path, std::string bytes, std::string failure_prefix, std::string notice) {
-    std::vector<File_Save> files;
-    files.push_back(File_Save{std::move(path), std::move(bytes)});
-    Start(Save{std::move(files), {}, std::move(failure_prefix), std::move(notice)});
-}
-
-void Save_Writer::Queue_Together(std::vector<File_Save> files, std::string journal,
-                                 std::string failure_prefix, std::string notice) {
-    Start(Save{std::move(files), std::move(journal), std::move(failure_prefix), std::move(notice)});
-}
-
-void Save_Writer::Start(Save save) {
+void Save_Writer::Queue(Journal_Set set, std::vector<File_Save> files, std::string failure_prefix,
+                        std::string notice) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        queue_.push_back(std::move(save));
+        queue_.push_back(
+            Save{std::move(set), std::move(files), std::move(failure_prefix), std::move(notice)});
     }
     if (!thread_.joinable()) {
         thread_ = std::thread(&Save_Writer::Run, this);
@@ -53,6 +42,11 @@ void Save_Writer::Finish(const std::string& path) {
 std::vector<Save_Writer::Failure> Save_Writer::TakeFailures() {
     std::lock_guard<std::mutex> lock(mutex_);
     return std::exchange(failures_, {});
+}
+
+std::vector<std::string> Save_Writer::TakeNotes() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::exchange(notes_, {});
 }
 
 bool Save_Writer::Holds(const std::string& path) const {
@@ -84,11 +78,13 @@ void Save_Writer::Run() {
         // The disk is waited for without the lock, so the game thread can queue meanwhile.
         lock.unlock();
         std::string error;
+        std::vector<std::string> notes;
         const bool written = save.files.size() == 1
-                                 ? Write_File_Atomically(save.files[0].path, save.files[0].bytes, &error)
-                                 : Write_Files_Together(save.files, save.journal, &error);
+                                 ? Write_File_Of_Set(save.set, save.files[0], &error, &notes)
+                                 : Write_Files_Together(save.set, save.files, &error, &notes);
         lock.lock();
         writing_paths_.clear();
+        notes_.insert(notes_.end(), notes.begin(), notes.end());
         if (!written) {
             failures_.push_back(Failure{save.failure_prefix + error, save.notice});
         }

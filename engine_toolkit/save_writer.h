@@ -1,8 +1,8 @@
 #pragma once
 // Whole-file saves written behind the frame: a flush to a busy disk takes hundreds of milliseconds,
 // which the game thread must not wait for. One thread writes the queued saves in the order given,
-// each as Write_File_Atomically writes it (temporary, flush, rename, folder flush). The owner waits
-// for it before any synchronous save or read of the same files, and before it goes.
+// each by the keeper of the files a journal governs (save_journal.h). The owner waits for it before
+// any synchronous save or read of the same files, and before it goes.
 
 #include <condition_variable>
 #include <deque>
@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine_toolkit/file_io.h"
+#include "engine_toolkit/save_journal.h"
 
 class Save_Writer {
 public:
@@ -27,29 +27,28 @@ public:
         std::string notice;
     };
 
-    // Queues `bytes` to be written over `path`; the thread starts with the first save. A save that
-    // fails leaves `failure_prefix` plus the reason, and `notice`, for TakeFailures.
-    void Queue(std::string path, std::string bytes, std::string failure_prefix, std::string notice);
-    // Queues files that land together or not at all (Write_Files_Together, with `journal`).
-    void Queue_Together(std::vector<File_Save> files, std::string journal, std::string failure_prefix,
-                        std::string notice);
+    // Queues one file of `set` (Write_File_Of_Set) or all of them together (Write_Files_Together);
+    // the thread starts with the first save. A save that fails leaves `failure_prefix` plus the
+    // reason, and `notice`, for TakeFailures.
+    void Queue(Journal_Set set, std::vector<File_Save> files, std::string failure_prefix, std::string notice);
     // Returns once every save queued so far is on disk or has failed.
     void Finish();
     // Returns once no save of `path` is queued or being written; saves of other files may go on.
     void Finish(const std::string& path);
     // The saves that failed since the last call, in their order.
     std::vector<Failure> TakeFailures();
+    // What the saves found and did on the way since the last call (see Write_Files_Together).
+    std::vector<std::string> TakeNotes();
 
 private:
     struct Save {
+        Journal_Set set;
         std::vector<File_Save> files;
-        std::string journal;  // for more than one file
         std::string failure_prefix;
         std::string notice;
     };
 
     void Run();
-    void Start(Save save);
     // Under the lock: a save of `path` is queued or being written.
     bool Holds(const std::string& path) const;
 
@@ -60,6 +59,7 @@ private:
     std::vector<std::string> writing_paths_;  // of the save being written; empty while none is
     bool stopping_ = false;
     std::vector<Failure> failures_;
+    std::vector<std::string> notes_;
     // Started and joined by the owner's thread only.
     std::thread thread_;
 };

@@ -87,6 +87,8 @@ void Level_Start_Arrange::Open(const Frame& frame) {
                                                          0.0f, 0.0f, k_Tag_New_Item_Info, game));
     }
     new_item_pictures_.Clear();  // the pages hold their own now
+    // Play begins here: nothing it shows or plays is to be decoded in its frames.
+    engine->Resource_WaitPrepared();
 }
 
 void Level_Start_Arrange::StartWaves(const Frame& frame) {

@@ -1,50 +1,35 @@
 #include "interface/progress_file.h"
 
-#include <cctype>
-#include <charconv>
+#include <algorithm>
 
 #include "core/game.h"
 #include "core/tags.h"
+#include "data_format/data_text.h"
 #include "engine_toolkit/file_io.h"
+#include "engine_toolkit/player_file.h"
+#include "engine_toolkit/save_journal.h"
 
 namespace {
 
 constexpr const char* k_Progress_Word = "<Unlocks>";
 constexpr int k_Progress_Numbers = 1 + k_Progress_Flag_Count;
 
-// Text as a person or our own writer makes it: printable bytes and line ends.
+// Text as a person or our own writer makes it, by the rule of every data file of ours.
 bool Is_Text(std::string_view text) {
-    for (const char c : text) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 && c != '\n' && c != '\r' && c != '\t') {
-            return false;
-        }
-        if (byte == 0x7F) {
-            return false;
-        }
-    }
-    return true;
+    return std::none_of(text.begin(), text.end(), IsControlByte);
 }
 
-// The next word from pos, or empty at the end.
+// The next word from pos, or empty at the end: words are parted by blanks and line feeds.
 std::string_view Next_Word(std::string_view text, size_t* pos) {
-    while (*pos < text.size() && std::isspace(static_cast<unsigned char>(text[*pos]))) {
+    const auto parts = [](char c) { return IsBlank(c) || c == '\n'; };
+    while (*pos < text.size() && parts(text[*pos])) {
         ++*pos;
     }
     const size_t start = *pos;
-    while (*pos < text.size() && !std::isspace(static_cast<unsigned char>(text[*pos]))) {
+    while (*pos < text.size() && !parts(text[*pos])) {
         ++*pos;
     }
     return text.substr(start, *pos - start);
-}
-
-bool Read_Int(std::string_view word, int* value) {
-    if (!word.empty() && word.front() == '+') {
-        word.remove_prefix(1);
-    }
-    const char* end = word.data() + word.size();
-    const auto [stop, error] = std::from_chars(word.data(), end, *value);
-    return error == std::errc() && stop == end && !word.empty();
 }
 
 // The chains whose higher tiers hide the lower ones when unlocked.
@@ -73,8 +58,14 @@ enum class File_State { Missing, Read, Moved_Aside, Kept };
 
 // Reads the file at path into record (its bytes into text); an unreadable one is moved aside when
 // it can be. Every reason and what was done go to the log.
-File_State Read_Progress_File(Engine* engine, const std::string& path, Progress_Record* record,
+File_State Read_Progress_File(Engine* engine, const std::string& file, Progress_Record* record,
                               std::string* text) {
+    // A save whose journal could not be finished is read through it, so the pair read is one whole.
+    const std::string path = Path_To_Read(Player_Files(Folder_Of(file)), file);
+    if (path != file) {
+        engine->System_Log("reading %s from %s, the last save's, until its journal is finished", file.c_str(),
+                           path.c_str());
+    }
     *record = Progress_Record{};
     std::string error;
     std::vector<std::string> complaints;
@@ -158,7 +149,7 @@ bool Parse_Progress(std::string_view text, Progress_Record* record, std::vector<
         }
         const int number = ++record->numbers;
         int value = 0;
-        if (!Read_Int(word, &value)) {
+        if (!ReadInt(std::string(word), &value)) {
             // One bad value costs only itself: the points stay as they were, a flag reads as 0.
             complaints->push_back(
                 "number " + std::to_string(number) + " is no whole number; " +
@@ -252,35 +243,7 @@ bool Progress_May_Be_Saved(Engine* engine, Game* game, const std::string& path) 
     return May_Save_Over(engine, game, path);
 }
 
-namespace {
-
-// The last step of every progress save, once the old file was looked at.
-bool Write_Progress(Engine* engine, Game* game, const std::string& path, Save_When when) {
-    if (when == Save_When::Behind_The_Frame) {
-        game->QueueSave(path, Format_Progress(*game), Progress_Save_Failure(path), k_Progress_Not_Saved);
-        return true;
-    }
-    std::string error;
-    if (!Write_File_Atomically(path, Format_Progress(*game), &error)) {
-        game->ReportSaveFailure(engine, Progress_Save_Failure(path) + error, k_Progress_Not_Saved);
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-bool Save_Progress(Engine* engine, Game* game, const std::string& path) {
-    game->FinishSaves();
-    return May_Save_Over(engine, game, path) && Write_Progress(engine, game, path, Save_When::Now);
-}
-
-bool Queue_Progress_Save(Engine* engine, Game* game, const std::string& path) {
-    return Progress_May_Be_Saved(engine, game, path) &&
-           Write_Progress(engine, game, path, Save_When::Behind_The_Frame);
-}
-
-void Save_Settings_And_Progress(Engine* engine, Game* game, Save_When when) {
+bool Save_Settings_And_Progress(Engine* engine, Game* game, Save_When when) {
     const bool now = when == Save_When::Now;
     if (now) {
         game->FinishSaves();
@@ -291,11 +254,11 @@ void Save_Settings_And_Progress(Engine* engine, Game* game, Save_When when) {
     std::string settings_bytes;
     if (!game->SettingsSaveBytes(engine, &settings_bytes)) {
         engine->System_Log("%s%s", k_Progress_File, pair_held_back.c_str());
-        return;
+        return false;
     }
     if (!Progress_May_Be_Saved(engine, game)) {
         engine->System_Log("%s%s", k_Settings_File, pair_held_back.c_str());
-        return;
+        return false;
     }
     std::vector<File_Save> files = {File_Save{k_Settings_File, std::move(settings_bytes)},
                                     File_Save{k_Progress_File, Format_Progress(*game)}};
@@ -303,10 +266,16 @@ void Save_Settings_And_Progress(Engine* engine, Game* game, Save_When when) {
         std::string(k_Settings_File) + " and " + k_Progress_File + " could not be saved: ";
     if (!now) {
         game->QueueSavesTogether(std::move(files), failure, k_Progress_Not_Saved);
-        return;
+        return true;
     }
     std::string error;
-    if (!Write_Files_Together(files, k_Save_Journal, &error)) {
+    std::vector<std::string> notes;
+    const bool saved = Write_Files_Together(Player_Files(), files, &error, &notes);
+    for (const std::string& note : notes) {
+        engine->System_Log("%s", note.c_str());
+    }
+    if (!saved) {
         game->ReportSaveFailure(engine, failure + error, k_Progress_Not_Saved);
     }
+    return saved;
 }

@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/settings.h"
 #include "core/tags.h"
 
 class Engine;
 class Game;
 
-constexpr const char* k_Progress_File = "p9.px";
 // What the player reads when the progress could not be saved.
 constexpr const char* k_Progress_Not_Saved = "progress could not be saved";
 constexpr int k_Progress_Flag_Count = 17;
@@ -79,22 +79,15 @@ void Hide_Upgrade_Item(Game* game, const std::string& tag);
 // cannot write over it. What was read is applied. False when the file is missing or unreadable;
 // the log says why.
 bool Load_Progress(Engine* engine, Game* game, const std::string& path = k_Progress_File);
-// Writes the file whole and renames it over the old one; an unreadable old file is moved aside
-// first, and one that read only in part is copied aside, and one that cannot be is never written
-// over. False, with a log line, when nothing could be saved; the caller goes on.
-bool Save_Progress(Engine* engine, Game* game, const std::string& path = k_Progress_File);
-// The same rule for a save written behind the frame: the old file is looked at now, once the
-// queued saves of it are written, and the line is queued; a failure to write reaches the log at
-// the Game's next update. False, with a log line, when the old file may not be written over.
-bool Queue_Progress_Save(Engine* engine, Game* game, const std::string& path = k_Progress_File);
 // The settings record and the progress line, saved so that no kill, crash or full disk leaves one
 // file of the pair newer than the other (Write_Files_Together): now, or behind the frame. When
 // either file may not be written over, neither is saved; a failure is reported
 // (Game::ReportSaveFailure) and the next save tries both again.
+// True when the pair was saved, or queued to be.
 enum class Save_When { Now, Behind_The_Frame };
-void Save_Settings_And_Progress(Engine* engine, Game* game, Save_When when);
+bool Save_Settings_And_Progress(Engine* engine, Game* game, Save_When when);
 
-// The look Queue_Progress_Save takes at the old file, for a caller that queues the line with other
-// files: waits for this file's queued saves, sets a damaged file aside. False, with a log line,
-// when the old file may not be written over.
+// The look a save takes at the old file before it writes the line with the settings: waits for
+// this file's queued saves, sets a damaged file aside, keeps a copy of one that read in part. False,
+// with a log line, when the old file may not be written over.
 bool Progress_May_Be_Saved(Engine* engine, Game* game, const std::string& path = k_Progress_File);

@@ -28,6 +28,8 @@ struct Harness_Stalls {
     uint64_t frees = 0;  // drawn textures and targets freed, with the wait for the renderer
     double free_seconds = 0;
     uint64_t freed_pixels = 0;
+    uint64_t ready_waits = 0;  // level starts that waited for what was prepared ahead
+    double ready_wait_seconds = 0;
     uint64_t sound_loads = 0;  // music and streams read, effects read and decoded
     double sound_load_seconds = 0;
 };

@@ -1,5 +1,6 @@
 #include "platform/sdl_engine.h"
 
+#include "platform/snapshot.h"
 #include "platform/x11_place.h"
 
 #include <SDL2/SDL_image.h>
@@ -7,8 +8,6 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdarg>
@@ -24,7 +23,6 @@ namespace {
 
 constexpr const char* k_Log_File = "starvault.log";
 constexpr int k_Max_Screen_Size = 16384;
-constexpr int k_Max_Snapshots = 999;
 // A stall (a dragged window, a debugger, a slow disk) must not make everything jump at once:
 // longer frames count as this long, and the game slows down instead.
 constexpr float k_Max_Delta = 0.1f;
@@ -45,22 +43,6 @@ Engine_Slot g_slot;
 
 uint64_t Clock_Seed() {
     return SDL_GetPerformanceCounter() ^ (static_cast<uint64_t>(std::time(nullptr)) << 32);
-}
-
-bool File_Exists(const std::string& name) {
-    struct stat info;
-    return stat(name.c_str(), &info) == 0;
-}
-
-std::string Snapshot_Name(int number) {
-    char name[32];
-    std::snprintf(name, sizeof name, "shot%03d.png", number);
-    return name;
-}
-
-// A snapshot killed before its rename leaves its temporary behind.
-void Remove_Stale_Snapshot_Temporaries() {
-    for (int number = 1; number <= k_Max_Snapshots; ++number) Remove_Stale_Temporary(Snapshot_Name(number));
 }
 
 }  // namespace
@@ -109,7 +91,6 @@ Sdl_Engine::Sdl_Engine(const Harness_Options& harness)
       sounds_(&files_, &mixer_, &stalls_, Logger()) {
     Take_Harness(harness);
     random_.Seed(harness_.use_seed ? harness_.seed : Clock_Seed());
-    Remove_Stale_Snapshot_Temporaries();
 }
 
 void Sdl_Engine::Take_Harness(const Harness_Options& options) {
@@ -511,6 +492,13 @@ void* Sdl_Engine::Resource_Load(const char* name, uint32_t* size) {
     return data;
 }
 
+void Sdl_Engine::Resource_WaitPrepared() {
+    ++stalls_.ready_waits;
+    const Span_Timer timer(&stalls_.ready_wait_seconds);
+    textures_.Wait_Prepared();
+    sounds_.Decode_All_Ahead();
+}
+
 void Sdl_Engine::Finish_Rendering() {
     batcher_.Flush();
     if (!renderer_busy_ || !renderer_) return;
@@ -620,76 +608,9 @@ void Sdl_Engine::System_Snapshot(const char* file) {
         pending_snapshots_.push_back(name);
 }
 
-std::string Sdl_Engine::Next_Snapshot_Name() {
-    for (int number = 1; number <= k_Max_Snapshots; ++number) {
-        const std::string name = Snapshot_Name(number);
-        if (!File_Exists(name)) return name;
-    }
-    return "";
-}
-
 void Sdl_Engine::Take_Snapshot(const std::string& file) {
     if (!renderer_) return;
     batcher_.Flush();
-    const std::string name = file.empty() ? Next_Snapshot_Name() : file;
-    if (name.empty()) {
-        Log_Line("Snapshot: no free file name left");
-        return;
-    }
-    // Read the whole output; SDL fills in the part the game's picture covers.
-    int output_width = 0, output_height = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &output_width, &output_height) != 0 || output_width <= 0 ||
-        output_height <= 0)
-        return;
-    SDL_Surface* screen =
-        SDL_CreateRGBSurfaceWithFormat(0, output_width, output_height, 24, SDL_PIXELFORMAT_RGB24);
-    if (!screen) return;
-    SDL_FillRect(screen, nullptr, 0);
-    const SDL_Rect all{0, 0, output_width, output_height};
-    SDL_Surface* shot = nullptr;
-    if (SDL_RenderReadPixels(renderer_, &all, SDL_PIXELFORMAT_RGB24, screen->pixels, screen->pitch) == 0) {
-        if (output_width == width_ && output_height == height_) {
-            shot = screen;
-            screen = nullptr;
-        } else {
-            // The window is scaled: bring the picture back to game pixels.
-            SDL_Rect view;
-            float scale_x = 1, scale_y = 1;
-            SDL_RenderGetViewport(renderer_, &view);
-            SDL_RenderGetScale(renderer_, &scale_x, &scale_y);
-            SDL_Rect source{
-                static_cast<int>(view.x * scale_x + 0.5f), static_cast<int>(view.y * scale_y + 0.5f),
-                static_cast<int>(view.w * scale_x + 0.5f), static_cast<int>(view.h * scale_y + 0.5f)};
-            SDL_IntersectRect(&source, &all, &source);
-            shot = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 24, SDL_PIXELFORMAT_RGB24);
-            if (shot && SDL_BlitScaled(screen, &source, shot, nullptr) != 0) {
-                SDL_FreeSurface(shot);
-                shot = nullptr;
-            }
-        }
-    }
-    if (screen) SDL_FreeSurface(screen);
-    if (!shot) {
-        Log_Line(std::string("Snapshot: can't read the screen: ") + SDL_GetError());
-        return;
-    }
-    // Written whole to a temporary file and flushed before the rename, so neither a full disk nor a
-    // power cut leaves half a picture.
-    // The temporary is made anew, so a link planted at its name is never written through.
-    const std::string temporary = Temporary_Path(name);
-    std::string error;
-    bool saved = false;
-    const int fd = Create_Temporary_File(temporary, &error);
-    if (std::FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr) {
-        SDL_RWops* out = SDL_RWFromFP(file, SDL_TRUE);
-        saved = out && IMG_SavePNG_RW(shot, out, 1) == 0 && Commit_Temporary_File(temporary, name, &error);
-        if (!out) std::fclose(file);
-    } else if (fd >= 0) {
-        ::close(fd);
-    }
-    SDL_FreeSurface(shot);
-    if (!saved) {
-        std::remove(temporary.c_str());
-        Log_Line("Snapshot: can't write '" + name + "'" + (error.empty() ? "" : ": " + error));
-    }
+    if (std::string error; !Save_Snapshot(renderer_, width_, height_, file, &error))
+        Log_Line("Snapshot: " + error);
 }

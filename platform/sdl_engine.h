@@ -146,6 +146,7 @@ public:
     void Effect_Prepare(HEFFECT effect) override {
         sounds_.Effect_Prepare(effect);
     }
+    void Resource_WaitPrepared() override;
     void Effect_Free(HEFFECT effect) override {
         mixer_.Free(Sound_Mixer::Kind::Effect, effect);
     }
@@ -254,7 +255,6 @@ private:
     void Pace_Frames();
     void Set_Batcher_View();
     void Take_Snapshot(const std::string& file);
-    static std::string Next_Snapshot_Name();
 
     int references_ = 0;
     std::string error_;

@@ -42,6 +42,13 @@ void Sound_Loads::Decode_Effects_Ahead() {
     }
 }
 
+void Sound_Loads::Decode_All_Ahead() {
+    while (!effects_ahead_.empty()) {
+        Decode_Effect(effects_ahead_.front());
+        effects_ahead_.pop_front();
+    }
+}
+
 HSTREAM Sound_Loads::Stream_Load(const char* name) {
     if (!mixer_->Is_Open()) return 0;
     const std::string file = name ? name : "";
@@ -57,7 +64,10 @@ HSTREAM Sound_Loads::Stream_Load(const char* name) {
     const Span_Timer timer(&stalls_->sound_load_seconds);
     uint32_t size = 0;
     const Bytes bytes = Load_Bytes(name, "Stream_Load", &size);
-    if (!bytes) return 0;
+    if (!bytes) {
+        failed_streams_.insert(file);  // a missing track too, or a folder in its place
+        return 0;
+    }
     std::string error;
     const HSTREAM stream = mixer_->Load(Sound_Mixer::Kind::Stream, bytes.get(), size, &error);
     if (!stream) {

@@ -32,6 +32,8 @@ public:
     bool Decode_Effect(HEFFECT effect);
     // After a frame is shown: a few of the effects asked for ahead are decoded.
     void Decode_Effects_Ahead();
+    // Every effect asked for ahead is decoded now.
+    void Decode_All_Ahead();
     HSTREAM Stream_Load(const char* name);
     HMUSIC Music_Load(const char* name);
     // At shutdown, with the mixer's close: nothing is kept for a later start.

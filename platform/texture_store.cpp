@@ -244,6 +244,12 @@ void Texture_Store::Collect_Prepared() {
     preparing_ = std::move(waiting);
 }
 
+void Texture_Store::Wait_Prepared() {
+    for (const std::weak_ptr<Texture_Record>& entry : std::exchange(preparing_, {}))
+        if (const std::shared_ptr<Texture_Record> record = entry.lock(); record && record->ahead)
+            Decode_Record(record.get());
+}
+
 void Texture_Store::Texture_Free(HTEXTURE tex) {
     const auto found = textures_.find(tex);
     if (found == textures_.end()) return;

@@ -63,6 +63,8 @@ public:
     void Drop_Loaded() { loaded_.clear(); }
     // After a frame is shown: the pictures the worker has finished become textures.
     void Collect_Prepared();
+    // Every picture still on the worker becomes its texture now, waited for or decoded here.
+    void Wait_Prepared();
     // After a frame is shown: the heap is trimmed when enough freed memory lies unused.
     void Trim_Heap_If_Due() {
         if (heap_slack_.Trim_Due()) Trim_Heap();

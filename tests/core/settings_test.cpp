@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine_toolkit/file_io.h"
+#include "engine_toolkit/player_file.h"
 #include "tests/support/file_text.h"
 
 namespace {
@@ -294,8 +295,9 @@ TEST_F(Settings_File, MissingOrUnreadableFilesGiveTheDefaults) {
         EXPECT_FALSE(ReadSettings(path_, &r, &report));
         EXPECT_FALSE(report.missing);
         EXPECT_TRUE(report.unreadable);
-        ASSERT_EQ(report.complaints.size(), 1u);
-        EXPECT_EQ(report.complaints[0].rfind(path_, 0), 0u) << report.complaints[0];
+        ASSERT_FALSE(report.complaints.empty());
+        for (const std::string& complaint : report.complaints)
+            EXPECT_EQ(complaint.rfind(path_, 0), 0u) << complaint;
         EXPECT_TRUE(r.first_launch);
         EXPECT_EQ(Format_Settings(r), Format_Settings(Default_Settings()));
     }
@@ -303,6 +305,50 @@ TEST_F(Settings_File, MissingOrUnreadableFilesGiveTheDefaults) {
 
 // Lines are read in order, so a later line of a key wins over the writer's own; lines after the
 // settings that name none change nothing.
+// A file of any size is read within a bound: a line too long for any setting is skipped and one
+// past the bound ends the reading, each with a line for the log; every value that reads is kept.
+TEST_F(Settings_File, AnOverLongLineOrAHugeFileCostsOnlyWhatIsLeftOut) {
+    const std::string settings = Format_Settings(Sample());
+    const size_t half = settings.find("<Sound>");
+    const struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> complaints;
+    } cases[] = {
+        {"a 1 MB comment between the settings",
+         settings.substr(0, half) + "# " + std::string(1 << 20, 'x') + "\n" + settings.substr(half),
+         {path_ + ": line 6 is longer than 1024 bytes; it is skipped"}},
+        {"the settings, then 20 MB of comments",
+         settings + std::string(20 << 20, '#'),
+         {path_ + ": line 15 is longer than 1024 bytes; it is skipped",
+          path_ + ": is longer than any settings file; the rest, past its first " +
+              std::to_string(settings.size()) + " bytes of lines, is not read"}},
+        {"the settings, then comment lines past the bound",
+         settings +
+             [] {
+                 std::string lines;
+                 for (int i = 0; i < 20000; ++i) lines += "# a comment\n";
+                 return lines;
+             }(),
+         {path_ + ": line 15 \"# a comment\" names no setting; skipped",
+          path_ + ": is longer than any settings file; the rest, past its first 655"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(c.text);
+        Settings read;
+        Settings_Report report;
+        ASSERT_TRUE(ReadSettings(path_, &read, &report));
+        EXPECT_EQ(Format_Settings(read), settings) << "every value that reads is kept";
+        // Each expected line begins one of the complaints.
+        for (const std::string& expected : c.complaints)
+            EXPECT_TRUE(
+                std::any_of(report.complaints.begin(), report.complaints.end(),
+                            [&](const std::string& complaint) { return complaint.starts_with(expected); }))
+                << expected;
+    }
+}
+
 TEST_F(Settings_File, ALaterLineOfAKeyWins) {
     Settings s = Far_From_Defaults();
     s.campaign_completed_twice = false;

@@ -5,7 +5,10 @@
 // screen offers.
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -156,6 +159,18 @@ void Shorten_Level(Level* level) {
     level->wave_count = 1;
 }
 
+// "continue" on the main menu, then the frames up to the briefing of level 2.
+void Continue_To_Level_2(Harness_Game* run, Player* player) {
+    bool continued = false;
+    run->Run(k_Max_Frames, [&](Harness_Game& h) {
+        if (!continued) {
+            continued = player->Press("continue");
+            return false;
+        }
+        return Shows(*h.game(), "Level 2");
+    });
+}
+
 class Level_Flow : public ::testing::Test {
 protected:
     Harness_Game run_;
@@ -252,14 +267,7 @@ TEST_F(Level_Flow, ALevelIsBriefedArrangedWonAndContinuedAfterARestart) {
     // A restart: "continue" brings back the level, the points and the unlock.
     ASSERT_TRUE(run_.Start_From_File()) << run_.Error();
     Player again(&run_);
-    bool continued = false;
-    run_.Run(k_Max_Frames, [&](Harness_Game& h) {
-        if (!continued) {
-            continued = again.Press("continue");
-            return false;
-        }
-        return Shows(*h.game(), "Level 2");
-    });
+    Continue_To_Level_2(&run_, &again);
     Game* game = run_.game();
     ASSERT_TRUE(Shows(*game, "Level 2"));
     EXPECT_EQ(game->upgrade_points, points_left);
@@ -304,4 +312,90 @@ TEST_F(Level_Flow, ALevelIsBriefedArrangedWonAndContinuedAfterARestart) {
     ASSERT_EQ(lost, Lost::Screen);
     EXPECT_TRUE(Shows(*run_.game(), "Try AgAin"));
     EXPECT_TRUE(Shows(*run_.game(), "MAin Menu"));
+}
+
+// A level won while one file of the pair can't be replaced (a read-only bind mount over it, which
+// can be neither replaced nor moved aside; a folder in its place where no mount can be made): the
+// level end's save stops at that file and its journal stays. Every start after it, with the
+// obstacle still there and gone, plays one whole pair: the level reached with its points.
+TEST_F(Level_Flow, ALevelEndThatCannotReplaceAFileOfThePairStillPlaysOneWholePair) {
+    for (const char* blocked : {k_Progress_File, k_Settings_File}) {
+        SCOPED_TRACE(blocked);
+        Harness_Game run;
+        Settings settings = Harness_Settings();
+        ASSERT_TRUE(run.Start(settings)) << run.Error();
+        const std::string path = run.Dir() + "/" + blocked;
+        enum class Step { Menu, Briefing, Arrange, Waves, Complete, Next, Done };
+        Step step = Step::Menu;
+        Player player(&run);
+        bool mounted = false;
+        run.Run(k_Max_Frames, [&](Harness_Game& h) {
+            Game* game = h.game();
+            switch (step) {
+                case Step::Menu:
+                    if (player.Press("new gAme")) step = Step::Briefing;
+                    break;
+                case Step::Briefing:
+                    if (Shows(*game, "Level 1") && player.Press("next")) step = Step::Arrange;
+                    break;
+                case Step::Arrange:
+                    if (game->HasElement(k_Tag_New_Item_Info)) {
+                        player.Press("next");
+                        break;
+                    }
+                    if (Unit_Bar* bar = game->unit_bar.Get()) bar->buttons.clear();
+                    if (player.Press("stArt gAme")) step = Step::Waves;
+                    break;
+                case Step::Waves:
+                    if (!game->arrange_phase && game->level) {
+                        Shorten_Level(game->level.get());
+                        game->upgrade_points = 45;
+                        // The obstacle comes before the level's end: the file as it is, read-only.
+                        // A new game has saved no points yet; a mount needs a file to cover.
+                        if (!std::filesystem::exists(path)) std::ofstream(path) << "<Unlocks> 30\n";
+                        const std::string source = run.Dir() + "/mount.source";
+                        std::filesystem::copy_file(path, source);
+                        mounted = ::mount(source.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+                                  ::mount(nullptr, path.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY,
+                                          nullptr) == 0;
+                        if (!mounted) {
+                            ::umount2(path.c_str(), MNT_DETACH);  // a bind made but not made read-only
+                            std::filesystem::remove(path);
+                            std::filesystem::create_directories(path + "/inside");
+                        }
+                        step = Step::Complete;
+                    }
+                    break;
+                case Step::Complete:
+                    // The level's end is saved as the player goes on.
+                    if (Shows(*game, "Level Complete") && player.Press("next Level")) step = Step::Next;
+                    break;
+                case Step::Next:
+                    if (Shows(*game, "Level 2")) step = Step::Done;
+                    break;
+                case Step::Done:
+                    break;
+            }
+            return step == Step::Done;
+        });
+        ASSERT_EQ(step, Step::Done) << "stopped at step " << static_cast<int>(step);
+        run.game()->FinishSaves();
+        std::printf("%s: %s\n", blocked, mounted ? "a read-only bind mount" : "a folder (no mount here)");
+
+        // Starts with the obstacle there (a mount stays; a folder is set aside by the start), then gone.
+        for (const bool gone : {false, true}) {
+            SCOPED_TRACE(gone ? "gone" : "still there");
+            if (gone && mounted) {
+                ASSERT_EQ(::umount2(path.c_str(), MNT_DETACH), 0);
+            }
+            ASSERT_TRUE(run.Start_From_File()) << run.Error();
+            EXPECT_EQ(run.game()->settings.current_level, 2);
+            Player again(&run);
+            Continue_To_Level_2(&run, &again);
+            EXPECT_TRUE(Shows(*run.game(), "Level 2"));
+            EXPECT_EQ(run.game()->upgrade_points, 45);
+        }
+        EXPECT_FALSE(std::filesystem::exists(run.Dir() + "/save.journal"));
+        EXPECT_EQ(Saved_Points(run.Dir() + "/p9.px"), 45);
+    }
 }

@@ -22,6 +22,7 @@
 
 #include "app/entry_point.h"
 #include "engine_toolkit/file_io.h"
+#include "engine_toolkit/player_file.h"
 #include "harness/harness_game_world.h"
 #include "harness/harness_temp_dir.h"
 #include "platform/sdl_engine.h"
@@ -270,13 +271,11 @@ TEST_F(One_Game_Per_Folder, ThingsThatAreNoFilesAreSetAsideAndTheLockStillHolds)
         << "the start waits on a FIFO";
     ASSERT_TRUE(first->Running()) << Described(first->Status()) << "\n" << first->Said();
     const std::string log = Log();
-    for (const char* line :
-         {"starvault.lock is a folder, not a file: moved it aside to starvault.lock.bad\n",
-          "save.journal is a FIFO, not a save journal; the save it names is dropped\n",
-          "removed save.journal, a FIFO, not a file of ours\n", "setup.px is a FIFO, not a file\n",
-          "p9.px is a FIFO, not a file: moved it aside to p9.px.bad\n",
-          "setup.px could not be read: moved it aside to setup.px.bad; starting with the "
-          "default settings\n"}) {
+    for (const char* line : {"starvault.lock is a folder, not a file: moved it aside to starvault.lock.bad\n",
+                             "save.journal is a FIFO, not a save journal; the save it names is dropped\n",
+                             "removed save.journal, a FIFO, not a file of ours\n",
+                             "setup.px is a FIFO, not a file: moved it aside to setup.px.bad\n",
+                             "p9.px is a FIFO, not a file: moved it aside to p9.px.bad\n"}) {
         EXPECT_EQ(Count_Of(log, line), 1) << line << log;
     }
     EXPECT_EQ(Kind_Of_Path(In_Run_Folder("starvault.lock")), Path_Kind::File);
@@ -328,8 +327,7 @@ TEST_F(One_Game_Per_Folder, NoLinkIsFollowedOutOfTheFolder) {
           "save.journal is a symbolic link, not a save journal; the save it names is dropped\n",
           "removed setup.px.tmp, a symbolic link, not a file of ours\n",
           "p9.px is a symbolic link, not a file: moved it aside to p9.px.bad\n",
-          "setup.px could not be read: moved it aside to setup.px.bad; starting with the "
-          "default settings\n",
+          "setup.px is a symbolic link, not a file: moved it aside to setup.px.bad\n",
           "starvault.log is a symbolic link, not a file; the log goes to standard error only\n"}) {
         EXPECT_EQ(Count_Of(said, line), 1) << line << said;
     }

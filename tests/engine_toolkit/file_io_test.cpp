@@ -1,4 +1,6 @@
 #include "engine_toolkit/file_io.h"
+#include "engine_toolkit/player_file.h"
+#include "engine_toolkit/save_journal.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -25,6 +27,11 @@ namespace {
 
 void Put(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The player's pair as the game keeps it.
+Journal_Set Pair() {
+    return {"save.journal", {"setup.px", "p9.px"}};
 }
 
 }  // namespace
@@ -161,7 +168,7 @@ TEST(File_Io, APairSaveStoppedAtAnyStepIsRepairedToOneWholePair) {
         if (c.p9_tmp) Put("p9.px.tmp", "new progress");
         if (c.journal) Put("save.journal", c.journal);
         std::vector<std::string> notes;
-        Finish_Interrupted_Saves("save.journal", paths, &notes);
+        Finish_Interrupted_Saves({"save.journal", paths}, {}, &notes);
         const bool new_pair = c.expected == Pair::New;
         EXPECT_EQ(Read_Test_File("setup.px"), new_pair ? "new settings" : "old settings");
         EXPECT_EQ(Read_Test_File("p9.px"), new_pair ? "new progress" : "old progress");
@@ -177,8 +184,8 @@ TEST(File_Io, APairSaveReplacesBothFilesOrLeavesBothAsTheyWere) {
     Put("setup.px", "old settings");
     Put("p9.px", "old progress");
     std::string error;
-    ASSERT_TRUE(Write_Files_Together({{"setup.px", "new settings"}, {"p9.px", "new progress"}},
-                                     "save.journal", &error))
+    ASSERT_TRUE(
+        Write_Files_Together(Pair(), {{"setup.px", "new settings"}, {"p9.px", "new progress"}}, &error))
         << error;
     EXPECT_EQ(Read_Test_File("setup.px"), "new settings");
     EXPECT_EQ(Read_Test_File("p9.px"), "new progress");
@@ -186,7 +193,7 @@ TEST(File_Io, APairSaveReplacesBothFilesOrLeavesBothAsTheyWere) {
 
     // The second temporary can't be made (a full disk answers the same way): nothing changes.
     ASSERT_EQ(std::system("mkdir -p p9.px.tmp/taken"), 0);
-    EXPECT_FALSE(Write_Files_Together({{"setup.px", "lost"}, {"p9.px", "lost"}}, "save.journal", &error));
+    EXPECT_FALSE(Write_Files_Together(Pair(), {{"setup.px", "lost"}, {"p9.px", "lost"}}, &error));
     EXPECT_NE(error.find("p9.px.tmp: can't create"), std::string::npos) << error;
     EXPECT_EQ(Read_Test_File("setup.px"), "new settings");
     EXPECT_FALSE(Test_File_Exists("setup.px.tmp"));
@@ -211,9 +218,9 @@ TEST(File_Io, ASaveOfThePairFinishesAnEarlierOneThatItsJournalStillNames) {
         std::filesystem::create_directories("other.tmp/taken");
         std::string error;
         EXPECT_FALSE(Write_Files_Together(
-            {{"setup.px", "settings 2"}, {"p9.px", "progress 2"}, {"other", "2"}}, "save.journal", &error));
+            Pair(), {{"setup.px", "settings 2"}, {"p9.px", "progress 2"}, {"other", "2"}}, &error));
         std::vector<std::string> notes;
-        Finish_Interrupted_Saves("save.journal", paths, &notes);
+        Finish_Interrupted_Saves({"save.journal", paths}, {}, &notes);
         EXPECT_EQ(Read_Test_File("setup.px"), "settings 1");
         EXPECT_EQ(Read_Test_File("p9.px"), "progress 1") << "the pair split";
     }
@@ -223,19 +230,25 @@ TEST(File_Io, ASaveOfThePairFinishesAnEarlierOneThatItsJournalStillNames) {
         std::filesystem::remove("p9.px");
         std::filesystem::create_directories("p9.px/taken");  // the rename fails again
         std::string error;
-        EXPECT_FALSE(Write_Files_Together({{"setup.px", "settings 2"}, {"p9.px", "progress 2"}},
-                                          "save.journal", &error));
-        EXPECT_NE(error.find("save.journal: an earlier save can't be finished"), std::string::npos) << error;
+        EXPECT_FALSE(
+            Write_Files_Together(Pair(), {{"setup.px", "settings 2"}, {"p9.px", "progress 2"}}, &error));
+        EXPECT_NE(error.find("save.journal stands for an earlier save that can't be finished"),
+                  std::string::npos)
+            << error;
         EXPECT_EQ(Read_Test_File("setup.px"), "settings 1");
         EXPECT_EQ(Read_Test_File("p9.px.tmp"), "progress 1");
         EXPECT_EQ(Kind_Of_Path("setup.px.tmp"), Path_Kind::Missing);
-        // The start keeps them too, for the try after it.
+        EXPECT_EQ(Path_To_Read(Pair(), "p9.px"), "p9.px.tmp") << "the pair is read through the journal";
+        EXPECT_EQ(Path_To_Read(Pair(), "setup.px"), "setup.px");
+        // The start sets the folder aside before it finishes the journal.
         std::vector<std::string> notes;
-        Finish_Interrupted_Saves("save.journal", paths, &notes);
-        EXPECT_EQ(Read_Test_File("p9.px.tmp"), "progress 1");
-        EXPECT_EQ(Kind_Of_Path("save.journal"), Path_Kind::File);
-        ASSERT_EQ(notes.size(), 1u);
-        EXPECT_NE(notes[0].find("save.journal is kept for another try"), std::string::npos) << notes[0];
+        Finish_Interrupted_Saves({"save.journal", paths}, {}, &notes);
+        EXPECT_EQ(Read_Test_File("p9.px"), "progress 1");
+        EXPECT_TRUE(std::filesystem::is_directory("p9.px.bad"));
+        EXPECT_EQ(Kind_Of_Path("save.journal"), Path_Kind::Missing);
+        EXPECT_EQ(notes, (std::vector<std::string>{
+                             "p9.px is a folder, not a file: moved it aside to p9.px.bad",
+                             "finished the save of p9.px that was cut short after it was made"}));
     }
 }
 
@@ -354,8 +367,8 @@ TEST(File_Io, ASaveNeverWritesThroughALink) {
     Put("p9.px", "read in part");
     std::string error, note;
     ASSERT_TRUE(Keep_Copy_Aside("p9.px", "read in part", &note)) << note;
-    ASSERT_TRUE(Write_Files_Together({{"setup.px", "new settings"}, {"p9.px", "new progress"}},
-                                     "save.journal", &error))
+    ASSERT_TRUE(
+        Write_Files_Together(Pair(), {{"setup.px", "new settings"}, {"p9.px", "new progress"}}, &error))
         << error;
     outside.Link_At("setup.px.tmp");
     ASSERT_TRUE(Write_File_Atomically("setup.px", "newer settings", &error)) << error;
@@ -417,8 +430,9 @@ TEST(File_Io, TheStartsRepairNeverFollowsALinkAndFreesEveryNameItNeeds) {
         std::filesystem::remove(c.name);
         Plant(c.what, c.name, outside);
         std::vector<std::string> notes;
-        EXPECT_TRUE(Returns_Without_Waiting(
-            c.name, [&] { Finish_Interrupted_Saves("save.journal", paths, &notes); }));
+        EXPECT_TRUE(Returns_Without_Waiting(c.name, [&] {
+            Finish_Interrupted_Saves({"save.journal", paths}, {}, &notes);
+        }));
         // A planted link leaves the pair as it was rather than half rolled forward.
         EXPECT_EQ(Read_Test_File("setup.px"), c.new_pair ? "new settings" : "old settings");
         EXPECT_EQ(Read_Test_File("p9.px"), c.new_pair ? "new progress" : "old progress");
@@ -430,7 +444,7 @@ TEST(File_Io, TheStartsRepairNeverFollowsALinkAndFreesEveryNameItNeeds) {
         EXPECT_EQ(Links_In("."), std::vector<std::string>{});
         EXPECT_TRUE(outside.Unchanged());
         std::string error;
-        EXPECT_TRUE(Write_Files_Together({{"setup.px", "saved"}, {"p9.px", "saved"}}, "save.journal", &error))
+        EXPECT_TRUE(Write_Files_Together(Pair(), {{"setup.px", "saved"}, {"p9.px", "saved"}}, &error))
             << error;
     }
 }
@@ -445,7 +459,7 @@ TEST(File_Io, TheStartsRepairSaysWhatItCouldNotDo) {
     const Unchangeable_Folder frozen(".");
     if (!frozen.Made()) GTEST_SKIP() << "this file system or user can't make a folder unchangeable";
     std::vector<std::string> notes;
-    Finish_Interrupted_Saves("save.journal", {"setup.px", "p9.px"}, &notes);
+    Finish_Interrupted_Saves(Pair(), {}, &notes);
     const std::vector<std::string> expected = {
         "could not remove setup.px.tmp (Operation not permitted): a save that was cut short before it was "
         "made; setup.px is as it was",

@@ -14,7 +14,21 @@
 #include "harness/harness_temp_dir.h"
 #include "tests/support/file_text.h"
 
-namespace {}  // namespace
+namespace {
+
+Journal_Set Pair() {
+    return {"save.journal", {"setup.px", "p9.px"}};
+}
+
+// One file saved alone, by the keeper of the pair.
+void Queue_One(Save_Writer& writer, std::string path, std::string bytes, std::string prefix,
+               std::string notice) {
+    std::vector<File_Save> files;
+    files.push_back(File_Save{std::move(path), std::move(bytes)});
+    writer.Queue(Pair(), std::move(files), std::move(prefix), std::move(notice));
+}
+
+}  // namespace
 
 TEST(Save_Writer, SavesLandInTheOrderQueuedAndTheLastOfEachFileWins) {
     Harness_Temp_Dir dir;
@@ -23,11 +37,11 @@ TEST(Save_Writer, SavesLandInTheOrderQueuedAndTheLastOfEachFileWins) {
     // Two files interleaved, each save longer or shorter than the one before.
     for (int i = 0; i < 40; ++i) {
         const std::string path = i % 2 == 0 ? "setup.px" : "p9.px";
-        writer.Queue(path, path + " save " + std::string(static_cast<size_t>(i % 7), '#') + std::to_string(i),
-                     "", "");
+        Queue_One(writer, path,
+                  path + " save " + std::string(static_cast<size_t>(i % 7), '#') + std::to_string(i), "", "");
     }
-    writer.Queue("missing/one", "x", "first: ", "one not saved");
-    writer.Queue("missing/two", "x", "second: ", "two not saved");
+    Queue_One(writer, "missing/one", "x", "first: ", "one not saved");
+    Queue_One(writer, "missing/two", "x", "second: ", "two not saved");
     writer.Finish();
     EXPECT_EQ(Read_Test_File("setup.px"), "setup.px save ###38");
     EXPECT_EQ(Read_Test_File("p9.px"), "p9.px save ####39");
@@ -46,8 +60,8 @@ TEST(Save_Writer, AFailureIsToldOnceAndTheSavesBehindItStillLand) {
     ASSERT_FALSE(dir.Path().empty());
     Save_Writer writer;
     EXPECT_TRUE(writer.TakeFailures().empty()) << "nothing queued, nothing failed";
-    writer.Queue("no_such_folder/p9.px", "lost", "p9.px could not be saved: ", "");
-    writer.Queue("p9.px", "kept", "p9.px could not be saved: ", "");
+    Queue_One(writer, "no_such_folder/p9.px", "lost", "p9.px could not be saved: ", "");
+    Queue_One(writer, "p9.px", "kept", "p9.px could not be saved: ", "");
     writer.Finish();
     const std::vector<Save_Writer::Failure> failures = writer.TakeFailures();
     ASSERT_EQ(failures.size(), 1u);
@@ -65,12 +79,12 @@ TEST(Save_Writer, AReadAfterTheWaitSeesTheNewBytes) {
     std::ofstream("p9.px") << "old";
     Save_Writer writer;
     // Waiting for one file waits for every save of it, wherever it stands in the queue.
-    writer.Queue("p9.px", "first", "", "");
-    writer.Queue("setup.px", std::string(1 << 20, 's'), "", "");
-    writer.Queue("p9.px", "second", "", "");
+    Queue_One(writer, "p9.px", "first", "", "");
+    Queue_One(writer, "setup.px", std::string(1 << 20, 's'), "", "");
+    Queue_One(writer, "p9.px", "second", "", "");
     writer.Finish("p9.px");
     EXPECT_EQ(Read_Test_File("p9.px"), "second");
-    writer.Queue("setup.px", "new", "", "");
+    Queue_One(writer, "setup.px", "new", "", "");
     writer.Finish();
     EXPECT_EQ(Read_Test_File("setup.px"), "new");
 }
@@ -83,17 +97,17 @@ TEST(Save_Writer, FilesQueuedTogetherLandTogetherOrNotAtAll) {
     std::ofstream("setup.px") << "old settings";
     std::ofstream("p9.px") << "old progress";
     Save_Writer writer;
-    writer.Queue_Together(
-        {File_Save{"setup.px", std::string(1 << 20, 's')}, File_Save{"p9.px", "new progress"}},
-        "save.journal", "pair: ", "pair not saved");
+    writer.Queue(Pair(),
+                 {File_Save{"setup.px", std::string(1 << 20, 's')}, File_Save{"p9.px", "new progress"}},
+                 "pair: ", "pair not saved");
     writer.Finish("setup.px");
     EXPECT_EQ(Read_Test_File("p9.px"), "new progress");
     EXPECT_EQ(Read_Test_File("setup.px"), std::string(1 << 20, 's'));
     EXPECT_FALSE(Test_File_Exists("save.journal"));
 
     // The second file can't be written: the first keeps its old bytes too, and no temporary stays.
-    writer.Queue_Together({File_Save{"setup.px", "lost settings"}, File_Save{"missing/p9.px", "lost"}},
-                          "save.journal", "pair: ", "pair not saved");
+    writer.Queue(Pair(), {File_Save{"setup.px", "lost settings"}, File_Save{"missing/p9.px", "lost"}},
+                 "pair: ", "pair not saved");
     writer.Finish();
     const std::vector<Save_Writer::Failure> failures = writer.TakeFailures();
     ASSERT_EQ(failures.size(), 1u);
@@ -110,7 +124,7 @@ TEST(Save_Writer, SavesStillQueuedWhenTheWriterGoesAreOnDisk) {
     {
         Save_Writer writer;
         for (int i = 0; i < 10; ++i) {
-            writer.Queue("file" + std::to_string(i), "bytes " + std::to_string(i), "", "");
+            Queue_One(writer, "file" + std::to_string(i), "bytes " + std::to_string(i), "", "");
         }
     }
     for (int i = 0; i < 10; ++i) {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine_toolkit/file_io.h"
+#include "engine_toolkit/save_journal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

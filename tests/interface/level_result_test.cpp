@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "core/tags.h"
 #include "engine_toolkit/file_io.h"
+#include "engine_toolkit/player_file.h"
 #include "engine_toolkit/sprite.h"
 #include "harness/harness_temp_dir.h"
 #include "interface/game_complete.h"

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "engine_toolkit/file_io.h"
+#include "engine_toolkit/player_file.h"
+#include "harness/harness_temp_dir.h"
 #include "interface/progress_file.h"
 #include "tests/interface/screen_fixture.h"
 #include "tests/support/file_text.h"
@@ -25,17 +27,25 @@ class Progress_File : public Screen_Fixture {
 protected:
     void SetUp() override {
         Screen_Fixture::SetUp();
-        char name[] = "/tmp/starvault-progress-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir_ = name;
-        path_ = dir_ + "/p9.px";
+        // The pair is saved where the game keeps it, in the working folder.
+        folder_ = std::make_unique<Harness_Temp_Dir>();
+        dir_ = folder_->Path();
+        ASSERT_FALSE(dir_.empty());
+        path_ = k_Progress_File;
         Make_Game();
         Fill_Catalogue();
         Fill_Screen_Table();
     }
     void TearDown() override {
-        std::filesystem::remove_all(dir_);
+        folder_.reset();
         Screen_Fixture::TearDown();
+    }
+    // The game's one save of the progress: with the settings, now or behind the frame.
+    bool Save(bool queued = false) {
+        const bool saved = Save_Settings_And_Progress(&engine, game.get(),
+                                                      queued ? Save_When::Behind_The_Frame : Save_When::Now);
+        game->FinishSaves();
+        return saved;
     }
     // Every item locked, as the game data gives them, with one tag outside the unlock order.
     void Fill_Catalogue() {
@@ -68,6 +78,7 @@ protected:
         }
         return notices;
     }
+    std::unique_ptr<Harness_Temp_Dir> folder_;
     std::string dir_, path_;
 };
 
@@ -76,7 +87,7 @@ TEST_F(Progress_File, TheLineNamesThePointsAndTheUnlockFlagsInTheirOrder) {
     Item("<HP_Upgrade_2>")->locked = false;
     Item("<Laser_Turret_Upgrade>")->locked = false;
     Item("<Generator_Power_Upgrade>")->locked = false;
-    ASSERT_TRUE(Save_Progress(&engine, game.get(), path_));
+    ASSERT_TRUE(Save());
     EXPECT_EQ(Read_Test_File(path_), "<Unlocks> -35 0 1 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0\n");
     EXPECT_FALSE(std::filesystem::exists(path_ + ".tmp"));
 }
@@ -101,7 +112,7 @@ TEST_F(Progress_File, ARoundTripBringsBackTheUnlocksWithOnlyTheTopTierOfEachChai
         Fill_Catalogue();
         for (const std::string& tag : c.unlocked) Item(tag)->locked = false;
         game->upgrade_points = 12;
-        ASSERT_TRUE(Save_Progress(&engine, game.get(), path_));
+        ASSERT_TRUE(Save());
         Fill_Catalogue();
         game->upgrade_points = 0;
         Item("<Laser_Turret_Upgrade>")->is_new = true;
@@ -166,7 +177,7 @@ TEST_F(Progress_File, AMissingFileReadsAsEmptyAndAnUnreadableOneIsMovedAsideNeve
     // A bad file that nobody read before the next save is set aside by the save itself.
     const std::string huge(k_Max_Progress_Bytes + 1, '1');
     std::ofstream(path_, std::ios::binary) << huge;
-    ASSERT_TRUE(Save_Progress(&engine, game.get(), path_));
+    ASSERT_TRUE(Save());
     EXPECT_EQ(Read_Test_File(path_ + ".bad"), huge);
     EXPECT_EQ(Read_Test_File(path_), "<Unlocks> 7 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
 }
@@ -197,7 +208,7 @@ TEST_F(Progress_File, AFifoOrALinkInItsPlaceIsSetAsideNeverReadNorFollowed) {
                                         path_ + " is " + c.kind + ", not a file",
                                         path_ + " could not be read: moved it aside to " + path_ + ".bad"}));
         EXPECT_EQ(Describe_Path_Kind(path_ + ".bad"), c.kind);
-        ASSERT_TRUE(Save_Progress(&engine, game.get(), path_));
+        ASSERT_TRUE(Save());
         EXPECT_EQ(Describe_Path_Kind(path_), "a file");
         EXPECT_EQ(Read_Test_File(path_), "<Unlocks> 7 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
         EXPECT_TRUE(outside.Unchanged());
@@ -228,7 +239,8 @@ TEST_F(Progress_File, ASaveSetsAnUnreadableFileAsideSayingWhyOrLeavesItAlone) {
           path_ + ": no numbers",
           path_ + " could not be read nor moved aside to " + aside + "; the oldest copy, " + oldest +
               ", could not be dropped (Directory not empty)",
-          path_ + " could not be saved: the unreadable file stays as it is"}},
+          path_ + " could not be saved: the unreadable file stays as it is",
+          "setup.px is not saved either: the two are saved together or not at all"}},
     };
     game->upgrade_points = 7;
     for (const bool queued : {false, true}) {
@@ -244,12 +256,7 @@ TEST_F(Progress_File, ASaveSetsAnUnreadableFileAsideSayingWhyOrLeavesItAlone) {
             engine.log_lines.clear();
             opened.clear();
             const bool kept = c.aside == Aside::Every_Name_Taken;
-            if (queued) {
-                EXPECT_EQ(Queue_Progress_Save(&engine, game.get(), path_), !kept);
-                game->FinishSaves();
-            } else {
-                EXPECT_EQ(Save_Progress(&engine, game.get(), path_), !kept);
-            }
+            EXPECT_EQ(Save(queued), !kept);
             EXPECT_EQ(engine.log_lines, c.log);
             EXPECT_EQ(Notices(), kept ? std::vector<std::string>{"progress could not be saved"}
                                       : std::vector<std::string>{});
@@ -289,18 +296,13 @@ TEST_F(Progress_File, AFileThatReadsInPartKeepsTheRestAndIsCopiedAsideBeforeTheS
         EXPECT_EQ(Read_Test_File(path_), damaged) << "reading changes nothing";
 
         engine.log_lines.clear();
-        if (queued) {
-            ASSERT_TRUE(Queue_Progress_Save(&engine, game.get(), path_));
-            game->FinishSaves();
-        } else {
-            ASSERT_TRUE(Save_Progress(&engine, game.get(), path_));
-        }
+        ASSERT_TRUE(Save(queued));
         EXPECT_EQ(Read_Test_File(path_ + ".bad"), damaged);
         EXPECT_EQ(engine.log_lines.back(),
                   path_ + " did not read whole: kept a copy of " + path_ + " as " + path_ + ".bad");
         EXPECT_EQ(Read_Test_File(path_), "<Unlocks> 70 1 1 0 1 1 0 1 0 0 0 0 1 1 0 0 0 0\n");
         // The file now reads whole: the next save keeps no second copy.
-        ASSERT_TRUE(Save_Progress(&engine, game.get(), path_));
+        ASSERT_TRUE(Save());
         EXPECT_FALSE(std::filesystem::exists(path_ + ".bad.1"));
     }
 
@@ -312,35 +314,63 @@ TEST_F(Progress_File, AFileThatReadsInPartKeepsTheRestAndIsCopiedAsideBeforeTheS
     EXPECT_EQ(engine.log_lines, std::vector<std::string>{path_ + ": holds no upgrade points and no unlocks"});
 }
 
+// The progress file takes its words and numbers by the rule of the settings and every data file:
+// a form feed or a vertical tab is a blank, and "+-5" is no number.
+TEST_F(Progress_File, WordsAndNumbersReadByTheRuleOfEveryDataFile) {
+    const struct Case {
+        const char* text;
+        int points;
+        const char* log;  // null: nothing to say
+    } cases[] = {
+        {"<Unlocks>\f12\v0 1\n", 12, nullptr},
+        {"<Unlocks> +12 0 1\n", 12, nullptr},
+        {"<Unlocks> +-5 0 1\n", 7, "p9.px: number 1 is no whole number; the upgrade points stay as they are"},
+        {"<Unlocks> --5 0 1\n", 7, "p9.px: number 1 is no whole number; the upgrade points stay as they are"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Fill_Catalogue();
+        game->upgrade_points = 7;
+        std::ofstream(path_, std::ios::binary) << c.text;
+        engine.log_lines.clear();
+        EXPECT_TRUE(Load_Progress(&engine, game.get(), path_));
+        EXPECT_EQ(game->upgrade_points, c.points);
+        EXPECT_EQ(State("<HP_Upgrade_2>"), "U") << "the words after it still read";
+        EXPECT_EQ(engine.log_lines, c.log ? std::vector<std::string>{c.log} : std::vector<std::string>{});
+        EXPECT_EQ(Read_Test_File(path_), c.text) << "a file that reads is never set aside";
+    }
+}
+
 TEST_F(Progress_File, ASaveThatCannotBeWrittenSaysSoAndLeavesNothing) {
-    const std::string nowhere = dir_ + "/missing/p9.px";
-    EXPECT_FALSE(Save_Progress(&engine, game.get(), nowhere));
-    const std::string line = nowhere + " could not be saved: " + nowhere + ".tmp: can't create";
+    // A folder with something in it at the temporary's name: the save can't make its file there.
+    std::filesystem::create_directories("p9.px.tmp/taken");
+    EXPECT_FALSE(Save());
+    const std::string line = "setup.px and p9.px could not be saved: p9.px.tmp: can't create";
     const auto logged = [&] {
         return std::count_if(engine.log_lines.begin(), engine.log_lines.end(),
                              [&](const std::string& entry) { return entry.rfind(line, 0) == 0; });
     };
     EXPECT_EQ(logged(), 1);
     EXPECT_EQ(Notices(), std::vector<std::string>{"progress could not be saved"});
-    EXPECT_FALSE(std::filesystem::exists(nowhere));
+    EXPECT_FALSE(std::filesystem::exists("p9.px"));
+    EXPECT_FALSE(std::filesystem::exists("setup.px")) << "the pair lands whole or not at all";
 
     // Behind the frame, the same line reaches the log, and the player the notice, at the next
     // update, once.
     engine.log_lines.clear();
     opened.clear();
-    ASSERT_TRUE(Queue_Progress_Save(&engine, game.get(), nowhere));
-    game->FinishSaves();
+    ASSERT_TRUE(Save(true));
     EXPECT_TRUE(Notices().empty()) << "the writer's thread opens nothing";
     game->Update(&engine, 0.01f);
     game->Update(&engine, 0.01f);
     EXPECT_EQ(logged(), 1);
     EXPECT_EQ(Notices(), std::vector<std::string>{"progress could not be saved"});
-    EXPECT_FALSE(std::filesystem::exists(nowhere));
+    EXPECT_FALSE(std::filesystem::exists("p9.px"));
 
     // Without texts the log alone hears of it.
     game->settings.english_flag = false;
     opened.clear();
-    EXPECT_FALSE(Save_Progress(&engine, game.get(), nowhere));
+    EXPECT_FALSE(Save());
     EXPECT_TRUE(Notices().empty());
 }
 

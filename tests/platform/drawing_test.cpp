@@ -2,9 +2,11 @@
 // clipping, the batching of runs into draw calls, and the snapshot files themselves.
 
 #include <SDL2/SDL_image.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -162,15 +164,36 @@ TEST_F(Drawing_Test, NumberedSnapshotsAndSnapshotsAskedForOutsideTheScene) {
     EXPECT_FALSE(std::filesystem::exists("shot003.png"));
 }
 
-// A snapshot killed before its rename leaves a temporary; the next engine clears it away.
-TEST_F(Drawing_Test, ANewEngineRemovesTheTemporariesOfKilledSnapshots) {
-    engine->Release();
-    std::ofstream("shot002.png.tmp") << "half a picture";
-    std::ofstream("notes.png.tmp") << "not a snapshot's";
-    engine = Engine_Create(k_Engine_Version);
-    ASSERT_NE(engine, nullptr);
-    EXPECT_FALSE(std::filesystem::exists("shot002.png.tmp"));
-    EXPECT_TRUE(std::filesystem::exists("notes.png.tmp"));
+// A full disk (here a limit on the size of a file, past which every write fails) never leaves half
+// a picture: the shot is encoded whole first, a save that fails says so and leaves nothing, and the
+// next shot with room lands whole.
+TEST_F(Drawing_Test, ASnapshotThatCannotBeWrittenWholeLeavesNothingAndSaysSo) {
+    ASSERT_TRUE(Initiate());
+    rlimit unlimited{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    void (*const old_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    // Room for the line the test reads back, not for the picture.
+    for (const rlim_t room : {rlim_t{256}, rlim_t{1024}}) {
+        SCOPED_TRACE(room);
+        const rlimit small{room, unlimited.rlim_max};
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        SDL_Surface* shot = Draw({Box(100, 100, 300, 200, 0xFFFF0000)});
+        setrlimit(RLIMIT_FSIZE, &unlimited);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(shot, nullptr);
+        if (shot) SDL_FreeSurface(shot);
+        EXPECT_FALSE(std::filesystem::exists("picture.png")) << "half a picture";
+        EXPECT_FALSE(std::filesystem::exists("picture.png.tmp"));
+        EXPECT_NE(said.find("Snapshot: can't write 'picture.png': picture.png.tmp: can't write"),
+                  std::string::npos)
+            << said;
+    }
+    std::signal(SIGXFSZ, old_handler);
+    SDL_Surface* shot = Draw({Box(100, 100, 300, 200, 0xFFFF0000)});
+    ASSERT_NE(shot, nullptr);
+    Expect_Near(Pixel(shot, 200, 150), {255, 0, 0});
+    SDL_FreeSurface(shot);
 }
 
 // Links planted at a snapshot's names lead nowhere: the picture lands in the folder as a file of its

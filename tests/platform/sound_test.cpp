@@ -5,6 +5,7 @@
 // clips, recorded through SDL's disk driver.
 
 #include <SDL2/SDL_mixer.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -352,6 +354,20 @@ TEST_F(Sound_Test, ATrackThatDoesNotOpenIsTriedOnceARun) {
         const size_t said = text.find(line);
         ASSERT_NE(said, std::string::npos) << text;
         EXPECT_NE(text.find("the game plays on without it", said), std::string::npos) << text;
+        EXPECT_EQ(text.find(line, said + 1), std::string::npos) << "said once:\n" << text;
+    }
+
+    // A track that is not there, or a folder or a FIFO in its place, is looked for once too.
+    ASSERT_TRUE(std::filesystem::create_directory("folder.ogg"));
+    ASSERT_EQ(mkfifo("fifo.ogg", 0644), 0);
+    for (const char* file : {"gone.ogg", "folder.ogg", "fifo.ogg"}) {
+        SCOPED_TRACE(file);
+        for (int ask = 0; ask < 3; ++ask) EXPECT_EQ(engine->Stream_Load(file), 0u);
+        std::ifstream log("starvault.log");
+        const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        const std::string line = std::string("Stream_Load: can't find '") + file + "'";
+        const size_t said = text.find(line);
+        ASSERT_NE(said, std::string::npos) << text;
         EXPECT_EQ(text.find(line, said + 1), std::string::npos) << "said once:\n" << text;
     }
 

@@ -104,6 +104,7 @@ public:
     int Texture_GetHeight(HTEXTURE tex, bool image_size = false) override;
     HEFFECT Effect_Load(const char* name, uint32_t size = 0) override;
     void Effect_Prepare(HEFFECT effect) override;
+    void Resource_WaitPrepared() override {}  // nothing is decoded ahead here
     void Effect_Free(HEFFECT effect) override;
     HCHANNEL Effect_PlayEx(HEFFECT effect, int volume = 100, int pan = 0, float pitch = 1.0f,
                            bool loop = false) override;

@@ -1,0 +1,63 @@
+#pragma once
+// The keeper of the files a save journal governs (the settings and the progress): every save of any
+// of them, alone or together, and the start's repair go through here, under one rule.
+// - What the game reads is always one whole set: the files as they were, or the files a whole
+//   journal names. A journal whose renames could not be finished stays, and until they are the files
+//   are read through it (Path_To_Read: the temporary it names, where that is left).
+// - No save touches a name a standing journal holds: it finishes the journal first, and where it
+//   can't, it saves nothing and says so.
+// - The renames of a save stop at the first that fails; the journal then stays for the next try.
+// - Every note for the log says what was done, and nothing happens without one.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The journal and the files it governs, all in one folder.
+struct Journal_Set {
+    std::string journal;
+    std::vector<std::string> paths;
+};
+
+// One file of a save.
+struct File_Save {
+    std::string path;
+    std::string bytes;
+};
+
+// Saves every file of the set together, so that a kill, a crash or a full disk at any step leaves
+// either all the old files or, once the next save or start has finished the journal, all the new
+// ones: a standing journal is finished first; then each temporary is written and flushed; then the
+// journal (written whole, like any save) names them, and from that moment the save counts as made;
+// then each temporary is renamed over its file, stopping at the first that fails, and the journal is
+// removed. False, with the reason in `error`, when it failed: before the journal, every old file
+// untouched and no temporary of this save left; after it, the journal stands. `notes` gets what
+// was found and done on the way (a journal finished, a thing planted at its name cleared).
+bool Write_Files_Together(const Journal_Set& set, const std::vector<File_Save>& files, std::string* error,
+                          std::vector<std::string>* notes = nullptr);
+
+// Saves one file of the set alone (Write_File_Atomically), once a standing journal is finished;
+// where it can't be, nothing is written and `error` says why.
+bool Write_File_Of_Set(const Journal_Set& set, const File_Save& file, std::string* error,
+                       std::vector<std::string>* notes = nullptr);
+
+// Where `path`, one of the set, is to be read: the temporary a whole standing journal names and
+// that is still there, else `path` itself.
+std::string Path_To_Read(const Journal_Set& set, const std::string& path);
+
+// The start's repair, before any of the set is read: anything but a file at a path of the set (a
+// folder, a link, a FIFO) is moved aside; a journal a kill or a failed rename left is finished (each
+// regular temporary it names, of the set only, is renamed over its file); then the journal's and
+// every other temporary of the set and of `alone` (files saved one at a time, the snapshots) are
+// removed, a link never followed, a folder moved aside. Temporaries of a journal that still stands
+// are kept: the files are read through them. `notes` gets a line for each thing done or that could
+// not be done, for the log.
+void Finish_Interrupted_Saves(const Journal_Set& set, const std::vector<std::string>& alone,
+                              std::vector<std::string>* notes);
+
+// The journal's text: the names of its files, one a line, then a closing line, so that a journal
+// cut short is told from a whole one.
+std::string Format_Save_Journal(const std::vector<std::string>& names);
+// The names a whole journal holds, `whole` set; nothing for any other text. Needs no disk: the fuzz
+// target calls it.
+std::vector<std::string> Parse_Save_Journal(std::string_view text, bool* whole);
