@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "bench/median.h"
-#include "core/entry_point.h"
+#include "app/entry_point.h"
 #include "platform/sdl_engine.h"
 
 struct SDL_Renderer;

@@ -2,6 +2,12 @@
 // The engine interface: every call the game and the toolkit make to the platform goes through one
 // Engine object. The program links exactly one implementation of Engine_Create: the SDL engine in
 // platform/ for the game and the end-to-end tests, the fake engine in tests/support/ for unit tests.
+//
+// Names, for the whole tree: a name the design gives keeps its spelling as it is (the Engine calls
+// below, `Level::AddObject`, `GetFrameDelta`, `ENGINE_WINDOWED`). Our own classes, functions and
+// operations are capitalised words joined by underscores (`Window_Fit::On_Frame`,
+// `Save_Writer::Queue_Together`); data members and locals lower_snake_case, members ending in an
+// underscore; constants `k_` plus capitalised words.
 
 #include <cstdint>
 #include <string>
@@ -61,9 +67,9 @@ enum Engine_Key {
 };
 
 // Blend mode bits of a quad.
-constexpr int BLEND_COLORADD = 1;   // set: colour added to the texel; clear: multiplied
-constexpr int BLEND_ALPHABLEND = 2; // set: alpha blending; clear: additive
-constexpr int BLEND_ZWRITE = 4;     // depth write; there is no depth buffer, so it has no effect
+constexpr int BLEND_COLORADD = 1;    // set: colour added to the texel; clear: multiplied
+constexpr int BLEND_ALPHABLEND = 2;  // set: alpha blending; clear: additive
+constexpr int BLEND_ZWRITE = 4;      // depth write; there is no depth buffer, so it has no effect
 constexpr int BLEND_DEFAULT = BLEND_ALPHABLEND;
 
 struct Vertex {

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/entry_point.h"
+#include "app/entry_point.h"
 #include "core/game.h"
-#include "core/game_kinds.h"
+#include "app/game_kinds.h"
 #include "engine_toolkit/engine.h"
 #include "harness/harness_game_world.h"
 #include "platform/sdl_engine.h"
@@ -110,7 +110,7 @@ bool Harness_Game::Start_Engine(uint64_t seed, const std::vector<std::string>& n
     options.use_seed = true;
     options.seed = seed;
     Sdl_Engine::Harness_Install(options);
-    RegisterGameKinds();
+    Register_Game_Kinds();
     engine_ = Engine_Create(k_Engine_Version);
     if (engine_ == nullptr) {
         error_ = "no engine";

@@ -238,3 +238,10 @@ void* Pack_Files::Load_From_Disk(const std::string& name, uint32_t* size) {
     if (size) *size = static_cast<uint32_t>(expected);
     return data;
 }
+
+Pack_Files::Bytes Pack_Files::Load_Bytes(const char* name, const char* what, uint32_t* size) {
+    *size = 0;
+    Bytes bytes(Load(name, size));
+    if (!bytes) log_(std::string(what) + ": can't find '" + (name ? name : "") + "'");
+    return bytes;
+}

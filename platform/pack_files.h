@@ -33,6 +33,12 @@ public:
     // file on disk. An entry that turns out damaged still fails the Load.
     bool Contains(const char* name) const;
     static void Free(void* data);
+    struct Free_Bytes {
+        void operator()(void* data) const { Free(data); }
+    };
+    using Bytes = std::unique_ptr<void, Free_Bytes>;
+    // Load's buffer, owned; a file not found is told in the log as "<what>: can't find '<name>'".
+    Bytes Load_Bytes(const char* name, const char* what, uint32_t* size);
 
     static std::string Normalise(const char* name);
 

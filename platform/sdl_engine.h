@@ -1,30 +1,32 @@
 #pragma once
-// The engine over SDL2: window and frame loop, batched quads, input, sound channels, packs, log,
-// snapshots, timer and random numbers. Engine_Create returns the one instance.
+// The engine over SDL2: its creation, states, log, start and stop, the event pump and the frame
+// loop, and the snapshots; the rest of the Engine calls are one-line forwards to the rooms that do
+// the work: the window's fit (Window_Fit), the textures and targets (Texture_Store), the sound
+// loads (Sound_Loads) and the mixer, the batched quads, the input, the packs and the random
+// numbers. Engine_Create returns the one instance; the harness options are handed to it at install.
 
 #include <SDL2/SDL.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "engine_toolkit/engine.h"
 #include "platform/desktop.h"
-#include "platform/heap_slack.h"
+#include "platform/harness_stalls.h"
 #include "platform/input_script.h"
 #include "platform/input_state.h"
 #include "platform/pack_files.h"
-#include "platform/picture_worker.h"
-#include "platform/png_texture.h"
 #include "platform/quad_batcher.h"
 #include "platform/random_generator.h"
 #include "platform/shader_warmup.h"
+#include "platform/sound_loads.h"
 #include "platform/sound_mixer.h"
+#include "platform/texture_store.h"
+#include "platform/window_fit.h"
 
 // ---- Test only: a headless run played from a script instead of by a person. ----
 
@@ -44,34 +46,6 @@ struct Harness_Options {
     // False: the window manager is not asked for the window's frame before it shows, as under one
     // that tells it only once the window is mapped.
     bool ask_frame_first = true;
-};
-
-// What can make one frame much longer than its neighbours, counted since the engine started: a
-// benchmark reads the counts before and after a frame to tell what that frame did.
-struct Harness_Stalls {
-    uint64_t trims = 0;  // the heap given back to the system
-    double trim_seconds = 0;
-    uint64_t texture_loads = 0;  // files read and measured by Texture_Load
-    double texture_load_seconds = 0;
-    uint64_t decodes = 0;  // textures decoded when first drawn
-    double decode_seconds = 0;
-    uint64_t decoded_pixels = 0;
-    uint64_t waits = 0;  // first draws that waited for the worker to finish the picture
-    double wait_seconds = 0;
-    uint64_t prepared = 0;       // pictures decoded ahead by the worker and made into textures
-    double prepare_seconds = 0;  // the making, the only part the engine's own thread does
-    uint64_t prepared_pixels = 0;
-    uint64_t prepare_reads = 0;  // files read again for a decode ahead (not loaded in that frame)
-    double prepare_read_seconds = 0;
-    uint64_t cpu_copies = 0;  // small textures decoded a second time for drawing on the CPU
-    double cpu_copy_seconds = 0;
-    uint64_t frees = 0;  // drawn textures and targets freed, with the wait for the renderer
-    double free_seconds = 0;
-    uint64_t freed_pixels = 0;
-    uint64_t ready_waits = 0;  // level starts that waited for what was prepared ahead
-    double ready_wait_seconds = 0;
-    uint64_t sound_loads = 0;  // music and streams read, effects read and decoded
-    double sound_load_seconds = 0;
 };
 
 class Sdl_Engine : public Engine {
@@ -109,13 +83,10 @@ public:
     const Harness_Stalls& Harness_Stall_Counts() const { return stalls_; }
     // The names of the textures decoded from now on, at a draw or ahead, are added to `names`; null
     // stops it.
-    void Harness_Log_Decodes(std::vector<std::string>* names) { decode_log_ = names; }
+    void Harness_Log_Decodes(std::vector<std::string>* names) { textures_.Log_Decodes(names); }
     // The pictures held decoded now, by file, in bytes (four a texel), with the CPU copies of small ones.
-    struct Harness_Picture {
-        std::string name;
-        uint64_t bytes = 0, cpu_copy_bytes = 0;
-    };
-    std::vector<Harness_Picture> Harness_Decoded_Pictures() const;
+    using Harness_Picture = Texture_Store::Picture;
+    std::vector<Harness_Picture> Harness_Decoded_Pictures() const { return textures_.Decoded_Pictures(); }
     SDL_Window* Harness_Window() const { return window_; }
     SDL_Renderer* Harness_Renderer() const { return renderer_; }
     const Shader_Warmup& Harness_Warmup() const { return warmup_; }
@@ -151,30 +122,58 @@ public:
         Pack_Files::Free(data);
     }
 
-    HTEXTURE Texture_Load(const char* name, uint32_t size = 0, bool mipmap = false) override;
-    void Texture_Prepare(HTEXTURE tex) override;
-    void Texture_Free(HTEXTURE tex) override;
-    int Texture_GetWidth(HTEXTURE tex, bool image_size = false) override;
-    int Texture_GetHeight(HTEXTURE tex, bool image_size = false) override;
+    // Textures are always named files; SDL has no mipmaps, scaled drawing uses linear filtering.
+    HTEXTURE Texture_Load(const char* name, uint32_t /*size*/ = 0, bool /*mipmap*/ = false) override {
+        return textures_.Texture_Load(name);
+    }
+    void Texture_Prepare(HTEXTURE tex) override {
+        textures_.Texture_Prepare(tex);
+    }
+    void Texture_Free(HTEXTURE tex) override {
+        textures_.Texture_Free(tex);
+    }
+    // Regions are cut in the size the file declares, whatever its pixel density, so both sizes agree.
+    int Texture_GetWidth(HTEXTURE tex, bool /*image_size*/ = false) override {
+        return textures_.Texture_GetWidth(tex);
+    }
+    int Texture_GetHeight(HTEXTURE tex, bool /*image_size*/ = false) override {
+        return textures_.Texture_GetHeight(tex);
+    }
 
-    HEFFECT Effect_Load(const char* name, uint32_t size = 0) override;
-    void Effect_Prepare(HEFFECT effect) override;
+    HEFFECT Effect_Load(const char* name, uint32_t /*size*/ = 0) override {
+        return sounds_.Effect_Load(name);
+    }
+    void Effect_Prepare(HEFFECT effect) override {
+        sounds_.Effect_Prepare(effect);
+    }
     void Resource_WaitPrepared() override;
     void Effect_Free(HEFFECT effect) override {
         mixer_.Free(Sound_Mixer::Kind::Effect, effect);
     }
-    HCHANNEL Effect_PlayEx(HEFFECT effect, int volume = 100, int pan = 0, float pitch = 1.0f,
-                           bool loop = false) override;
-    HSTREAM Stream_Load(const char* name, uint32_t size = 0) override;
+    // The game always plays effects centred at their own pitch.
+    HCHANNEL Effect_PlayEx(HEFFECT effect, int volume = 100, int /*pan*/ = 0, float /*pitch*/ = 1.0f,
+                           bool loop = false) override {
+        sounds_.Decode_Effect(effect);
+        return mixer_.Play(Sound_Mixer::Kind::Effect, effect, volume, loop);
+    }
+    HSTREAM Stream_Load(const char* name, uint32_t /*size*/ = 0) override {
+        return sounds_.Stream_Load(name);
+    }
     void Stream_Free(HSTREAM stream) override {
         mixer_.Free(Sound_Mixer::Kind::Stream, stream);
     }
-    HCHANNEL Stream_Play(HSTREAM stream, bool loop, int volume = 100) override;
-    HMUSIC Music_Load(const char* name, uint32_t size = 0) override;
+    HCHANNEL Stream_Play(HSTREAM stream, bool loop, int volume = 100) override {
+        return mixer_.Play(Sound_Mixer::Kind::Stream, stream, volume, loop);
+    }
+    HMUSIC Music_Load(const char* name, uint32_t /*size*/ = 0) override {
+        return sounds_.Music_Load(name);
+    }
     void Music_Free(HMUSIC music) override {
         mixer_.Free_Music(music);
     }
-    void Music_SetAmplification(HMUSIC music, int amplification) override;
+    void Music_SetAmplification(HMUSIC music, int amplification) override {
+        mixer_.Set_Amplification(music, amplification);
+    }
 
     bool Channel_IsPlaying(HCHANNEL channel) override {
         return mixer_.Is_Playing(channel);
@@ -188,10 +187,20 @@ public:
     void Channel_Resume(HCHANNEL channel) override {
         mixer_.Resume(channel);
     }
-    void Channel_SetPos(HCHANNEL channel, float seconds) override;
+    // Only rewinding is needed; SDL_mixer cannot seek inside a chunk, so other positions are
+    // ignored rather than played from the wrong place.
+    void Channel_SetPos(HCHANNEL channel, float seconds) override {
+        if (seconds <= 0.0f) mixer_.Rewind(channel);
+    }
 
-    HTARGET Target_Create(int width, int height, bool zbuffer) override;
-    void Target_Free(HTARGET target) override;
+    HTARGET Target_Create(int width, int height, bool /*zbuffer*/) override {
+        const HTARGET target = textures_.Target_Create(width, height);
+        if (target) warmup_.Want_Targets();
+        return target;
+    }
+    void Target_Free(HTARGET target) override {
+        textures_.Target_Free(target, &scene_target_);
+    }
 
     void Input_GetMousePos(float* x, float* y) override;
     bool Input_KeyDown(int key) override {
@@ -218,128 +227,34 @@ public:
     void Gfx_RenderQuad(const Quad* quad) override;
 
 private:
-    struct Texture_Deleter {
-        void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
-    };
-    using Texture_Ptr = std::unique_ptr<SDL_Texture, Texture_Deleter>;
-    // A PNG texture is only measured at load; its pixels are decoded when it is first drawn, so
-    // the many sheets a level declares cost memory only once something shows them. Every handle
-    // loaded from one file shares one record, which goes when the last of them is freed: the
-    // fonts and button sheets that several managers load are read and decoded once, and a popup
-    // or button that frees its copy while the game still holds the file frees nothing.
-    struct Texture_Record {
-        std::string name;
-        int width = 0, height = 0;  // the size regions are cut in
-        Texture_Ptr texture;
-        bool failed = false;            // decoding was tried and failed: drawn untextured, logged once
-        Alpha_Cover cover;              // where the picture is not wholly clear; unknown when none is clear
-        bool opaque = false;            // every texel's alpha is 255
-        Picture_Worker::Job_Ptr ahead;  // decoding on the worker, until made into the texture
-    };
-    // Textures of at most this many texels a side may have their small quads drawn on the CPU.
-    static constexpr int k_Cpu_Copy_Max_Side = 512;
-    // A texture's pixels kept for drawing its small quads on the CPU (see Quad_Batcher), or the
-    // note that it has none to give.
-    struct Cpu_Copy {
-        Png_Pixels png;
-        Cpu_Texture view;
-        bool present = false;
-    };
-    struct Bytes_Free {
-        void operator()(void* data) const { Pack_Files::Free(data); }
-    };
-    using Bytes = std::unique_ptr<void, Bytes_Free>;
     struct File_Closer {
         void operator()(FILE* file) const { std::fclose(file); }
     };
 
-    Sdl_Engine();
+    explicit Sdl_Engine(const Harness_Options& harness);
     ~Sdl_Engine() override;
+    // The options for the runs that follow, the script held apart.
+    void Take_Harness(const Harness_Options& options);
 
     void Log_Line(const std::string& line);
+    // Log_Line for the rooms the engine hands its log to.
+    std::function<void(const std::string&)> Logger() {
+        return [this](const std::string& line) { Log_Line(line); };
+    }
     bool Fail(const std::string& what);
     void Apply_Window_Mode();
-    // The frame a window manager puts around the window, as SDL knows it now.
-    struct Frame_Extents {
-        int top = 0, left = 0, bottom = 0, right = 0;
-        bool operator==(const Frame_Extents&) const = default;
-    };
-    Frame_Extents Window_Frame() const;
     // The game's size, or the harness's window size when it sets one.
     Window_Size Wanted_Window_Size() const;
-    // False under SDL's offscreen and dummy drivers: their display is made up, no desktop to fit.
-    bool Has_Desktop() const;
-    // The usable area of the window's display; false where there is no desktop to fit.
-    bool Usable_Area(SDL_Rect* usable) const;
-    // The window's own area on the screen: as the X server has it, else as SDL knows it.
-    SDL_Rect Client_Place() const;
-    // Whether the window, its frame included, lies in the usable area at that place.
-    static bool Lies_Inside(const SDL_Rect& client, const Frame_Extents& frame, const SDL_Rect& usable);
-    // Asks for the window's size where `client`, its area now, has another.
-    void Request_Window_Size(const SDL_Rect& client, Window_Size size);
-    // Window mode: the game's size (or the harness's window size) where the window fits in the
-    // display's usable area with its frame, else the largest size of that shape that does, centred
-    // there. `centre` centres it in any case; a window that would not lie in the usable area where
-    // it stands is centred too.
-    void Fit_Window(bool centre);
-    // A window manager answers a fit in its own time, and may not carry it out: for a while after a
-    // fit the window is checked each frame, and fitted again a few times where it does not lie in
-    // the usable area.
-    void Watch_Fit();
-    void Check_Fit();
-    // A window manager tells the frame in its own time, and may change it, and a panel may come or
-    // go: each new frame or usable area the window gets in window mode has it fitted again. A size
-    // the window was given from outside (a maximise) is kept while it lies in the usable area.
-    void Keep_Window_Fitted();
-    void Refit();
-    // Fit_Window, the pointer kept on its game pixel.
-    void Fit_Under_Pointer(bool centre);
-    // In full screen, moves the window over the display where no window manager does it.
-    void Cover_Display();
-    // Back in window mode, puts a window that Cover_Display moved where it stood before.
-    void Restore_Windowed_Place();
-    // Moves the pointer over the game pixel it was on before the window mode changed.
-    void Keep_Pointer();
     bool Pump_Events();
     void Apply_Script();
     void Measure_Delta();
     void Cap_Frame(uint64_t frame_start);
-    // The texture to draw, where it is not wholly clear (null when that is not known) and whether
-    // it is wholly opaque.
-    SDL_Texture* Find_Texture(HTEXTURE tex, const Alpha_Cover** cover, bool* opaque);
     // Draws what is pending and waits for the renderer, so a texture destroyed next is given back.
     void Finish_Rendering();
     // After a present: waits until that frame is drawn.
     void Pace_Frames();
     void Set_Batcher_View();
-    // Gives the memory of freed textures back to the system once enough lies unused (see
-    // Heap_Slack): after the frame is shown, or before a decode that would otherwise add to it.
-    void Trim_Heap();
-    // False, with one line in the log, for a PNG whose header claims more pixels than a texture may
-    // hold, or whose chunks are damaged: it is refused before anything is decoded or allocated for it.
-    bool Fits_Texture(const std::string& name, const void* bytes, uint32_t size);
-    SDL_Texture* Decode_Texture(const std::string& name, const void* bytes, uint32_t size, Alpha_Cover* cover,
-                                bool* opaque);
-    bool Decode_Record(Texture_Record* record);
-    // Makes the worker's finished picture the record's texture; a picture it could not decode is
-    // logged and failed, as the first draw would have found it.
-    void Take_Prepared(Texture_Record* record);
-    // After a frame is shown: the pictures the worker has finished become textures.
-    void Collect_Prepared();
-    // Decodes a deferred effect; false when it stays silent.
-    bool Decode_Effect(HEFFECT effect);
-    // After a frame is shown: a few of the effects asked for ahead are decoded.
-    void Decode_Effects_Ahead();
-    static const Cpu_Texture* Pixels_For(void* engine, SDL_Texture* texture);
     void Take_Snapshot(const std::string& file);
-    Bytes Load_Bytes(const char* name, const char* what, uint32_t* size);
-    // A picture's packed bytes, read by Texture_Load, kept until the frame is shown for the
-    // prepare or the decode that so often follows in the same update; the oldest go beyond a bound.
-    void Keep_Loaded(const std::string& name, Bytes bytes, uint32_t size);
-    // The bytes kept for the file, taken out (null when none are).
-    Bytes Take_Kept(const std::string& name, uint32_t* size);
-    // The bytes kept for the file, taken out, or else read again.
-    Bytes Take_Loaded(const std::string& name, const char* what, uint32_t* size);
 
     int references_ = 0;
     std::string error_;
@@ -360,21 +275,7 @@ private:
     bool initiated_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Rect windowed_place_{};         // where the window stood before it was moved over the display
-    Frame_Extents fitted_frame_;        // the frame SDL knew at the last fit
-    Frame_Extents known_frame_;         // the last frame a window manager gave the window
-    Window_Size logged_fit_;            // the last smaller size the log told of
-    bool placed_over_display_ = false;  // the engine, not a window manager, made it cover the display
-    float held_pointer_x_ = 0, held_pointer_y_ = 0;  // the game pixel the pointer was on at the change
-    uint64_t pointer_held_until_ = 0;                // SDL ticks
-
-    SDL_Rect fitted_area_{};          // the usable area at the last fit
-    Window_Size fitted_size_;         // the size the last fit asked for
-    uint64_t next_area_check_ = 0;    // SDL ticks
-    uint64_t fit_watched_until_ = 0;  // SDL ticks, see Watch_Fit
-    uint64_t next_fit_retry_ = 0;     // SDL ticks
-    int fit_retries_left_ = 0;
-    bool pointer_was_inside_ = false;  // the pointer was over the window when the change began
+    std::unique_ptr<Window_Fit> fit_;  // while the window is open
 
     bool focused_ = true;
     bool in_scene_ = false;
@@ -382,7 +283,6 @@ private:
     using Gl_Call = void (*)();    // a GL entry point that takes and gives nothing
     Gl_Call gl_finish_ = nullptr;  // glFinish of the GL renderers, null for the others
     bool wait_at_present_ = true;  // the rasteriser is a software one (see Pace_Frames)
-    Heap_Slack heap_slack_;        // freed picture memory the heap may still hold
     SDL_Texture* scene_target_ = nullptr;
     std::vector<std::string> pending_snapshots_;
 
@@ -393,31 +293,13 @@ private:
     Pack_Files files_;
     Random_Generator random_;
 
-    uint32_t last_handle_ = 0;
-    std::unordered_map<HTEXTURE, std::shared_ptr<Texture_Record>> textures_;
-    std::unordered_map<std::string, std::weak_ptr<Texture_Record>> textures_by_name_;
-    std::unordered_map<HTARGET, Texture_Ptr> targets_;
-    std::unordered_map<SDL_Texture*, Cpu_Copy> cpu_pixels_;
-    Picture_Worker worker_;
-    std::vector<std::weak_ptr<Texture_Record>> preparing_;  // records with a picture on the worker
-    std::deque<HEFFECT> effects_ahead_;                     // effects to decode after the frames
-    struct Loaded_Bytes {
-        std::string name;
-        Bytes bytes;
-        uint32_t size = 0;
-    };
-    std::deque<Loaded_Bytes> loaded_;  // see Keep_Loaded, oldest first
-    // The files of the streams loaded, shared by every handle of one name as pictures are.
-    std::unordered_map<std::string, std::weak_ptr<const std::vector<uint8_t>>> stream_files_;
-    std::unordered_set<std::string> failed_streams_;  // tracks that did not open, refused for the run
-    HTEXTURE cached_tex_ = 0;  // the last texture looked up, as runs repeat one texture
-    SDL_Texture* cached_texture_ = nullptr;
-    const Alpha_Cover* cached_cover_ = nullptr;
-    bool cached_opaque_ = false;
+    Texture_Store textures_;
+    Sound_Loads sounds_;
 
     float delta_ = 0;
     uint64_t last_counter_ = 0;
     int frame_index_ = 0;
+    Harness_Options harness_;
+    Input_Script script_;
     Harness_Stalls stalls_;
-    std::vector<std::string>* decode_log_ = nullptr;
 };

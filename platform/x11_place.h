@@ -1,8 +1,12 @@
 #pragma once
-// On an X server with no window manager (a kiosk, a bare X login, Xvfb) nobody carries out SDL's
-// request for full screen: the window keeps its windowed place while SDL draws and maps the pointer
-// as if it covered the display. These let the engine put the window where SDL believes it is, and
-// learn the frame a window manager will give a window before it shows.
+// The X server's side of the window's place, for what SDL alone cannot learn or do there; the calls
+// come from the X library SDL has loaded, and each answers false for a window not on X. Four jobs:
+// - Full screen without a window manager (a kiosk, a bare X login, Xvfb): nobody carries out SDL's
+//   request, and the window keeps its windowed place while SDL draws and maps the pointer as if it
+//   covered the display. X11_Unmanaged_Place and X11_Set_Place let Window_Fit put it there.
+// - The window's own area as the server has it now (X11_Client_Place), where SDL's lags behind.
+// - A size request that leaves SDL to learn the size the window really gets (X11_Request_Size).
+// - The frame a window manager will give a window, asked before the window shows (X11_Ask_Frame).
 
 #include <SDL2/SDL.h>
 

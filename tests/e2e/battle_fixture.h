@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/game.h"
-#include "core/game_kinds.h"
+#include "app/game_kinds.h"
 #include "core/settings.h"
 #include "harness/harness_game_world.h"
 #include "tests/support/kind_tables.h"
@@ -33,7 +33,7 @@ protected:
                 << "\nResource \"fixture\" { filename = \"TResources/Levels/fixture.txt\" }\n";
         }
         Reset_Kind_Tables();
-        RegisterGameKinds();
+        Register_Game_Kinds();
         settings = Default_Settings();
         settings.english_flag = true;
         settings.screen_width = 1024;

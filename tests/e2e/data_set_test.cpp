@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/game.h"
-#include "core/game_kinds.h"
+#include "app/game_kinds.h"
 #include "core/level.h"
 #include "engine_toolkit/engine.h"
 #include "harness/harness_game_world.h"
@@ -46,7 +46,7 @@ TEST_P(Data_Set, StartsAndLoadsEveryLevelWithoutAComplaint) {
     options.data.pack = !folder_only;
     ASSERT_TRUE(world_.Start(options)) << world_.Error();
     Engine* engine = world_.engine();
-    RegisterGameKinds();  // as the program does: every screen and every spawned kind is built in
+    Register_Game_Kinds();  // as the program does: every screen and every spawned kind is built in
 
     settings_.english_flag = true;
     {
@@ -123,7 +123,7 @@ TEST(Data_Set_Silent, NoSoundDeviceTakesOneLineAndLeavesNoEffectMissing) {
         Harness_World_Options options;
         options.sound = silent.use_sound;
         ASSERT_TRUE(world.Start(options)) << world.Error();
-        RegisterGameKinds();
+        Register_Game_Kinds();
         {
             Game& game = world.Build_Game(settings);
             EXPECT_NE(game.sounds.logo_sound, 0u);

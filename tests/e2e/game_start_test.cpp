@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/entry_point.h"
+#include "app/entry_point.h"
 #include "harness/harness_temp_dir.h"
 #include "platform/sdl_engine.h"
 

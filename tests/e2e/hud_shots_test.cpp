@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/game.h"
-#include "core/game_kinds.h"
+#include "app/game_kinds.h"
 #include "core/level.h"
 #include "core/settings.h"
 #include "engine_toolkit/bitmap_font.h"
@@ -42,7 +42,7 @@ int Lit_Pixels(const fs::path& file, int x1, int y1, int x2, int y2) {
 class Hud_Shots : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterGameKinds();
+        Register_Game_Kinds();
         Harness_World_Options options;
         options.seed = 5;
         options.data.pack = true;

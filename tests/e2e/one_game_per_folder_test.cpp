@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/entry_point.h"
+#include "app/entry_point.h"
 #include "engine_toolkit/file_io.h"
 #include "engine_toolkit/player_file.h"
 #include "harness/harness_game_world.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/game.h"
-#include "core/game_kinds.h"
+#include "app/game_kinds.h"
 #include "core/level.h"
 #include "core/place_point.h"
 #include "engine_toolkit/engine.h"
@@ -38,7 +38,7 @@ protected:
         options.frame_limit = 0;
         ASSERT_TRUE(world_.Start(options)) << world_.Error();
         engine_ = world_.engine();
-        RegisterGameKinds();
+        Register_Game_Kinds();
         settings_.screen_width = 1024;
         settings_.screen_height = 768;
         settings_.english_flag = true;

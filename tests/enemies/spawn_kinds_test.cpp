@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/game_kinds.h"
+#include "app/game_kinds.h"
 #include "core/level.h"
 #include "core/place_point.h"
 #include "core/spawn_table.h"
@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         Boss_Fixture::SetUp();
         game->stats.asteroid_hp = 30;
-        RegisterGameKinds();
+        Register_Game_Kinds();
     }
     void TearDown() override {
         Boss_Fixture::TearDown();

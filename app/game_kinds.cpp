@@ -1,4 +1,4 @@
-#include "core/game_kinds.h"
+#include "app/game_kinds.h"
 
 #include "bonuses_upgrades/register_kinds.h"
 #include "enemies/register_kinds.h"
@@ -6,7 +6,7 @@
 #include "player/register_kinds.h"
 #include "weapons_effects/register_kinds.h"
 
-void RegisterGameKinds() {
+void Register_Game_Kinds() {
     RegisterWeaponsEffectsKinds();
     RegisterPlayerKinds();
     RegisterEnemyKinds();

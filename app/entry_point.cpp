@@ -1,4 +1,4 @@
-#include "core/entry_point.h"
+#include "app/entry_point.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/game_kinds.h"
 #include "core/game.h"
-#include "core/game_kinds.h"
 #include "core/settings.h"
 #include "engine_toolkit/engine.h"
 #include "engine_toolkit/file_io.h"
@@ -104,7 +104,7 @@ int Run_Starvault() {
         return EXIT_FAILURE;
     }
     g_program = Program{};
-    RegisterGameKinds();
+    Register_Game_Kinds();
     Settings& settings = g_program.settings;
     // The settings come before the engine and its log; what the reader has to say waits in `notes`.
     settings = Read_Player_Files_At_Start(&notes);

@@ -1,4 +1,0 @@
-#include "core/entry_point.h"
-
-// The game reads no command line.
-int main() { return Run_Starvault(); }

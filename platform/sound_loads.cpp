@@ -1,0 +1,98 @@
+#include "platform/sound_loads.h"
+
+HEFFECT Sound_Loads::Effect_Load(const char* name) {
+    // Only found here; read and decoded after the frames that follow Effect_Prepare, or when first
+    // played, so none of them costs start time.
+    // Without a sound device they are found all the same and play silent: the mixer's one line at
+    // the start says why, where a failed load would have the game report every effect missing.
+    if (!files_->Contains(name)) {
+        log_(std::string("Effect_Load: can't find '") + (name ? name : "") + "'");
+        return 0;
+    }
+    return mixer_->Add_Deferred_Effect(name);
+}
+
+bool Sound_Loads::Decode_Effect(HEFFECT effect) {
+    const std::string* name = mixer_->Deferred_Name(effect);
+    if (!name) return true;
+    ++stalls_->sound_loads;
+    const Span_Timer timer(&stalls_->sound_load_seconds);
+    const std::string file = *name;
+    uint32_t size = 0;
+    const Bytes bytes(files_->Load(file.c_str(), &size));
+    std::string error;
+    if (mixer_->Decode_Deferred(effect, bytes.get(), size, &error)) return true;
+    log_("Effect_PlayEx: can't decode '" + file + "': " + error + "; it stays silent");
+    return false;
+}
+
+void Sound_Loads::Effect_Prepare(HEFFECT effect) {
+    if (mixer_->Deferred_Name(effect)) effects_ahead_.push_back(effect);
+}
+
+void Sound_Loads::Decode_Effects_Ahead() {
+    // One a frame at least, then as many as fit in a couple of milliseconds.
+    const uint64_t start = SDL_GetPerformanceCounter();
+    const uint64_t budget = SDL_GetPerformanceFrequency() / 500;
+    while (!effects_ahead_.empty()) {
+        const HEFFECT effect = effects_ahead_.front();
+        effects_ahead_.pop_front();
+        Decode_Effect(effect);
+        if (SDL_GetPerformanceCounter() - start >= budget) break;
+    }
+}
+
+void Sound_Loads::Decode_All_Ahead() {
+    while (!effects_ahead_.empty()) {
+        Decode_Effect(effects_ahead_.front());
+        effects_ahead_.pop_front();
+    }
+}
+
+HSTREAM Sound_Loads::Stream_Load(const char* name) {
+    if (!mixer_->Is_Open()) return 0;
+    const std::string file = name ? name : "";
+    // A track that did not open is not tried again this run: the menu asks for its theme at every
+    // return, and each failed open leaves some of the decoder's memory behind.
+    if (failed_streams_.count(file) != 0) return 0;
+    // A track held by another handle (a level keeps the ones it plays) is neither read nor checked again.
+    if (const auto found = stream_files_.find(file); found != stream_files_.end()) {
+        if (const HSTREAM shared = mixer_->Add_Stream(found->second.lock())) return shared;
+        stream_files_.erase(found);
+    }
+    ++stalls_->sound_loads;
+    const Span_Timer timer(&stalls_->sound_load_seconds);
+    uint32_t size = 0;
+    const Bytes bytes = Load_Bytes(name, "Stream_Load", &size);
+    if (!bytes) {
+        failed_streams_.insert(file);  // a missing track too, or a folder in its place
+        return 0;
+    }
+    std::string error;
+    const HSTREAM stream = mixer_->Load(Sound_Mixer::Kind::Stream, bytes.get(), size, &error);
+    if (!stream) {
+        failed_streams_.insert(file);
+        log_("Stream_Load: can't decode '" + file + "': " + error + "; the game plays on without it");
+    }
+    if (Stream_Bytes shared = mixer_->Stream_File(stream)) stream_files_[file] = std::move(shared);
+    return stream;
+}
+
+HMUSIC Sound_Loads::Music_Load(const char* name) {
+    if (!mixer_->Is_Open()) return 0;
+    ++stalls_->sound_loads;
+    const Span_Timer timer(&stalls_->sound_load_seconds);
+    uint32_t size = 0;
+    const Bytes bytes = Load_Bytes(name, "Music_Load", &size);
+    if (!bytes) return 0;
+    std::string error;
+    const HMUSIC music = mixer_->Load_Music(bytes.get(), size, &error);
+    if (!music) log_(std::string("Music_Load: can't decode '") + name + "': " + error);
+    return music;
+}
+
+void Sound_Loads::Clear() {
+    effects_ahead_.clear();
+    stream_files_.clear();
+    failed_streams_.clear();
+}

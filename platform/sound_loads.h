@@ -1,0 +1,56 @@
+#pragma once
+// How sounds come from the packs into the mixer. Effects are only found at load; each is read and
+// decoded after the frames that follow Effect_Prepare (a few a frame, within a couple of
+// milliseconds), or when first played, so none of them costs start time. A streamed track's file
+// is shared by every handle of one name, and a track that did not open is refused for the rest of
+// the run. Music is read and decoded at load. Every read and decode is counted in the engine's
+// Harness_Stalls; every failure is one line in the log.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine_toolkit/engine.h"
+#include "platform/harness_stalls.h"
+#include "platform/pack_files.h"
+#include "platform/sound_mixer.h"
+
+class Sound_Loads {
+public:
+    using Log = std::function<void(const std::string& line)>;
+    Sound_Loads(Pack_Files* files, Sound_Mixer* mixer, Harness_Stalls* stalls, Log log)
+        : files_(files), mixer_(mixer), stalls_(stalls), log_(std::move(log)) {}
+
+    HEFFECT Effect_Load(const char* name);
+    void Effect_Prepare(HEFFECT effect);
+    // Decodes a deferred effect; false when it stays silent.
+    bool Decode_Effect(HEFFECT effect);
+    // After a frame is shown: a few of the effects asked for ahead are decoded.
+    void Decode_Effects_Ahead();
+    // Every effect asked for ahead is decoded now.
+    void Decode_All_Ahead();
+    HSTREAM Stream_Load(const char* name);
+    HMUSIC Music_Load(const char* name);
+    // At shutdown, with the mixer's close: nothing is kept for a later start.
+    void Clear();
+
+private:
+    using Bytes = Pack_Files::Bytes;
+    Bytes Load_Bytes(const char* name, const char* what, uint32_t* size) {
+        return files_->Load_Bytes(name, what, size);
+    }
+
+    Pack_Files* files_;
+    Sound_Mixer* mixer_;
+    Harness_Stalls* stalls_;
+    Log log_;
+    std::deque<HEFFECT> effects_ahead_;  // effects to decode after the frames
+    // The files of the streams loaded, shared by every handle of one name as pictures are.
+    std::unordered_map<std::string, std::weak_ptr<const std::vector<uint8_t>>> stream_files_;
+    std::unordered_set<std::string> failed_streams_;  // tracks that did not open, refused for the run
+};

@@ -1,0 +1,334 @@
+// The window fit's decisions on a fake window system: what size it asks for and where it puts the
+// window, when it fits again and when it keeps a size given from outside, how often it retries a
+// fit a window manager did not carry out, and where the pointer goes. tests/x11 checks the same on
+// a real X server.
+
+#include "platform/window_fit.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A desktop with one window that does what it is asked at once, unless told to refuse.
+struct Fake_Window : Window_Calls {
+    uint64_t ticks = 1000;
+    bool desktop = true;
+    SDL_Rect usable{0, 0, 1920, 1040};  // a panel along the bottom
+    SDL_Rect display{0, 0, 1920, 1080};
+    Frame_Extents frame{24, 2, 2, 2};
+    SDL_Rect client{100, 100, 800, 600};
+    bool full = false, refuse_mode = false, managed = true, refuse_moves = false;
+    float pointer_x = 0, pointer_y = 0;
+    bool pointer_inside = true;
+
+    std::vector<Window_Size> sizes_asked;
+    std::vector<SDL_Point> moves;
+    std::vector<SDL_Rect> places_set;
+    std::vector<SDL_FPoint> pointer_puts;
+
+    uint64_t Ticks() const override { return ticks; }
+    bool Usable_Area(SDL_Rect* area) const override {
+        *area = usable;
+        return desktop;
+    }
+    bool Display_Area(SDL_Rect* area) const override {
+        *area = display;
+        return true;
+    }
+    Frame_Extents Frame() const override { return frame; }
+    SDL_Rect Client_Place() const override { return client; }
+    void Request_Size(const SDL_Rect& now, Window_Size size) override {
+        if (now.w == size.width && now.h == size.height) return;
+        sizes_asked.push_back(size);
+        client.w = size.width;
+        client.h = size.height;
+    }
+    void Move(int x, int y) override {
+        moves.push_back({x, y});
+        if (refuse_moves) return;
+        client.x = x;
+        client.y = y;
+    }
+    bool Full_Screen() const override { return full; }
+    bool Set_Full_Screen(bool on, std::string* error) override {
+        if (refuse_mode) {
+            *error = "no mode change here";
+            return false;
+        }
+        full = on;
+        return true;
+    }
+    bool Unmanaged_Place(SDL_Rect* place) const override {
+        *place = client;
+        return !managed;
+    }
+    void Set_Place(const SDL_Rect& place) override {
+        places_set.push_back(place);
+        client = place;
+    }
+    void Pointer(float* x, float* y, bool* inside) const override {
+        *x = pointer_x;
+        *y = pointer_y;
+        *inside = pointer_inside;
+    }
+    void Put_Pointer(float x, float y) override { pointer_puts.push_back({x, y}); }
+};
+
+class Window_Fit_Decisions : public ::testing::Test {
+protected:
+    void Make(Window_Size wanted, bool windowed = true) {
+        auto fake = std::make_unique<Fake_Window>();
+        window = fake.get();
+        configure(*window);
+        fit = std::make_unique<Window_Fit>(
+            std::move(fake), [this](const std::string& line) { log.push_back(line); }, wanted, windowed);
+    }
+    // Runs On_Frame every 10 ms for `ms` milliseconds.
+    void Frames_For(uint64_t ms) {
+        for (uint64_t spent = 0; spent < ms; spent += 10) {
+            window->ticks += 10;
+            fit->On_Frame();
+        }
+    }
+    bool Inside() const { return Window_Fit::Lies_Inside(window->client, window->frame, window->usable); }
+
+    std::function<void(Fake_Window&)> configure = [](Fake_Window&) {};
+    Fake_Window* window = nullptr;
+    std::unique_ptr<Window_Fit> fit;
+    std::vector<std::string> log;
+};
+
+struct Fit_Case {
+    const char* name;
+    Window_Size wanted;
+    SDL_Rect client;  // where the window stands before the fit
+    bool centre;
+    bool desktop;
+    Window_Size size;  // the size the window ends at
+    bool moved;
+    SDL_Point at;  // the client's corner after a move
+    bool logged;   // told the log it opens smaller
+};
+
+constexpr Fit_Case k_Fit_Cases[] = {
+    // The usable area 1920x1040 less the frame (2 + 2 across, 24 + 2 down) leaves 1916x1014.
+    {"fits where it stands", {800, 600}, {100, 100, 640, 480}, false, true, {800, 600}, false, {}, false},
+    {"fits, centred when asked",
+     {800, 600},
+     {100, 100, 640, 480},
+     true,
+     true,
+     {800, 600},
+     true,
+     {560, 231},
+     false},
+    {"fits, but would leave the area where it stands",
+     {800, 600},
+     {1500, 100, 640, 480},
+     false,
+     true,
+     {800, 600},
+     true,
+     {560, 231},
+     false},
+    {"larger than the area: its shape made smaller, centred",
+     {1920, 1080},
+     {0, 0, 640, 480},
+     false,
+     true,
+     {1803, 1014},
+     true,
+     {58, 24},
+     true},
+    {"taller than the area", {1000, 1200}, {0, 0, 640, 480}, false, true, {845, 1014}, true, {537, 24}, true},
+    {"no desktop: the wanted size, left where it stands",
+     {1920, 1080},
+     {5, 5, 640, 480},
+     true,
+     false,
+     {1920, 1080},
+     false,
+     {},
+     false},
+};
+
+TEST_F(Window_Fit_Decisions, FitAsksForTheSizeThatFitsAndCentresWhereNeeded) {
+    for (const Fit_Case& c : k_Fit_Cases) {
+        SCOPED_TRACE(c.name);
+        configure = [&c](Fake_Window& w) {
+            w.client = c.client;
+            w.desktop = c.desktop;
+        };
+        log.clear();
+        Make(c.wanted);
+        fit->Fit(c.centre);
+        EXPECT_EQ(window->client.w, c.size.width);
+        EXPECT_EQ(window->client.h, c.size.height);
+        ASSERT_EQ(window->moves.size(), c.moved ? 1u : 0u);
+        if (c.moved) {
+            EXPECT_EQ(window->moves[0].x, c.at.x);
+            EXPECT_EQ(window->moves[0].y, c.at.y);
+            EXPECT_TRUE(Inside());
+        }
+        EXPECT_EQ(log.size(), c.logged ? 1u : 0u);
+        // A second fit to the same size tells the log nothing new.
+        fit->Fit(c.centre);
+        EXPECT_EQ(log.size(), c.logged ? 1u : 0u);
+    }
+}
+
+TEST_F(Window_Fit_Decisions, AFrameNotKnownAfterFullScreenIsTheOneTheWindowHadBefore) {
+    Make({1920, 1080});
+    fit->Fit(false);
+    ASSERT_EQ(window->client.w, 1803);
+    // Back from full screen SDL tells no frame: without the old one the window would be fitted as if
+    // frameless, and its frame would cross the area's edge.
+    window->frame = Frame_Extents{};
+    window->client = {0, 0, 1920, 1080};
+    window->sizes_asked.clear();
+    fit->Fit(false);
+    ASSERT_EQ(window->sizes_asked.size(), 1u);
+    EXPECT_EQ(window->sizes_asked[0], (Window_Size{1803, 1014}));
+}
+
+TEST_F(Window_Fit_Decisions, ANewFrameOrUsableAreaFitsTheWindowAgain) {
+    Make({1920, 1080});
+    fit->Fit(true);
+    Frames_For(3000);  // the watch after the fit ends; nothing changes
+    const size_t asked = window->sizes_asked.size();
+    ASSERT_EQ(asked, 1u);
+
+    SCOPED_TRACE("a thicker frame");
+    window->frame = {40, 4, 4, 4};
+    Frames_For(10);
+    ASSERT_EQ(window->sizes_asked.size(), 2u);
+    EXPECT_EQ(window->sizes_asked.back(), (Window_Size{1771, 996}));
+    EXPECT_TRUE(Inside());
+
+    SCOPED_TRACE("a panel that comes up, seen within the time between two reads of the area");
+    Frames_For(3000);
+    window->usable = {0, 0, 1920, 900};
+    Frames_For(100);
+    ASSERT_EQ(window->sizes_asked.size(), 3u);
+    EXPECT_EQ(window->sizes_asked.back(), (Window_Size{1522, 856}));
+    EXPECT_TRUE(Inside());
+}
+
+TEST_F(Window_Fit_Decisions, ASizeGivenFromOutsideIsKeptWhileItLiesInTheArea) {
+    Make({800, 600});
+    fit->Fit(true);
+    Frames_For(3000);
+    // A maximise: the window manager gives the window the whole area, and a new frame with it.
+    window->frame = {20, 0, 0, 0};
+    window->client = {0, 20, 1920, 1020};
+    Frames_For(3000);
+    EXPECT_TRUE(window->sizes_asked.empty()) << "the window had the game's size from the start";
+    EXPECT_EQ(window->moves.size(), 1u) << "the first fit's";
+    EXPECT_EQ(window->client.w, 1920);
+    // Pushed out of the area, it is fitted again, to the game's size.
+    window->client = {0, 20, 1920, 1080};
+    window->frame = {24, 2, 2, 2};
+    Frames_For(10);
+    ASSERT_EQ(window->sizes_asked.size(), 1u);
+    EXPECT_EQ(window->sizes_asked.back(), (Window_Size{800, 600}));
+}
+
+TEST_F(Window_Fit_Decisions, AFitTheWindowManagerLeftUndoneIsTriedAgainAFewTimes) {
+    configure = [](Fake_Window& w) { w.refuse_moves = true; };
+    Make({800, 600});
+    window->client = {1500, 900, 800, 600};
+    fit->Fit(false);
+    fit->Watch();
+    ASSERT_EQ(window->moves.size(), 1u);
+    // Before the retry time nothing more is asked.
+    Frames_For(240);
+    EXPECT_EQ(window->moves.size(), 1u);
+    Frames_For(2000);
+    // Three tries again, a line each, then the window is left where the window manager keeps it.
+    EXPECT_EQ(window->moves.size(), 4u);
+    EXPECT_EQ(log.size(), 3u);
+    for (const std::string& line : log) EXPECT_NE(line.find("fitted again"), std::string::npos) << line;
+    Frames_For(5000);
+    EXPECT_EQ(window->moves.size(), 4u);
+}
+
+TEST_F(Window_Fit_Decisions, NothingIsFittedInFullScreen) {
+    Make({800, 600}, false);
+    window->full = true;
+    window->frame = {40, 4, 4, 4};
+    window->usable = {0, 0, 1000, 700};
+    Frames_For(500);
+    EXPECT_TRUE(window->sizes_asked.empty());
+    EXPECT_TRUE(window->moves.empty());
+}
+
+TEST_F(Window_Fit_Decisions, FullScreenWithoutAWindowManagerCoversTheDisplayAndComesBack) {
+    configure = [](Fake_Window& w) { w.managed = false; };
+    Make({800, 600});
+    window->pointer_x = 10.6f;
+    window->pointer_y = 20.2f;
+    fit->Set_Windowed(false);
+    ASSERT_EQ(window->places_set.size(), 1u);
+    EXPECT_TRUE(SDL_RectEquals(&window->places_set[0], &window->display));
+    ASSERT_EQ(log.size(), 1u);
+    // The pointer goes back over the game pixel it was on.
+    ASSERT_EQ(window->pointer_puts.size(), 1u);
+    EXPECT_EQ(window->pointer_puts[0].x, 10.0f);
+    EXPECT_EQ(window->pointer_puts[0].y, 20.0f);
+
+    fit->Set_Windowed(true);
+    ASSERT_FALSE(window->moves.empty());
+    EXPECT_EQ(window->moves[0].x, 100) << "back where it stood";
+    EXPECT_EQ(window->moves[0].y, 100);
+    EXPECT_FALSE(window->full);
+    // A second change asks nothing: the window is in that mode already.
+    const size_t moves = window->moves.size();
+    fit->Set_Windowed(true);
+    EXPECT_EQ(window->moves.size(), moves);
+}
+
+TEST_F(Window_Fit_Decisions, AModeTheSystemRefusesIsLoggedAndChangesNothing) {
+    configure = [](Fake_Window& w) { w.refuse_mode = true; };
+    Make({800, 600});
+    fit->Set_Windowed(false);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], "Can't change the window mode: no mode change here");
+    EXPECT_TRUE(window->places_set.empty());
+    EXPECT_TRUE(window->pointer_puts.empty());
+}
+
+TEST_F(Window_Fit_Decisions, ThePointerIsHeldOnItsPixelForAWhileAfterAChange) {
+    Make({800, 600});
+    window->pointer_x = 300.5f;
+    window->pointer_y = 200.5f;
+    fit->Set_Windowed(false);
+    ASSERT_EQ(window->pointer_puts.size(), 1u);
+    SDL_WindowEvent moved{};
+    moved.event = SDL_WINDOWEVENT_MOVED;
+    SDL_WindowEvent shown{};
+    shown.event = SDL_WINDOWEVENT_SHOWN;
+    window->ticks += 400;
+    fit->On_Window_Event(moved);
+    fit->On_Window_Event(shown);
+    EXPECT_EQ(window->pointer_puts.size(), 2u) << "a move within the hold";
+    window->ticks += 200;
+    fit->On_Window_Event(moved);
+    EXPECT_EQ(window->pointer_puts.size(), 2u) << "the hold is over";
+
+    // A press ends the hold at once; a pointer outside the window stays where it is.
+    fit->Set_Windowed(true);
+    const size_t puts = window->pointer_puts.size();
+    fit->On_Press();
+    fit->On_Window_Event(moved);
+    EXPECT_EQ(window->pointer_puts.size(), puts);
+    window->pointer_inside = false;
+    fit->Set_Windowed(false);
+    EXPECT_EQ(window->pointer_puts.size(), puts);
+}
+
+}  // namespace
