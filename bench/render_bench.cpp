@@ -165,54 +165,78 @@ void Bench_Engine_Quads(benchmark::State& state) {
                                     static_cast<double>(state.iterations());
 }
 
-// The same vertices, converted beforehand, one SDL_RenderGeometry call per run.
-void Bench_Raw_Geometry(benchmark::State& state) {
-    const std::vector<Quad> quads = Make_Quads(static_cast<int>(state.range(0)));
-    struct Run {
-        SDL_Texture* texture;
-        SDL_BlendMode blend;
-        std::vector<SDL_Vertex> vertices;
-        std::vector<int> indices;
-    };
-    // The engine's textures, found by drawing one quad of each and asking SDL which is bound
-    // would be roundabout; load the same files again on the same renderer instead.
-    SDL_Renderer* renderer = g_scene.sdl->Harness_Renderer();
-    std::vector<SDL_Texture*> textures;
-    for (int i = 0; i < g_options.textures; ++i)
-        textures.push_back(IMG_LoadTexture(renderer, ("tex" + std::to_string(i) + ".png").c_str()));
-    std::vector<Run> runs;
+// Quads [first, first + count) of the arrays below, drawn in one call.
+struct Raw_Run {
+    SDL_Texture* texture;
+    SDL_BlendMode blend;
+    int first, count;
+};
+
+struct Raw_Frame {
+    std::vector<Raw_Run> runs;
+    std::vector<SDL_Vertex> vertices;  // four a quad
+    std::vector<int> indices;          // six a quad, counted from its run's first vertex
+};
+
+// The raw run's own work on each quad, the counterpart of the engine's: the texture, the run, and
+// the four vertices and six indices written straight into arrays sized beforehand. Done once,
+// before the frames, and kept out of line so that an instruction counter can count it alone
+// (--toggle-collect='*Build_Raw_Frame*').
+[[gnu::noinline]] void Build_Raw_Frame(const std::vector<Quad>& quads,
+                                       const std::vector<SDL_Texture*>& textures, Raw_Frame* frame) {
+    frame->vertices.resize(quads.size() * 4);
+    frame->indices.resize(quads.size() * 6);
+    SDL_Vertex* out = frame->vertices.data();
+    int* index = frame->indices.data();
+    int in_run = 0;
     for (size_t i = 0; i < quads.size(); ++i) {
         const Quad& quad = quads[i];
         SDL_Texture* texture = nullptr;
         for (size_t t = 0; t < textures.size(); ++t)
             if (g_scene.textures[t] == quad.tex) texture = textures[t];
         const SDL_BlendMode blend = (quad.blend & BLEND_ALPHABLEND) ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_ADD;
-        if (runs.empty() || runs.back().texture != texture || runs.back().blend != blend)
-            runs.push_back({texture, blend, {}, {}});
-        Run& run = runs.back();
-        const int base = static_cast<int>(run.vertices.size());
+        if (frame->runs.empty() || frame->runs.back().texture != texture ||
+            frame->runs.back().blend != blend) {
+            frame->runs.push_back({texture, blend, static_cast<int>(i), 0});
+            in_run = 0;
+        }
+        ++frame->runs.back().count;
         for (const Vertex& v : quad.v)
-            run.vertices.push_back({{v.x, v.y},
-                                    {static_cast<Uint8>(v.col >> 16), static_cast<Uint8>(v.col >> 8),
-                                     static_cast<Uint8>(v.col), static_cast<Uint8>(v.col >> 24)},
-                                    {v.u, v.v}});
-        for (const int corner : {0, 1, 2, 0, 2, 3}) run.indices.push_back(base + corner);
+            *out++ = {{v.x, v.y},
+                      {static_cast<Uint8>(v.col >> 16), static_cast<Uint8>(v.col >> 8),
+                       static_cast<Uint8>(v.col), static_cast<Uint8>(v.col >> 24)},
+                      {v.u, v.v}};
+        for (const int corner : {0, 1, 2, 0, 2, 3}) *index++ = in_run * 4 + corner;
+        ++in_run;
     }
+}
+
+// The same vertices, converted beforehand, one SDL_RenderGeometry call per run.
+void Bench_Raw_Geometry(benchmark::State& state) {
+    const std::vector<Quad> quads = Make_Quads(static_cast<int>(state.range(0)));
+    // The engine's textures, found by drawing one quad of each and asking SDL which is bound
+    // would be roundabout; load the same files again on the same renderer instead.
+    SDL_Renderer* renderer = g_scene.sdl->Harness_Renderer();
+    std::vector<SDL_Texture*> textures;
+    for (int i = 0; i < g_options.textures; ++i)
+        textures.push_back(IMG_LoadTexture(renderer, ("tex" + std::to_string(i) + ".png").c_str()));
+    Raw_Frame frame;
+    Build_Raw_Frame(quads, textures, &frame);
     const auto draw_frame = [&] {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-        for (const Run& run : runs) {
+        for (const Raw_Run& run : frame.runs) {
             SDL_SetTextureBlendMode(run.texture, run.blend);
-            SDL_RenderGeometry(renderer, run.texture, run.vertices.data(),
-                               static_cast<int>(run.vertices.size()), run.indices.data(),
-                               static_cast<int>(run.indices.size()));
+            SDL_RenderGeometry(renderer, run.texture, &frame.vertices[static_cast<size_t>(run.first) * 4],
+                               run.count * 4, &frame.indices[static_cast<size_t>(run.first) * 6],
+                               run.count * 6);
         }
         SDL_RenderPresent(renderer);
         End_Frame();
     };
     for (int i = 0; i < g_options.warm_up; ++i) draw_frame();
     for (auto _ : state) Measured_Frame(draw_frame);
-    state.counters["calls/frame"] = static_cast<double>(runs.size());
+    state.counters["calls/frame"] = static_cast<double>(frame.runs.size());
     for (SDL_Texture* texture : textures) SDL_DestroyTexture(texture);
 }
 

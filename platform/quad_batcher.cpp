@@ -63,6 +63,7 @@ void Quad_Batcher::Set_View(float scale_x, float scale_y, float width, float hei
     Flush();                             // what is held was laid out on the old view
     flush_views_ = k_First_Flush_Views;  // a scene begins
     view_set_ = scale_x > 0 && scale_y > 0 && width > 0 && height > 0;
+    drop_off_view_ = dropping_ && view_set_;
     scale_x_ = scale_x;
     scale_y_ = scale_y;
     view_w_ = width * scale_x;
@@ -401,22 +402,33 @@ void Quad_Batcher::Add_As_Given(const Quad& quad, SDL_Texture* texture) {
         return outside(quad.v[0]) && outside(quad.v[1]) && outside(quad.v[2]) && outside(quad.v[3]);
     };
     const float width = view_units_w_, height = view_units_h_;
-    if (dropping_ && view_set_ &&
-        (beyond([](const Vertex& v) { return v.x <= 0; }) ||
-         beyond([width](const Vertex& v) { return v.x >= width; }) ||
-         beyond([](const Vertex& v) { return v.y <= 0; }) ||
-         beyond([height](const Vertex& v) { return v.y >= height; }))) {
+    if (drop_off_view_ && (beyond([](const Vertex& v) { return v.x <= 0; }) ||
+                           beyond([width](const Vertex& v) { return v.x >= width; }) ||
+                           beyond([](const Vertex& v) { return v.y <= 0; }) ||
+                           beyond([height](const Vertex& v) { return v.y >= height; }))) {
         ++quads_dropped_;
         return;
     }
-    if (game_quads_ >= k_Max_Quads) Flush();
+    const SDL_BlendMode blend = Blend_Mode(quad.blend);
+    // Most quads join the open run: the rest is kept out of line, so that this path saves no
+    // registers and makes no call.
+    if (game_quads_ >= k_Max_Quads || runs_.empty() || runs_.back().texture != texture ||
+        runs_.back().blend != blend) [[unlikely]]
+        Start_Run(texture, blend);
+    ++runs_.back().count;
     ++game_quads_;
     ++quads_drawn_;
-    SDL_Vertex* out = Next_Quad(texture, Blend_Mode(quad.blend));
+    SDL_Vertex* out = &vertices_[static_cast<size_t>(quads_++) * 4];
     if (quad.blend & BLEND_COLORADD)
         Write_Corners(quad, 0xFF000000u, out);
     else
         Write_Corners(quad, 0xFFFFFFFFu, out);
+}
+
+void Quad_Batcher::Start_Run(SDL_Texture* texture, SDL_BlendMode blend) {
+    if (game_quads_ >= k_Max_Quads) Flush();
+    if (runs_.empty() || runs_.back().texture != texture || runs_.back().blend != blend)
+        runs_.push_back({texture, blend, quads_, 0});
 }
 
 void Quad_Batcher::Add(const Quad& given, SDL_Texture* texture, const Alpha_Cover* cover, bool opaque) {

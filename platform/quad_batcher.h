@@ -48,7 +48,10 @@ public:
     void Set_Path(Render_Path path);
     Render_Path Path() const { return path_; }
     // Off, every quad with a visible corner is drawn: for comparing with what the dropping saves.
-    void Set_Dropping(bool on) { dropping_ = on; }
+    void Set_Dropping(bool on) {
+        dropping_ = on;
+        drop_off_view_ = dropping_ && view_set_;
+    }
     // Off, every quad goes to the GPU: for comparing with what the CPU drawing gives and saves.
     void Set_Compositing(bool on);
     // Off, no quad is shrunk to the part of its texture that is not clear: for comparing.
@@ -100,6 +103,9 @@ private:
 
     // The hardware path's Add: the quad as it is, unless its bounding box lies wholly off the view.
     [[gnu::always_inline]] inline void Add_As_Given(const Quad& quad, SDL_Texture* texture);
+    // Flushes when the arrays are full, then opens a run of this texture and blend mode unless
+    // the last one is of them: the hardware path's Add when its quad does not join the open run.
+    [[gnu::noinline]] void Start_Run(SDL_Texture* texture, SDL_BlendMode blend);
     // The software path's Add, kept out of line so that the hardware path's stays short.
     [[gnu::noinline]] void Add_For_Software(const Quad& quad, SDL_Texture* texture, const Alpha_Cover* cover,
                                             bool opaque);
@@ -199,6 +205,7 @@ private:
     uint64_t quads_unblended_ = 0;
     double pixels_drawn_ = 0, pixels_trimmed_ = 0;
     bool dropping_ = true;
+    bool drop_off_view_ = false;  // dropping_ and view_set_, read once a quad on the hardware path
     bool trimming_ = true;
     bool unblending_ = true;
     bool compositing_ = true;
