@@ -28,10 +28,16 @@ public:
         argv.push_back(nullptr);
         return posix_spawnp(&pid_, argv[0], actions, nullptr, argv.data(), environ) == 0;
     }
+    // Asked to end, then made to: an X server told SIGTERM just before it sleeps may sleep on for
+    // minutes before it looks at its signals again.
     void Stop() {
         if (pid_ <= 0) return;
         kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
+        for (int tries = 0; tries < 200 && waitpid(pid_, nullptr, WNOHANG) == 0; ++tries) usleep(10 * 1000);
+        if (waitpid(pid_, nullptr, WNOHANG) == 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
         pid_ = 0;
     }
 
