@@ -590,10 +590,8 @@ void Sdl_Engine::Gfx_SetClipping(int x, int y, int width, int height) {
 
 void Sdl_Engine::Gfx_RenderQuad(const Quad* quad) {
     if (!quad) return;
-    const Alpha_Cover* cover = nullptr;
-    bool opaque = false;
-    SDL_Texture* texture = textures_.Find_Texture(quad->tex, &cover, &opaque);
-    batcher_.Add(*quad, texture, cover, opaque);
+    const Texture_Store::Found_Texture& found = textures_.Find_Texture(quad->tex);
+    batcher_.Add(*quad, found.texture, found.cover, found.opaque);
 }
 
 // ---- Snapshots ----

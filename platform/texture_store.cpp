@@ -31,7 +31,7 @@ void Texture_Store::Clear() {
     preparing_.clear();
     loaded_.clear();
     cached_tex_ = 0;
-    cached_texture_ = nullptr;
+    cached_ = {};
     cpu_pixels_.clear();
     textures_.clear();
     textures_by_name_.clear();
@@ -257,7 +257,7 @@ void Texture_Store::Texture_Free(HTEXTURE tex) {
     textures_.erase(found);
     if (cached_tex_ == tex) {
         cached_tex_ = 0;
-        cached_texture_ = nullptr;
+        cached_ = {};
     }
     if (record.use_count() > 1) return;  // another handle still shows the picture
     textures_by_name_.erase(record->name);
@@ -289,23 +289,17 @@ void Texture_Store::Trim_Heap() {
 #endif
 }
 
-SDL_Texture* Texture_Store::Find_Texture(HTEXTURE tex, const Alpha_Cover** cover, bool* opaque) {
-    *cover = nullptr;
-    *opaque = false;
-    if (tex == 0) return nullptr;
-    if (tex != cached_tex_) {
-        const auto found = textures_.find(tex);
-        if (found == textures_.end()) return nullptr;
-        Texture_Record& record = *found->second;
-        Decode_Record(&record);
-        cached_tex_ = tex;
-        cached_texture_ = record.texture.get();
-        cached_cover_ = record.cover.Known() ? &record.cover : nullptr;
-        cached_opaque_ = cached_texture_ && record.opaque;
-    }
-    *cover = cached_cover_;
-    *opaque = cached_opaque_;
-    return cached_texture_;
+const Texture_Store::Found_Texture& Texture_Store::Look_Up(HTEXTURE tex) {
+    static const Found_Texture k_None;
+    const auto found = textures_.find(tex);
+    if (tex == 0 || found == textures_.end()) return k_None;
+    Texture_Record& record = *found->second;
+    Decode_Record(&record);
+    cached_tex_ = tex;
+    cached_.texture = record.texture.get();
+    cached_.cover = record.cover.Known() ? &record.cover : nullptr;
+    cached_.opaque = cached_.texture && record.opaque;
+    return cached_;
 }
 
 const Cpu_Texture* Texture_Store::Pixels_For(void* user, SDL_Texture* texture) {

@@ -53,9 +53,16 @@ public:
     // The target's texture; null for an unknown handle.
     SDL_Texture* Target_Texture(HTARGET target) const;
 
-    // The texture to draw, where it is not wholly clear (null when that is not known) and whether
-    // it is wholly opaque.
-    SDL_Texture* Find_Texture(HTEXTURE tex, const Alpha_Cover** cover, bool* opaque);
+    // A texture as the batcher draws it: where it is not wholly clear (null when that is not known)
+    // and whether it is wholly opaque. Empty for no texture.
+    struct Found_Texture {
+        SDL_Texture* texture = nullptr;
+        const Alpha_Cover* cover = nullptr;
+        bool opaque = false;
+    };
+    // The texture to draw for `tex`. Runs repeat one texture, so the last one found is answered
+    // here, without a call, on every quad of a run.
+    const Found_Texture& Find_Texture(HTEXTURE tex) { return tex == cached_tex_ ? cached_ : Look_Up(tex); }
     // The batcher's source of CPU copies; `user` is the store.
     static const Cpu_Texture* Pixels_For(void* user, SDL_Texture* texture);
 
@@ -87,6 +94,8 @@ private:
     };
     using Texture_Ptr = std::unique_ptr<SDL_Texture, Texture_Deleter>;
     using Bytes = Pack_Files::Bytes;
+    // Find_Texture's look-up past the last texture: the record's, decoded if it was not, kept.
+    const Found_Texture& Look_Up(HTEXTURE tex);
     // Every handle loaded from one file shares one record, which goes when the last of them is
     // freed: the fonts and button sheets that several managers load are read and decoded once, and
     // a popup or button that frees its copy while the game still holds the file frees nothing.
@@ -154,9 +163,8 @@ private:
     Picture_Worker worker_;
     std::vector<std::weak_ptr<Texture_Record>> preparing_;  // records with a picture on the worker
     std::deque<Loaded_Bytes> loaded_;                       // see Keep_Loaded, oldest first
-    HTEXTURE cached_tex_ = 0;  // the last texture looked up, as runs repeat one texture
-    SDL_Texture* cached_texture_ = nullptr;
-    const Alpha_Cover* cached_cover_ = nullptr;
-    bool cached_opaque_ = false;
+    // The last texture looked up; 0, with `cached_` empty, for none, so that handle 0 finds nothing.
+    HTEXTURE cached_tex_ = 0;
+    Found_Texture cached_;
     std::vector<std::string>* decode_log_ = nullptr;
 };
