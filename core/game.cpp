@@ -566,14 +566,14 @@ void Game::FinishSaves(const std::string& path) {
 }
 
 void Game::ReportSaveFailures(Engine* engine) {
-    for (const std::string& note : save_writer_.TakeNotes()) {
+    for (const std::string& note : save_writer_.Take_Notes()) {
         if (engine != nullptr) {
             engine->System_Log("%s", note.c_str());
         } else {
             std::fprintf(stderr, "%s\n", note.c_str());
         }
     }
-    for (const Save_Writer::Failure& failure : save_writer_.TakeFailures()) {
+    for (const Save_Writer::Failure& failure : save_writer_.Take_Failures()) {
         if (engine != nullptr) {
             ReportSaveFailure(engine, failure.line, failure.notice);
         } else {

@@ -39,12 +39,12 @@ void Save_Writer::Finish(const std::string& path) {
     idle_.wait(lock, [this, &path] { return !Holds(path); });
 }
 
-std::vector<Save_Writer::Failure> Save_Writer::TakeFailures() {
+std::vector<Save_Writer::Failure> Save_Writer::Take_Failures() {
     std::lock_guard<std::mutex> lock(mutex_);
     return std::exchange(failures_, {});
 }
 
-std::vector<std::string> Save_Writer::TakeNotes() {
+std::vector<std::string> Save_Writer::Take_Notes() {
     std::lock_guard<std::mutex> lock(mutex_);
     return std::exchange(notes_, {});
 }

@@ -29,16 +29,16 @@ public:
 
     // Queues one file of `set` (Write_File_Of_Set) or all of them together (Write_Files_Together);
     // the thread starts with the first save. A save that fails leaves `failure_prefix` plus the
-    // reason, and `notice`, for TakeFailures.
+    // reason, and `notice`, for Take_Failures.
     void Queue(Journal_Set set, std::vector<File_Save> files, std::string failure_prefix, std::string notice);
     // Returns once every save queued so far is on disk or has failed.
     void Finish();
     // Returns once no save of `path` is queued or being written; saves of other files may go on.
     void Finish(const std::string& path);
     // The saves that failed since the last call, in their order.
-    std::vector<Failure> TakeFailures();
+    std::vector<Failure> Take_Failures();
     // What the saves found and did on the way since the last call (see Write_Files_Together).
-    std::vector<std::string> TakeNotes();
+    std::vector<std::string> Take_Notes();
 
 private:
     struct Save {

@@ -47,7 +47,7 @@ TEST(Save_Writer, SavesLandInTheOrderQueuedAndTheLastOfEachFileWins) {
     EXPECT_EQ(Read_Test_File("p9.px"), "p9.px save ####39");
     EXPECT_FALSE(Test_File_Exists(Temporary_Path("setup.px")));
     EXPECT_FALSE(Test_File_Exists(Temporary_Path("p9.px")));
-    const std::vector<Save_Writer::Failure> failures = writer.TakeFailures();
+    const std::vector<Save_Writer::Failure> failures = writer.Take_Failures();
     ASSERT_EQ(failures.size(), 2u);
     EXPECT_EQ(failures[0].line.rfind("first: missing/one.tmp: can't create", 0), 0u) << failures[0].line;
     EXPECT_EQ(failures[0].notice, "one not saved");
@@ -59,16 +59,16 @@ TEST(Save_Writer, AFailureIsToldOnceAndTheSavesBehindItStillLand) {
     Harness_Temp_Dir dir;
     ASSERT_FALSE(dir.Path().empty());
     Save_Writer writer;
-    EXPECT_TRUE(writer.TakeFailures().empty()) << "nothing queued, nothing failed";
+    EXPECT_TRUE(writer.Take_Failures().empty()) << "nothing queued, nothing failed";
     Queue_One(writer, "no_such_folder/p9.px", "lost", "p9.px could not be saved: ", "");
     Queue_One(writer, "p9.px", "kept", "p9.px could not be saved: ", "");
     writer.Finish();
-    const std::vector<Save_Writer::Failure> failures = writer.TakeFailures();
+    const std::vector<Save_Writer::Failure> failures = writer.Take_Failures();
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].line.rfind("p9.px could not be saved: no_such_folder/p9.px.tmp: can't create", 0),
               0u)
         << failures[0].line;
-    EXPECT_TRUE(writer.TakeFailures().empty()) << "told once";
+    EXPECT_TRUE(writer.Take_Failures().empty()) << "told once";
     EXPECT_EQ(Read_Test_File("p9.px"), "kept");
 }
 
@@ -109,7 +109,7 @@ TEST(Save_Writer, FilesQueuedTogetherLandTogetherOrNotAtAll) {
     writer.Queue(Pair(), {File_Save{"setup.px", "lost settings"}, File_Save{"missing/p9.px", "lost"}},
                  "pair: ", "pair not saved");
     writer.Finish();
-    const std::vector<Save_Writer::Failure> failures = writer.TakeFailures();
+    const std::vector<Save_Writer::Failure> failures = writer.Take_Failures();
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].line.rfind("pair: missing/p9.px.tmp: can't create", 0), 0u) << failures[0].line;
     EXPECT_EQ(failures[0].notice, "pair not saved");
@@ -133,5 +133,5 @@ TEST(Save_Writer, SavesStillQueuedWhenTheWriterGoesAreOnDisk) {
     // A writer that never saved anything starts no thread and goes quietly.
     Save_Writer idle;
     idle.Finish();
-    EXPECT_TRUE(idle.TakeFailures().empty());
+    EXPECT_TRUE(idle.Take_Failures().empty());
 }
