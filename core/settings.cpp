@@ -465,12 +465,7 @@ bool ReadSettings(const std::string& path, Settings* settings, Settings_Report* 
 }
 
 Settings Load_Settings_At_Start(const std::string& path, std::vector<std::string>* notes) {
-    // A save whose journal could not be finished is read through it, so the pair read is one whole.
-    const std::string read_from = Path_To_Read(Player_Files(Folder_Of(path)), path);
-    if (read_from != path) {
-        notes->push_back("reading " + path + " from " + read_from +
-                         ", the last save's, until its journal is finished");
-    }
+    const std::string read_from = Player_File_To_Read(path, notes);
     Settings settings;
     Settings_Report report;
     ReadSettings(read_from, &settings, &report);
@@ -534,6 +529,15 @@ Journal_Set Player_Files(const std::string& folder) {
         return folder == "." ? std::string(name) : folder + "/" + name;
     };
     return Journal_Set{in_folder(k_Save_Journal), {in_folder(k_Settings_File), in_folder(k_Progress_File)}};
+}
+
+std::string Player_File_To_Read(const std::string& path, std::vector<std::string>* notes) {
+    std::string read_from = Path_To_Read(Player_Files(Folder_Of(path)), path);
+    if (read_from != path) {
+        notes->push_back("reading " + path + " from " + read_from +
+                         ", the last save's, until its journal is finished");
+    }
+    return read_from;
 }
 
 bool WriteSettings(const std::string& path, const Settings& settings, std::string* error,

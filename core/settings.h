@@ -19,6 +19,9 @@ constexpr const char* k_Save_Journal = "save.journal";
 // The player's pair, settings first, and their journal in `folder`: every save of either file and
 // the start's repair go through its keeper (engine_toolkit/save_journal.h).
 Journal_Set Player_Files(const std::string& folder = ".");
+// Where `path`, a file of the pair, is read: through a journal that could not be finished, so the
+// pair read is one whole (with a line for `notes` then), else the file itself.
+std::string Player_File_To_Read(const std::string& path, std::vector<std::string>* notes);
 // What the player reads when the settings could not be saved.
 constexpr const char* k_Settings_Not_Saved = "settings could not be saved";
 

@@ -60,11 +60,10 @@ enum class File_State { Missing, Read, Moved_Aside, Kept };
 // it can be. Every reason and what was done go to the log.
 File_State Read_Progress_File(Engine* engine, const std::string& file, Progress_Record* record,
                               std::string* text) {
-    // A save whose journal could not be finished is read through it, so the pair read is one whole.
-    const std::string path = Path_To_Read(Player_Files(Folder_Of(file)), file);
-    if (path != file) {
-        engine->System_Log("reading %s from %s, the last save's, until its journal is finished", file.c_str(),
-                           path.c_str());
+    std::vector<std::string> notes;
+    const std::string path = Player_File_To_Read(file, &notes);
+    for (const std::string& note : notes) {
+        engine->System_Log("%s", note.c_str());
     }
     *record = Progress_Record{};
     std::string error;
