@@ -67,10 +67,6 @@ bool Make_Room_For_Copy(const std::string& path, std::string* note) {
     return true;
 }
 
-}  // namespace
-
-namespace {
-
 // Moves whatever is at `path` to "<path>.bad" as it is (a link is moved, not followed). The note is
 // `path` and `why`, then what was done; `not_moved` joins them when nothing could be.
 bool Move_Aside(const std::string& path, const std::string& why, const std::string& not_moved,

@@ -224,7 +224,7 @@ bool Write_Files_Together(const Journal_Set& set, const std::vector<File_Save>& 
         // The rest wait with the journal: a file renamed past a failed one would read newer than it.
         if (!Rename_Flushed(Temporary_Path(file.path), file.path, error)) {
             *error += "; " + set.journal +
-                      " stays, and the files are read through it until a save or a start " + "finishes it";
+                      " stays, and the files are read through it until a save or a start finishes it";
             return false;
         }
     }
