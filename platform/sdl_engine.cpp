@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr const char* k_Log_File = "starvault.log";
 constexpr int k_Max_Screen_Size = 16384;
 // A stall (a dragged window, a debugger, a slow disk) must not make everything jump at once:
 // longer frames count as this long, and the game slows down instead.
@@ -119,7 +118,7 @@ void Sdl_Engine::Log_Line(const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());
     if (!log_file_ && !log_refused_) {
         std::string error;
-        log_file_.reset(Open_Log_File(k_Log_File, &error));
+        log_file_.reset(Open_Log_File(k_Engine_Log_File, &error));
         // Said once: the log then goes to standard error alone.
         log_refused_ = !log_file_;
         if (log_refused_) std::fprintf(stderr, "%s; the log goes to standard error only\n", error.c_str());
