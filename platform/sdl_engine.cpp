@@ -253,8 +253,17 @@ bool Sdl_Engine::System_Initiate() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // The click that brings the window to the front is the player's first click on the game: it acts.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return Fail("Can't start SDL");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
+        return Fail(Display_Named() ? "Can't start SDL"
+                                    : "Can't start SDL (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     initiated_ = true;  // from here on System_Shutdown undoes what was done
+    // Where no display opens SDL takes a headless driver: the game would play on unseen.
+    if (const std::string missing = Missing_Display_Error(); !missing.empty()) {
+        error_ = missing;
+        Log_Line(error_);
+        System_Shutdown();
+        return false;
+    }
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
         Log_Line(std::string("PNG support missing: ") + IMG_GetError());
 
