@@ -27,9 +27,6 @@ struct Program {
 Program g_program;
 
 constexpr const char* k_Run_Lock_File = "starvault.lock";
-// The engine's log. A start the lock turns away writes there itself: starting the engine would
-// already clear the running game's snapshots in flight.
-constexpr const char* k_Engine_Log_File = "starvault.log";
 constexpr const char* k_Already_Running = "Starvault is already running in this folder";
 
 // False when another game holds the folder; it was told on standard error and in the log, appended
@@ -44,6 +41,8 @@ bool Lock_Run_Folder(Run_Lock* lock, std::vector<std::string>* notes) {
         case Run_Lock::Result::Held:
             return true;
         case Run_Lock::Result::Taken:
+            // Written to the engine's log here: starting the engine would already clear the
+            // running game's snapshots in flight.
             std::fprintf(stderr, "%s\n", k_Already_Running);
             if (std::FILE* log = Open_Log_File(k_Engine_Log_File, &error)) {
                 std::fprintf(log, "%s\n", k_Already_Running);

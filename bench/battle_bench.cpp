@@ -349,10 +349,11 @@ void Bench_Battle_Render(benchmark::State& state) {
     const Drawn drawn = Count_Drawn(Render_Frame);
     g_bench.quads_per_frame = drawn.quads;
     g_bench.fragments_per_frame = drawn.fragments;
-    const uint64_t calls_before = g_bench.sdl->Harness_Draw_Calls();
+    const uint64_t calls_before = g_bench.sdl->Harness_Batcher().Draw_Calls();
     for (auto _ : state) Render_Frame();
-    g_bench.calls_per_frame = static_cast<double>(g_bench.sdl->Harness_Draw_Calls() - calls_before) /
-                              static_cast<double>(state.iterations());
+    g_bench.calls_per_frame =
+        static_cast<double>(g_bench.sdl->Harness_Batcher().Draw_Calls() - calls_before) /
+        static_cast<double>(state.iterations());
     state.counters["quads/frame"] = g_bench.quads_per_frame;
     state.counters["calls/frame"] = g_bench.calls_per_frame;
     state.counters["Mpx/frame"] = g_bench.fragments_per_frame / 1e6;
@@ -690,7 +691,7 @@ int main(int argc, char** argv) {
         Close();
         return 2;
     }
-    g_bench.sdl->Harness_Set_Trimming(trimming);
+    g_bench.sdl->Harness_Batcher().Set_Trimming(trimming);
     if (!picture.empty() || scene > 0 || growth_rounds > 0) {
         const int result = scene > 0           ? Play_Scene(scene)
                            : growth_rounds > 0 ? Measure_Growth_Paired(growth_rounds)

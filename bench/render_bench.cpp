@@ -159,10 +159,11 @@ void Draw_Engine_Frame(const std::vector<Quad>& quads) {
 void Bench_Engine_Quads(benchmark::State& state) {
     const std::vector<Quad> quads = Make_Quads(static_cast<int>(state.range(0)));
     for (int i = 0; i < g_options.warm_up; ++i) Draw_Engine_Frame(quads);
-    const uint64_t calls_before = g_scene.sdl->Harness_Draw_Calls();
+    const uint64_t calls_before = g_scene.sdl->Harness_Batcher().Draw_Calls();
     for (auto _ : state) Measured_Frame([&quads] { Draw_Engine_Frame(quads); });
-    state.counters["calls/frame"] = static_cast<double>(g_scene.sdl->Harness_Draw_Calls() - calls_before) /
-                                    static_cast<double>(state.iterations());
+    state.counters["calls/frame"] =
+        static_cast<double>(g_scene.sdl->Harness_Batcher().Draw_Calls() - calls_before) /
+        static_cast<double>(state.iterations());
 }
 
 // Quads [first, first + count) of the arrays below, drawn in one call.

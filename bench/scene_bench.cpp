@@ -97,10 +97,10 @@ public:
         auto* engine = static_cast<Sdl_Engine*>(run.engine());
         if (engine && engine != engine_) {
             engine_ = engine;
-            if (gpu_only_) engine->Harness_Set_Compositing(false);
-            engine->Harness_Set_Trimming(trimming_);
-            pixels_drawn_ = engine->Harness_Pixels_Drawn();
-            pixels_trimmed_ = engine->Harness_Pixels_Trimmed();
+            if (gpu_only_) engine->Harness_Batcher().Set_Compositing(false);
+            engine->Harness_Batcher().Set_Trimming(trimming_);
+            pixels_drawn_ = engine->Harness_Batcher().Pixels_Drawn();
+            pixels_trimmed_ = engine->Harness_Batcher().Pixels_Trimmed();
         }
         // The drawing seen now is that of the frame before, which ran after its watcher.
         const Harness_Game::Frame_Cost& cost = run.Cost();
@@ -112,13 +112,14 @@ public:
                 last_->quads = static_cast<uint32_t>(cost.quads);
             }
             if (last_ && engine) {
-                last_->fill_mpx = static_cast<float>((engine->Harness_Pixels_Drawn() - pixels_drawn_) / 1e6);
+                last_->fill_mpx =
+                    static_cast<float>((engine->Harness_Batcher().Pixels_Drawn() - pixels_drawn_) / 1e6);
                 last_->trimmed_mpx =
-                    static_cast<float>((engine->Harness_Pixels_Trimmed() - pixels_trimmed_) / 1e6);
+                    static_cast<float>((engine->Harness_Batcher().Pixels_Trimmed() - pixels_trimmed_) / 1e6);
             }
             if (engine) {
-                pixels_drawn_ = engine->Harness_Pixels_Drawn();
-                pixels_trimmed_ = engine->Harness_Pixels_Trimmed();
+                pixels_drawn_ = engine->Harness_Batcher().Pixels_Drawn();
+                pixels_trimmed_ = engine->Harness_Batcher().Pixels_Trimmed();
             }
         }
         last_ = nullptr;

@@ -22,6 +22,9 @@ using HCHANNEL = uint32_t;
 
 constexpr int k_Engine_Version = 0x180;
 
+// System_Log's file in the working folder; lines are appended, each also on standard error.
+constexpr const char* k_Engine_Log_File = "starvault.log";
+
 // A snapshot without a name given takes the first free of "shot001.png" to "shot999.png" in the
 // working folder; the start's repair clears what a kill left of their saves.
 constexpr int k_Max_Snapshots = 999;

@@ -256,7 +256,7 @@ bool Harness_Game::On_Render() {
     // The scene's end waits for the frame to be drawn, so the span holds the rasteriser's work too.
     const Stopwatch stopwatch;
     Sdl_Engine* sdl = static_cast<Sdl_Engine*>(engine_);
-    const uint64_t quads_before = sdl->Harness_Quads_Drawn();
+    const uint64_t quads_before = sdl->Harness_Batcher().Quads_Drawn();
     engine_->Gfx_SetClipping(0, 0, game_->screen_width, game_->screen_height);
     engine_->Gfx_BeginScene(0);
     engine_->Gfx_Clear(0);
@@ -265,7 +265,7 @@ bool Harness_Game::On_Render() {
     ++cost_.drawings;
     cost_.draw_seconds = stopwatch.Wall();
     cost_.draw_cpu_seconds = stopwatch.Process_Cpu();
-    cost_.quads = sdl->Harness_Quads_Drawn() - quads_before;
+    cost_.quads = sdl->Harness_Batcher().Quads_Drawn() - quads_before;
     return false;
 }
 

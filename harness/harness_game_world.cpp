@@ -61,7 +61,7 @@ bool Harness_Place_Data_Set(const std::string& to, const Harness_Data_Set& what,
 }
 
 std::vector<std::string> Harness_Log_Lines() {
-    std::ifstream in("starvault.log");
+    std::ifstream in(k_Engine_Log_File);
     std::vector<std::string> lines;
     std::string line;
     while (std::getline(in, line)) lines.push_back(line);

@@ -4,13 +4,96 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+// SDL matches driver names in any case.
+bool Same_Driver(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && SDL_strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+bool Headless_Driver(std::string_view driver) {
+    return Same_Driver(driver, "offscreen") || Same_Driver(driver, "dummy");
+}
+
+// Calls `take` with every name in SDL_VIDEODRIVER, a comma-separated list, until it returns false.
+template <typename Take>
+void For_Each_Named_Driver(Take take) {
+    const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    std::string_view names = hint ? hint : "";
+    while (!names.empty()) {
+        const size_t comma = names.find(',');
+        if (!take(names.substr(0, comma)) || comma == std::string_view::npos) return;
+        names.remove_prefix(comma + 1);
+    }
+}
+
+bool Driver_Named(std::string_view driver) {
+    bool named = false;
+    For_Each_Named_Driver([&](std::string_view name) {
+        named = Same_Driver(name, driver);
+        return !named;
+    });
+    return named;
+}
+
+// A headless run: SDL_VIDEODRIVER names the offscreen or dummy driver and nothing that shows.
+bool Only_Headless_Named() {
+    bool headless = false, shows = false;
+    For_Each_Named_Driver([&](std::string_view name) {
+        if (Headless_Driver(name))
+            headless = true;
+        else if (!name.empty())
+            shows = true;
+        return true;
+    });
+    return headless && !shows;
+}
+
+const char* Set_Variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : nullptr;
+}
+
+// A box needs a display, and a run that picked a headless driver shows nothing on one.
+bool Box_Can_Show() {
+    if (!Display_Named()) return false;
+    const char* driver = SDL_WasInit(SDL_INIT_VIDEO) != 0 ? SDL_GetCurrentVideoDriver() : nullptr;
+    return driver ? !Headless_Driver(driver) : !Only_Headless_Named();
+}
+
+}  // namespace
+
+bool Display_Named() {
+    return Set_Variable("DISPLAY") || Set_Variable("WAYLAND_DISPLAY");
+}
+
+std::string Missing_Display_Error() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || !Headless_Driver(driver) || Driver_Named(driver)) return "";
+    std::string why;
+    if (!Display_Named()) {
+        why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    } else {
+        for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+            if (const char* value = Set_Variable(variable))
+                why += (why.empty() ? "" : " or ") + std::string(variable) + "=" + value;
+        }
+        why = "could not open " + why;
+    }
+    return "No display to show the game on: " + why + " (SDL fell back to its " + driver + " video driver)";
+}
 
 bool Platform_GetDesktopSize(int* width, int* height) {
     // The entry point asks before the engine starts, so video may need starting just for this.
     const bool started_here = SDL_WasInit(SDL_INIT_VIDEO) == 0;
     if (started_here && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     SDL_DisplayMode mode;
-    const bool found = SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0;
+    // A headless driver SDL fell back to has a made-up desktop.
+    const bool found = Missing_Display_Error().empty() && SDL_GetDesktopDisplayMode(0, &mode) == 0 &&
+                       mode.w > 0 && mode.h > 0;
     if (started_here) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (!found) return false;
     if (width) *width = mode.w;
@@ -21,8 +104,10 @@ bool Platform_GetDesktopSize(int* width, int* height) {
 void Platform_ShowErrorBox(const char* caption, const char* text) {
     caption = caption ? caption : "";
     text = text ? text : "";
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr) != 0)
-        std::fprintf(stderr, "%s: %s\n", caption, text);
+    // Always on stderr too: SDL reports success for a box its helper program (zenity) failed to
+    // show, so where the box went is never sure.
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+    if (Box_Can_Show()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
 }
 
 Window_Size Fit_Window_Size(Window_Size wanted, Window_Size room) {

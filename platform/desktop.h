@@ -1,11 +1,22 @@
 #pragma once
-// Stand-ins for the two desktop calls of the entry point, so that core/ needs no SDL header, and the
-// rule that keeps a window on the desktop.
+// Stand-ins for the two desktop calls of the entry point, so that core/ needs no SDL header, the
+// rule that keeps a window on the desktop, and whether there is a display to show anything on.
+
+#include <string>
 
 // The desktop's size in pixels; false when there is no display.
 bool Platform_GetDesktopSize(int* width, int* height);
-// An error box with the given caption and text; stderr when there is no display.
+// An error box with the given caption and text where there is a display to show it on; the text
+// goes to stderr as well, always.
 void Platform_ShowErrorBox(const char* caption, const char* text);
+
+// Where no display could be opened SDL falls back to its offscreen or dummy video driver, and a
+// game would run unseen. With video started: the line that says which display is missing where
+// SDL took such a driver that SDL_VIDEODRIVER does not name (tests and benchmarks name it);
+// empty otherwise.
+std::string Missing_Display_Error();
+// The environment names a display to open: DISPLAY or WAYLAND_DISPLAY.
+bool Display_Named();
 
 struct Window_Size {
     int width = 0, height = 0;

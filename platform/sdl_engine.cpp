@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr const char* k_Log_File = "starvault.log";
 constexpr int k_Max_Screen_Size = 16384;
 // A stall (a dragged window, a debugger, a slow disk) must not make everything jump at once:
 // longer frames count as this long, and the game slows down instead.
@@ -119,7 +118,7 @@ void Sdl_Engine::Log_Line(const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());
     if (!log_file_ && !log_refused_) {
         std::string error;
-        log_file_.reset(Open_Log_File(k_Log_File, &error));
+        log_file_.reset(Open_Log_File(k_Engine_Log_File, &error));
         // Said once: the log then goes to standard error alone.
         log_refused_ = !log_file_;
         if (log_refused_) std::fprintf(stderr, "%s; the log goes to standard error only\n", error.c_str());
@@ -254,8 +253,17 @@ bool Sdl_Engine::System_Initiate() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // The click that brings the window to the front is the player's first click on the game: it acts.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return Fail("Can't start SDL");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
+        return Fail(Display_Named() ? "Can't start SDL"
+                                    : "Can't start SDL (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     initiated_ = true;  // from here on System_Shutdown undoes what was done
+    // Where no display opens SDL takes a headless driver: the game would play on unseen.
+    if (const std::string missing = Missing_Display_Error(); !missing.empty()) {
+        error_ = missing;
+        Log_Line(error_);
+        System_Shutdown();
+        return false;
+    }
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
         Log_Line(std::string("PNG support missing: ") + IMG_GetError());
 

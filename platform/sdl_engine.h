@@ -63,22 +63,11 @@ public:
     static void Harness_Add_Input(const Harness_Input& input);
     // Seeds the live engine's random generator afresh, between two frames of a run.
     static void Harness_Reseed(uint64_t seed);
-    uint64_t Harness_Draw_Calls() const { return batcher_.Draw_Calls(); }
-    uint64_t Harness_Queue_Flushes() const { return batcher_.Queue_Flushes(); }
-    uint64_t Harness_Quads_Drawn() const { return batcher_.Quads_Drawn(); }
-    uint64_t Harness_Quads_Dropped() const { return batcher_.Quads_Dropped(); }
-    void Harness_Set_Dropping(bool on) { batcher_.Set_Dropping(on); }
-    uint64_t Harness_Quads_Composited() const { return batcher_.Quads_Composited(); }
-    void Harness_Set_Compositing(bool on) { batcher_.Set_Compositing(on); }
-    void Harness_Set_Trimming(bool on) { batcher_.Set_Trimming(on); }
-    uint64_t Harness_Quads_Trimmed() const { return batcher_.Quads_Trimmed(); }
-    void Harness_Set_Opaque_Unblended(bool on) { batcher_.Set_Opaque_Unblended(on); }
-    void Harness_Set_Path(Render_Path path) { batcher_.Set_Path(path); }
-    Render_Path Harness_Path() const { return batcher_.Path(); }
+    // The batcher's counters and switches: draw calls, quads, pixels, the render path and its
+    // options, the states of the runs it draws.
+    Quad_Batcher& Harness_Batcher() { return batcher_; }
+    const Quad_Batcher& Harness_Batcher() const { return batcher_; }
     bool Harness_Waits_At_Present() const { return wait_at_present_; }
-    uint64_t Harness_Quads_Unblended() const { return batcher_.Quads_Unblended(); }
-    double Harness_Pixels_Drawn() const { return batcher_.Pixels_Drawn(); }
-    double Harness_Pixels_Trimmed() const { return batcher_.Pixels_Trimmed(); }
     int Harness_Frame() const { return frame_index_; }
     const Harness_Stalls& Harness_Stall_Counts() const { return stalls_; }
     // The names of the textures decoded from now on, at a draw or ahead, are added to `names`; null
@@ -90,8 +79,6 @@ public:
     SDL_Window* Harness_Window() const { return window_; }
     SDL_Renderer* Harness_Renderer() const { return renderer_; }
     const Shader_Warmup& Harness_Warmup() const { return warmup_; }
-    // The state of every run the batcher draws from now on is added to `states` once; null stops it.
-    void Harness_Log_Draw_States(std::vector<Draw_State>* states) { batcher_.Log_States(states); }
     static int Harness_Mixer_Channel(HCHANNEL channel) { return Sound_Mixer::Mixer_Channel(channel); }
 
     // ---- Engine ----
@@ -292,6 +279,7 @@ private:
     Sound_Mixer mixer_;
     Pack_Files files_;
     Random_Generator random_;
+    Harness_Stalls stalls_;  // before the rooms that count into it
 
     Texture_Store textures_;
     Sound_Loads sounds_;
@@ -301,5 +289,4 @@ private:
     int frame_index_ = 0;
     Harness_Options harness_;
     Input_Script script_;
-    Harness_Stalls stalls_;
 };

@@ -26,6 +26,7 @@
 #include "harness/harness_game_world.h"
 #include "harness/harness_temp_dir.h"
 #include "platform/sdl_engine.h"
+#include "tests/e2e/game_process.h"
 #include "tests/support/file_text.h"
 #include "tests/support/outside_file.h"
 
@@ -33,81 +34,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* k_Game = STARVAULT_RUN_DIR "/starvault";
 constexpr const char* k_Refusal = "Starvault is already running in this folder\n";
 // Generous, for the sanitizer build on a loaded machine; the waits end as soon as the game answers.
 constexpr double k_Start_Seconds = 60;
-
-bool Wait_Until(const std::function<bool()>& done, double seconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}
-
-// The environment of the games: this one's, headless whatever it names.
-std::vector<std::string> Headless_Environment() {
-    std::vector<std::string> variables = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-        const std::string text = *variable;
-        if (text.rfind("SDL_VIDEODRIVER=", 0) != 0 && text.rfind("SDL_AUDIODRIVER=", 0) != 0) {
-            variables.push_back(text);
-        }
-    }
-    return variables;
-}
-
-// The game started as a player starts it, in `folder`, its standard error kept in a file; killed
-// when this goes if it still runs. The child only makes calls that are safe after a fork.
-class Game_Process {
-public:
-    Game_Process(const std::string& folder, const std::string& error_file) : error_file_(error_file) {
-        std::vector<std::string> variables = Headless_Environment();
-        std::vector<char*> environment;
-        for (std::string& variable : variables) environment.push_back(variable.data());
-        environment.push_back(nullptr);
-        char* const arguments[] = {const_cast<char*>(k_Game), nullptr};
-        pid_ = fork();
-        if (pid_ != 0) return;
-        const int error = open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (chdir(folder.c_str()) != 0 || error < 0 || dup2(error, STDERR_FILENO) < 0) _exit(126);
-        execve(k_Game, arguments, environment.data());
-        _exit(127);
-    }
-    ~Game_Process() {
-        if (pid_ > 0 && !ended_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    Game_Process(const Game_Process&) = delete;
-    Game_Process& operator=(const Game_Process&) = delete;
-
-    bool Started() const { return pid_ > 0; }
-    // A failed fork leaves no process: -1 would reach every child, or with kill every process.
-    bool Running() {
-        if (pid_ <= 0) return false;
-        if (!ended_ && waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
-        return !ended_;
-    }
-    // False when it still runs after `seconds`; then Status() says nothing yet.
-    bool Wait_For_End(double seconds) {
-        return Wait_Until([this] { return !Running(); }, seconds);
-    }
-    void Signal(int number) {
-        if (Running()) kill(pid_, number);
-    }
-    int Status() const { return status_; }
-    std::string Said() const { return Read_Test_File(error_file_); }
-
-private:
-    std::string error_file_;
-    pid_t pid_ = -1;
-    int status_ = 0;
-    bool ended_ = false;
-};
 
 // Every regular file of the folder with its bytes, but the log the games share.
 std::map<std::string, std::string> Files_In(const std::string& folder) {
@@ -124,12 +53,6 @@ int Count_Of(const std::string& text, const std::string& part) {
     int n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
     return n;
-}
-
-std::string Described(int status) {
-    if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
-    if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
-    return "wait status " + std::to_string(status);
 }
 
 std::string Settings_Text(int total_score) {

@@ -346,8 +346,8 @@ TEST_F(Drawing_Test, RunsOfOneTextureAndBlendBecomeOneDrawCall) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         engine->Gfx_BeginScene();
-        const uint64_t before = sdl->Harness_Draw_Calls();
-        const uint64_t quads_before = sdl->Harness_Quads_Drawn();
+        const uint64_t before = sdl->Harness_Batcher().Draw_Calls();
+        const uint64_t quads_before = sdl->Harness_Batcher().Quads_Drawn();
         float x = 0;
         for (const Scene_Step& step : c.steps) {
             if (step.clip) {
@@ -360,20 +360,20 @@ TEST_F(Drawing_Test, RunsOfOneTextureAndBlendBecomeOneDrawCall) {
             x += 10;
         }
         engine->Gfx_EndScene();
-        EXPECT_EQ(sdl->Harness_Draw_Calls() - before, c.draw_calls);
-        EXPECT_EQ(sdl->Harness_Quads_Drawn() - quads_before, c.quads);
+        EXPECT_EQ(sdl->Harness_Batcher().Draw_Calls() - before, c.draw_calls);
+        EXPECT_EQ(sdl->Harness_Batcher().Quads_Drawn() - quads_before, c.quads);
         engine->Gfx_SetClipping(0, 0, 0, 0);
     }
 
     // A long run stays one call until the batch limit.
     engine->Gfx_BeginScene();
-    const uint64_t before = sdl->Harness_Draw_Calls();
-    const uint64_t quads_before = sdl->Harness_Quads_Drawn();
+    const uint64_t before = sdl->Harness_Batcher().Draw_Calls();
+    const uint64_t quads_before = sdl->Harness_Batcher().Quads_Drawn();
     const Quad small = Box(0, 0, 1, 1, 0xFFFFFFFF, a);
     for (int i = 0; i < 5000; ++i) engine->Gfx_RenderQuad(&small);
     engine->Gfx_EndScene();
-    EXPECT_EQ(sdl->Harness_Draw_Calls() - before, 1u);
-    EXPECT_EQ(sdl->Harness_Quads_Drawn() - quads_before, 5000u);
+    EXPECT_EQ(sdl->Harness_Batcher().Draw_Calls() - before, 1u);
+    EXPECT_EQ(sdl->Harness_Batcher().Quads_Drawn() - quads_before, 5000u);
 }
 
 // The rasteriser starts on what it is handed only at a flush, so a frame goes to it in parts: once
@@ -394,7 +394,7 @@ TEST_F(Drawing_Test, AFrameIsHandedToTheRasteriserInParts) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const uint64_t before = sdl->Harness_Queue_Flushes();
+        const uint64_t before = sdl->Harness_Batcher().Queue_Flushes();
         engine->Gfx_BeginScene();
         engine->Gfx_Clear(0xFF000000);
         for (int i = 0; i < c.quads; ++i) {
@@ -404,7 +404,7 @@ TEST_F(Drawing_Test, AFrameIsHandedToTheRasteriserInParts) {
             engine->Gfx_RenderQuad(&quad);
         }
         engine->Gfx_EndScene();
-        EXPECT_EQ(sdl->Harness_Queue_Flushes() - before, c.flushes);
+        EXPECT_EQ(sdl->Harness_Batcher().Queue_Flushes() - before, c.flushes);
     }
 }
 
@@ -481,21 +481,21 @@ TEST_F(Drawing_Test, QuadsThatLightNoPixelAreDroppedAndThePictureStaysTheSame) {
 
         for (const Render_Path path : {Render_Path::Software, Render_Path::Hardware}) {
             SCOPED_TRACE(path == Render_Path::Software ? "software path" : "hardware path");
-            sdl->Harness_Set_Path(path);
+            sdl->Harness_Batcher().Set_Path(path);
             std::vector<uint8_t> pictures[2];
             uint64_t drawn[2] = {}, dropped[2] = {};
             for (int dropping = 0; dropping < 2; ++dropping) {
-                sdl->Harness_Set_Dropping(dropping == 1);
-                const uint64_t drawn_before = sdl->Harness_Quads_Drawn();
-                const uint64_t dropped_before = sdl->Harness_Quads_Dropped();
+                sdl->Harness_Batcher().Set_Dropping(dropping == 1);
+                const uint64_t drawn_before = sdl->Harness_Batcher().Quads_Drawn();
+                const uint64_t dropped_before = sdl->Harness_Batcher().Quads_Dropped();
                 ASSERT_TRUE(engine->Gfx_BeginScene(target));
                 engine->Gfx_Clear(0xFF000000);
                 for (const Quad& quad : quads) engine->Gfx_RenderQuad(&quad);
                 engine->Gfx_SetClipping(0, 0, 0, 0);  // draws the pending run
                 pictures[dropping] = Read_Output(sdl->Harness_Renderer());
                 engine->Gfx_EndScene();
-                drawn[dropping] = sdl->Harness_Quads_Drawn() - drawn_before;
-                dropped[dropping] = sdl->Harness_Quads_Dropped() - dropped_before;
+                drawn[dropping] = sdl->Harness_Batcher().Quads_Drawn() - drawn_before;
+                dropped[dropping] = sdl->Harness_Batcher().Quads_Dropped() - dropped_before;
             }
             ASSERT_FALSE(pictures[0].empty());
             EXPECT_TRUE(pictures[0] == pictures[1]) << "dropping changed the picture";
@@ -622,12 +622,12 @@ TEST_F(Drawing_Test, SmallQuadsDrawnOnTheCpuMatchTheGpu) {
         std::vector<uint8_t> pictures[2];
         uint64_t composited[2] = {}, drawn[2] = {};
         for (int cpu = 0; cpu < 2; ++cpu) {
-            sdl->Harness_Set_Compositing(cpu == 1);
-            const uint64_t before = sdl->Harness_Quads_Composited();
-            const uint64_t drawn_before = sdl->Harness_Quads_Drawn();
+            sdl->Harness_Batcher().Set_Compositing(cpu == 1);
+            const uint64_t before = sdl->Harness_Batcher().Quads_Composited();
+            const uint64_t drawn_before = sdl->Harness_Batcher().Quads_Drawn();
             pictures[cpu] = Draw_Scene(engine, sdl, target, steps, 100, 80);
-            composited[cpu] = sdl->Harness_Quads_Composited() - before;
-            drawn[cpu] = sdl->Harness_Quads_Drawn() - drawn_before;
+            composited[cpu] = sdl->Harness_Batcher().Quads_Composited() - before;
+            drawn[cpu] = sdl->Harness_Batcher().Quads_Drawn() - drawn_before;
         }
         ASSERT_FALSE(pictures[0].empty());
         ASSERT_EQ(pictures[0].size(), pictures[1].size());
@@ -873,12 +873,12 @@ TEST_F(Drawing_Test, BigQuadsShrunkToWhatTheirTexturesHoldDrawTheSamePicture) {
         uint64_t trimmed[2] = {};
         double left_out[2] = {};
         for (int trim = 0; trim < 2; ++trim) {
-            sdl->Harness_Set_Trimming(trim == 1);
-            const uint64_t before = sdl->Harness_Quads_Trimmed();
-            const double pixels_before = sdl->Harness_Pixels_Trimmed();
+            sdl->Harness_Batcher().Set_Trimming(trim == 1);
+            const uint64_t before = sdl->Harness_Batcher().Quads_Trimmed();
+            const double pixels_before = sdl->Harness_Batcher().Pixels_Trimmed();
             pictures[trim] = Draw_Scene(engine, sdl, target, steps, 120, 90);
-            trimmed[trim] = sdl->Harness_Quads_Trimmed() - before;
-            left_out[trim] = sdl->Harness_Pixels_Trimmed() - pixels_before;
+            trimmed[trim] = sdl->Harness_Batcher().Quads_Trimmed() - before;
+            left_out[trim] = sdl->Harness_Batcher().Pixels_Trimmed() - pixels_before;
         }
         ASSERT_FALSE(pictures[0].empty());
         ASSERT_EQ(pictures[0].size(), pictures[1].size());
@@ -971,10 +971,10 @@ TEST_F(Drawing_Test, OpaqueQuadsDrawnWithBlendingOffDrawTheSamePicture) {
         std::vector<uint8_t> pictures[2];
         uint64_t unblended[2] = {};
         for (int off = 0; off < 2; ++off) {
-            sdl->Harness_Set_Opaque_Unblended(off == 1);
-            const uint64_t before = sdl->Harness_Quads_Unblended();
+            sdl->Harness_Batcher().Set_Opaque_Unblended(off == 1);
+            const uint64_t before = sdl->Harness_Batcher().Quads_Unblended();
             pictures[off] = Draw_Scene(engine, sdl, target, steps, 150, 100);
-            unblended[off] = sdl->Harness_Quads_Unblended() - before;
+            unblended[off] = sdl->Harness_Batcher().Quads_Unblended() - before;
         }
         ASSERT_FALSE(pictures[0].empty());
         ASSERT_EQ(pictures[0].size(), pictures[1].size());
@@ -1008,7 +1008,7 @@ TEST_F(Drawing_Test, TheRenderPathFollowsTheRendererUnlessForced) {
         else
             unsetenv(k_Render_Path_Variable);
         ASSERT_NO_FATAL_FAILURE(Reopen(k_Windows[0]));
-        EXPECT_EQ(sdl->Harness_Path(), c.path);
+        EXPECT_EQ(sdl->Harness_Batcher().Path(), c.path);
         EXPECT_TRUE(sdl->Harness_Waits_At_Present());  // llvmpipe's queue of frames has no bound
         std::ifstream log("starvault.log");
         std::string said;
@@ -1051,16 +1051,17 @@ TEST_F(Drawing_Test, BothPathsDrawTheSamePicture) {
         };
         const auto draw_both = [&](const std::vector<Scene_Step>& steps, int clip_x, int clip_y) {
             std::vector<Drawn> drawn;
+            Quad_Batcher& batcher = sdl->Harness_Batcher();
             for (const Render_Path path : {Render_Path::Software, Render_Path::Hardware}) {
-                sdl->Harness_Set_Path(path);
-                const uint64_t before = sdl->Harness_Quads_Composited() + sdl->Harness_Quads_Trimmed() +
-                                        sdl->Harness_Quads_Unblended();
+                batcher.Set_Path(path);
+                const uint64_t before =
+                    batcher.Quads_Composited() + batcher.Quads_Trimmed() + batcher.Quads_Unblended();
                 Drawn& now = drawn.emplace_back();
                 now.picture = Draw_Scene(engine, sdl, target, steps, clip_x, clip_y);
-                now.steps_taken = sdl->Harness_Quads_Composited() + sdl->Harness_Quads_Trimmed() +
-                                  sdl->Harness_Quads_Unblended() - before;
+                now.steps_taken =
+                    batcher.Quads_Composited() + batcher.Quads_Trimmed() + batcher.Quads_Unblended() - before;
             }
-            sdl->Harness_Set_Path(Render_Path::Software);
+            batcher.Set_Path(Render_Path::Software);
             return drawn;
         };
         const auto expect_alike = [](const std::vector<Drawn>& drawn) {

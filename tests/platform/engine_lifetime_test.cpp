@@ -9,6 +9,7 @@
 #include "harness/harness_temp_dir.h"
 #include "platform/desktop.h"
 #include "platform/sdl_engine.h"
+#include "tests/support/scoped_environment.h"
 
 TEST(Engine_Lifetime_Test, OneCountedEngineForTheRightVersionOnly) {
     EXPECT_EQ(Engine_Create(0x17F), nullptr);
@@ -53,18 +54,42 @@ TEST(Engine_Lifetime_Test, LogAppendsFormattedLinesToTheLogFile) {
     EXPECT_LT(lines[3].size(), 5000u) << "long lines are cut, not overrun";
 }
 
+// No display: a run that named a headless driver has its desktop, SDL's own fallback to one has
+// none. The error box's text reaches stderr either way, also where the box helper fails and SDL
+// takes the box as shown.
 TEST(Desktop_Test, DesktopSizeAndErrorBoxWithoutADisplay) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    int width = 0, height = 0;
-    ASSERT_TRUE(Platform_GetDesktopSize(&width, &height));
-    EXPECT_GT(width, 0);
-    EXPECT_GT(height, 0);
-
-    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))
-        GTEST_SKIP() << "a display would show the box and wait for a click";
-    testing::internal::CaptureStderr();
-    Platform_ShowErrorBox("Error", "no renderer");
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Error: no renderer"), std::string::npos);
+    const Failing_Box_Helper helper;
+    ASSERT_TRUE(helper.Made());
+    struct Case {
+        const char* name;
+        const char* driver;  // SDL_VIDEODRIVER; null leaves it unset
+        bool desktop;
+    };
+    const Case cases[] = {
+        {"offscreen named", "offscreen", true},
+        {"dummy named", "dummy", true},
+        {"offscreen named after one that fails", "x11,offscreen", true},
+        {"no driver named", nullptr, false},
+        {"an empty name", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scoped_Environment environment;
+        environment.Set("XDG_RUNTIME_DIR", nullptr);  // no Wayland display either
+        environment.Set("DISPLAY", nullptr);
+        environment.Set("WAYLAND_DISPLAY", nullptr);
+        environment.Set("SDL_VIDEODRIVER", c.driver);
+        environment.Set("PATH", helper.Path().c_str());
+        int width = 0, height = 0;
+        EXPECT_EQ(Platform_GetDesktopSize(&width, &height), c.desktop);
+        if (c.desktop) {
+            EXPECT_GT(width, 0);
+            EXPECT_GT(height, 0);
+        }
+        testing::internal::CaptureStderr();
+        Platform_ShowErrorBox("Error", "no renderer");
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("Error: no renderer\n"), std::string::npos);
+    }
 }
 
 TEST(Desktop_Test, AWindowTooLargeForTheDesktopKeepsItsShapeAtTheLargestSizeThatFits) {

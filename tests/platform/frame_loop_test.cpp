@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "tests/platform/engine_fixture.h"
+#include "tests/support/file_text.h"
+#include "tests/support/scoped_environment.h"
 
 namespace {
 
@@ -278,4 +280,44 @@ TEST_F(Frame_Loop_Test, InitiateReportsFailures) {
     else
         unsetenv("SDL_VIDEODRIVER");
     EXPECT_FALSE(engine->System_Start());  // not initiated
+}
+
+// Where no display opens SDL falls back to its offscreen driver: the start fails and says which
+// display is missing, where only a driver named in SDL_VIDEODRIVER (a test, the bot) is taken.
+TEST_F(Frame_Loop_Test, InitiateWithoutADisplayFailsUnlessAHeadlessDriverWasNamed) {
+    struct Case {
+        const char* name;
+        const char* driver;   // SDL_VIDEODRIVER; null leaves it unset
+        const char* display;  // DISPLAY; null leaves it unset
+        const char* error;    // what the error says; null: the engine starts
+    };
+    const Case cases[] = {
+        {"no driver named", nullptr, nullptr, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {"an empty name", "", nullptr, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {"a display that does not open", nullptr, ":77", "could not open DISPLAY=:77"},
+        {"drivers that need a display", "x11,wayland", nullptr, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {"offscreen named", "offscreen", nullptr, nullptr},
+        {"offscreen named after one that fails", "x11,offscreen", nullptr, nullptr},
+        {"offscreen named in capitals", "OFFSCREEN", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t logged = Read_Test_File("starvault.log").size();
+        {
+            Scoped_Environment environment;
+            // Without it no Wayland display opens either, where a desktop session runs the tests.
+            environment.Set("XDG_RUNTIME_DIR", nullptr);
+            environment.Set("WAYLAND_DISPLAY", nullptr);
+            environment.Set("DISPLAY", c.display);
+            environment.Set("SDL_VIDEODRIVER", c.driver);
+            engine->System_SetStateBool(ENGINE_USESOUND, false);
+            const bool started = engine->System_Initiate();
+            EXPECT_EQ(started, c.error == nullptr) << engine->System_GetErrorMessage();
+            engine->System_Shutdown();
+        }
+        if (c.error == nullptr) continue;
+        const std::string error = engine->System_GetErrorMessage();
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_NE(Read_Test_File("starvault.log").find(error, logged), std::string::npos);
+    }
 }

@@ -89,7 +89,7 @@ TEST_F(Shader_Warmup_Test, EveryStateTheBatcherDrawsWithWasWarmedUpBefore) {
     ASSERT_TRUE(sdl->Harness_Warmup().Done());
 
     std::vector<Draw_State> drawn;
-    sdl->Harness_Log_Draw_States(&drawn);
+    sdl->Harness_Batcher().Log_States(&drawn);
     engine->Gfx_BeginScene();
     engine->Gfx_Clear(0xFF000000);
     Draw_The_Kinds_Of_Quads(textures);
@@ -97,7 +97,7 @@ TEST_F(Shader_Warmup_Test, EveryStateTheBatcherDrawsWithWasWarmedUpBefore) {
     Draw_The_Kinds_Of_Quads(textures);
     engine->Gfx_SetClipping(0, 0, 0, 0);
     engine->Gfx_EndScene();
-    sdl->Harness_Log_Draw_States(nullptr);
+    sdl->Harness_Batcher().Log_States(nullptr);
     {
         SCOPED_TRACE("window");
         Expect_All_Warmed(drawn);
@@ -109,12 +109,12 @@ TEST_F(Shader_Warmup_Test, EveryStateTheBatcherDrawsWithWasWarmedUpBefore) {
     Play_Frames(120);
     ASSERT_TRUE(sdl->Harness_Warmup().Done());
     drawn.clear();
-    sdl->Harness_Log_Draw_States(&drawn);
+    sdl->Harness_Batcher().Log_States(&drawn);
     ASSERT_TRUE(engine->Gfx_BeginScene(target));
     engine->Gfx_Clear(0xFF000000);
     Draw_The_Kinds_Of_Quads(textures);
     engine->Gfx_EndScene();
-    sdl->Harness_Log_Draw_States(nullptr);
+    sdl->Harness_Batcher().Log_States(nullptr);
     SCOPED_TRACE("render target");
     Expect_All_Warmed(drawn);
 }

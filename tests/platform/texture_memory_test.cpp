@@ -252,9 +252,9 @@ TEST_F(Texture_Memory_Test, APictureDecodedAheadDrawsTheSamePixelsAndIsDecodedOn
         engine->System_Snapshot(shot);
         engine->Gfx_EndScene();
     };
-    const uint64_t composited = sdl->Harness_Quads_Composited();
+    const uint64_t composited = sdl->Harness_Batcher().Quads_Composited();
     scene(ahead, "ahead_shot.png");
-    EXPECT_GT(sdl->Harness_Quads_Composited(), composited);
+    EXPECT_GT(sdl->Harness_Batcher().Quads_Composited(), composited);
     EXPECT_EQ(Counts().decodes, 0u);
     EXPECT_EQ(Counts().waits, 0u);
     EXPECT_EQ(Counts().cpu_copies, 0u) << "the CPU's pixels were kept when it was made";
