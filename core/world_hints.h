@@ -13,8 +13,8 @@ class World_Hints {
 public:
     // The text must outlive the frame: the hints are string literals.
     void Add(Bitmap_Font* font, std::string_view text, float x, float y, float scale, uint32_t color);
-    // Each hint in the order queued, centred at its point, in its scale and colour, the font's scale
-    // set back to 1 after; then the queue is empty.
+    // Each hint in the order queued, centred at its point, in its scale and colour over a dark edge
+    // a pixel wide, the font's scale set back to 1 after; then the queue is empty.
     void Render();
     // Forgets what was queued outside the Game's drawing.
     void Clear() { hints_.clear(); }

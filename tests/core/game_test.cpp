@@ -238,7 +238,7 @@ TEST_F(Game_Test, WorldHintsComeAfterTheCellsBarsAndUnderTheInterface) {
 
     game->world_hints.Add(&font, "AAAA", 0, 0, 1.0f, 0xFFFFFFFFu);  // outside the drawing: dropped
     game->Render(&engine, 0.01f);
-    EXPECT_EQ(log, (Log{"unit@0", "bar_a@0", "bar_b@0", "game_bar@2", "panel@2", "popup@2", "cursor@2"}));
+    EXPECT_EQ(log, (Log{"unit@0", "bar_a@0", "bar_b@0", "game_bar@10", "panel@10", "popup@10", "cursor@10"}));
     EXPECT_EQ(game->world_hints.Count(), 0u);
 
     // With a modal window open, the hints stay behind it with the rest of the screen.
@@ -246,8 +246,8 @@ TEST_F(Game_Test, WorldHintsComeAfterTheCellsBarsAndUnderTheInterface) {
     engine.quads.clear();
     game->AddElement(std::make_unique<Quad_Counting_Element>(&log, &engine, "modal", 2))->modal = true;
     game->Render(&engine, 0.01f);
-    EXPECT_EQ(log, (Log{"unit@0", "bar_a@0", "bar_b@0", "game_bar@2", "panel@2", "popup@2", "modal@2",
-                        "cursor@2"}));
+    EXPECT_EQ(log, (Log{"unit@0", "bar_a@0", "bar_b@0", "game_bar@10", "panel@10", "popup@10", "modal@10",
+                        "cursor@10"}));
 }
 
 TEST_F(Game_Test, AddToWorldHandsTheObjectToTheRunningLevelAndDropsItWithoutOne) {

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,28 +135,32 @@ TEST_F(Unit_Hints, ATurretsHintReadsWholeOverTheBarOfATurretAbove) {
     const std::vector<uint32_t> bar_alone = draw(false, true, "unit_hints_bar_alone.png");
     const std::vector<uint32_t> both = draw(true, true, "unit_hints_arrange_1280x720.png");
 
-    // The hint is white in its own alpha: how much of it a pixel holds reads from the hint over the
-    // bare frame, and over the bar the same share of white must show, whatever the bar is there.
+    // Where the hint's text lies on the bar, what is seen must differ plainly from the bar alone, at
+    // the stroke or beside it: neither the bar over the text, nor light text lost on the bar's light
+    // cells with nothing to set it off.
     const int x1 = static_cast<int>(lower->x) - 60, x2 = static_cast<int>(lower->x) + 60;
     const int y1 = static_cast<int>(lower->y - k_Turret_Hint_Above) - 5;
     const int y2 = static_cast<int>(lower->y - k_Turret_Hint_Above) + 35;
+    const auto difference = [](uint32_t a, uint32_t b) {
+        int most = 0;
+        for (int shift : {16, 8, 0})
+            most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFFu) -
+                                           static_cast<int>((b >> shift) & 0xFFu)));
+        return most;
+    };
+    const auto shows = [&](int x, int y) {
+        const size_t at = static_cast<size_t>(y) * k_Width + static_cast<size_t>(x);
+        return difference(both[at], bar_alone[at]) >= 40;
+    };
     int text_on_bar = 0, covered = 0;
     for (int y = y1; y < y2; ++y) {
         for (int x = x1; x < x2; ++x) {
             const size_t at = static_cast<size_t>(y) * k_Width + static_cast<size_t>(x);
-            if (bar_alone[at] == neither[at]) continue;  // the bar is not here
-            for (int shift : {16, 8, 0}) {
-                const float bare = static_cast<float>((neither[at] >> shift) & 0xFFu);
-                const float hint = static_cast<float>((hint_alone[at] >> shift) & 0xFFu);
-                const float bar = static_cast<float>((bar_alone[at] >> shift) & 0xFFu);
-                const float seen = static_cast<float>((both[at] >> shift) & 0xFFu);
-                if (bare > 160.0f) continue;  // too bright to tell how much hint lies here
-                // Where white over the bar would hardly show, neither order can be told apart.
-                const float added = (hint - bare) / (255.0f - bare) * (255.0f - bar);
-                if (added < 24.0f) continue;
-                ++text_on_bar;
-                covered += seen < bar + added / 2.0f;
-            }
+            if (bar_alone[at] == neither[at]) continue;                  // the bar is not here
+            if (difference(hint_alone[at], neither[at]) < 48) continue;  // no stroke of the text here
+            ++text_on_bar;
+            covered +=
+                !shows(x, y) && !shows(x - 1, y) && !shows(x + 1, y) && !shows(x, y - 1) && !shows(x, y + 1);
         }
     }
     EXPECT_GT(text_on_bar, 50);  // the bar crosses the hint's text
