@@ -272,15 +272,12 @@ void Bonus::Render(const Frame& frame) {
     if (!game->level_running || font == nullptr) {
         return;
     }
-    // The hints teach the game, so they show in every language.
+    // The hints teach the game, so they show in every language; queued, so that the units' cells
+    // bars never cover them.
     auto hint = [&](bool shown, float above, const char* text) {
-        if (!shown) {
-            return;
+        if (shown) {
+            game->world_hints.Add(font, text, x, y - above, k_Hint_Scale, 0xFFFFFFFF);
         }
-        font->SetScale(k_Hint_Scale);
-        font->SetColor(0xFFFFFFFF);
-        font->Render(x, y - above, k_Text_Centre, text);
-        font->SetScale(1.0f);
     };
     hint(level_1_hint, 60.0f, "shoot to pickup bonus\n");
     hint(unlock_hint, 70.0f, "unlock new upgrAde!\n");

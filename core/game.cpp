@@ -430,14 +430,21 @@ void Game::HandleKeys(Engine* engine) {
 
 void Game::Render(Engine* engine, float dt) {
     const Frame frame = MakeFrame(engine, dt);
+    world_hints.Clear();  // only the hints the level queues in this drawing
     const Window* modal = ModalWindow();
     const auto render_back_to_front = [&](bool modal_group) {
         RenderLayer(frame, 6, modal, modal_group);
         if (!paused) {
             RenderLayer(frame, 5, modal, modal_group);
         }
-        if (!modal_group && level_running && level) {
-            level->Render(frame);
+        if (!modal_group) {
+            if (level_running && level) {
+                level->Render(frame);
+            }
+            // The units' cells bars, then the hints the world queued, so no neighbour's bar covers
+            // a hint; every element layer still comes over both.
+            RenderWorldMarks(frame);
+            world_hints.Render();
         }
         for (Draw_Layer layer = 4; layer > k_Element_Layer_Front; --layer) {
             RenderLayer(frame, layer, modal, modal_group);
@@ -462,13 +469,21 @@ void Game::Render(Engine* engine, float dt) {
 
 void Game::RenderLayer(const Frame& frame, Draw_Layer layer, const Window* modal, bool modal_group) {
     for (const std::unique_ptr<Window>& element : elements) {
-        if (element->hidden || element->draw_layer != layer) {
+        if (element->hidden || element->world_mark || element->draw_layer != layer) {
             continue;
         }
         if (modal != nullptr && (element->tag == modal->tag) != modal_group) {
             continue;
         }
         element->Render(frame);
+    }
+}
+
+void Game::RenderWorldMarks(const Frame& frame) {
+    for (const std::unique_ptr<Window>& element : elements) {
+        if (!element->hidden && element->world_mark) {
+            element->Render(frame);
+        }
     }
 }
 

@@ -17,6 +17,7 @@
 #include "core/settings.h"
 #include "core/upgrade_item.h"
 #include "core/window.h"
+#include "core/world_hints.h"
 #include "engine_toolkit/engine.h"
 #include "engine_toolkit/save_writer.h"
 
@@ -230,6 +231,7 @@ public:
     Game_Audio audio{settings};  // every game sound starts here
     Game_Fonts fonts;
     Interface_Sprites interface_sprites;
+    World_Hints world_hints;  // queued by the world objects as they draw, drawn in the same frame
 
     std::unique_ptr<Level> level;  // the running level; null between levels
     std::vector<std::unique_ptr<Upgrade_Item>> upgrade_items;
@@ -281,8 +283,10 @@ private:
     void UpdateLevel(const Frame& frame);
     void HandleKeys(Engine* engine);
     // The layer's elements; with a modal window open, only those that are (modal_group) or are not
-    // of its group, the elements that share its tag.
+    // of its group, the elements that share its tag. World marks are left to RenderWorldMarks.
     void RenderLayer(const Frame& frame, Draw_Layer layer, const Window* modal, bool modal_group);
+    // The elements drawn with the world objects (their cells bars), in list order.
+    void RenderWorldMarks(const Frame& frame);
     // The first modal window of the element list, or null.
     const Window* ModalWindow() const;
     // What the save writer could not write goes to the log from the game thread; to standard error

@@ -78,6 +78,9 @@ public:
     std::string tag;                           // the game finds and closes elements by it
     HCHANNEL channel = 0;                      // the last sound started
     Draw_Layer draw_layer = k_Element_Layer_Front;
+    // Belongs with a world object (a unit's cells bar): drawn right over the world, under the
+    // world's hints and every element layer, whatever its draw_layer says.
+    bool world_mark = false;
 
 protected:
     enum class Delay_Phase { Appear, Close };

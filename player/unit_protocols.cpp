@@ -7,7 +7,6 @@
 #include "core/tags.h"
 #include "core/window.h"
 #include "core/world_object.h"
-#include "engine_toolkit/bitmap_font.h"
 #include "engine_toolkit/sprite.h"
 #include "interface/control_panel.h"
 #include "interface/energy_cell.h"
@@ -184,14 +183,7 @@ bool UpgradesOnOffer(const Game* game) {
 }
 
 void DrawUnitHint(Game* game, const char* text, float x, float y, float scale, uint32_t color) {
-    Bitmap_Font* font = game->fonts.font_normal;
-    if (font == nullptr) {
-        return;
-    }
-    font->SetScale(scale);
-    font->SetColor(color);
-    font->Render(x, y, k_Text_Centre, text);
-    font->SetScale(1.0f);
+    game->world_hints.Add(game->fonts.font_normal, text, x, y, scale, color);
 }
 
 void UpgradePanelProtocol(World_Object* unit, const Sprite* look, const Upgrade_Panel_Row& row,

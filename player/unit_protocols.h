@@ -92,7 +92,8 @@ void UpgradePanelProtocol(World_Object* unit, const Sprite* look, const Upgrade_
 // unlocked item to buy.
 bool UpgradesOnOffer(const Game* game);
 
-// A hint over a unit in the normal font, centred, at the scale given; the scale is set back after.
+// A hint over a unit in the normal font, centred, at the scale given. It is queued and drawn by the
+// Game over every unit and cells bar, so a neighbour's bar never hides it; `text` is a literal.
 void DrawUnitHint(Game* game, const char* text, float x, float y, float scale, uint32_t color);
 
 // The beams from a unit toward its open panel: two widths and alphas that swing independently.

@@ -183,6 +183,73 @@ TEST_F(Game_Test, RenderGoesByLayerWithTheWorldAndThePlacePointsBetweenAndOnTop)
     EXPECT_EQ(log, (Log{"L6:render", "L4:render", "L3a:render", "L3b:render", "L2:render", "L1:render"}));
 }
 
+// An element that notes how many quads were drawn before it.
+class Quad_Counting_Element : public Window {
+public:
+    Quad_Counting_Element(Log* log, const Fake_Engine* engine, std::string name, Draw_Layer layer)
+        : Window(name, 0.0f, 0.0f, layer), log_(log), engine_(engine), name_(std::move(name)) {}
+    void Render(const Frame&) override {
+        log_->push_back(name_ + "@" + std::to_string(engine_->quads.size()));
+    }
+
+private:
+    Log* log_;
+    const Fake_Engine* engine_;
+    std::string name_;
+};
+
+// A world object that shows a hint of two glyphs over itself.
+class Hinting_Object : public World_Object {
+public:
+    Hinting_Object(Log* log, const Fake_Engine* engine, Bitmap_Font* font)
+        : World_Object(Object_Kind::Player_Unit, {}, 3), log_(log), engine_(engine), font_(font) {}
+    void Render(const Frame& frame) override {
+        log_->push_back("unit@" + std::to_string(engine_->quads.size()));
+        frame.game->world_hints.Add(font_, "AA", x, y - 80.0f, 0.5f, 0x9BFFFFFFu);
+    }
+
+private:
+    Log* log_;
+    const Fake_Engine* engine_;
+    Bitmap_Font* font_;
+};
+
+// The units' hints come over the whole world and every cells bar, whenever a bar was added, and
+// under every other element: panels and popups whenever they were added, and the cursor. Each
+// hint queued in the drawing is drawn once.
+TEST_F(Game_Test, WorldHintsComeAfterTheCellsBarsAndUnderTheInterface) {
+    Make_Game();
+    engine.Add_Texture("hint.png", 64, 64);
+    engine.Add_File("hint.fnt", "[BITMAPFONT]\nBitmap = hint.png\nChar = \"A\", 0, 0, 10, 16, 1, 2\n");
+    Bitmap_Font font("hint.fnt");
+    const auto add = [&](const std::string& name, Draw_Layer layer, bool mark) {
+        game->AddElement(std::make_unique<Quad_Counting_Element>(&log, &engine, name, layer))->world_mark =
+            mark;
+    };
+    add("panel", 2, false);
+    add("bar_a", 2, true);
+    add("cursor", 1, false);
+    add("popup", 2, false);
+    add("bar_b", 2, true);
+    add("game_bar", 3, false);
+    game->level = std::make_unique<Level>(1, game.get(), &engine);
+    game->level->AddObject(std::make_unique<Hinting_Object>(&log, &engine, &font));
+    game->level_running = true;
+
+    game->world_hints.Add(&font, "AAAA", 0, 0, 1.0f, 0xFFFFFFFFu);  // outside the drawing: dropped
+    game->Render(&engine, 0.01f);
+    EXPECT_EQ(log, (Log{"unit@0", "bar_a@0", "bar_b@0", "game_bar@10", "panel@10", "popup@10", "cursor@10"}));
+    EXPECT_EQ(game->world_hints.Count(), 0u);
+
+    // With a modal window open, the hints stay behind it with the rest of the screen.
+    log.clear();
+    engine.quads.clear();
+    game->AddElement(std::make_unique<Quad_Counting_Element>(&log, &engine, "modal", 2))->modal = true;
+    game->Render(&engine, 0.01f);
+    EXPECT_EQ(log, (Log{"unit@0", "bar_a@0", "bar_b@0", "game_bar@10", "panel@10", "popup@10", "modal@10",
+                        "cursor@10"}));
+}
+
 TEST_F(Game_Test, AddToWorldHandsTheObjectToTheRunningLevelAndDropsItWithoutOne) {
     Make_Game();
     auto early = std::make_unique<Probe_Object>(&log, "early", 2);

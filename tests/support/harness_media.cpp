@@ -192,3 +192,19 @@ int64_t Harness_Media::Whitest_Pixel(const std::string& path, int x1, int y1, in
     SDL_FreeSurface(picture);
     return whitest;
 }
+
+std::vector<uint32_t> Harness_Media::Pixels(const std::string& path, int* width) {
+    std::vector<uint32_t> pixels;
+    *width = 0;
+    SDL_Surface* picture = Load_Argb(path);
+    if (picture == nullptr) return pixels;
+    *width = picture->w;
+    pixels.reserve(static_cast<size_t>(picture->w) * static_cast<size_t>(picture->h));
+    for (int y = 0; y < picture->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(picture->pixels) +
+                                                            y * picture->pitch);
+        pixels.insert(pixels.end(), row, row + picture->w);
+    }
+    SDL_FreeSurface(picture);
+    return pixels;
+}

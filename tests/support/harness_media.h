@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class Harness_Media {
 public:
@@ -23,4 +24,6 @@ public:
     // strongest, as 0xRRGGBB: a lit coloured line never outshines a white text. -1 when the file does
     // not load or the box holds no pixel.
     static int64_t Whitest_Pixel(const std::string& path, int x1, int y1, int x2, int y2);
+    // Every pixel of a PNG as 0xAARRGGBB, row by row, with its width; empty when it does not load.
+    static std::vector<uint32_t> Pixels(const std::string& path, int* width);
 };
