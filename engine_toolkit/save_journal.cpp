@@ -231,8 +231,7 @@ bool Finish_Journal(const Journal_Set& set, std::vector<std::string>* notes,
     const bool finish = whole ? lost == 0 || begun : begun && waiting > 0;
     if (!whole) {
         notes->push_back(damage + (finish ? ", but its save had begun its renames, so the rest are finished"
-                                   : waiting == 0 ? "; no temporary of its save is left"
-                                                  : "; the save it names is dropped"));
+                                          : "; the save it names is dropped"));
     } else if (lost > 0 && !begun) {
         notes->push_back(Whys_Of_Lost(files) + "; the save " + journal + " names is dropped, and " +
                          Paths_In(files) + (files.size() == 1 ? " is" : " are") + " as before");
