@@ -6,7 +6,7 @@
 // Names, for the whole tree: a name the design gives keeps its spelling as it is (the Engine calls
 // below, `Level::AddObject`, `GetFrameDelta`, `ENGINE_WINDOWED`). Our own classes, functions and
 // operations are capitalised words joined by underscores (`Window_Fit::On_Frame`,
-// `Save_Writer::Queue_Together`); data members and locals lower_snake_case, members ending in an
+// `Save_Writer::Take_Failures`); data members and locals lower_snake_case, members ending in an
 // underscore; constants `k_` plus capitalised words.
 
 #include <cstdint>

@@ -22,7 +22,12 @@ bool Flush_Path(const std::string& path, int flags) {
         return false;
     }
     const bool flushed = ::fsync(fd) == 0;
-    return (::close(fd) == 0) && flushed;
+    const int flush_error = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!flushed) {
+        errno = flush_error;
+    }
+    return flushed && closed;
 }
 
 }  // namespace
@@ -98,19 +103,41 @@ bool Read_Open_File(int fd, const std::string& path, size_t max_bytes, std::stri
     return true;
 }
 
-void Flush_Folder_Of(const std::string& path) {
-    // The rename lives in the folder; a failed flush leaves a complete file either way.
-    Flush_Path(Folder_Of(path), O_RDONLY | O_DIRECTORY);
+bool Flush_Folder_Of(const std::string& path, std::string* error) {
+    // Some file systems can't flush a folder at all (EINVAL): there a rename lasts as it ever will.
+    if (Flush_Path(Folder_Of(path), O_RDONLY | O_DIRECTORY) || errno == EINVAL || errno == EOPNOTSUPP) {
+        return true;
+    }
+    *error = "can't flush the folder that holds " + path + " (" + std::strerror(errno) + ")";
+    return false;
 }
 
-bool Rename_Flushed(const std::string& temporary, const std::string& path, std::string* error) {
+Rename_Result Rename_Flushed(const std::string& temporary, const std::string& path, std::string* error) {
     if (std::rename(temporary.c_str(), path.c_str()) != 0) {
         *error = Reason(path, "can't replace");
-        return false;
+        return Rename_Result::Failed;
     }
-    Flush_Folder_Of(path);
-    return true;
+    return Flush_Folder_Of(path, error) ? Rename_Result::Done : Rename_Result::Not_Flushed;
 }
+
+namespace {
+
+// The last step of a save of one file: false, with the reason, unless the new file is on the disk.
+bool Replace_With_Temporary(const std::string& temporary, const std::string& path, std::string* error) {
+    switch (Rename_Flushed(temporary, path, error)) {
+        case Rename_Result::Done:
+            return true;
+        case Rename_Result::Not_Flushed:
+            *error += "; " + path + " is replaced, but may not be on the disk";
+            return false;
+        case Rename_Result::Failed:
+            break;
+    }
+    std::remove(temporary.c_str());
+    return false;
+}
+
+}  // namespace
 
 std::string Folder_Of(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -229,11 +256,7 @@ bool Write_File_Atomically(const std::string& path, const std::string& bytes, st
     if (!Write_Flushed(temporary, bytes, error)) {
         return false;
     }
-    if (!Rename_Flushed(temporary, path, error)) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return Replace_With_Temporary(temporary, path, error);
 }
 
 bool Commit_Temporary_File(const std::string& temporary, const std::string& path, std::string* error) {
@@ -242,11 +265,7 @@ bool Commit_Temporary_File(const std::string& temporary, const std::string& path
         std::remove(temporary.c_str());
         return false;
     }
-    if (!Rename_Flushed(temporary, path, error)) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return Replace_With_Temporary(temporary, path, error);
 }
 
 void Remove_Stale_Temporary(const std::string& path) {

@@ -58,19 +58,24 @@ int Create_Temporary_File(const std::string& temporary, std::string* error);
 // cut a name that points at it never points at missing data. The temporary is removed on failure.
 bool Write_Flushed(const std::string& temporary, const std::string& bytes, std::string* error);
 
-// Renames a flushed temporary over `path` and flushes the folder. On failure the temporary stays
-// where it is, for the caller to keep or remove.
-bool Rename_Flushed(const std::string& temporary, const std::string& path, std::string* error);
-// Flushes the folder that holds `path`, so a rename or a removal in it lasts.
-void Flush_Folder_Of(const std::string& path);
+// What a rename over a file came to. Not_Flushed: the file is replaced as the system shows it, but
+// the folder's flush failed, so after a power cut it may be the old one.
+enum class Rename_Result { Failed, Not_Flushed, Done };
+// Renames a flushed temporary over `path` and flushes the folder; the reason in `error` unless Done.
+// When the rename fails the temporary stays where it is, for the caller to keep or remove.
+Rename_Result Rename_Flushed(const std::string& temporary, const std::string& path, std::string* error);
+// Flushes the folder that holds `path`, so a rename or a removal in it lasts. False, with the reason
+// in `error`, when the system could not.
+bool Flush_Folder_Of(const std::string& path, std::string* error);
 
 // Writes `bytes` to the temporary file, flushes it to disk, renames it over `path` and flushes the
-// folder, so the file is either the old one or the new one whole. False (the temporary removed, the
-// old file untouched) on any failure, with the reason in `error`.
+// folder, so the file is either the old one or the new one whole. False on any failure, with the
+// reason in `error`: the temporary removed and the old file untouched, or, when only the folder's
+// flush failed, the file replaced but perhaps not on the disk.
 bool Write_File_Atomically(const std::string& path, const std::string& bytes, std::string* error);
 
 // The same last steps for a writer that fills the temporary file itself (an image encoder): flushes
-// `temporary`, renames it over `path`, flushes the folder. The temporary is removed on failure.
+// `temporary`, renames it over `path`, flushes the folder. False as Write_File_Atomically.
 bool Commit_Temporary_File(const std::string& temporary, const std::string& path, std::string* error);
 
 // A save killed before its rename leaves the temporary behind; this removes it. Harmless when none.

@@ -7,6 +7,8 @@
 // - No save touches a name a standing journal holds: it finishes the journal first, and where it
 //   can't, it saves nothing and says so.
 // - The renames of a save stop at the first that fails; the journal then stays for the next try.
+// - Once a rename is made, no repair undoes it: what is left of the save is finished where it can
+//   be, and where the set can't be whole the log says which file is newer and why.
 // - Every note for the log says what was done, and nothing happens without one.
 
 #include <string>
@@ -31,13 +33,17 @@ struct File_Save {
 // journal (written whole, like any save) names them, and from that moment the save counts as made;
 // then each temporary is renamed over its file, stopping at the first that fails, and the journal is
 // removed. False, with the reason in `error`, when it failed: before the journal, every old file
-// untouched and no temporary of this save left; after it, the journal stands. `notes` gets what
-// was found and done on the way (a journal finished, a thing planted at its name cleared).
+// untouched and no temporary of this save left; at a rename, the journal stands; at a folder flush
+// after a rename or the journal's removal, every file is replaced as the system shows it and the
+// journal gone, but the save may not be on the disk. First whatever is no file at the save's own
+// temporaries' names (a folder, a link, a FIFO) is cleared as the start clears it. `notes` gets
+// what was found and done on the way (a journal finished, a thing planted at a name cleared).
 bool Write_Files_Together(const Journal_Set& set, const std::vector<File_Save>& files, std::string* error,
                           std::vector<std::string>* notes = nullptr);
 
-// Saves one file of the set alone (Write_File_Atomically), once a standing journal is finished;
-// where it can't be, nothing is written and `error` says why.
+// Saves one file of the set alone (Write_File_Atomically), once a standing journal is finished and
+// its temporary's name cleared as above; where the journal can't be finished, nothing is written
+// and `error` says why.
 bool Write_File_Of_Set(const Journal_Set& set, const File_Save& file, std::string* error,
                        std::vector<std::string>* notes = nullptr);
 
@@ -47,7 +53,9 @@ std::string Path_To_Read(const Journal_Set& set, const std::string& path);
 
 // The start's repair, before any of the set is read: anything but a file at a path of the set (a
 // folder, a link, a FIFO) is moved aside; a journal a kill or a failed rename left is finished (each
-// regular temporary it names, of the set only, is renamed over its file); then the journal's and
+// regular temporary it names, of the set only, is renamed over its file) where nothing of its save
+// is lost or its renames had begun, and dropped otherwise, the old files kept whole; a journal that
+// does not read is finished only where its renames had begun; then the journal's and
 // every other temporary of the set and of `alone` (files saved one at a time, the snapshots) are
 // removed, a link never followed, a folder moved aside. Temporaries of a journal that still stands
 // are kept: the files are read through them. `notes` gets a line for each thing done or that could
@@ -58,6 +66,7 @@ void Finish_Interrupted_Saves(const Journal_Set& set, const std::vector<std::str
 // The journal's text: the names of its files, one a line, then a closing line, so that a journal
 // cut short is told from a whole one.
 std::string Format_Save_Journal(const std::vector<std::string>& names);
-// The names a whole journal holds, `whole` set; nothing for any other text. Needs no disk: the fuzz
-// target calls it.
+// The names a whole journal holds, `whole` set; nothing for any other text. Lines may end in CR or
+// blanks and blank lines are skipped, as an editor may leave them. Needs no disk: the fuzz target
+// calls it.
 std::vector<std::string> Parse_Save_Journal(std::string_view text, bool* whole);

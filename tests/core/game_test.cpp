@@ -9,6 +9,7 @@
 #include "core/world_object.h"
 #include "engine_toolkit/bitmap_font.h"
 #include "harness/harness_temp_dir.h"
+#include "tests/support/blocked_name.h"
 #include "tests/support/file_text.h"
 #include "tests/support/game_fixture.h"
 
@@ -669,13 +670,13 @@ TEST_F(Game_Test, ASaveFailureReachesTheLogAndThePlayerOnceFromTheGameThread) {
     EXPECT_EQ(notices(), std::vector<std::string>{"progress could not be saved"});
 
     // A synchronous save, with the folder refusing the temporary as a full disk would.
-    std::filesystem::create_directories(std::string(k_Settings_File) + ".tmp/taken");
+    Block_Name(std::string(k_Settings_File) + ".tmp");
     EXPECT_FALSE(game->SaveSettings(&engine));
     EXPECT_EQ(Count_Lines_Containing(engine.log_lines, "can't save the settings: setup.px.tmp: can't create"),
               1);
     EXPECT_EQ(notices(),
               (std::vector<std::string>{"progress could not be saved", "settings could not be saved"}));
-    std::filesystem::remove_all(std::string(k_Settings_File) + ".tmp");
+    Unblock_Name(std::string(k_Settings_File) + ".tmp");
     // The probes that stand for the notices never end by themselves: the quit below opens none.
     game->elements.Clear();
     Screen_Table().popup_message = nullptr;

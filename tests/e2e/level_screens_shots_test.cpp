@@ -20,6 +20,7 @@
 #include "interface/level_complete.h"
 #include "interface/level_fail.h"
 #include "interface/new_item_info.h"
+#include "tests/support/blocked_name.h"
 
 namespace {
 
@@ -106,14 +107,14 @@ TEST_F(Level_Screens_Shots, LevelCompleteAndFailed) {
 // A level end whose save fails says so over the screen that follows, in the game's own look.
 TEST_F(Level_Screens_Shots, AFailedSaveIsShownOverTheNextScreen) {
     // The folder refuses the progress file's temporary, as a full disk would.
-    std::filesystem::create_directories("p9.px.tmp/taken");
+    Block_Name("p9.px.tmp");
     Shoot("save_failed", 3.5f, [](Game* game, Engine* engine) {
         Level_Complete::SaveProgress(game, engine);
         game->AddElement(std::make_unique<Start_Game>(2, k_Tag_Start_Game, 0.0f, 0.0f, game, engine));
     });
     EXPECT_TRUE(Shows("progress could not be saved"));
     EXPECT_TRUE(Shows("Level 2"));
-    std::filesystem::remove_all("p9.px.tmp");
+    Unblock_Name("p9.px.tmp");
 }
 
 TEST_F(Level_Screens_Shots, GameComplete) {

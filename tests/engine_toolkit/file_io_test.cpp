@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "harness/harness_temp_dir.h"
+#include "tests/support/blocked_name.h"
 #include "tests/support/file_text.h"
 #include "tests/support/outside_file.h"
 
@@ -192,7 +193,7 @@ TEST(File_Io, APairSaveReplacesBothFilesOrLeavesBothAsTheyWere) {
     EXPECT_FALSE(Test_File_Exists("save.journal"));
 
     // The second temporary can't be made (a full disk answers the same way): nothing changes.
-    ASSERT_EQ(std::system("mkdir -p p9.px.tmp/taken"), 0);
+    Block_Name("p9.px.tmp");
     EXPECT_FALSE(Write_Files_Together(Pair(), {{"setup.px", "lost"}, {"p9.px", "lost"}}, &error));
     EXPECT_NE(error.find("p9.px.tmp: can't create"), std::string::npos) << error;
     EXPECT_EQ(Read_Test_File("setup.px"), "new settings");
@@ -215,7 +216,7 @@ TEST(File_Io, ASaveOfThePairFinishesAnEarlierOneThatItsJournalStillNames) {
     {
         Harness_Temp_Dir dir;
         leave_half_a_save();
-        std::filesystem::create_directories("other.tmp/taken");
+        Block_Name("other.tmp");
         std::string error;
         EXPECT_FALSE(Write_Files_Together(
             Pair(), {{"setup.px", "settings 2"}, {"p9.px", "progress 2"}, {"other", "2"}}, &error));
@@ -404,7 +405,8 @@ TEST(File_Io, TheStartsRepairNeverFollowsALinkAndFreesEveryNameItNeeds) {
     };
     const Case cases[] = {
         {"setup.px.tmp", Planted::Link_Out, true, false,
-         "setup.px.tmp is a symbolic link, not a save; the save save.journal names is dropped"},
+         "setup.px.tmp is a symbolic link, not a save; the save save.journal names is dropped, and setup.px "
+         "and p9.px are as before"},
         {"p9.px.tmp", Planted::Link_Out, true, false,
          "removed p9.px.tmp, a symbolic link, not a file of ours"},
         {"save.journal", Planted::Link_Out, false, false,

@@ -3,16 +3,22 @@
 
 #include "engine_toolkit/save_journal.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine_toolkit/file_io.h"
 #include "harness/harness_temp_dir.h"
 #include "tests/support/file_text.h"
+#include "tests/support/outside_file.h"
 
 namespace {
 
@@ -39,6 +45,16 @@ void Block(const std::string& path) {
 
 void Unblock(const std::string& path) {
     std::filesystem::remove_all(path);
+}
+
+void Remove_And_Link(const std::string& path, const std::string& target) {
+    std::filesystem::remove_all(path);
+    std::filesystem::create_symlink(target, path);
+}
+
+void Remove_And_Make_Fifo(const std::string& path) {
+    std::filesystem::remove_all(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
 }
 
 bool Has_Note(const std::vector<std::string>& notes, const std::string& part) {
@@ -154,4 +170,202 @@ TEST(Save_Journal, TheStartClearsTheTemporariesOfFilesSavedAlone) {
     EXPECT_EQ(
         notes,
         (std::vector<std::string>{"removed shot002.png.tmp, a save that was cut short before it was made"}));
+}
+
+namespace {
+
+// The pair save stopped after its first rename: setup.px is the new one, p9.px.tmp waits with the
+// journal, for p9.px could not be replaced.
+void Leave_Journal_After_First_Rename() {
+    Put("setup.px", "level 3");
+    Put("p9.px", "30 points");
+    Block("p9.px");
+    std::string error;
+    ASSERT_FALSE(Write_Files_Together(Pair(), {{"setup.px", "level 4"}, {"p9.px", "45 points"}}, &error));
+    Unblock("p9.px");
+    Put("p9.px", "30 points");
+    ASSERT_EQ(Read_Test_File("setup.px"), "level 4");
+    ASSERT_EQ(Read_Test_File("p9.px.tmp"), "45 points");
+}
+
+}  // namespace
+
+// Once the first rename is made, what someone else did to the folder never costs the rest of the
+// save that could still land, nor a line that says less than the truth: a journal whose names still
+// read is finished, one that does not is finished where its renames had begun, and where the pair
+// can't be whole the log says which file is newer and why.
+TEST(Save_Journal, AJournalAfterItsFirstRenameIsFinishedOrTellsWhichFileIsNewer) {
+    const Outside_File outside;
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        const char* pair;  // as read after the start
+        const char* note;  // one of the start's lines
+    };
+    const Case cases[] = {
+        {"journal saved with CR line ends", [] { Put("save.journal", "setup.px\r\np9.px\r\nend\r\n"); },
+         "level 4|45 points", "finished the save of p9.px that was cut short after it was made"},
+        {"journal with trailing blanks", [] { Put("save.journal", "setup.px \np9.px\t\nend  \n\n \n"); },
+         "level 4|45 points", "finished the save of p9.px that was cut short after it was made"},
+        {"journal damaged", [] { Put("save.journal", "setup.px\np9"); }, "level 4|45 points",
+         "save.journal is not a whole save journal, but its save had begun its renames, so the rest are "
+         "finished"},
+        {"journal replaced by a folder", [] { Block("save.journal"); }, "level 4|45 points",
+         "finished the save of p9.px that was cut short after it was made"},
+        {"temporary replaced by a link", [&] { Remove_And_Link("p9.px.tmp", outside.Path()); },
+         "level 4|30 points",
+         "the save save.journal names can't be finished whole (p9.px.tmp is a symbolic link, not a save): "
+         "setup.px is newer than p9.px, which stays as before"},
+        {"temporary replaced by a FIFO", [] { Remove_And_Make_Fifo("p9.px.tmp"); }, "level 4|30 points",
+         "the save save.journal names can't be finished whole (p9.px.tmp is a FIFO, not a save): setup.px is "
+         "newer than p9.px, which stays as before"},
+        {"temporary replaced by a folder", [] { Block("p9.px.tmp"); }, "level 4|30 points",
+         "the save save.journal names can't be finished whole (p9.px.tmp is a folder, not a save): setup.px "
+         "is newer than p9.px, which stays as before"},
+        {"temporary removed and the file's place still blocked",
+         [] {
+             std::filesystem::remove("p9.px.tmp");
+             Block("p9.px");
+         },
+         "level 4|",
+         "the save save.journal names can't be finished whole (p9.px.tmp is gone and p9.px is not "
+         "there): setup.px is newer than p9.px, which stays as before"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        Harness_Temp_Dir dir;
+        Leave_Journal_After_First_Rename();
+        c.make();
+        std::vector<std::string> notes;
+        Finish_Interrupted_Saves(Pair(), {}, &notes);
+        EXPECT_EQ(Read_Test_File("setup.px") + "|" + Read_Test_File("p9.px"), c.pair);
+        EXPECT_TRUE(Has_Note(notes, c.note)) << testing::PrintToString(notes);
+        EXPECT_FALSE(Has_Note(notes, "cut short before it was made")) << testing::PrintToString(notes);
+        EXPECT_FALSE(Has_Note(notes, "was made;")) << testing::PrintToString(notes);
+        EXPECT_FALSE(Has_Note(notes, ": the save it names was made")) << testing::PrintToString(notes);
+        EXPECT_EQ(Kind_Of_Path("save.journal"), Path_Kind::Missing);
+        EXPECT_EQ(Kind_Of_Path("p9.px.tmp"), Path_Kind::Missing);
+        EXPECT_TRUE(outside.Unchanged());
+    }
+}
+
+// Where no file was replaced yet, dropping the save keeps the older pair whole; the temporary that
+// still waited goes with a line that says so, never one that calls it a save cut short before it
+// was made.
+TEST(Save_Journal, ASaveDroppedBeforeItsRenamesSaysWhyAndKeepsTheOlderPair) {
+    Harness_Temp_Dir dir;
+    Put("setup.px", "level 3");
+    Put("p9.px", "30 points");
+    Put("setup.px.tmp", "level 4");
+    Remove_And_Make_Fifo("p9.px.tmp");
+    Put("save.journal", Format_Save_Journal({"setup.px", "p9.px"}));
+    std::vector<std::string> notes;
+    Finish_Interrupted_Saves(Pair(), {}, &notes);
+    EXPECT_EQ(Read_Test_File("setup.px") + "|" + Read_Test_File("p9.px"), "level 3|30 points");
+    EXPECT_EQ(notes, (std::vector<std::string>{
+                         "p9.px.tmp is a FIFO, not a save; the save save.journal names is dropped, and "
+                         "setup.px and p9.px are as before",
+                         "removed setup.px.tmp, left for the save save.journal named, which is dropped; "
+                         "setup.px is as it was",
+                         "removed p9.px.tmp, a FIFO, not a file of ours"}));
+}
+
+// With every temporary gone, the files tell whether the renames were made: a file its save did not
+// replace was left behind by a temporary removed by hand.
+TEST(Save_Journal, ATemporaryRemovedByHandIsNotToldAsASaveMade) {
+    Harness_Temp_Dir dir;
+    Put("p9.px", "30 points");
+    // The journal is written after p9.px last changed, as any save's is.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Put("save.journal", Format_Save_Journal({"setup.px", "p9.px"}));
+    Put("setup.px", "level 4");
+    std::vector<std::string> notes;
+    Finish_Interrupted_Saves(Pair(), {}, &notes);
+    EXPECT_EQ(notes, (std::vector<std::string>{
+                         "the save save.journal names can't be finished whole (p9.px.tmp is gone and p9.px "
+                         "was not replaced after the journal): setup.px is newer than p9.px, which stays as "
+                         "before"}));
+
+    // Both renamed after the journal, a kill before its removal: the save was made.
+    Put("save.journal", Format_Save_Journal({"setup.px", "p9.px"}));
+    Put("setup.px", "level 5");
+    Put("p9.px", "60 points");
+    notes.clear();
+    Finish_Interrupted_Saves(Pair(), {}, &notes);
+    EXPECT_EQ(notes, (std::vector<std::string>{"removed save.journal: the save it names was made"}));
+}
+
+// A save clears what is no file at its own temporaries' names, as the start does, with the same
+// line, rather than fail: alone or as a pair.
+TEST(Save_Journal, ASaveClearsWhatIsNoFileAtItsTemporaries) {
+    const Outside_File outside;
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> plant;
+        std::string note;
+    };
+    const auto folder = [](const std::string& name) { std::filesystem::create_directories(name + "/taken"); };
+    const auto link = [&](const std::string& name) { Remove_And_Link(name, outside.Path()); };
+    const auto fifo = [](const std::string& name) { Remove_And_Make_Fifo(name); };
+    const Case cases[] = {
+        {"p9.px.tmp", folder, "p9.px.tmp is a folder, not a file: moved it aside to p9.px.tmp.bad"},
+        {"setup.px.tmp", folder, "setup.px.tmp is a folder, not a file: moved it aside to setup.px.tmp.bad"},
+        {"save.journal.tmp", folder,
+         "save.journal.tmp is a folder, not a file: moved it aside to save.journal.tmp.bad"},
+        {"p9.px.tmp", link, "removed p9.px.tmp, a symbolic link, not a file of ours"},
+        {"p9.px.tmp", fifo, "removed p9.px.tmp, a FIFO, not a file of ours"},
+    };
+    for (const bool alone : {false, true}) {
+        for (const Case& c : cases) {
+            if (alone && std::string(c.name) != "p9.px.tmp") continue;
+            SCOPED_TRACE(std::string(c.name) + (alone ? ", saved alone" : ", the pair"));
+            Harness_Temp_Dir dir;
+            Put("setup.px", "level 3");
+            Put("p9.px", "30 points");
+            c.plant(c.name);
+            std::string error;
+            std::vector<std::string> notes;
+            if (alone) {
+                ASSERT_TRUE(Write_File_Of_Set(Pair(), {"p9.px", "45 points"}, &error, &notes)) << error;
+                EXPECT_EQ(Read_Test_File("setup.px") + "|" + Read_Test_File("p9.px"), "level 3|45 points");
+            } else {
+                ASSERT_TRUE(Write_Files_Together(Pair(), {{"setup.px", "level 4"}, {"p9.px", "45 points"}},
+                                                 &error, &notes))
+                    << error;
+                EXPECT_EQ(Read_Test_File("setup.px") + "|" + Read_Test_File("p9.px"), "level 4|45 points");
+            }
+            EXPECT_EQ(notes, std::vector<std::string>{c.note});
+            // The start says the same of the same thing.
+            c.plant(c.name);
+            notes.clear();
+            Finish_Interrupted_Saves(Pair(), {}, &notes);
+            EXPECT_TRUE(Has_Note(notes, c.note)) << testing::PrintToString(notes);
+            EXPECT_TRUE(outside.Unchanged());
+        }
+    }
+}
+
+// What the reader takes for a whole journal: the writer's text, and the same names with the line
+// ends or blanks an editor may leave; nothing cut short, and nothing with more after its end.
+TEST(Save_Journal, TheReaderTakesAWholeJournalWhateverItsLineEnds) {
+    const std::vector<std::string> pair = {"setup.px", "p9.px"};
+    const struct {
+        const char* text;
+        bool whole;
+    } cases[] = {
+        {"setup.px\np9.px\nend\n", true},
+        {"setup.px\r\np9.px\r\nend\r\n", true},
+        {"setup.px \np9.px\t\nend  \n\n \n", true},
+        {"setup.px\np9.px\nend", true},
+        {"setup.px\np9.px\n", false},
+        {"setup.px\np9.px\nen", false},
+        {"setup.px\np9.px\nend\np9.px\n", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+        bool whole = !c.whole;
+        EXPECT_EQ(Parse_Save_Journal(c.text, &whole), c.whole ? pair : std::vector<std::string>{});
+        EXPECT_EQ(whole, c.whole);
+    }
 }

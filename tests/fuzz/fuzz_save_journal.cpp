@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the save journal's reader as the text of "save.journal". Only a whole
-// journal names anything, and what it names is exactly what the writer would have written.
+// journal names anything; what it names reads back the same from the writer's text, and no name
+// holds a line end or the blanks an editor may leave at one.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,11 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!whole && !names.empty()) {
         __builtin_trap();
     }
-    if (whole && Format_Save_Journal(names) != text) {
+    if (!whole) {
+        return 0;
+    }
+    bool again = false;
+    if (Parse_Save_Journal(Format_Save_Journal(names), &again) != names || !again) {
         __builtin_trap();
     }
     for (const std::string& name : names) {
-        if (name.find('\n') != std::string::npos) {
+        if (name.empty() || name.find('\n') != std::string::npos || name.back() == '\r' ||
+            name.back() == ' ' || name.back() == '\t') {
             __builtin_trap();
         }
     }

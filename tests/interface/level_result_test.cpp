@@ -18,6 +18,7 @@
 #include "interface/level_complete.h"
 #include "interface/level_fail.h"
 #include "tests/interface/level_screens_fixture.h"
+#include "tests/support/blocked_name.h"
 #include "tests/support/file_text.h"
 
 namespace {
@@ -193,12 +194,12 @@ TEST_F(Level_Result_Test, EveryWayOutAddsTheLevelToTheTotalsOnceAndSaves) {
 // press saves both.
 TEST_F(Level_Result_Test, TheLevelReachedIsNeverSavedWithoutItsPoints) {
     struct Case {
-        const char* obstacle;  // a folder with something in it: no file can be made there
+        const char* obstacle;  // blocked: no file can be made there
         const char* progress;
     };
     const Case cases[] = {
-        {"p9.px.tmp/taken", "<Unlocks> 40 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"},
-        {"p9.px.bad.tmp/taken", "<Unlocks> 40 1 1 1x 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"},
+        {"p9.px.tmp", "<Unlocks> 40 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"},
+        {"p9.px.bad.tmp", "<Unlocks> 40 1 1 1x 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"},
     };
     for (const Case& c : cases) {
         for (const char* button : {"next Level", "mAin Menu"}) {
@@ -210,7 +211,7 @@ TEST_F(Level_Result_Test, TheLevelReachedIsNeverSavedWithoutItsPoints) {
             current_level = 4;
             game->upgrade_points = 77;
             Fill_Screen_Table();
-            std::filesystem::create_directories(c.obstacle);
+            Block_Name(c.obstacle);
             Open_Complete(4);
             Run(3.0f);
             Press(button);
@@ -225,7 +226,7 @@ TEST_F(Level_Result_Test, TheLevelReachedIsNeverSavedWithoutItsPoints) {
             EXPECT_EQ(opened.back().tag, k_Tag_Save_Message);
             EXPECT_EQ(opened.back().text, "progress could not be saved");
 
-            std::filesystem::remove_all(std::filesystem::path(c.obstacle).parent_path());
+            Unblock_Name(c.obstacle);
             Level_Complete::SaveProgress(game.get(), &engine);
             game->FinishSaves();
             EXPECT_EQ(Saved().current_level, 4);

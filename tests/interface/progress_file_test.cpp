@@ -18,6 +18,7 @@
 #include "harness/harness_temp_dir.h"
 #include "interface/progress_file.h"
 #include "tests/interface/screen_fixture.h"
+#include "tests/support/blocked_name.h"
 #include "tests/support/file_text.h"
 #include "tests/support/outside_file.h"
 
@@ -341,9 +342,30 @@ TEST_F(Progress_File, WordsAndNumbersReadByTheRuleOfEveryDataFile) {
     }
 }
 
+// A folder at a temporary's name, which the start would clear, costs no level its result: the
+// save clears it with the start's line and lands, now or behind the frame.
+TEST_F(Progress_File, ASaveClearsAFolderAtItsTemporaryAndLands) {
+    for (const bool queued : {false, true}) {
+        SCOPED_TRACE(queued ? "behind the frame" : "now");
+        std::filesystem::create_directories("p9.px.tmp/taken");
+        engine.log_lines.clear();
+        game->upgrade_points = queued ? 12 : 11;
+        EXPECT_TRUE(Save(queued));
+        game->Update(&engine, 0.01f);
+        EXPECT_TRUE(Notices().empty());
+        EXPECT_EQ(std::count(engine.log_lines.begin(), engine.log_lines.end(),
+                             "p9.px.tmp is a folder, not a file: moved it aside to p9.px.tmp.bad"),
+                  1)
+            << testing::PrintToString(engine.log_lines);
+        EXPECT_EQ(Read_Test_File("p9.px").rfind(queued ? "<Unlocks> 12 " : "<Unlocks> 11 ", 0), 0u);
+        EXPECT_TRUE(std::filesystem::is_directory("p9.px.tmp.bad/taken"));
+        std::filesystem::remove_all("p9.px.tmp.bad");
+    }
+}
+
 TEST_F(Progress_File, ASaveThatCannotBeWrittenSaysSoAndLeavesNothing) {
-    // A folder with something in it at the temporary's name: the save can't make its file there.
-    std::filesystem::create_directories("p9.px.tmp/taken");
+    // A folder at the temporary's name that can't be cleared: the save can't make its file there.
+    Block_Name("p9.px.tmp");
     EXPECT_FALSE(Save());
     const std::string line = "setup.px and p9.px could not be saved: p9.px.tmp: can't create";
     const auto logged = [&] {
