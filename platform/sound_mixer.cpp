@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "platform/wav_file.h"
+
 namespace {
 
 constexpr uint32_t k_Max_Generation = (1u << (32 - Sound_Mixer::k_Channel_Bits)) - 1;
@@ -26,20 +28,6 @@ uint32_t Generation(HCHANNEL channel) {
 
 bool Starts_With_Ogg(const void* data, uint32_t size) {
     return size >= 4 && SDL_memcmp(data, "OggS", 4) == 0;
-}
-
-// A decoded sound that keeps only its own bytes. SDL turns our mono effects into the mixer's stereo
-// by way of floats, in a buffer four times the file's samples, and the chunk keeps all of it: twice
-// what it plays, every page of it written.
-Mix_Chunk* Load_Fitted_Chunk(SDL_RWops* rw) {
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-    if (!chunk || !chunk->allocated || !chunk->abuf || chunk->alen == 0) return chunk;
-    auto* fitted = static_cast<Uint8*>(SDL_malloc(chunk->alen));
-    if (!fitted) return chunk;
-    SDL_memcpy(fitted, chunk->abuf, chunk->alen);
-    SDL_free(chunk->abuf);
-    chunk->abuf = fitted;
-    return chunk;
 }
 
 }  // namespace
@@ -118,7 +106,7 @@ bool Sound_Mixer::Open(std::string* error) {
         *error = std::string("no audio device: ") + SDL_GetError();
         return false;
     }
-    // WAV needs no decoder library; OGG does, and a missing one only fails those files.
+    // For music entries only (effects and streams are decoded by us); a missing decoder fails just those.
     Mix_Init(MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         *error = std::string("can't open audio: ") + Mix_GetError();
@@ -191,11 +179,17 @@ uint32_t Sound_Mixer::Load(Kind kind, const void* data, uint32_t size, std::stri
     Sample sample;
     if (kind == Kind::Stream && Starts_With_Ogg(data, size)) {
         const auto* bytes = static_cast<const uint8_t*>(data);
+        // Checked before the copy, so a track refused for its packets never costs twice its size.
+        if (!Stream_Voice::Packets_Bounded(bytes, size, error)) return 0;
         auto file = std::make_shared<const std::vector<uint8_t>>(bytes, bytes + size);
-        // Opened once here, so a file that will not play is said at the load, as for the others.
-        if (Stream_Voice::Is_Vorbis(file, error)) sample.vorbis = std::move(file);
+        // Opened here, so a file that will not play is said at the load, as for the others; the
+        // first play takes this voice instead of opening the file again.
+        sample.opened = Stream_Voice::Open(file, format_, false, error);
+        if (!sample.opened) return 0;
+        sample.vorbis = std::move(file);
+    } else if (!Decode_Effect(data, size, &sample, error)) {
+        return 0;
     }
-    if (!sample.vorbis && !Decode_Effect(data, size, &sample, error)) return 0;
     const uint32_t handle = ++last_handle_;
     Samples(kind)[handle] = std::move(sample);
     return handle;
@@ -231,48 +225,75 @@ bool Sound_Mixer::Decode_Deferred(uint32_t effect, const void* data, uint32_t si
     const auto found = effects_.find(effect);
     if (found == effects_.end() || found->second.chunk) return found != effects_.end();
     Sample& sample = found->second;
+    if (!data) {
+        *error = "can't be read";
+    } else if (size > static_cast<uint32_t>(INT32_MAX)) {
+        *error = "too large";
+    }
     sample.failed =
         !data || size > static_cast<uint32_t>(INT32_MAX) || !Decode_Effect(data, size, &sample, error);
-    if (!data) *error = "can't be read";
     return !sample.failed;
 }
 
 bool Sound_Mixer::Decode_Effect(const void* data, uint32_t size, Sample* sample, std::string* error) {
-    SDL_AudioSpec spec;
-    Uint8* samples = nullptr;
-    Uint32 length = 0;
-    SDL_RWops* wav =
-        format_.channels > 1 && quiet_pages_ ? SDL_RWFromConstMem(data, static_cast<int>(size)) : nullptr;
+    // Only our own reader sees an effect's bytes: SDL_mixer's loader would take any format it knows
+    // by the content, and its Vorbis decoder divides by zero on some damaged setup headers.
+    Wav_Sound wav;
+    if (!Wav_Sound::Read(data, size, &wav, error)) return false;
+    // A mono effect stays mono and is spread to the mixer's channels as it plays.
+    const bool spread = wav.channels == 1 && format_.channels > 1 && quiet_pages_;
     SDL_AudioCVT convert;
-    if (wav && SDL_LoadWAV_RW(wav, 1, &spec, &samples, &length) && spec.channels == 1 &&
-        SDL_BuildAudioCVT(&convert, spec.format, 1, spec.freq, format_.format, 1, format_.frequency) >= 0 &&
-        static_cast<uint64_t>(length) * static_cast<uint64_t>(convert.len_mult) <= k_Quiet_Bytes) {
-        std::vector<uint8_t> mono(static_cast<size_t>(length) * static_cast<size_t>(convert.len_mult));
-        SDL_memcpy(mono.data(), samples, length);
-        bool converted = true;
-        if (convert.needed) {
-            convert.buf = mono.data();
-            convert.len = static_cast<int>(length);
-            converted = SDL_ConvertAudio(&convert) == 0;
-            mono.resize(static_cast<size_t>(convert.len_cvt));
-        } else {
-            mono.resize(length);
-        }
-        SDL_FreeWAV(samples);
-        samples = nullptr;
-        const size_t played = mono.size() * static_cast<size_t>(format_.channels);
-        if (converted && !mono.empty() && played <= k_Quiet_Bytes) {
-            mono.shrink_to_fit();
-            sample->chunk.reset(Mix_QuickLoad_RAW(quiet_pages_, static_cast<Uint32>(played)));
-            if (sample->chunk) {
-                sample->mono = std::move(mono);
-                return true;
-            }
-        }
+    if (SDL_BuildAudioCVT(&convert, wav.bits == 8 ? AUDIO_U8 : AUDIO_S16LSB, static_cast<Uint8>(wav.channels),
+                          wav.rate, format_.format, static_cast<Uint8>(spread ? 1 : format_.channels),
+                          format_.frequency) < 0) {
+        *error = std::string("can't be converted: ") + SDL_GetError();
+        return false;
     }
-    if (samples) SDL_FreeWAV(samples);
-    // Not a mono WAV (or no room for it): SDL_mixer decodes it to the mixer's own channels.
-    sample->chunk.reset(Load_Fitted_Chunk(SDL_RWFromConstMem(data, static_cast<int>(size))));
+    // The converter works in place in a buffer len_mult times the samples: that buffer, and the
+    // sound as it plays, stay within k_Quiet_Bytes.
+    const uint64_t room = static_cast<uint64_t>(wav.bytes) * static_cast<uint64_t>(convert.len_mult);
+    if (room > k_Quiet_Bytes) {
+        *error = "too long for an effect";
+        return false;
+    }
+    auto* buffer = static_cast<Uint8*>(SDL_malloc(static_cast<size_t>(room)));
+    if (!buffer) {
+        *error = "out of memory";
+        return false;
+    }
+    SDL_memcpy(buffer, wav.samples, wav.bytes);
+    size_t converted = wav.bytes;
+    if (convert.needed) {
+        convert.buf = buffer;
+        convert.len = static_cast<int>(wav.bytes);
+        if (SDL_ConvertAudio(&convert) != 0) {
+            SDL_free(buffer);
+            *error = std::string("can't be converted: ") + SDL_GetError();
+            return false;
+        }
+        converted = static_cast<size_t>(convert.len_cvt);
+    }
+    const size_t played = spread ? converted * static_cast<size_t>(format_.channels) : converted;
+    if (converted == 0 || played > k_Quiet_Bytes) {
+        SDL_free(buffer);
+        *error = converted == 0 ? "no samples" : "too long for an effect";
+        return false;
+    }
+    if (spread) {
+        sample->mono.assign(buffer, buffer + converted);
+        SDL_free(buffer);
+        sample->chunk.reset(Mix_QuickLoad_RAW(quiet_pages_, static_cast<Uint32>(played)));
+        if (!sample->chunk) sample->mono.clear();
+    } else {
+        // Only the converted bytes are kept; the chunk owns them and frees them with SDL_free.
+        auto* fitted = static_cast<Uint8*>(SDL_realloc(buffer, converted));
+        if (fitted) buffer = fitted;
+        sample->chunk.reset(Mix_QuickLoad_RAW(buffer, static_cast<Uint32>(converted)));
+        if (sample->chunk)
+            sample->chunk->allocated = 1;
+        else
+            SDL_free(buffer);
+    }
     if (!sample->chunk) *error = Mix_GetError();
     return sample->chunk != nullptr;
 }
@@ -402,9 +423,14 @@ bool Sound_Mixer::Start_Spread(int channel, const Sample& sample, int loops) {
     return true;
 }
 
-bool Sound_Mixer::Start_Voice(int channel, const Sample& sample, bool loop) {
-    std::string error;
-    std::unique_ptr<Stream_Voice> voice = Stream_Voice::Open(sample.vorbis, format_, loop, &error);
+bool Sound_Mixer::Start_Voice(int channel, Sample& sample, bool loop) {
+    std::unique_ptr<Stream_Voice> voice = std::move(sample.opened);
+    if (voice) {
+        voice->Set_Loop(loop);
+    } else {
+        std::string error;
+        voice = Stream_Voice::Open(sample.vorbis, format_, loop, &error);
+    }
     if (!voice || !silent_chunk_) return false;
     // Looping, the silent chunk plays until halted; once through, for the track's length.
     int loops = -1;
@@ -427,7 +453,7 @@ bool Sound_Mixer::Start_Voice(int channel, const Sample& sample, bool loop) {
 
 HCHANNEL Sound_Mixer::Play(Kind kind, uint32_t sample, int volume, bool loop) {
     if (!open_) return 0;
-    const auto& samples = Samples(kind);
+    auto& samples = Samples(kind);
     const auto found = samples.find(sample);
     if (found == samples.end() || (!found->second.chunk && !found->second.vorbis)) return 0;
     // Pick the free channel ourselves so its volume is set before the first sample plays.

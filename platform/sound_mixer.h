@@ -2,14 +2,19 @@
 // Sound over SDL2_mixer. Effects and streams both play on mixer channels, so two music tracks can
 // play at once for a cross-fade (SDL_mixer's single music slot cannot), each at its own volume. A
 // channel handle carries the mixer channel and that channel's play count, so a handle kept after its
-// sound ended never reaches the sound that took the channel over.
+// sound ended never reaches the sound that took the channel over. Every channel's sound is summed
+// by us in floats (Gather), the channel handing SDL_mixer silence in its place, and the sum of all
+// of them is brought under a ceiling by a Sum_Limiter (Limit_Sum), so sounds played together never
+// clip (16-bit and float output; another format is left to SDL_mixer's own clipping sum).
 //
-// Effects are decoded when first played or asked for ahead: the game names them all at start. A mono
+// Effects are decoded when first played or asked for ahead: the game names them all at start. Only
+// PCM WAV files are effects, read by our Wav_Sound and converted by SDL's converter; any other file
+// is refused with its reason, as no other decoder is ours to trust with a damaged file. A mono
 // effect is kept mono and spread to the mixer's channels while it plays (a Spread_Voice), as SDL
 // would otherwise keep each of its samples once per channel.
 // An Ogg Vorbis stream is decoded while it plays (Stream_Voice): the channel plays a short silent
-// chunk, looping, and the voice writes the track over it in an effect callback. Other streams are
-// decoded whole, as effects are.
+// chunk, looping, and the voice writes the track over it in an effect callback. The voice its load
+// opened starts its first play. Other streams are decoded whole, as effects are.
 
 #include <SDL2/SDL_mixer.h>
 
@@ -66,7 +71,7 @@ private:
 
 class Sound_Mixer {
 public:
-    // The longest mono effect kept mono: longer ones are decoded to the mixer's channels whole.
+    // The most an effect's decode works in, and plays, in the mixer's format: a longer one is refused.
     static constexpr size_t k_Quiet_Bytes = 64u * 1024 * 1024;
 
     static constexpr int k_Channel_Bits = 6;
@@ -130,8 +135,9 @@ private:
         Chunk_Ptr chunk;            // decoded; null for a deferred effect or a streamed track
         std::vector<uint8_t> mono;  // a mono effect's samples in the mixer's format; its chunk is silence
         Stream_Bytes vorbis;        // a streamed track's file
-        std::string name;           // a deferred effect's file
-        bool failed = false;        // a deferred effect that did not decode: silent
+        std::unique_ptr<Stream_Voice> opened;  // the voice its load opened, until its first play
+        std::string name;                      // a deferred effect's file
+        bool failed = false;                   // a deferred effect that did not decode: silent
     };
     struct Music_Entry {
         Mix_Music* music = nullptr;
@@ -153,12 +159,12 @@ private:
     std::map<uint32_t, Sample>& Samples(Kind kind) { return kind == Kind::Effect ? effects_ : streams_; }
     bool Live(HCHANNEL channel) const;
     // Starts a streamed track on `channel` from its beginning; false when it does not open.
-    bool Start_Voice(int channel, const Sample& sample, bool loop);
+    bool Start_Voice(int channel, Sample& sample, bool loop);
     // Detaches and drops a channel's voices; the audio thread no longer sees them afterwards.
     void Drop_Voice(int channel);
     static void Voice_Effect(int channel, void* stream, int size, void* voice);
-    // The effect's samples into a sample: a mono WAV stays mono, anything else is decoded whole by
-    // SDL_mixer. False (and the reason) when it does not decode.
+    // The effect's samples into a sample: a mono WAV stays mono, a stereo one is converted to the
+    // mixer's format whole. False (and the reason) for anything else.
     bool Decode_Effect(const void* data, uint32_t size, Sample* sample, std::string* error);
     // Starts a mono effect on the free `channel`; false when it does not start.
     bool Start_Spread(int channel, const Sample& sample, int loops);

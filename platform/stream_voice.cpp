@@ -13,8 +13,111 @@ constexpr int k_Max_Decodes_Per_Fill = 256;
 constexpr int k_Max_Restarts_Per_Fill = 1;
 constexpr int k_Max_Channels = 8;  // what SDL's converter takes
 constexpr long k_Min_Rate = 1000, k_Max_Rate = 384000;
+// libogg gathers a packet whole before the decoder sees it, in a buffer that grows with it: a
+// packet that never ends would be gathered over the whole file at the open, hundreds of megabytes
+// and a second on the main thread. A Vorbis packet is a few kilobytes (the setup header some tens).
+constexpr size_t k_Max_Packet_Bytes = 1u << 20;
+// Logical streams whose packets are followed at once; a track has one, a chained file one a part.
+constexpr int k_Max_Open_Streams = 8;
+constexpr size_t k_Page_Header_Bytes = 27;
+// Bytes checked for pages that turned out damaged, over the whole file.
+constexpr size_t k_Max_Damaged_Bytes = 16u << 20;
+
+uint32_t U32_At(const uint8_t* at) {
+    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+           static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
+}
+
+// The page checksum: CRC-32, polynomial 0x04C11DB7, most significant bit first, from 0.
+struct Page_Crc {
+    uint32_t table[256];
+    constexpr Page_Crc() : table() {
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t crc = i << 24;
+            for (int bit = 0; bit < 8; ++bit) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+            table[i] = crc;
+        }
+    }
+    uint32_t Add(uint32_t crc, const uint8_t* data, size_t size) const {
+        for (size_t i = 0; i < size; ++i) crc = (crc << 8) ^ table[((crc >> 24) ^ data[i]) & 0xFF];
+        return crc;
+    }
+};
+constexpr Page_Crc k_Page_Crc;
+
+// True when a whole page with a right checksum starts at `page`; its length in *length.
+bool Whole_Page(const uint8_t* page, size_t left, size_t* length) {
+    *length = 0;
+    if (left < k_Page_Header_Bytes) return false;
+    const size_t segments = page[26];
+    if (left < k_Page_Header_Bytes + segments) return false;
+    size_t body = 0;
+    for (size_t i = 0; i < segments; ++i) body += page[k_Page_Header_Bytes + i];
+    *length = k_Page_Header_Bytes + segments + body;
+    if (left < *length) return false;
+    static const uint8_t k_No_Crc[4] = {0, 0, 0, 0};
+    uint32_t crc = k_Page_Crc.Add(0, page, 22);
+    crc = k_Page_Crc.Add(crc, k_No_Crc, 4);
+    crc = k_Page_Crc.Add(crc, page + 26, *length - 26);
+    return crc == U32_At(page + 22);
+}
 
 }  // namespace
+
+// The pages are walked as libogg finds them: a capture whose page is cut short or whose checksum is
+// wrong is passed over, and the search goes on from the next byte.
+bool Stream_Voice::Packets_Bounded(const uint8_t* data, size_t size, std::string* error) {
+    struct Open_Packet {
+        uint32_t serial = 0;
+        size_t length = 0;
+    };
+    Open_Packet open[k_Max_Open_Streams];
+    int streams = 0;
+    static const uint8_t k_Capture[4] = {'O', 'g', 'g', 'S'};
+    size_t checked_in_vain = 0;
+    for (size_t at = 0; at + k_Page_Header_Bytes <= size;) {
+        size_t page = 0;
+        const bool capture = std::memcmp(data + at, k_Capture, 4) == 0;
+        if (!capture || !Whole_Page(data + at, size - at, &page)) {
+            // libogg checks every capture in damaged bytes as this does, each over the page it
+            // claims to start: a file made of such captures would hold it for minutes.
+            if (capture && (checked_in_vain += page) > k_Max_Damaged_Bytes) {
+                *error = "too many damaged pages";
+                return false;
+            }
+            const uint8_t* next = std::search(data + at + 1, data + size, k_Capture, k_Capture + 4);
+            at = static_cast<size_t>(next - data);
+            continue;
+        }
+        const uint8_t flags = data[at + 5];
+        const uint32_t serial = U32_At(data + at + 14);
+        const size_t segments = data[at + 26];
+        const uint8_t* lacing = data + at + k_Page_Header_Bytes;
+        int index = 0;
+        while (index < streams && open[index].serial != serial) ++index;
+        if (index == streams) {
+            if (streams == k_Max_Open_Streams) {
+                *error = "too many logical streams at once";
+                return false;
+            }
+            open[streams++] = Open_Packet{serial, 0};
+        }
+        // A page that does not go on with the packet before it starts afresh, as libogg does.
+        size_t length = flags & 1 ? open[index].length : 0;
+        for (size_t i = 0; i < segments; ++i) {
+            length += lacing[i];
+            if (length > k_Max_Packet_Bytes) {
+                *error = "a packet longer than " + std::to_string(k_Max_Packet_Bytes >> 10) + " KiB";
+                return false;
+            }
+            if (lacing[i] < 255) length = 0;
+        }
+        open[index].length = length;
+        if (flags & 4) open[index] = open[--streams];  // its last page: the stream is over
+        at += page;
+    }
+    return true;
+}
 
 size_t Stream_Voice::Read(void* to, size_t size, size_t count, void* source) {
     auto* reader = static_cast<Reader*>(source);
@@ -75,6 +178,7 @@ std::unique_ptr<Stream_Voice> Stream_Voice::Open(Stream_Bytes bytes, const Mixer
         *error = "no bytes";
         return nullptr;
     }
+    if (!Packets_Bounded(bytes->data(), bytes->size(), error)) return nullptr;
     voice->reader_.bytes = std::move(bytes);
     if (!Open_File(&voice->reader_, &voice->file_)) {
         *error = "not an Ogg Vorbis file";
@@ -126,6 +230,10 @@ Stream_Voice::Decoded Stream_Voice::Decode_More() {
     }
     if (got == OV_HOLE) return Decoded::Sound;  // a gap in the data; the decoder goes on after it
     if (got == 0 && loop_ && decoded_since_start_) return Decoded::Pass_Over;
+    // Any other error ends the track, and this file is never read again: a damaged setup header
+    // makes libvorbis's first decoder set-up fail (OV_EBADLINK) halfway through its codebooks, and
+    // the next ov_read would take the half-built ones as ready and divide by zero in res2_inverse.
+    // A loop's next pass opens the file afresh, so it never meets them either.
     return Decoded::Track_Over;
 }
 

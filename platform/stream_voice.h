@@ -22,6 +22,10 @@ struct Mixer_Format {
 
 class Stream_Voice {
 public:
+    // True when every packet of the Ogg file ends within a bound (1 MiB) that keeps libogg from
+    // gathering a packet over the whole file; false with the reason. Open checks it first. One pass,
+    // no allocation.
+    static bool Packets_Bounded(const uint8_t* data, size_t size, std::string* error);
     // True when the bytes open as Ogg Vorbis; false (with the reason) for anything else.
     static bool Is_Vorbis(const Stream_Bytes& bytes, std::string* error);
     // A voice at the start of the track; null (with the reason) when the bytes don't open.
@@ -31,6 +35,8 @@ public:
     Stream_Voice(const Stream_Voice&) = delete;
     Stream_Voice& operator=(const Stream_Voice&) = delete;
 
+    // Before the first Fill: whether the track starts again at its end.
+    void Set_Loop(bool loop) { loop_ = loop; }
     // The next `size` bytes of sound in the mixer's format; silence once a track that does not loop
     // is over. Called on the audio thread, and never waits for anything.
     void Fill(uint8_t* out, int size);

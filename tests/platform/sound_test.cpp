@@ -1,5 +1,6 @@
 // Sound channels of the real engine on SDL_mixer's dummy driver: handles that outlive their
 // sound, volumes, two streams at once, rewinding and the free operations; effects decoded ahead,
+// effects of the formats we take and the others refused,
 // mono effects spread to the mixer's channels as they play, tracks shared between handles, and
 // tracks that do not open, tried once a run; the sum of all channels, limited so that it never
 // clips, recorded through SDL's disk driver.
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "tests/platform/engine_fixture.h"
+#include "tests/support/harness_damaged_sound.h"
 #include "tests/support/harness_media.h"
 
 class Sound_Test : public Engine_Fixture {
@@ -160,6 +162,74 @@ TEST_F(Sound_Test, AnEffectIsReadAndDecodedAtItsFirstPlayAndKept) {
     const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("can't decode 'spoilt.wav'"), std::string::npos) << text;
     EXPECT_EQ(text.find("spoilt.wav", text.find("spoilt.wav") + 1), std::string::npos) << "said once";
+}
+
+TEST_F(Sound_Test, AnEffectOfAnyOtherFormatIsRefusedWithALineAsItIsDecodedAhead) {
+    // Our theme with a bit of its setup header flipped ended the game with SIGFPE here, decoded as
+    // an effect by SDL_mixer's loader, which takes any format it knows.
+    const std::string theme = Harness_Media::Make_Ogg(1.0f);
+    const struct {
+        const char* file;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"flipped.wav", Harness_Damaged_Sound::Flip_Setup_Bit(theme, 21, 0), "not a RIFF WAVE file"},
+        {"theme.wav", theme, "not a RIFF WAVE file"},
+        {"float.wav", Harness_Damaged_Sound::Make_Wave(3, 1, 44100, 32, 100), "not integer PCM"},
+        {"adpcm.wav", Harness_Damaged_Sound::Make_Wave(2, 1, 44100, 4, 100), "not integer PCM"},
+        {"deep.wav", Harness_Damaged_Sound::Make_Wave(1, 1, 44100, 24, 100), "not 8- or 16-bit samples"},
+        {"wide.wav", Harness_Damaged_Sound::Make_Wave(1, 3, 44100, 16, 100), "not mono or stereo"},
+        {"slow.wav", Harness_Damaged_Sound::Make_Wave(1, 1, 4000, 16, 100), "sample rate out of range"},
+        {"empty.wav", Harness_Damaged_Sound::Make_Wave(1, 1, 44100, 16, 0), "no samples"},
+        {"headless.wav", std::string("RIFF\x10\0\0\0WAVEdata\x04\0\0\0\0\0\0\0", 24), "no format chunk"},
+    };
+    std::vector<HEFFECT> effects;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Harness_Media::Write_File(c.file, c.bytes));
+        effects.push_back(engine->Effect_Load(c.file));
+        ASSERT_NE(effects.back(), 0u) << c.file;
+        engine->Effect_Prepare(effects.back());
+    }
+    // Decoded after the frames, as the game's effects are.
+    for (size_t frame = 0; frame < 2 * std::size(cases); ++frame) {
+        engine->Gfx_BeginScene();
+        engine->Gfx_EndScene();
+    }
+    std::ifstream log("starvault.log");
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].file);
+        EXPECT_EQ(engine->Effect_PlayEx(effects[i], 100), 0u) << "silent";
+        const std::string line = std::string("can't decode '") + cases[i].file + "': " + cases[i].reason;
+        const size_t said = text.find(line);
+        EXPECT_NE(said, std::string::npos) << text;
+        EXPECT_EQ(text.find(cases[i].file, said + line.size()), std::string::npos) << "said once";
+    }
+    EXPECT_NE(engine->Effect_PlayEx(effect, 100), 0u) << "the others play on";
+}
+
+TEST_F(Sound_Test, PcmEffectsOfEachKindWeTakePlay) {
+    const struct {
+        const char* file;
+        std::string bytes;
+    } cases[] = {
+        {"u8_mono.wav", Harness_Damaged_Sound::Make_Wave(1, 1, 11025, 8, 2000)},
+        {"u8_stereo.wav", Harness_Damaged_Sound::Make_Wave(1, 2, 22050, 8, 2000)},
+        {"s16_stereo.wav", Harness_Damaged_Sound::Make_Wave(1, 2, 48000, 16, 2000)},
+        {"s16_listed.wav",
+         Harness_Damaged_Sound::Make_Wave(1, 1, 44100, 16, 2000, 0, std::string("LIST\x03\0\0\0abc\0", 12))},
+        {"s16_cut.wav", Harness_Damaged_Sound::Make_Wave(1, 1, 44100, 16, 2000, 1u << 30)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(Harness_Media::Write_File(c.file, c.bytes));
+        const HEFFECT loaded = engine->Effect_Load(c.file);
+        ASSERT_NE(loaded, 0u);
+        EXPECT_TRUE(engine->Channel_IsPlaying(engine->Effect_PlayEx(loaded, 100)));
+    }
+    std::ifstream log("starvault.log");
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("can't decode"), std::string::npos) << text;
 }
 
 TEST_F(Sound_Test, FreesAcceptZeroUnknownAndFreedHandles) {
@@ -337,6 +407,7 @@ TEST_F(Sound_Test, ATrackThatDoesNotOpenIsTriedOnceARun) {
         {"cut.ogg", track.substr(0, 60)},
         {"noise.ogg", "OggS" + std::string(300, '\x5A')},
         {"text.ogg", "no sound in it"},
+        {"endless.ogg", Harness_Damaged_Sound::Endless_Packet(track, 3u << 20)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

@@ -1,6 +1,6 @@
 // A music track decoded while it plays: its length in the mixer's frames, the sound it gives in the
 // mixer's format, the end of a track that plays once and the loop of one that does not end, the
-// same samples every time through, and files that are no track or break off.
+// same samples every time through, and files that are no track, break off or are damaged.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 
 #include "platform/stream_voice.h"
 #include "tests/support/file_text.h"
+#include "tests/support/harness_damaged_sound.h"
 #include "tests/support/harness_media.h"
 
 namespace {
@@ -54,6 +55,14 @@ std::vector<uint8_t> Take_In_Buffers(Stream_Voice& voice, size_t bytes, size_t b
         sound.insert(sound.end(), part.begin(), part.end());
     }
     return sound;
+}
+
+// Pages that each claim 255 segments of 255 bytes, one after another, all with a wrong checksum.
+std::string Damaged_Captures(int count) {
+    std::string page = "OggS" + std::string(22, '\0') + '\xFF' + std::string(255, '\xFF');
+    std::string out;
+    for (int i = 0; i < count; ++i) out += page;
+    return out;
 }
 
 constexpr float k_Seconds = 0.5f;
@@ -166,6 +175,10 @@ TEST(Stream_Voice, WhatIsNoTrackIsRefusedAndABrokenTrackEndsQuietly) {
         {"a WAV", Harness_Media::Make_Wav(0.2f)},
         {"an Ogg page header and noise", "OggS" + std::string(300, '\x5A')},
         {"the first pages only", file.substr(0, 60)},
+        // libogg would gather the packet over the whole file before the decoder saw any of it.
+        {"a packet that never ends", Harness_Damaged_Sound::Endless_Packet(file, 3u << 20)},
+        // Each capture claims a page of 64 KiB over the ones after it, and each is checked.
+        {"captures of damaged pages", Damaged_Captures(400)},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.what);
@@ -174,11 +187,18 @@ TEST(Stream_Voice, WhatIsNoTrackIsRefusedAndABrokenTrackEndsQuietly) {
         EXPECT_FALSE(error.empty());
         EXPECT_FALSE(Stream_Voice::Is_Vorbis(Bytes_Of(c.bytes), &error));
     }
-    // Cut off in the middle, or with the middle scrambled: a track that plays once ends, a loop
-    // either goes on sounding or ends; neither spins over silence, and none hangs.
+    // Cut off in the middle, with the middle scrambled, or a bit of the setup header flipped: a track
+    // that plays once ends, a loop either goes on sounding or ends; neither spins over silence, and
+    // none hangs or ends the program (the flips each reach a division by zero in libvorbis if it is
+    // asked for sound again after the first error).
     std::string scrambled = file;
     for (size_t i = scrambled.size() / 3; i < scrambled.size() * 2 / 3; i += 7) scrambled[i] ^= 0x5A;
-    for (const std::string& broken : {file.substr(0, file.size() / 2), scrambled}) {
+    std::vector<std::string> broken_files = {file.substr(0, file.size() / 2), scrambled};
+    for (const size_t byte : {21, 28, 35, 42}) {
+        broken_files.push_back(Harness_Damaged_Sound::Flip_Setup_Bit(file, byte, 0));
+        ASSERT_FALSE(broken_files.back().empty());
+    }
+    for (const std::string& broken : broken_files) {
         for (const bool looping : {false, true}) {
             SCOPED_TRACE(looping ? "looping" : "once");
             std::string error;
@@ -190,6 +210,9 @@ TEST(Stream_Voice, WhatIsNoTrackIsRefusedAndABrokenTrackEndsQuietly) {
                 EXPECT_TRUE(voice->Ended());
             }
             EXPECT_TRUE(voice->Ended() || Peak(last, out.format) > 0.01f);
+            if (voice->Ended()) {
+                EXPECT_EQ(Peak(Take(*voice, 4096), out.format), 0.0f) << "silent once ended";
+            }
         }
     }
 }

@@ -1,0 +1,20 @@
+#pragma once
+// Sound files damaged the ways that once stopped or swelled the game, made from our own files.
+
+#include <cstddef>
+#include <string>
+
+struct Harness_Damaged_Sound {
+    // The Ogg Vorbis file with one bit of its setup header (`byte` bytes into that packet) flipped
+    // and the page's checksum made right again, so only the decoder can tell; empty when the file
+    // has no such byte.
+    static std::string Flip_Setup_Bit(const std::string& ogg, size_t byte, int bit);
+    // The headers of an Ogg Vorbis file, then one audio packet of `packet_bytes` whose end never
+    // comes: its last page is left off.
+    static std::string Endless_Packet(const std::string& ogg, size_t packet_bytes);
+    // A RIFF WAVE file: a format chunk of the format tag, channels, rate and bits given (block size
+    // to match), then `frames` frames of a quiet tone; `data_bytes_said` other than 0 is written as
+    // the data chunk's size in place of the true one. `before_data` goes between the two chunks.
+    static std::string Make_Wave(int tag, int channels, int rate, int bits, size_t frames,
+                                 size_t data_bytes_said = 0, const std::string& before_data = "");
+};
