@@ -225,6 +225,9 @@ void Window_Fit::Learn_Landing() {
     landing_ = {corner.x - asked_move_->asked.x, corner.y - asked_move_->asked.y};
     // The first change after the move is the answer to it; a later one is someone else's doing.
     asked_move_.reset();
+    // Answered: a try again need not wait for the manager, and the window is off the area no longer
+    // than a frame where the answer was not the place wanted.
+    next_fit_retry_ = std::min(next_fit_retry_, calls_->Ticks());
 }
 
 void Window_Fit::Watch() {

@@ -337,6 +337,10 @@ TEST_F(Window_Fit_Decisions, AWindowLeftAboveTheAreaAfterFullScreenIsBroughtBack
     window->frame = {24, 2, 2, 2};  // the frame comes back round the client where it stands
     ASSERT_FALSE(Inside());
     const size_t moves = window->moves.size();
+    // The refit's request taken for nothing, the first try lands off the other way; the next goes
+    // as soon as that answer is seen, not a try's wait later.
+    Frames_For(270);
+    EXPECT_TRUE(Inside()) << "at " << window->client.x << "," << window->client.y;
     Frames_For(3000);
     EXPECT_TRUE(Inside()) << "at " << window->client.x << "," << window->client.y;
     EXPECT_EQ(window->client.h, 1000 - 26);
