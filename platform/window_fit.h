@@ -111,7 +111,8 @@ public:
     // A window manager answers a fit in its own time, and may not carry it out: for a while after a
     // fit the window is checked each frame, and fitted again a few times where it does not lie in
     // the usable area. Each try asks for a place off the one wanted by as much as the manager put
-    // the last move it carried out off the place asked, the other way.
+    // the last move it carried out off the place asked, the other way; it goes once the manager has
+    // answered the last move, or has had a while to.
     void Watch();
     // In full screen, moves the window over the display where no window manager does it.
     void Cover_Display();
