@@ -15,6 +15,18 @@ constexpr uint64_t k_Pointer_Hold_Ms = 500;
 constexpr uint64_t k_Work_Area_Check_Ms = 100;
 // How long a window manager has to carry out a fit before the window is fitted again.
 constexpr uint64_t k_Fit_Retry_Ms = 250;
+// How long after a fit the window is watched, and how often it is fitted again in that time.
+constexpr uint64_t k_Watch_Ms = 2000;
+constexpr int k_Retries = 3;
+
+std::string Place_Text(const SDL_Rect& place) {
+    return std::to_string(place.w) + "x" + std::to_string(place.h) + " at " + std::to_string(place.x) + "," +
+           std::to_string(place.y);
+}
+
+std::string Point_Text(SDL_Point point) {
+    return std::to_string(point.x) + "," + std::to_string(point.y);
+}
 
 }  // namespace
 
@@ -113,6 +125,9 @@ void Window_Fit::Set_Windowed(bool windowed) {
         log_("Can't change the window mode: " + error);
         return;
     }
+    // The mode change moves the window: no move asked before it tells where the manager puts one.
+    asked_move_.reset();
+    landing_ = {};
     if (windowed_) {
         Restore_Windowed_Place();
         Fit(false);
@@ -133,6 +148,10 @@ bool Window_Fit::Lies_Inside(const SDL_Rect& client, const Frame_Extents& frame,
 }
 
 void Window_Fit::Fit(bool centre) {
+    Fit_Window(centre, false);
+}
+
+bool Window_Fit::Fit_Window(bool centre, bool correct) {
     const Window_Size wanted = wanted_;
     Window_Size size = wanted;
     SDL_Rect usable{};
@@ -149,7 +168,7 @@ void Window_Fit::Fit(bool centre) {
     SDL_Rect client = calls_->Client_Place();
     calls_->Request_Size(client, size);
     fitted_size_ = size;
-    if (!on_desktop) return;
+    if (!on_desktop) return false;
     const bool smaller = size != wanted;
     if (smaller && size != logged_fit_) {
         log_("Window mode: " + std::to_string(wanted.width) + "x" + std::to_string(wanted.height) +
@@ -160,17 +179,58 @@ void Window_Fit::Fit(bool centre) {
     }
     client.w = size.width;
     client.h = size.height;
-    if (!centre && !smaller && Lies_Inside(client, frame, usable)) return;
+    if (!centre && !smaller && Lies_Inside(client, frame, usable)) {
+        // Whatever moves the window from here on is no answer to an older move.
+        asked_move_.reset();
+        return false;
+    }
     // The frame's corner goes where the window manager puts it: SDL moves the window by the frame it
     // knows now, which may not be the frame it is about to get.
-    const int frame_x = usable.x + (usable.w - size.width - frame.left - frame.right) / 2;
-    const int frame_y = usable.y + (usable.h - size.height - frame.top - frame.bottom) / 2;
-    calls_->Move(frame_x + now.left, frame_y + now.top);
+    const SDL_Point wanted_corner{usable.x + (usable.w - size.width - frame.left - frame.right) / 2,
+                                  usable.y + (usable.h - size.height - frame.top - frame.bottom) / 2};
+    Learn_Landing();
+    SDL_Point asked = wanted_corner;
+    if (correct) {
+        asked.x -= landing_.x;
+        asked.y -= landing_.y;
+    }
+    asked_move_ = Asked_Move{wanted_corner, asked, Frame_Corner(), calls_->Ticks() + k_Fit_Retry_Ms};
+    calls_->Move(asked.x + now.left, asked.y + now.top);
+    return true;
+}
+
+Frame_Extents Window_Fit::Frame_Or_Known() const {
+    const Frame_Extents now = calls_->Frame();
+    return now != Frame_Extents{} ? now : known_frame_;
+}
+
+SDL_Point Window_Fit::Frame_Corner() const {
+    const SDL_Rect client = calls_->Client_Place();
+    const Frame_Extents frame = Frame_Or_Known();
+    return {client.x - frame.left, client.y - frame.top};
+}
+
+void Window_Fit::Learn_Landing() {
+    // Only the watch's own moves tell of the manager: a window the player dragged since does not.
+    if (calls_->Ticks() >= fit_watched_until_) {
+        asked_move_.reset();
+        landing_ = {};
+    }
+    // A change later than a try again waits for is no answer either: someone else moved the window.
+    if (asked_move_ && calls_->Ticks() > asked_move_->answer_by) asked_move_.reset();
+    if (!asked_move_) return;
+    const SDL_Point corner = Frame_Corner();
+    // Not carried out, or not yet: what the last move carried out told still holds.
+    if (corner.x == asked_move_->before.x && corner.y == asked_move_->before.y) return;
+    landing_ = {corner.x - asked_move_->asked.x, corner.y - asked_move_->asked.y};
+    // The first change after the move is the answer to it; a later one is someone else's doing.
+    asked_move_.reset();
+    // Answered: a try again need not wait for the manager, and the window is off the area no longer
+    // than a frame where the answer was not the place wanted.
+    next_fit_retry_ = std::min(next_fit_retry_, calls_->Ticks());
 }
 
 void Window_Fit::Watch() {
-    constexpr uint64_t k_Watch_Ms = 2000;
-    constexpr int k_Retries = 3;
     const uint64_t now = calls_->Ticks();
     fit_watched_until_ = now + k_Watch_Ms;
     next_fit_retry_ = now + k_Fit_Retry_Ms;
@@ -178,20 +238,34 @@ void Window_Fit::Watch() {
 }
 
 void Window_Fit::Check_Fit() {
-    if (SDL_RectEmpty(&fitted_area_) || Lies_Inside(calls_->Client_Place(), calls_->Frame(), fitted_area_))
-        return;
+    const SDL_Rect client = calls_->Client_Place();
+    if (SDL_RectEmpty(&fitted_area_) || Lies_Inside(client, calls_->Frame(), fitted_area_)) return;
     const uint64_t now = calls_->Ticks();
     if (fit_retries_left_ <= 0 || now < next_fit_retry_) return;
     --fit_retries_left_;
     next_fit_retry_ = now + k_Fit_Retry_Ms;
-    log_(
-        "Window mode: the window manager left the window outside the desktop's usable area; it is "
-        "fitted again");
-    Fit_Under_Pointer(true);
+    const Frame_Extents frame = Frame_Or_Known();
+    const SDL_Rect framed{client.x - frame.left, client.y - frame.top, client.w + frame.left + frame.right,
+                          client.h + frame.top + frame.bottom};
+    std::string line = "Window mode: the window manager left the window's frame at " + Place_Text(framed) +
+                       ", outside the desktop's usable area " + Place_Text(fitted_area_) +
+                       "; it is fitted again";
+    // The same move again would be left undone the same way: it is asked for off by as much as the
+    // manager put the last one, the other way.
+    if (Fit_Under_Pointer(true, true)) {
+        const Asked_Move& move = *asked_move_;
+        line += ", its frame asked for at " + Point_Text(move.asked);
+        if (move.asked.x != move.wanted.x || move.asked.y != move.wanted.y)
+            line += " to land at " + Point_Text(move.wanted) + ", as the last move landed " +
+                    Point_Text({move.wanted.x - move.asked.x, move.wanted.y - move.asked.y}) + " off";
+    }
+    log_(line + " (try " + std::to_string(k_Retries - fit_retries_left_) + " of " +
+         std::to_string(k_Retries) + ")");
 }
 
 void Window_Fit::On_Frame() {
     if (!windowed_ || calls_->Full_Screen()) return;
+    Learn_Landing();
     const uint64_t now = calls_->Ticks();
     bool changed = calls_->Frame() != fitted_frame_;
     if (now >= next_area_check_) {
@@ -221,12 +295,13 @@ void Window_Fit::Refit() {
     Watch();
 }
 
-void Window_Fit::Fit_Under_Pointer(bool centre) {
+bool Window_Fit::Fit_Under_Pointer(bool centre, bool correct) {
     // The window may change under the pointer: it stays on its game pixel.
     if (calls_->Ticks() >= pointer_held_until_) Hold_Pointer();
-    Fit(centre);
+    const bool moved = Fit_Window(centre, correct);
     pointer_held_until_ = calls_->Ticks() + k_Pointer_Hold_Ms;
     Keep_Pointer();
+    return moved;
 }
 
 void Window_Fit::On_Window_Event(const SDL_WindowEvent& event) {

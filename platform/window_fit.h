@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/desktop.h"
@@ -109,7 +110,9 @@ public:
     void On_Press() { pointer_held_until_ = 0; }
     // A window manager answers a fit in its own time, and may not carry it out: for a while after a
     // fit the window is checked each frame, and fitted again a few times where it does not lie in
-    // the usable area.
+    // the usable area. Each try asks for a place off the one wanted by as much as the manager put
+    // the last move it carried out off the place asked, the other way; it goes once the manager has
+    // answered the last move, or has had a while to.
     void Watch();
     // In full screen, moves the window over the display where no window manager does it.
     void Cover_Display();
@@ -118,10 +121,27 @@ public:
     static bool Lies_Inside(const SDL_Rect& client, const Frame_Extents& frame, const SDL_Rect& usable);
 
 private:
+    // A move Fit asked for: the frame's corner it wanted, the one it asked for, where that stood
+    // before, and until when a change counts as the window manager's answer.
+    struct Asked_Move {
+        SDL_Point wanted{}, asked{}, before{};
+        uint64_t answer_by = 0;  // ticks
+    };
+
+    // Fit; with `correct`, the move asks for the wanted place less how far off the manager put the
+    // last move. True where it asked for a move.
+    bool Fit_Window(bool centre, bool correct);
+    // The frame's corner where the window stands now, by the frame Fit goes by.
+    SDL_Point Frame_Corner() const;
+    // The frame SDL knows, else the last one a window manager gave the window.
+    Frame_Extents Frame_Or_Known() const;
+    // Notes how far off the asked place a window manager put the window the last move it carried
+    // out. Each frame while the window is watched, and before each move.
+    void Learn_Landing();
     void Check_Fit();
     void Refit();
-    // Fit, the pointer kept on its game pixel.
-    void Fit_Under_Pointer(bool centre);
+    // Fit_Window, the pointer kept on its game pixel.
+    bool Fit_Under_Pointer(bool centre, bool correct = false);
     // Back in window mode, puts a window that Cover_Display moved where it stood before.
     void Restore_Windowed_Place();
     // Notes the game pixel the pointer is on now, to keep it there through a change.
@@ -149,4 +169,6 @@ private:
     uint64_t fit_watched_until_ = 0;  // ticks, see Watch
     uint64_t next_fit_retry_ = 0;     // ticks
     int fit_retries_left_ = 0;
+    std::optional<Asked_Move> asked_move_;  // the last move asked, until the window changes
+    SDL_Point landing_{};                   // where the manager put the frame, less where it was asked
 };

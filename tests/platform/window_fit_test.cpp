@@ -23,6 +23,13 @@ struct Fake_Window : Window_Calls {
     Frame_Extents frame{24, 2, 2, 2};
     SDL_Rect client{100, 100, 800, 600};
     bool full = false, refuse_mode = false, managed = true, refuse_moves = false;
+    int refusals = 0;  // moves refused before the manager carries them out again
+    // Where the manager puts the frame's corner, less where it was asked to.
+    SDL_Point landing{0, 0};
+    // The manager takes a request for the place it last carried out as nothing to do, wherever the
+    // window stands now.
+    bool ignore_same_request = false;
+    SDL_Point last_request{-1, -1};
     float pointer_x = 0, pointer_y = 0;
     bool pointer_inside = true;
 
@@ -51,8 +58,16 @@ struct Fake_Window : Window_Calls {
     void Move(int x, int y) override {
         moves.push_back({x, y});
         if (refuse_moves) return;
-        client.x = x;
-        client.y = y;
+        if (refusals > 0) {
+            --refusals;
+            return;
+        }
+        // As SDL does, the frame's corner is asked for, by the frame it knows.
+        const SDL_Point request{x - frame.left, y - frame.top};
+        if (ignore_same_request && request.x == last_request.x && request.y == last_request.y) return;
+        last_request = request;
+        client.x = request.x + landing.x + frame.left;
+        client.y = request.y + landing.y + frame.top;
     }
     bool Full_Screen() const override { return full; }
     bool Set_Full_Screen(bool on, std::string* error) override {
@@ -255,6 +270,114 @@ TEST_F(Window_Fit_Decisions, AFitTheWindowManagerLeftUndoneIsTriedAgainAFewTimes
     for (const std::string& line : log) EXPECT_NE(line.find("fitted again"), std::string::npos) << line;
     Frames_For(5000);
     EXPECT_EQ(window->moves.size(), 4u);
+}
+
+// A manager that puts the window elsewhere than asked, by the same amount each time: the next try
+// asks for a place off by as much the other way, and the window ends inside the area.
+TEST_F(Window_Fit_Decisions, AMoveTheManagerLeftOffTheAreaIsCorrectedByTheNextTry) {
+    struct Landing_Case {
+        const char* name;
+        SDL_Rect usable;
+        Frame_Extents frame;
+        SDL_Point landing;
+        const char* seen;  // the frame's place the log tells
+    };
+    const Landing_Case cases[] = {
+        // The window fills the area's height: its frame is asked for at the area's top.
+        {"the client put where its frame was asked, the frame above the screen",
+         {0, 0, 1920, 1040},
+         {24, 2, 2, 2},
+         {-2, -24},
+         "at 54,-24"},
+        // No work area and no frame told: the area is the display, and the window fills it.
+        {"no frame told, the window put past the screen's edge",
+         {0, 0, 1920, 1080},
+         {},
+         {38, 59},
+         "at 38,59"},
+    };
+    for (const Landing_Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        configure = [&c](Fake_Window& w) {
+            w.usable = c.usable;
+            w.frame = c.frame;
+            w.landing = c.landing;
+        };
+        log.clear();
+        Make({1920, 1080});
+        fit->Fit(true);
+        fit->Watch();
+        ASSERT_FALSE(Inside());
+        log.clear();
+        Frames_For(260);
+        EXPECT_TRUE(Inside()) << "at " << window->client.x << "," << window->client.y;
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log[0].find("fitted again"), std::string::npos) << log[0];
+        EXPECT_NE(log[0].find(c.seen), std::string::npos) << log[0];
+        Frames_For(3000);
+        EXPECT_EQ(window->moves.size(), 2u) << "moved again though inside";
+        EXPECT_EQ(log.size(), 1u);
+    }
+}
+
+// Back from full screen SDL knows no frame yet: the window is put where its frame was asked for,
+// and the frame comes after, above the area's top. The manager then takes the same request for
+// nothing to do; another one it carries out.
+TEST_F(Window_Fit_Decisions, AWindowLeftAboveTheAreaAfterFullScreenIsBroughtBackInside) {
+    configure = [](Fake_Window& w) { w.ignore_same_request = true; };
+    Make({1920, 1080});
+    fit->Fit(true);
+    Frames_For(3000);
+    ASSERT_TRUE(Inside());
+    fit->Set_Windowed(false);
+    window->usable = {0, 0, 1920, 1000};  // a panel came up meanwhile
+    window->frame = Frame_Extents{};
+    fit->Set_Windowed(true);
+    Frames_For(10);
+    window->frame = {24, 2, 2, 2};  // the frame comes back round the client where it stands
+    ASSERT_FALSE(Inside());
+    const size_t moves = window->moves.size();
+    // The refit's request taken for nothing, the first try lands off the other way; the next goes
+    // as soon as that answer is seen, not a try's wait later.
+    Frames_For(270);
+    EXPECT_TRUE(Inside()) << "at " << window->client.x << "," << window->client.y;
+    Frames_For(3000);
+    EXPECT_TRUE(Inside()) << "at " << window->client.x << "," << window->client.y;
+    EXPECT_EQ(window->client.h, 1000 - 26);
+    EXPECT_LE(window->moves.size(), moves + 4) << "the refit and three tries at most";
+}
+
+// Only the manager's answer to a move tells where it puts one: a move made by someone else, too late
+// to be that answer or after a fit that found the window in place, leaves the next try as it was.
+TEST_F(Window_Fit_Decisions, AMoveByAnotherIsNotTakenForTheManagersAnswer) {
+    struct Other_Move_Case {
+        const char* name;
+        uint64_t after_ms;  // after the first fit
+        bool area_changes;  // meanwhile, the window still inside it
+    };
+    const Other_Move_Case cases[] = {
+        {"later than a try waits", 300, false},
+        {"after a fit that found the window in place", 100, true},
+    };
+    for (const Other_Move_Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        configure = [](Fake_Window& w) { w.client = {560, 231, 800, 600}; };  // centred already
+        Make({800, 600});
+        fit->Fit(true);
+        fit->Watch();
+        if (c.area_changes) {
+            window->usable = {0, 0, 1920, 1000};
+            Frames_For(20);
+            ASSERT_TRUE(Inside());
+        }
+        Frames_For(c.after_ms);
+        // Another program moves the window off the area, and the manager drops the fit that follows.
+        window->client = {128, 600, 800, 600};
+        window->frame = {20, 1, 1, 1};
+        window->refusals = 1;
+        Frames_For(300);
+        EXPECT_TRUE(Inside()) << "at " << window->client.x << "," << window->client.y;
+    }
 }
 
 TEST_F(Window_Fit_Decisions, NothingIsFittedInFullScreen) {

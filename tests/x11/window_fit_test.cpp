@@ -140,3 +140,40 @@ TEST_F(Window_Fit_Test, AWindowThatDoesNotFitTheDesktopShrinksToItsShapeAndOneTh
         if (HasFatalFailure() || IsSkipped()) return;
     }
 }
+
+// A panel that comes up while the game is in full screen: back in window mode the window, frame
+// and all, ends inside the usable area the panel leaves, at the largest size of the game's shape.
+TEST_F(Window_Fit_Test, BackFromFullScreenAWindowEndsInsideTheAreaAPanelLeft) {
+    constexpr int k_Width = 1920, k_Height = 1080, k_Panel = 30;
+    desktop_ = std::make_unique<X_Desktop>();
+    std::string why;
+    if (!desktop_->Start(k_Width, k_Height, true, &why)) GTEST_SKIP() << why;
+    render = [this] {
+        Draw_Markers(markers_);
+        return false;
+    };
+    markers_ = Corner_Markers(k_Width, k_Height);
+    options_.frame_time = 0.02f;
+    ASSERT_TRUE(Initiate(options_, k_Width, k_Height, false));
+    const X_Window window = X_Window_Of(sdl->Harness_Window());
+    ASSERT_NE(window, 0u);
+    desktop_->Settled_Place(window, [this] { Run(options_, 2); });
+    engine->System_SetStateBool(ENGINE_WINDOWED, false);
+    Run(options_, 5);
+    desktop_->Open_Bottom_Panel(k_Panel);
+    Run(options_, 10);
+    engine->System_SetStateBool(ENGINE_WINDOWED, true);
+    // The window may stand still off the area until the engine tries again: it is watched for two
+    // seconds after the change.
+    for (const uint64_t watched = SDL_GetTicks64() + 2500; SDL_GetTicks64() < watched;) Run(options_, 2);
+    const X_Desktop::Place place = desktop_->Settled_Place(window, [this] { Run(options_, 2); });
+    SCOPED_TRACE(testing::Message() << "frame " << place.frame << ", window " << place.client);
+    const Screen_Box usable{0, 0, k_Width - 1, k_Height - k_Panel - 1};
+    EXPECT_TRUE(place.framed);
+    EXPECT_TRUE(usable.Contains(place.frame)) << "the frame runs off the usable area";
+    EXPECT_TRUE(place.frame.Height() == usable.Height() || place.frame.Width() == usable.Width())
+        << "not the largest that fits";
+    EXPECT_NEAR(static_cast<double>(place.client.Width()) * k_Height / k_Width, place.client.Height(), 1.0);
+    // Scaled, a marker's edges blend with the black around it.
+    Expect_Markers_Shown(*desktop_, markers_, Picture_Map(place.client, k_Width, k_Height), 1.5);
+}

@@ -241,6 +241,30 @@ void X_Desktop::Set_Work_Area(const Screen_Box& area) const {
     XSync(x_, False);
 }
 
+X_Window X_Desktop::Open_Bottom_Panel(int height) const {
+    const Window panel =
+        XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, height_ - height, static_cast<unsigned>(width_),
+                            static_cast<unsigned>(height), 0, 0, 0x404040);
+    const Atom dock = XInternAtom(x_, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(x_, panel, XInternAtom(x_, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&dock), 1);
+    // Left, right, top, bottom, then where along each edge: the bottom strip, the whole width.
+    const long strut[12] = {0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, width_ - 1};
+    XChangeProperty(x_, panel, XInternAtom(x_, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 12);
+    XChangeProperty(x_, panel, XInternAtom(x_, "_NET_WM_STRUT", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(strut), 4);
+    // Its own place, or a window manager places it as it would any window.
+    XSizeHints hints{};
+    hints.flags = USPosition | PPosition;
+    hints.x = 0;
+    hints.y = height_ - height;
+    XSetWMNormalHints(x_, panel, &hints);
+    XMapWindow(x_, panel);
+    XSync(x_, False);
+    return panel;
+}
+
 void X_Desktop::Start_Keeping_Places(int refusals) {
     refusals_left_ = refusals;
     XSelectInput(x_, DefaultRootWindow(x_), SubstructureRedirectMask);

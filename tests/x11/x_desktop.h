@@ -109,6 +109,9 @@ public:
     void Resize(X_Window window, int width, int height) const;
     // As a panel or dock does when it comes up: the root window's _NET_WORKAREA, one desktop.
     void Set_Work_Area(const Screen_Box& area) const;
+    // A panel of another program along the bottom of the screen, `height` tall: a dock window that
+    // reserves its strip, from which a window manager makes the usable area. It goes with the desktop.
+    X_Window Open_Bottom_Panel(int height) const;
     // From now on this plays a window manager that keeps a window where it put it, as one keeps a
     // maximised window: a window's own requests to move or size itself are answered (by
     // Answer_Requests) with the place it has. Its own moves are carried out. With `refusals` it
