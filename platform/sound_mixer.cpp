@@ -32,10 +32,6 @@ bool Starts_With_Ogg(const void* data, uint32_t size) {
 
 }  // namespace
 
-Sound_Mixer::Music_Entry::~Music_Entry() {
-    if (music) Mix_FreeMusic(music);
-}
-
 Sound_Mixer::~Sound_Mixer() {
     Close();
 }
@@ -106,8 +102,7 @@ bool Sound_Mixer::Open(std::string* error) {
         *error = std::string("no audio device: ") + SDL_GetError();
         return false;
     }
-    // For music entries only (effects and streams are decoded by us); a missing decoder fails just those.
-    Mix_Init(MIX_INIT_OGG);
+    // No decoder library of SDL_mixer's is started: every sound is decoded by us.
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         *error = std::string("can't open audio: ") + Mix_GetError();
         Mix_Quit();
@@ -488,15 +483,13 @@ uint32_t Sound_Mixer::Load_Music(const void* data, uint32_t size, std::string* e
         *error = "too large";
         return 0;
     }
-    auto entry = std::make_unique<Music_Entry>();
+    // The game never plays a music entry: it is kept as a checked Ogg Vorbis file, so no loader of
+    // another format (SDL_mixer opens any it knows) reads what may be a damaged file.
     const auto* bytes = static_cast<const uint8_t*>(data);
-    entry->bytes.assign(bytes, bytes + size);
-    SDL_RWops* rw = SDL_RWFromConstMem(entry->bytes.data(), static_cast<int>(size));
-    entry->music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
-    if (!entry->music) {
-        *error = Mix_GetError();
-        return 0;
-    }
+    auto file = std::make_shared<const std::vector<uint8_t>>(bytes, bytes + size);
+    if (!Stream_Voice::Is_Vorbis(file, error)) return 0;
+    auto entry = std::make_unique<Music_Entry>();
+    entry->file = std::move(file);
     const uint32_t handle = ++last_handle_;
     music_[handle] = std::move(entry);
     return handle;

@@ -111,6 +111,8 @@ public:
     void Free(Kind kind, uint32_t sample);
     HCHANNEL Play(Kind kind, uint32_t sample, int volume, bool loop);
 
+    // A music entry: an Ogg Vorbis file, checked and kept; the game never plays one. 0 and a reason
+    // in *error for anything else.
     uint32_t Load_Music(const void* data, uint32_t size, std::string* error);
     void Free_Music(uint32_t music);
     void Set_Amplification(uint32_t music, int amplification);
@@ -140,10 +142,8 @@ private:
         bool failed = false;                   // a deferred effect that did not decode: silent
     };
     struct Music_Entry {
-        Mix_Music* music = nullptr;
-        std::vector<uint8_t> bytes;  // SDL_mixer reads music from these while it lives
+        Stream_Bytes file;  // an Ogg Vorbis file that opened
         int amplification = 50;
-        ~Music_Entry();
     };
     struct Channel_Record {
         uint32_t generation = 0;

@@ -207,6 +207,15 @@ std::unique_ptr<Stream_Voice> Stream_Voice::Open(Stream_Bytes bytes, const Mixer
         voice->output_frames_ = (static_cast<uint64_t>(frames) * static_cast<uint64_t>(out.frequency) +
                                  static_cast<uint64_t>(voice->in_rate_) - 1) /
                                 static_cast<uint64_t>(voice->in_rate_);
+    // The first sound is decoded here, on the caller's thread: a damaged setup header fails the
+    // decoder's set-up at its first read, so such a track is refused where it is opened, with a
+    // line, instead of playing silence. What it gave waits in the converter for the first buffer.
+    for (int decodes = 0; decodes < k_Max_Decodes_Per_Fill && !voice->decoded_since_start_; ++decodes) {
+        if (voice->Decode_More() == Decoded::Track_Over) {
+            *error = "its sound does not decode";
+            return nullptr;
+        }
+    }
     return voice;
 }
 

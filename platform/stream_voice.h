@@ -28,7 +28,8 @@ public:
     static bool Packets_Bounded(const uint8_t* data, size_t size, std::string* error);
     // True when the bytes open as Ogg Vorbis; false (with the reason) for anything else.
     static bool Is_Vorbis(const Stream_Bytes& bytes, std::string* error);
-    // A voice at the start of the track; null (with the reason) when the bytes don't open.
+    // A voice at the start of the track, its first sound decoded; null (with the reason) when the
+    // bytes don't open or that first sound does not decode.
     static std::unique_ptr<Stream_Voice> Open(Stream_Bytes bytes, const Mixer_Format& out, bool loop,
                                               std::string* error);
     ~Stream_Voice();

@@ -398,6 +398,35 @@ TEST_F(Sound_Test, HandlesOfOneTrackShareItsFileAndStopOnlyTheirOwnChannels) {
 
 // The menu asks for its theme at every return to it: a track that does not open is read and tried
 // once a run, said once, and plays nothing; the next start tries it again.
+// Music entries are kept, never played: only an Ogg Vorbis file that opens is taken, so no loader of
+// another format reads a damaged file.
+TEST_F(Sound_Test, AMusicEntryIsAnOggVorbisFileThatOpensOrIsRefused) {
+    const std::string track = Harness_Media::Make_Ogg(1.0f);
+    const struct {
+        const char* file;
+        std::string bytes;
+        bool taken;
+    } cases[] = {
+        {"theme.ogg", track, true},
+        {"flipped.ogg", Harness_Damaged_Sound::Flip_Setup_Bit(track, 21, 0), false},
+        {"beep_as_music.wav", Harness_Media::Make_Wav(0.5f), false},
+        {"endless.ogg", Harness_Damaged_Sound::Endless_Packet(track, 3u << 20), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(Harness_Media::Write_File(c.file, c.bytes));
+        const HMUSIC music = engine->Music_Load(c.file);
+        EXPECT_EQ(music != 0, c.taken);
+        engine->Music_SetAmplification(music, 70);
+        engine->Music_Free(music);
+        std::ifstream log("starvault.log");
+        const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text.find(std::string("Music_Load: can't decode '") + c.file + "'") != std::string::npos,
+                  !c.taken)
+            << text;
+    }
+}
+
 TEST_F(Sound_Test, ATrackThatDoesNotOpenIsTriedOnceARun) {
     const std::string track = Harness_Media::Make_Ogg(1.0f);
     const struct {
@@ -408,6 +437,7 @@ TEST_F(Sound_Test, ATrackThatDoesNotOpenIsTriedOnceARun) {
         {"noise.ogg", "OggS" + std::string(300, '\x5A')},
         {"text.ogg", "no sound in it"},
         {"endless.ogg", Harness_Damaged_Sound::Endless_Packet(track, 3u << 20)},
+        {"flipped.ogg", Harness_Damaged_Sound::Flip_Setup_Bit(track, 21, 0)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

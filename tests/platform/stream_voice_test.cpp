@@ -179,6 +179,8 @@ TEST(Stream_Voice, WhatIsNoTrackIsRefusedAndABrokenTrackEndsQuietly) {
         {"a packet that never ends", Harness_Damaged_Sound::Endless_Packet(file, 3u << 20)},
         // Each capture claims a page of 64 KiB over the ones after it, and each is checked.
         {"captures of damaged pages", Damaged_Captures(400)},
+        // Its decoder's set-up fails at the first read; asked again, libvorbis divides by zero.
+        {"a setup header the decoder can't set up", Harness_Damaged_Sound::Flip_Setup_Bit(file, 21, 0)},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.what);
