@@ -381,31 +381,32 @@ bool Write_Files_Together(const Journal_Set& set, const std::vector<File_Save>& 
         }
     };
     std::string reason;
-    switch (Rename_Flushed(journal_temporary, set.journal, &reason)) {
-        case Rename_Result::Failed:
-            *error = reason;
-            std::remove(journal_temporary.c_str());
-            remove_temporaries();
-            return false;
-        case Rename_Result::Not_Flushed:
-            keep_flush_failure(reason);
-            break;
-        case Rename_Result::Done:
-            break;
-    }
-    // From here on the save is made: a kill before the renames leaves them to the next start.
-    for (const File_Save& file : files) {
-        // The rest wait with the journal: a file renamed past a failed one would read newer than it.
-        switch (Rename_Flushed(Temporary_Path(file.path), file.path, &reason)) {
+    // False where the rename failed; a flush that failed after it is kept for the end.
+    const auto renamed = [&](const std::string& from, const std::string& to) {
+        switch (Rename_Flushed(from, to, &reason)) {
             case Rename_Result::Failed:
-                *error = reason + "; " + set.journal +
-                         " stays, and the files are read through it until a save or a start finishes it";
                 return false;
             case Rename_Result::Not_Flushed:
                 keep_flush_failure(reason);
                 break;
             case Rename_Result::Done:
                 break;
+        }
+        return true;
+    };
+    if (!renamed(journal_temporary, set.journal)) {
+        *error = reason;
+        std::remove(journal_temporary.c_str());
+        remove_temporaries();
+        return false;
+    }
+    // From here on the save is made: a kill before the renames leaves them to the next start.
+    for (const File_Save& file : files) {
+        // The rest wait with the journal: a file renamed past a failed one would read newer than it.
+        if (!renamed(Temporary_Path(file.path), file.path)) {
+            *error = reason + "; " + set.journal +
+                     " stays, and the files are read through it until a save or a start finishes it";
+            return false;
         }
     }
     std::remove(set.journal.c_str());
