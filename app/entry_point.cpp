@@ -112,10 +112,15 @@ int Run_Starvault() {
         if (Platform_GetDesktopSize(&desktop_width, &desktop_height)) {
             Pick_First_Launch_Resolution(desktop_width, desktop_height, &settings.screen_width,
                                          &settings.screen_height);
-        }
-        std::string error;
-        if (!WriteSettings(k_Settings_File, settings, &error, &notes)) {
-            notes.push_back(error);
+            std::string error;
+            if (!WriteSettings(k_Settings_File, settings, &error, &notes)) {
+                notes.push_back(error);
+            }
+        } else {
+            // No desktop to measure (no display): the start is about to fail, and writing the
+            // file now would spend the first launch, so the next start could not pick the size.
+            notes.push_back(
+                "The desktop's size can't be read: the first launch's resolution is left to the next start");
         }
     }
 

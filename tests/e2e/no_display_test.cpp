@@ -50,4 +50,6 @@ TEST(No_Display, TheGameEndsWithAFailureAndSaysTheDisplayIsMissing) {
         << "the error box's text: " << said;
     const std::string log = Read_Test_File(run + "/starvault.log");
     EXPECT_NE(log.find(k_No_Display), std::string::npos) << log;
+    // Nothing measured, nothing spent: the next start with a display is still the first launch.
+    EXPECT_FALSE(std::filesystem::exists(run + "/setup.px")) << "the first launch is left to the next start";
 }
