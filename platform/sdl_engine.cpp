@@ -591,6 +591,8 @@ void Sdl_Engine::Gfx_SetClipping(int x, int y, int width, int height) {
 void Sdl_Engine::Gfx_RenderQuad(const Quad* quad) {
     if (!quad) return;
     const Texture_Store::Found_Texture& found = textures_.Find_Texture(quad->tex);
+    // A picture that would not decode leaves its place as it was, not a white box over it.
+    if (found.failed) return;
     batcher_.Add(*quad, found.texture, found.cover, found.opaque);
 }
 

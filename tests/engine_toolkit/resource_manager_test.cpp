@@ -664,6 +664,7 @@ Texture "tex" { filename = "tex.png" }
 Sprite "s" { texture = "tex" rect = 16, 8, 32, 16 hotspot = 4, 2 blendmode = COLORADD color = 80FF0000
              zorder = 0.25 flip = true, false }
 Sprite "lost" { texture = "none.png" rect = 0, 0, 8, 4 }
+Sprite "plain" { rect = 0, 0, 8, 4 }
 )");
     Resource_Manager& m = *manager;
     Sprite* s = m.GetSprite("s");
@@ -687,13 +688,19 @@ Sprite "lost" { texture = "none.png" rect = 0, 0, 8, 4 }
     EXPECT_FLOAT_EQ(engine.quads[0].v[0].u, 48.0f / 64.0f);
     EXPECT_FLOAT_EQ(engine.quads[0].v[0].v, 8.0f / 32.0f);
 
-    // A texture that cannot be loaded still gives a sprite, on no texture.
+    // A texture that cannot be loaded still gives a sprite, on no texture, which draws nothing (a
+    // copy of it neither); one that names no texture draws untextured.
     Sprite* lost = m.GetSprite("lost");
     ASSERT_NE(lost, nullptr);
     EXPECT_EQ(lost->GetTexture(), 0u);
     EXPECT_EQ(lost->GetWidth(), 8.0f);
     lost->RenderTransformed(10, 10, 0, 1);
-    EXPECT_EQ(engine.quads.size(), 2u);
+    Sprite copy(*lost);
+    copy.RenderTransformed(10, 10, 0, 1);
+    EXPECT_EQ(engine.quads.size(), 1u);
+    m.GetSprite("plain")->RenderTransformed(10, 10, 0, 1);
+    ASSERT_EQ(engine.quads.size(), 2u);
+    EXPECT_EQ(engine.quads[1].tex, 0u);
 }
 
 TEST_F(ResourceManagerTest, AReverseAnimationStartsAtItsLastFrame) {
@@ -727,7 +734,7 @@ TEST_F(ResourceManagerTest, MalformedAnimationValuesStaySafe) {
         a->SetFrame(5);
         a->RenderTransformed(0, 0, 0, 1);
     }
-    EXPECT_EQ(engine.quads.size(), 2u);
+    EXPECT_EQ(engine.quads.size(), 1u) << "the lost one draws nothing";
 }
 
 TEST_F(ResourceManagerTest, FontEntriesApplyTheirSettingsBeforeTheFirstUse) {
