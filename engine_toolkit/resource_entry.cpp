@@ -265,7 +265,11 @@ Distortion_Entry::~Distortion_Entry() = default;
 Distortion_Mesh* Distortion_Entry::Get(Resource_Manager* manager) {
     if (mesh_ == nullptr) {
         mesh_ = std::make_unique<Distortion_Mesh>(settings.columns, settings.rows);
-        mesh_->SetTexture(Texture_For(manager, settings.texture, Group()));
+        const HTEXTURE texture = Texture_For(manager, settings.texture, Group());
+        mesh_->SetTexture(texture);
+        if (texture == 0 && !settings.texture.empty()) {
+            mesh_->SetTextureMissing();
+        }
         mesh_->SetTextureRect(settings.x, settings.y, settings.w, settings.h);
         mesh_->SetBlendMode(settings.blend);
         mesh_->Clear(settings.color, settings.z);

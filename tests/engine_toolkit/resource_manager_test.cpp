@@ -803,6 +803,8 @@ TEST_F(ResourceManagerTest, DistortionEntriesBuildTheirMesh) {
 Distortion "d" { texture = "tex.png" rect = 0, 0, 64, 32 mesh = 2, 2 blendmode = COLORADD color = 80808080
                  zorder = 0.25 }
 Distortion "bad" { mesh = 0, -3 }
+Distortion "lost" { texture = "none.png" rect = 0, 0, 64, 32 mesh = 2, 2 }
+Distortion "plain" { rect = 0, 0, 64, 32 mesh = 2, 2 }
 )");
     Resource_Manager& m = *manager;
     Distortion_Mesh* mesh = Find<Distortion_Entry>(m, RES_DISTORTION, "d").Get(&m);
@@ -823,6 +825,13 @@ Distortion "bad" { mesh = 0, -3 }
     Distortion_Mesh* bad = Find<Distortion_Entry>(m, RES_DISTORTION, "bad").Get(&m);
     ASSERT_NE(bad, nullptr);
     bad->Render(0, 0);
+
+    // Over a texture that cannot be loaded it draws nothing; over none named, untextured cells.
+    Find<Distortion_Entry>(m, RES_DISTORTION, "lost").Get(&m)->Render(0, 0);
+    EXPECT_TRUE(engine.quads.empty());
+    Find<Distortion_Entry>(m, RES_DISTORTION, "plain").Get(&m)->Render(0, 0);
+    ASSERT_EQ(engine.quads.size(), 1u);
+    EXPECT_EQ(engine.quads[0].tex, 0u);
 }
 
 TEST_F(ResourceManagerTest, StringTableEntriesReadTheirTable) {
