@@ -254,6 +254,13 @@ void Game::ReportForeignPack(Engine* engine) {
     }
     engine->System_Log("Pack '%s' holds none of the game's files ('%s' is neither in it nor on disk)",
                        k_Resource_Pack, k_Interface_Script);
+    foreign_pack_ = true;
+}
+
+void Game::ReportMissing(Engine* engine, const char* script, const char* kind, const char* name) {
+    if (!foreign_pack_) {
+        engine->System_Log("%s: no %s \"%s\"", script, kind, name);
+    }
 }
 
 void Game::LoadInterface(Engine* engine) {
@@ -261,18 +268,18 @@ void Game::LoadInterface(Engine* engine) {
     for (const Font_Slot& slot : k_Font_Slots) {
         fonts.*slot.member = interface_manager->GetFont(slot.name);
         if (fonts.*slot.member == nullptr) {
-            engine->System_Log("%s: no font \"%s\"", k_Interface_Script, slot.name);
+            ReportMissing(engine, k_Interface_Script, "font", slot.name);
         }
     }
     for (const Sprite_Slot& slot : k_Sprite_Slots) {
         interface_sprites.*slot.member = interface_manager->GetSprite(slot.name);
         if (interface_sprites.*slot.member == nullptr) {
-            engine->System_Log("%s: no sprite \"%s\"", k_Interface_Script, slot.name);
+            ReportMissing(engine, k_Interface_Script, "sprite", slot.name);
         }
     }
     interface_sprites.text_ani_texture = interface_manager->GetTexture("text_ani_texture");
     if (interface_sprites.text_ani_texture == 0) {
-        engine->System_Log("%s: no texture \"%s\"", k_Interface_Script, "text_ani_texture");
+        ReportMissing(engine, k_Interface_Script, "texture", "text_ani_texture");
     }
     PrepareInterface(engine);
 }
@@ -280,7 +287,7 @@ void Game::LoadInterface(Engine* engine) {
 void Game::PrepareInterface(Engine* engine) {
     auto keep = [this, engine](const char* file) {
         const HTEXTURE picture = interface_manager->GetTexture(file);
-        if (picture == 0) {
+        if (picture == 0 && !foreign_pack_) {
             engine->System_Log("Game: can't keep the picture %s", file);
         }
         return picture;
@@ -319,7 +326,7 @@ void Game::LoadSounds(Engine* engine) {
     for (const Sound_Slot& slot : Sound_Load_Order(&sounds)) {
         *slot.effect = sound_manager->GetSound(slot.name.c_str());
         if (*slot.effect == 0) {
-            engine->System_Log("%s: no sound \"%s\"", k_Sound_Script, slot.name.c_str());
+            ReportMissing(engine, k_Sound_Script, "sound", slot.name.c_str());
         }
     }
 }

@@ -274,6 +274,9 @@ public:
 private:
     // One line when the pack opened but the game's first file is nowhere to be found.
     void ReportForeignPack(Engine* engine);
+    // A font, sprite, texture or sound of the scripts that did not load; not told one by one when
+    // the pack was found to hold none of the game's files (the engine counts the files missing).
+    void ReportMissing(Engine* engine, const char* script, const char* kind, const char* name);
     void LoadInterface(Engine* engine);
     // Holds the pictures every level's interface shows for the whole run, and decodes them ahead.
     void PrepareInterface(Engine* engine);
@@ -296,4 +299,5 @@ private:
     void ReportSaveFailures(Engine* engine);
 
     Save_Writer save_writer_;
+    bool foreign_pack_ = false;
 };

@@ -95,7 +95,7 @@ void Distortion_Mesh::SetDisplacement(int column, int row, float dx, float dy) {
 }
 
 void Distortion_Mesh::Render(float x, float y) {
-    if (engine_ == nullptr) {
+    if (engine_ == nullptr || texture_missing_) {
         return;
     }
     Quad quad;

@@ -16,6 +16,8 @@ public:
     Distortion_Mesh& operator=(const Distortion_Mesh&) = delete;
 
     void SetTexture(HTEXTURE texture) { texture_ = texture; }
+    // For a mesh over a texture that could not be loaded: drawn as nothing, as such a sprite is.
+    void SetTextureMissing() { texture_missing_ = true; }
     void SetBlendMode(int blend) { blend_ = blend; }
     // Spreads the grid over the region and sets every vertex's texture coordinates.
     void SetTextureRect(float x, float y, float width, float height);
@@ -52,5 +54,6 @@ private:
     float cell_height_ = 0.0f;
     std::vector<Vertex> vertices_;  // row by row
     HTEXTURE texture_ = 0;
+    bool texture_missing_ = false;
     int blend_ = BLEND_ALPHABLEND | BLEND_ZWRITE;
 };

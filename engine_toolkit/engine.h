@@ -122,6 +122,8 @@ public:
     virtual void Resource_Free(void* data) = 0;
 
     // Textures
+    // 0 when the file is missing or refused. A handle whose picture fails to decode later draws
+    // nothing; a quad on texture 0 draws untextured.
     virtual HTEXTURE Texture_Load(const char* name, uint32_t size = 0, bool mipmap = false) = 0;
     // Decodes the picture ahead of its first draw while the frames go on (on a thread of the engine's
     // own where it has one); a draw that comes first waits for it. Decoded pictures and unknown

@@ -164,7 +164,7 @@ public:
     explicit Sprite_Entry(const std::string& name);
     ~Sprite_Entry() override;
     // Built on the manager's texture of that name; a texture that cannot be loaded gives a 1 by 1 texture
-    // space, not a failure.
+    // space, not a failure, and a sprite that draws nothing.
     Sprite* Get(Resource_Manager* manager);
     void Free() override;
     bool IsLoaded() const override { return sprite_ != nullptr; }

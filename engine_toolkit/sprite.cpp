@@ -33,7 +33,8 @@ Sprite::Sprite(const Sprite& other)
       hotspot_x_(other.hotspot_x_),
       hotspot_y_(other.hotspot_y_),
       flip_x_(other.flip_x_),
-      flip_y_(other.flip_y_) {}
+      flip_y_(other.flip_y_),
+      texture_missing_(other.texture_missing_) {}
 
 Sprite& Sprite::operator=(const Sprite& other) {
     // Each sprite keeps its own engine reference; only the drawing state is copied.
@@ -49,6 +50,7 @@ Sprite& Sprite::operator=(const Sprite& other) {
         hotspot_y_ = other.hotspot_y_;
         flip_x_ = other.flip_x_;
         flip_y_ = other.flip_y_;
+        texture_missing_ = other.texture_missing_;
     }
     return *this;
 }
@@ -83,6 +85,9 @@ void Sprite::Corners(float x, float y, float rotation, float hscale, float vscal
 }
 
 void Sprite::RenderTransformed(float x, float y, float rotation, float hscale, float vscale) {
+    if (texture_missing_) {
+        return;
+    }
     if (vscale == 0.0f) {
         vscale = hscale;
     }

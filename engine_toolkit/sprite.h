@@ -39,6 +39,11 @@ public:
         hotspot_x_ = x;
         hotspot_y_ = y;
     }
+    // For a sprite cut from a texture that could not be loaded: it is drawn as nothing, where on
+    // texture 0 it would be a white box over whatever lies under it. A sprite on no texture by
+    // intent still draws untextured.
+    void SetTextureMissing() { texture_missing_ = true; }
+    bool IsTextureMissing() const { return texture_missing_; }
 
     float GetWidth() const { return width_; }
     float GetHeight() const { return height_; }
@@ -70,4 +75,5 @@ private:
     float texture_width_ = 1, texture_height_ = 1;
     float hotspot_x_ = 0, hotspot_y_ = 0;
     bool flip_x_ = false, flip_y_ = false;
+    bool texture_missing_ = false;
 };

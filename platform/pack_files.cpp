@@ -88,9 +88,14 @@ void* Pack_Files::Load(const char* name, uint32_t* size) {
     for (auto pack = packs_.rbegin(); pack != packs_.rend(); ++pack) {
         bool found = false;
         void* data = Load_From_Pack(**pack, normal, size, &found);
-        if (found) return data;
+        if (found) {
+            found_any_ = found_any_ || data;
+            return data;
+        }
     }
-    return Load_From_Disk(normal, size);
+    void* data = Load_From_Disk(normal, size);
+    found_any_ = found_any_ || data;
+    return data;
 }
 
 void Pack_Files::Free(void* data) {
@@ -145,10 +150,12 @@ bool Pack_Files::Contains(const char* name) const {
     for (auto pack = packs_.rbegin(); pack != packs_.rend(); ++pack) {
         const zip_int64_t index = Locate(**pack, normal);
         zip_stat_t stat;
-        if (index >= 0 && Readable(**pack, index, normal, false, &stat)) return true;
+        if (index >= 0 && Readable(**pack, index, normal, false, &stat)) return found_any_ = true;
     }
     struct stat info;
-    return stat(normal.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    const bool on_disk = stat(normal.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    found_any_ = found_any_ || on_disk;
+    return on_disk;
 }
 
 void* Pack_Files::Load_From_Pack(const Pack& pack, const std::string& name, uint32_t* size, bool* found) {
@@ -242,6 +249,27 @@ void* Pack_Files::Load_From_Disk(const std::string& name, uint32_t* size) {
 Pack_Files::Bytes Pack_Files::Load_Bytes(const char* name, const char* what, uint32_t* size) {
     *size = 0;
     Bytes bytes(Load(name, size));
-    if (!bytes) log_(std::string(what) + ": can't find '" + (name ? name : "") + "'");
+    if (!bytes) Tell_Missing(name, what);
     return bytes;
+}
+
+void Pack_Files::Tell_Missing(const char* name, const char* what) {
+    const std::string file = name ? name : "";
+    if (!missing_.insert(file).second) return;
+    if (!found_any_ && !packs_.empty())
+        counted_.push_back(file);
+    else
+        log_(std::string(what) + ": can't find '" + file + "'");
+}
+
+std::string Pack_Files::Take_Missing_Line() {
+    constexpr size_t k_Names_Told = 4;
+    if (counted_.empty()) return "";
+    std::string line = std::to_string(counted_.size()) + " of the game's files are missing: ";
+    for (size_t i = 0; i < counted_.size() && i < k_Names_Told; ++i)
+        line += (i ? ", '" : "'") + counted_[i] + "'";
+    if (counted_.size() > k_Names_Told)
+        line += " and " + std::to_string(counted_.size() - k_Names_Told) + " more";
+    counted_.clear();
+    return line;
 }

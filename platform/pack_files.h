@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/pack_cipher.h"
@@ -37,8 +38,16 @@ public:
         void operator()(void* data) const { Free(data); }
     };
     using Bytes = std::unique_ptr<void, Free_Bytes>;
-    // Load's buffer, owned; a file not found is told in the log as "<what>: can't find '<name>'".
+    // Load's buffer, owned; a file not found is told in the log as "<what>: can't find '<name>'",
+    // once a run. While a pack is attached and no file asked for has been found in it or on disk,
+    // the pack is someone else's and nothing of the game's is there: such misses are counted for
+    // Take_Missing_Line instead, not told one by one.
     Bytes Load_Bytes(const char* name, const char* what, uint32_t* size);
+    // A file not found by Contains, told or counted as Load_Bytes does.
+    void Tell_Missing(const char* name, const char* what);
+    // One line for the misses counted since the last call: how many, and the first few names;
+    // empty when there are none.
+    std::string Take_Missing_Line();
 
     static std::string Normalise(const char* name);
 
@@ -68,4 +77,7 @@ private:
 
     std::function<void(const std::string&)> log_;
     std::vector<std::unique_ptr<Pack>> packs_;
+    mutable bool found_any_ = false;           // some Load or Contains found its file
+    std::unordered_set<std::string> missing_;  // the names told or counted as missing this run
+    std::vector<std::string> counted_;         // counted, not told yet
 };

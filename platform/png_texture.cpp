@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/png_chunks.h"
+#include "platform/png_size.h"
 
 namespace {
 
@@ -150,8 +151,18 @@ public:
     Png_Reader(const Png_Reader&) = delete;
     Png_Reader& operator=(const Png_Reader&) = delete;
 
+    // A picture larger than Png_Size_Allowed takes is refused by its header chunk, before libpng
+    // reads a byte.
     bool Header(int max_width, int max_height) {
-        return info_ && Read_Header(png_, info_, max_width, max_height, &header_);
+        if (!info_) return false;
+        uint32_t width = 0, height = 0;
+        std::string reason;
+        if (Read_Png_Header_Size(source_.data, source_.size, &width, &height) &&
+            !Png_Size_Allowed(width, height, max_width, max_height, &reason)) {
+            Fail(reason.c_str());
+            return false;
+        }
+        return Read_Header(png_, info_, max_width, max_height, &header_);
     }
     const Png_Header& Size() const { return header_; }
     // Through one strip of rows, reused; an interlaced picture needs all of its rows at once.
@@ -195,6 +206,22 @@ SDL_Texture* Create_Picture_Texture(SDL_Renderer* renderer, int width, int heigh
 }
 
 }  // namespace
+
+bool Png_Size_Allowed(uint64_t width, uint64_t height, int max_width, int max_height, std::string* reason) {
+    const uint64_t most_width = static_cast<uint64_t>(std::clamp(max_width, 0, k_Most_Picture_Side));
+    const uint64_t most_height = static_cast<uint64_t>(std::clamp(max_height, 0, k_Most_Picture_Side));
+    const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
+    if (width > most_width || height > most_height) {
+        *reason = size + ", more than the " + std::to_string(most_width) + " x " +
+                  std::to_string(most_height) + " a picture may be";
+        return false;
+    }
+    if (width * height > k_Most_Picture_Pixels) {
+        *reason = size + ", more than the " + std::to_string(k_Most_Picture_Pixels) + " a picture may hold";
+        return false;
+    }
+    return true;
+}
 
 void Max_Texture_Size(SDL_Renderer* renderer, int* width, int* height) {
     // Where the renderer does not say: more than any picture of ours needs, little enough to decode.

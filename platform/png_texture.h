@@ -17,13 +17,23 @@
 // The largest texture the renderer takes, each way; where it does not say, a fixed 8192.
 void Max_Texture_Size(SDL_Renderer* renderer, int* width, int* height);
 
+// The largest picture the game takes, whatever the renderer allows: twice the side and twice the
+// pixels of the data set's largest (2048 wide; 1944 x 1080 in all). A file's size says little of its
+// picture's: 32 KB of one-bit pixels hold 16384 x 16384, a gigabyte once it is RGBA.
+constexpr int k_Most_Picture_Side = 4096;
+constexpr uint64_t k_Most_Picture_Pixels = 2048u * 2048u;  // 16 MiB of RGBA
+
+// Whether a picture of that size is within the bounds above and within max_width by max_height;
+// false with the reason otherwise.
+bool Png_Size_Allowed(uint64_t width, uint64_t height, int max_width, int max_height, std::string* reason);
+
 // Every PNG, interlaced or not, of any colour layout, is read by this one decoder, whatever the
 // path: a texture at its first draw, a picture decoded ahead, the pixels kept for the CPU. Its work
 // is bounded by the file's size: the chunks are checked first (see png_chunks.h), libpng keeps no
 // chunk the game does not read, and a short read is an error.
 //
 // Null, with the reason, for what it does not take (not a PNG, damaged, larger than the renderer
-// allows) or a PNG that breaks off.
+// allows or than Png_Size_Allowed takes) or a PNG that breaks off.
 // `cover`, when given, learns which blocks of the picture are not wholly clear (left unknown when
 // the texture fails, or when no block is clear); `opaque`, when given, whether every texel has an
 // alpha of 255 (false when the texture fails).

@@ -339,8 +339,15 @@ bool Sdl_Engine::System_Initiate() {
     return true;
 }
 
+void Sdl_Engine::Log_Missing_Files() {
+    // A pack of none of the game's files: its misses are told as a count, once the start's loads
+    // are done, rather than one line each.
+    if (const std::string line = files_.Take_Missing_Line(); !line.empty()) Log_Line(line);
+}
+
 void Sdl_Engine::System_Shutdown() {
     if (!initiated_) return;
+    Log_Missing_Files();
     sounds_.Clear();
     batcher_.Discard();
     batcher_.Set_Renderer(nullptr);
@@ -559,6 +566,7 @@ void Sdl_Engine::Gfx_EndScene() {
     }
     SDL_RenderPresent(renderer_);
     textures_.Drop_Loaded();
+    Log_Missing_Files();
     Pace_Frames();
     // A cold shader cache costs a state's build a frame; a warm one lets the budget take several.
     constexpr double k_Warmup_Budget_Seconds = 0.004;
@@ -599,6 +607,8 @@ void Sdl_Engine::Gfx_SetClipping(int x, int y, int width, int height) {
 void Sdl_Engine::Gfx_RenderQuad(const Quad* quad) {
     if (!quad) return;
     const Texture_Store::Found_Texture& found = textures_.Find_Texture(quad->tex);
+    // A picture that would not decode leaves its place as it was, not a white box over it.
+    if (found.failed) return;
     batcher_.Add(*quad, found.texture, found.cover, found.opaque);
 }
 

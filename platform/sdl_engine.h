@@ -224,6 +224,7 @@ private:
     void Take_Harness(const Harness_Options& options);
 
     void Log_Line(const std::string& line);
+    void Log_Missing_Files();
     // Log_Line for the rooms the engine hands its log to.
     std::function<void(const std::string&)> Logger() {
         return [this](const std::string& line) { Log_Line(line); };

@@ -6,7 +6,7 @@ HEFFECT Sound_Loads::Effect_Load(const char* name) {
     // Without a sound device they are found all the same and play silent: the mixer's one line at
     // the start says why, where a failed load would have the game report every effect missing.
     if (!files_->Contains(name)) {
-        log_(std::string("Effect_Load: can't find '") + (name ? name : "") + "'");
+        files_->Tell_Missing(name, "Effect_Load");
         return 0;
     }
     return mixer_->Add_Deferred_Effect(name);

@@ -30,6 +30,7 @@ void Texture_Store::Clear() {
     worker_.Stop();
     preparing_.clear();
     loaded_.clear();
+    refused_.clear();
     cached_tex_ = 0;
     cached_ = {};
     cpu_pixels_.clear();
@@ -52,7 +53,7 @@ HTEXTURE Texture_Store::Texture_Load(const char* name) {
     const Span_Timer timer(&stalls_->texture_load_seconds);
     uint32_t size = 0;
     Bytes bytes = Load_Bytes(name, "Texture_Load", &size);
-    if (!bytes || !Fits_Texture(file, bytes.get(), size)) return 0;
+    if (!bytes || !Fits_Texture(file, bytes.get(), size, "Texture_Load")) return 0;
     auto record = std::make_shared<Texture_Record>();
     record->name = file;
     Png_Extent png;
@@ -63,7 +64,7 @@ HTEXTURE Texture_Store::Texture_Load(const char* name) {
     } else {
         // Not a PNG we can measure: decoded now, so a file that is no picture fails here.
         record->texture.reset(
-            Decode_Texture(record->name, bytes.get(), size, &record->cover, &record->opaque));
+            Decode_Texture(record->name, bytes.get(), size, &record->cover, &record->opaque, "Texture_Load"));
         if (!record->texture) return 0;
         SDL_QueryTexture(record->texture.get(), nullptr, nullptr, &record->width, &record->height);
     }
@@ -73,32 +74,34 @@ HTEXTURE Texture_Store::Texture_Load(const char* name) {
     return handle;
 }
 
-bool Texture_Store::Fits_Texture(const std::string& name, const void* bytes, uint32_t size) {
-    // A header is a claim: one of 100000 pixels a side would have SDL_image ask for 40 GB.
+bool Texture_Store::Fits_Texture(const std::string& name, const void* bytes, uint32_t size,
+                                 const char* what) {
+    // A header is a claim: the pixels it declares are held against the bounds before any are decoded.
     uint32_t width = 0, height = 0;
     if (!Read_Png_Header_Size(bytes, size, &width, &height)) return true;  // no PNG: the decoder judges
     int max_width = 0, max_height = 0;
     Max_Texture_Size(renderer_, &max_width, &max_height);
-    if (width > static_cast<uint32_t>(max_width) || height > static_cast<uint32_t>(max_height)) {
-        log_("Texture_Load: '" + name + "' is " + std::to_string(width) + " x " + std::to_string(height) +
-             " pixels, more than the " + std::to_string(max_width) + " x " + std::to_string(max_height) +
-             " a texture may be");
+    std::string reason;
+    if (!Png_Size_Allowed(width, height, max_width, max_height, &reason)) {
+        Refuse(name, std::string(what) + ": '" + name + "' is " + reason);
         return false;
     }
-    std::string reason;
     if (Check_Png_Chunks(bytes, size, &reason)) return true;
-    log_("Texture_Load: can't decode '" + name + "': " + reason);
+    Refuse(name, std::string(what) + ": can't decode '" + name + "': " + reason);
     return false;
 }
 
 SDL_Texture* Texture_Store::Decode_Texture(const std::string& name, const void* bytes, uint32_t size,
-                                           Alpha_Cover* cover, bool* opaque) {
-    // The file is read again for a deferred decode, so its size is checked again.
-    if (!Fits_Texture(name, bytes, size)) return nullptr;
+                                           Alpha_Cover* cover, bool* opaque, const char* what) {
     std::string reason;
     SDL_Texture* texture = Png_Texture_Load(renderer_, bytes, size, &reason, cover, opaque);
-    if (!texture) log_("Texture_Load: can't decode '" + name + "': " + reason);
+    if (!texture) Refuse(name, std::string(what) + ": can't decode '" + name + "': " + reason);
     return texture;
+}
+
+void Texture_Store::Refuse(const std::string& name, const std::string& line) {
+    // Several screens ask for the same picture ahead: the first refusal says why, the rest say nothing.
+    if (refused_.insert(name).second) log_(line);
 }
 
 bool Texture_Store::Decode_Record(Texture_Record* record) {
@@ -128,12 +131,17 @@ bool Texture_Store::Decode_Record(Texture_Record* record) {
     stalls_->decoded_pixels += static_cast<uint64_t>(record->width) * static_cast<uint64_t>(record->height);
     const Span_Timer timer(&stalls_->decode_seconds);
     // Read again unless loaded this frame: the packed bytes of every sheet a level names would stay
-    // in memory otherwise.
+    // in memory otherwise. Bytes read again may have changed since the load measured them.
+    constexpr const char* k_Drawing = "Gfx_RenderQuad";
     uint32_t size = 0;
-    const Bytes bytes = Take_Loaded(record->name, "Texture_Load", &size);
+    Bytes bytes = Take_Kept(record->name, &size);
+    if (!bytes) {
+        bytes = Load_Bytes(record->name.c_str(), k_Drawing, &size);
+        if (bytes && !Fits_Texture(record->name, bytes.get(), size, k_Drawing)) bytes.reset();
+    }
     if (bytes)
         record->texture.reset(
-            Decode_Texture(record->name, bytes.get(), size, &record->cover, &record->opaque));
+            Decode_Texture(record->name, bytes.get(), size, &record->cover, &record->opaque, k_Drawing));
     record->failed = !record->texture;
     return !record->failed;
 }
@@ -185,16 +193,11 @@ Texture_Store::Bytes Texture_Store::Take_Kept(const std::string& name, uint32_t*
     return nullptr;
 }
 
-Texture_Store::Bytes Texture_Store::Take_Loaded(const std::string& name, const char* what, uint32_t* size) {
-    Bytes bytes = Take_Kept(name, size);
-    return bytes ? std::move(bytes) : Load_Bytes(name.c_str(), what, size);
-}
-
 void Texture_Store::Take_Prepared(Texture_Record* record) {
     const Picture_Worker::Job_Ptr job = std::move(record->ahead);
     if (!job->decoded) {
         // The decoder on the spot is the same one: it would refuse the picture again.
-        log_("Texture_Prepare: can't decode '" + record->name + "': " + job->reason);
+        Refuse(record->name, "Texture_Prepare: can't decode '" + record->name + "': " + job->reason);
         record->failed = true;
     }
     Png_Picture picture = worker_.Take(job);
@@ -299,6 +302,7 @@ const Texture_Store::Found_Texture& Texture_Store::Look_Up(HTEXTURE tex) {
     cached_.texture = record.texture.get();
     cached_.cover = record.cover.Known() ? &record.cover : nullptr;
     cached_.opaque = cached_.texture && record.opaque;
+    cached_.failed = record.failed;
     return cached_;
 }
 
@@ -320,11 +324,11 @@ const Cpu_Texture* Texture_Store::Pixels_For(void* user, SDL_Texture* texture) {
     ++store->stalls_->cpu_copies;
     const Span_Timer timer(&store->stalls_->cpu_copy_seconds);
     uint32_t size = 0;
-    const Bytes bytes = store->Load_Bytes(record->name.c_str(), "Texture_Load", &size);
+    const Bytes bytes = store->Load_Bytes(record->name.c_str(), "Gfx_RenderQuad", &size);
     std::string reason;
     const bool kept = bytes && Png_Pixels_Load(bytes.get(), size, k_Max_Side, &copy.png, &reason);
     if (bytes && !kept)
-        store->log_("Texture_Load: can't keep the pixels of '" + record->name + "': " + reason);
+        store->log_("Gfx_RenderQuad: can't keep the pixels of '" + record->name + "': " + reason);
     if (!kept || copy.png.width != width || copy.png.height != height) {
         copy.png = Png_Pixels{};
         return nullptr;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine_toolkit/engine.h"
@@ -54,11 +55,13 @@ public:
     SDL_Texture* Target_Texture(HTARGET target) const;
 
     // A texture as the batcher draws it: where it is not wholly clear (null when that is not known)
-    // and whether it is wholly opaque. Empty for no texture.
+    // and whether it is wholly opaque. Empty for no texture. `failed`: the handle's picture could not
+    // be decoded, so its quads are drawn as nothing; handle 0 draws untextured.
     struct Found_Texture {
         SDL_Texture* texture = nullptr;
         const Alpha_Cover* cover = nullptr;
         bool opaque = false;
+        bool failed = false;
     };
     // The texture to draw for `tex`. Runs repeat one texture, so the last one found is answered
     // here, without a call, on every quad of a run.
@@ -103,7 +106,7 @@ private:
         std::string name;
         int width = 0, height = 0;  // the size regions are cut in
         Texture_Ptr texture;
-        bool failed = false;            // decoding was tried and failed: drawn untextured, logged once
+        bool failed = false;            // decoding was tried and failed: drawn as nothing, logged once
         Alpha_Cover cover;              // where the picture is not wholly clear; unknown when none is clear
         bool opaque = false;            // every texel's alpha is 255
         Picture_Worker::Job_Ptr ahead;  // decoding on the worker, until made into the texture
@@ -127,11 +130,14 @@ private:
     // Gives the memory of freed textures back to the system once enough lies unused (see
     // Heap_Slack): after the frame is shown, or before a decode that would otherwise add to it.
     void Trim_Heap();
-    // False, with one line in the log, for a PNG whose header claims more pixels than a texture may
-    // hold, or whose chunks are damaged: it is refused before anything is decoded or allocated for it.
-    bool Fits_Texture(const std::string& name, const void* bytes, uint32_t size);
+    // False, with one line in the log, for a PNG whose header claims more pixels than a picture may
+    // have (see Png_Size_Allowed), or whose chunks are damaged: it is refused before anything is
+    // decoded or allocated for it. `what` names the step in the line: the load, or the first draw.
+    bool Fits_Texture(const std::string& name, const void* bytes, uint32_t size, const char* what);
     SDL_Texture* Decode_Texture(const std::string& name, const void* bytes, uint32_t size, Alpha_Cover* cover,
-                                bool* opaque);
+                                bool* opaque, const char* what);
+    // The line for a picture refused, said the first time the file is refused in a run only.
+    void Refuse(const std::string& name, const std::string& line);
     bool Decode_Record(Texture_Record* record);
     // Makes the worker's finished picture the record's texture; a picture it could not decode is
     // logged and failed, as the first draw would have found it.
@@ -144,8 +150,6 @@ private:
     void Keep_Loaded(const std::string& name, Bytes bytes, uint32_t size);
     // The bytes kept for the file, taken out (null when none are).
     Bytes Take_Kept(const std::string& name, uint32_t* size);
-    // The bytes kept for the file, taken out, or else read again.
-    Bytes Take_Loaded(const std::string& name, const char* what, uint32_t* size);
 
     Pack_Files* files_;
     Quad_Batcher* batcher_;
@@ -167,4 +171,5 @@ private:
     HTEXTURE cached_tex_ = 0;
     Found_Texture cached_;
     std::vector<std::string>* decode_log_ = nullptr;
+    std::unordered_set<std::string> refused_;  // the files named in a refusal's line this run
 };

@@ -55,16 +55,22 @@ int Count_Lines_Containing(const std::vector<std::string>& lines, const std::str
     }));
 }
 
-// A pack that opens (the fake's always do) but lacks the game's first file says so in one line;
-// one that has it says nothing.
+// A pack that opens (the fake's always do) but lacks the game's first file says so in one line, and
+// the fonts, sprites, pictures and sounds its scripts would have declared are not named one by one
+// after it; one that has the file says nothing, and names what its scripts lack.
 TEST_F(Game_Test, APackWithoutTheGamesFilesSaysSoOnce) {
     const std::string said = "Pack 'data.px' holds none of the game's files";
     Make_Game();
     EXPECT_EQ(Count_Lines_Containing(engine.log_lines, said), 1);
+    for (const char* each :
+         {": no font", ": no sprite", ": no texture", ": no sound", "can't keep the picture"})
+        EXPECT_EQ(Count_Lines_Containing(engine.log_lines, each), 0) << each;
     engine.log_lines.clear();
     engine.Add_File(k_Interface_Script, "");
     Make_Game();
     EXPECT_EQ(Count_Lines_Containing(engine.log_lines, said), 0);
+    for (const char* each : {": no font", ": no sprite", ": no sound", "can't keep the picture"})
+        EXPECT_GT(Count_Lines_Containing(engine.log_lines, each), 0) << each;
 }
 
 TEST_F(Game_Test, ElementsUpdateInListOrderAndLeaveOnFalse) {

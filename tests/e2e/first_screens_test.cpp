@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,11 +17,13 @@
 #include "core/music_player.h"
 #include "core/tags.h"
 #include "harness/harness_game.h"
+#include "harness/harness_game_world.h"
 #include "harness/harness_settings.h"
 #include "interface/credits.h"
 #include "interface/logo.h"
 #include "interface/main_menu.h"
 #include "platform/sdl_engine.h"
+#include "tests/support/harness_media.h"
 
 namespace {
 
@@ -198,6 +203,77 @@ TEST(First_Screens, TheMenuAsksBeforeANewGameRefusesSurvivalShowsTheCreditsAndEx
                                               "Vesmoor",       "Icons",       "Pallit",      "BAck"};
     EXPECT_EQ(credits_texts, credits);
     EXPECT_EQ(run.settings().current_level, 3) << "no kept the campaign";
+}
+
+// The run folder's files in `dir` once more, linked one by one but for the menu's background, which
+// is cut to 40 % of its bytes, and without the pack, which would hold a sound copy of it.
+bool Place_Cut_Background(const std::string& dir) {
+    namespace fs = std::filesystem;
+    const fs::path resources = fs::path(dir) / "TResources";
+    std::error_code code;
+    const fs::path from = fs::read_symlink(resources, code);
+    if (code) return false;
+    fs::remove(resources, code);
+    fs::remove(fs::path(dir) / "data.px", code);
+    fs::create_directories(resources / "Textures", code);
+    for (const fs::directory_entry& entry : fs::directory_iterator(from, code))
+        if (entry.path().filename() != "Textures")
+            fs::create_symlink(entry.path(), resources / entry.path().filename(), code);
+    for (const fs::directory_entry& entry : fs::directory_iterator(from / "Textures", code))
+        if (entry.path().filename() != "bg_main_menu.png")
+            fs::create_symlink(entry.path(), resources / "Textures" / entry.path().filename(), code);
+    if (code) return false;
+    const fs::path background = from / "Textures" / "bg_main_menu.png";
+    std::ifstream in(background, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 100) return false;
+    bytes.resize(bytes.size() * 2 / 5);
+    return Harness_Media::Write_File((resources / "Textures" / "bg_main_menu.png").string(), bytes);
+}
+
+// A background that will not load leaves its place dark: the items' white labels over it still
+// read, where a white box in its place would hide them. The menu and the logo both ask for it
+// ahead, the menu draws it: its refusal is said once.
+TEST(First_Screens, ACutBackgroundLeavesTheMenuReadableAndIsNamedOnce) {
+    Harness_Game run;
+    ASSERT_TRUE(Place_Cut_Background(run.Dir()));
+    ASSERT_TRUE(run.Start(First_Start(true))) << run.Error();
+    const std::string shot = Harness_Game::Shot_Path("main_menu_cut_background.png");
+    std::vector<Rect> labels;
+    int after = -1;
+    run.Run(1200, [&](Harness_Game& h) {
+        if (after >= 0) return ++after > 2;  // the shot is written as the frame ends
+        const Game& game = *h.game();
+        const Window* main_menu = game.FindElement("<Main_Menu>");
+        if (main_menu == nullptr || main_menu->appear_countdown > 0) return false;
+        std::vector<Rect> found;
+        for (const std::string& text : k_Menu_Texts) {
+            const Window* item = Ready(game, text);
+            if (item == nullptr) return false;
+            found.push_back(item->mouse_rect);
+        }
+        labels = found;
+        h.Save_Frame(shot);
+        after = 0;
+        return false;
+    });
+    ASSERT_EQ(labels.size(), k_Menu_Texts.size()) << "no main menu";
+    for (size_t i = 0; i < labels.size(); ++i) {
+        SCOPED_TRACE(k_Menu_Texts[i]);
+        const Rect& box = labels[i];
+        const auto x1 = static_cast<int>(box.x1), y1 = static_cast<int>(box.y1);
+        const auto x2 = static_cast<int>(box.x2), y2 = static_cast<int>(box.y2);
+        const int area = (x2 - x1) * (y2 - y1);
+        ASSERT_GT(area, 0);
+        const int lit = Harness_Media::Lit_Pixels(shot, x1, y1, x2, y2, 96);
+        EXPECT_GT(lit, area / 50) << "the label is drawn";
+        EXPECT_LT(lit, area / 2) << "and shows against the dark, not on a white box";
+    }
+    int named = 0;
+    for (const std::string& line : Harness_Log_Lines()) {
+        if (line.find("bg_main_menu.png") != std::string::npos) ++named;
+    }
+    EXPECT_EQ(named, 1);
 }
 
 }  // namespace

@@ -664,6 +664,7 @@ Texture "tex" { filename = "tex.png" }
 Sprite "s" { texture = "tex" rect = 16, 8, 32, 16 hotspot = 4, 2 blendmode = COLORADD color = 80FF0000
              zorder = 0.25 flip = true, false }
 Sprite "lost" { texture = "none.png" rect = 0, 0, 8, 4 }
+Sprite "plain" { rect = 0, 0, 8, 4 }
 )");
     Resource_Manager& m = *manager;
     Sprite* s = m.GetSprite("s");
@@ -687,13 +688,19 @@ Sprite "lost" { texture = "none.png" rect = 0, 0, 8, 4 }
     EXPECT_FLOAT_EQ(engine.quads[0].v[0].u, 48.0f / 64.0f);
     EXPECT_FLOAT_EQ(engine.quads[0].v[0].v, 8.0f / 32.0f);
 
-    // A texture that cannot be loaded still gives a sprite, on no texture.
+    // A texture that cannot be loaded still gives a sprite, on no texture, which draws nothing (a
+    // copy of it neither); one that names no texture draws untextured.
     Sprite* lost = m.GetSprite("lost");
     ASSERT_NE(lost, nullptr);
     EXPECT_EQ(lost->GetTexture(), 0u);
     EXPECT_EQ(lost->GetWidth(), 8.0f);
     lost->RenderTransformed(10, 10, 0, 1);
-    EXPECT_EQ(engine.quads.size(), 2u);
+    Sprite copy(*lost);
+    copy.RenderTransformed(10, 10, 0, 1);
+    EXPECT_EQ(engine.quads.size(), 1u);
+    m.GetSprite("plain")->RenderTransformed(10, 10, 0, 1);
+    ASSERT_EQ(engine.quads.size(), 2u);
+    EXPECT_EQ(engine.quads[1].tex, 0u);
 }
 
 TEST_F(ResourceManagerTest, AReverseAnimationStartsAtItsLastFrame) {
@@ -727,7 +734,7 @@ TEST_F(ResourceManagerTest, MalformedAnimationValuesStaySafe) {
         a->SetFrame(5);
         a->RenderTransformed(0, 0, 0, 1);
     }
-    EXPECT_EQ(engine.quads.size(), 2u);
+    EXPECT_EQ(engine.quads.size(), 1u) << "the lost one draws nothing";
 }
 
 TEST_F(ResourceManagerTest, FontEntriesApplyTheirSettingsBeforeTheFirstUse) {
@@ -796,6 +803,8 @@ TEST_F(ResourceManagerTest, DistortionEntriesBuildTheirMesh) {
 Distortion "d" { texture = "tex.png" rect = 0, 0, 64, 32 mesh = 2, 2 blendmode = COLORADD color = 80808080
                  zorder = 0.25 }
 Distortion "bad" { mesh = 0, -3 }
+Distortion "lost" { texture = "none.png" rect = 0, 0, 64, 32 mesh = 2, 2 }
+Distortion "plain" { rect = 0, 0, 64, 32 mesh = 2, 2 }
 )");
     Resource_Manager& m = *manager;
     Distortion_Mesh* mesh = Find<Distortion_Entry>(m, RES_DISTORTION, "d").Get(&m);
@@ -816,6 +825,13 @@ Distortion "bad" { mesh = 0, -3 }
     Distortion_Mesh* bad = Find<Distortion_Entry>(m, RES_DISTORTION, "bad").Get(&m);
     ASSERT_NE(bad, nullptr);
     bad->Render(0, 0);
+
+    // Over a texture that cannot be loaded it draws nothing; over none named, untextured cells.
+    Find<Distortion_Entry>(m, RES_DISTORTION, "lost").Get(&m)->Render(0, 0);
+    EXPECT_TRUE(engine.quads.empty());
+    Find<Distortion_Entry>(m, RES_DISTORTION, "plain").Get(&m)->Render(0, 0);
+    ASSERT_EQ(engine.quads.size(), 1u);
+    EXPECT_EQ(engine.quads[0].tex, 0u);
 }
 
 TEST_F(ResourceManagerTest, StringTableEntriesReadTheirTable) {

@@ -64,4 +64,46 @@ inline std::string Pattern(int width, int height, int colour, bool interlaced) {
     return bytes;
 }
 
+// A picture of side x side one-bit grey pixels, all black, packed by deflate as tightly as it goes:
+// some 32 KB at 16384 a side, a gigabyte once decoded to RGBA. Interlaced, its rows come in the
+// seven passes of Adam7.
+inline std::string One_Bit(uint32_t side, bool interlaced) {
+    std::string header;
+    Put_Big_Endian(&header, side);
+    Put_Big_Endian(&header, side);
+    header += std::string("\x01\x00\x00\x00", 4);
+    header.push_back(interlaced ? '\x01' : '\x00');
+    struct Pass {
+        uint32_t x0, y0, dx, dy;
+    };
+    const std::vector<Pass> passes =
+        interlaced ? std::vector<Pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                       {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}
+                   : std::vector<Pass>{{0, 0, 1, 1}};
+    z_stream packer{};
+    deflateInit(&packer, 9);
+    std::string packed;
+    std::vector<Bytef> out(1 << 16);
+    const auto pack = [&](const std::vector<Bytef>& row, int flush) {
+        packer.next_in = const_cast<Bytef*>(row.data());
+        packer.avail_in = static_cast<uInt>(row.size());
+        do {
+            packer.next_out = out.data();
+            packer.avail_out = static_cast<uInt>(out.size());
+            deflate(&packer, flush);
+            packed.append(reinterpret_cast<const char*>(out.data()), out.size() - packer.avail_out);
+        } while (packer.avail_out == 0);
+    };
+    for (const Pass& pass : passes) {
+        const uint32_t width = side > pass.x0 ? (side - pass.x0 + pass.dx - 1) / pass.dx : 0;
+        const uint32_t height = side > pass.y0 ? (side - pass.y0 + pass.dy - 1) / pass.dy : 0;
+        if (width == 0) continue;
+        const std::vector<Bytef> row(1 + (width + 7) / 8, 0);  // the filter byte, then the bits
+        for (uint32_t y = 0; y < height; ++y) pack(row, Z_NO_FLUSH);
+    }
+    pack({}, Z_FINISH);
+    deflateEnd(&packer);
+    return "\x89PNG\r\n\x1a\n" + Chunk("IHDR", header) + Chunk("IDAT", packed) + Chunk("IEND", "");
+}
+
 }  // namespace Crafted_Png

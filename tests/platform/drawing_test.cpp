@@ -668,7 +668,7 @@ TEST_F(Drawing_Test, APngIsMeasuredAtLoadAndDecodedWhenFirstDrawn) {
                               Box(200, 0, 300, 100, 0xFFFF0000, cut)});
     ASSERT_NE(shot, nullptr);
     Expect_Near(Pixel(shot, 50, 50), {0, 255, 0});   // the whole texture spans the quad
-    Expect_Near(Pixel(shot, 150, 50), {255, 0, 0});  // undecodable: drawn untextured
+    Expect_Near(Pixel(shot, 150, 50), {0, 0, 0});    // undecodable: drawn as nothing
     SDL_FreeSurface(shot);
     std::ifstream log("starvault.log");
     const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
@@ -727,9 +727,47 @@ TEST_F(Drawing_Test, APictureLargerThanATextureIsRefusedByItsHeader) {
     }
 }
 
+// 32 KB of one-bit pixels that the renderer would take as a texture of a gigabyte: refused at its
+// load by the bound on a picture, plain or interlaced, with one line a file however often it is
+// asked for, and nothing of it decoded.
+TEST_F(Drawing_Test, AOneBitPictureOfAGigabyteIsRefusedAtItsLoadAndNamedOnce) {
+    ASSERT_TRUE(Initiate());
+    int max_width = 0, max_height = 0;
+    Max_Texture_Size(sdl->Harness_Renderer(), &max_width, &max_height);
+    const auto side = static_cast<uint32_t>(std::min({16384, max_width, max_height}));
+    ASSERT_GT(side, 4096u);
+    const char* const files[] = {"onebit.png", "onebit_interlaced.png"};
+    ASSERT_TRUE(Harness_Media::Write_File(files[0], Crafted_Png::One_Bit(side, false)));
+    ASSERT_TRUE(Harness_Media::Write_File(files[1], Crafted_Png::One_Bit(side, true)));
+    std::vector<std::string> decoded;
+    sdl->Harness_Log_Decodes(&decoded);
+    for (int ask = 0; ask < 3; ++ask) {
+        for (const char* file : files) {
+            const HTEXTURE texture = engine->Texture_Load(file);
+            EXPECT_EQ(texture, 0u) << file;
+            engine->Texture_Prepare(texture);
+            SDL_FreeSurface(Draw({Box(0, 0, 100, 100, 0xFFFFFFFF, texture)}));
+        }
+    }
+    sdl->Harness_Log_Decodes(nullptr);
+    EXPECT_TRUE(decoded.empty());
+    std::ifstream log("starvault.log");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(log, line);)
+        if (line.rfind("Renderer:", 0) != 0) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u);
+    const std::string size = std::to_string(side) + " x " + std::to_string(side) + " pixels, more than the";
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_NE(lines[i].find(std::string("Texture_Load: '") + files[i] + "'"), std::string::npos)
+            << lines[i];
+        EXPECT_NE(lines[i].find(size), std::string::npos) << lines[i];
+    }
+}
+
 // A picture whose one ancillary chunk claims a gigabyte is refused by its lengths, with one line
 // naming it and why, whichever way it is decoded: at its load, at its first draw after it changed,
-// and ahead of that on the worker; it is drawn as a missing one is.
+// and ahead of that on the worker. A quad of one that had a handle draws nothing; a quad on no
+// texture still draws untextured.
 TEST_F(Drawing_Test, AChunkClaimingAGigabyteIsRefusedWithItsReasonOnEveryPath) {
     ASSERT_TRUE(Initiate());
     ASSERT_TRUE(Harness_Media::Write_Png("good.png", 16, 8, 0xFF00FF00));
@@ -763,17 +801,19 @@ TEST_F(Drawing_Test, AChunkClaimingAGigabyteIsRefusedWithItsReasonOnEveryPath) {
     }
     for (int frame = 0; frame < 2; ++frame) {
         SDL_Surface* shot =
-            Draw({Box(0, 0, 100, 100, 0xFFFF0000, drawn), Box(100, 0, 200, 100, 0xFFFF0000, ahead)});
+            Draw({Box(0, 0, 100, 100, 0xFFFF0000, drawn), Box(100, 0, 200, 100, 0xFFFF0000, ahead),
+                  Box(200, 0, 300, 100, 0xFFFF0000)});
         ASSERT_NE(shot, nullptr);
-        Expect_Near(Pixel(shot, 50, 50), {255, 0, 0});  // untextured
-        Expect_Near(Pixel(shot, 150, 50), {255, 0, 0});
+        Expect_Near(Pixel(shot, 50, 50), {0, 0, 0});
+        Expect_Near(Pixel(shot, 150, 50), {0, 0, 0});
+        Expect_Near(Pixel(shot, 250, 50), {255, 0, 0});  // untextured
         SDL_FreeSurface(shot);
     }
     const std::vector<std::string> lines = log_lines();
     const std::vector<std::string> expected = {
         "Texture_Load: can't decode 'loaded.png': " + reason,
         "Texture_Prepare: can't decode 'ahead.png': " + reason,
-        "Texture_Load: can't decode 'good.png': " + reason,
+        "Gfx_RenderQuad: can't decode 'good.png': " + reason,
     };
     ASSERT_EQ(lines.size(), expected.size());  // once each, not every frame
     for (size_t i = 0; i < lines.size(); ++i)

@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "platform/pack_files.h"
 #include "tests/platform/engine_fixture.h"
 #include "tests/platform/test_packs.h"
 #include "tests/support/harness_media.h"
@@ -98,6 +100,41 @@ TEST_P(Pack_Files_Test, ContainsFindsWhatLoadReads) {
     EXPECT_TRUE(files.Contains("TResources/a.txt"));
     EXPECT_FALSE(files.Contains("only_locked.txt"));
     EXPECT_FALSE(files.Contains(nullptr));
+}
+
+// A file not found is named once a run, however many ask for it. A pack that holds none of the
+// files asked for, with none of them on disk either, is someone else's: its misses make one line of
+// their count and first names, and once a file is found the misses are named again, once each.
+TEST_P(Pack_Files_Test, MissingFilesAreNamedOnceAndAForeignPacksAreCounted) {
+    std::vector<std::string> lines;
+    const auto log = [&lines](const std::string& line) { lines.push_back(line); };
+    const auto ask = [](Pack_Files& files, const char* name) {
+        uint32_t size = 0;
+        return files.Load_Bytes(name, "Texture_Load", &size) != nullptr;
+    };
+    {
+        Pack_Files files(log);
+        ASSERT_TRUE(files.Attach("data.px", k_Password));
+        EXPECT_TRUE(ask(files, "TResources/a.txt"));
+        for (int i = 0; i < 3; ++i) EXPECT_FALSE(ask(files, "gone.png"));
+        EXPECT_EQ(lines, (std::vector<std::string>{"Texture_Load: can't find 'gone.png'"}));
+        EXPECT_EQ(files.Take_Missing_Line(), "");
+    }
+    lines.clear();
+    ASSERT_TRUE(Make_Pack("foreign.px", {{"readme.txt", "not ours"}}, k_Password, GetParam()));
+    std::filesystem::remove_all("TResources");
+    Pack_Files files(log);
+    ASSERT_TRUE(files.Attach("foreign.px", k_Password));
+    for (const char* name : {"a.png", "b.png", "c.png", "d.png", "e.png", "f.png", "a.png"}) ask(files, name);
+    files.Tell_Missing("g.wav", "Effect_Load");
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(files.Take_Missing_Line(),
+              "7 of the game's files are missing: 'a.png', 'b.png', 'c.png', 'd.png' and 3 more");
+    EXPECT_EQ(files.Take_Missing_Line(), "");
+    EXPECT_TRUE(ask(files, "disk_only.txt"));
+    EXPECT_FALSE(ask(files, "h.png"));
+    EXPECT_FALSE(ask(files, "a.png"));
+    EXPECT_EQ(lines, (std::vector<std::string>{"Texture_Load: can't find 'h.png'"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Encryption, Pack_Files_Test,

@@ -371,3 +371,41 @@ TEST_F(Png_Texture_Test, AChunkClaimingMoreThanTheFileOrItsKindHoldsIsRefusedBef
         EXPECT_EQ(pixels.rgba, plain.rgba);
     }
 }
+
+// The file's size says little of the picture's: 32 KB of one-bit pixels hold 16384 x 16384, a
+// gigabyte as RGBA. Past the bound the game sets, a picture is refused after its header on every
+// path, plain or interlaced, however much the renderer would take; at the bound it decodes.
+TEST_F(Png_Texture_Test, APictureBeyondTheBoundIsRefusedOnEveryPathWhateverItsFileSize) {
+    struct Case {
+        const char* what;
+        uint32_t side;
+        bool interlaced;
+        const char* reason;
+    };
+    const Case refused[] = {
+        {"16384 a side", 16384, false, "16384 x 16384 pixels, more than the"},
+        {"16384 a side, interlaced", 16384, true, "16384 x 16384 pixels, more than the"},
+        {"one over the pixels", 2049, false, "2049 x 2049 pixels, more than the 4194304 a picture may hold"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        const std::string bytes = Crafted_Png::One_Bit(c.side, c.interlaced);
+        ASSERT_GT(bytes.size(), 100u);
+        const std::vector<std::string> reasons = Reasons(renderer, bytes);
+        for (size_t path = 0; path < 2; ++path)
+            EXPECT_NE(reasons[path].find(c.reason), std::string::npos) << reasons[path];
+        EXPECT_FALSE(reasons[2].empty()) << "nor kept for the CPU";
+    }
+    for (const bool interlaced : {false, true}) {
+        SCOPED_TRACE(interlaced ? "2048 a side, interlaced" : "2048 a side");
+        const std::string bytes = Crafted_Png::One_Bit(2048, interlaced);
+        std::string reason;
+        SDL_Texture* texture = Png_Texture_Load(renderer, bytes.data(), bytes.size(), &reason);
+        EXPECT_NE(texture, nullptr) << reason;
+        if (texture) SDL_DestroyTexture(texture);
+        Png_Picture picture;
+        EXPECT_TRUE(Png_Picture_Load(bytes.data(), bytes.size(), 4096, 4096, nullptr, &picture, &reason))
+            << reason;
+        EXPECT_EQ(picture.width, 2048);
+    }
+}
