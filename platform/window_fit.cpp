@@ -235,10 +235,14 @@ void Window_Fit::Watch() {
     fit_watched_until_ = now + k_Watch_Ms;
     next_fit_retry_ = now + k_Fit_Retry_Ms;
     fit_retries_left_ = k_Retries;
+    watched_corner_ = Frame_Corner();
+    kept_in_place_ = true;
 }
 
 void Window_Fit::Check_Fit() {
     const SDL_Rect client = calls_->Client_Place();
+    const SDL_Point corner = Frame_Corner();
+    if (corner.x != watched_corner_.x || corner.y != watched_corner_.y) kept_in_place_ = false;
     if (SDL_RectEmpty(&fitted_area_) || Lies_Inside(client, calls_->Frame(), fitted_area_)) return;
     const uint64_t now = calls_->Ticks();
     if (fit_retries_left_ <= 0 || now < next_fit_retry_) return;
@@ -247,6 +251,9 @@ void Window_Fit::Check_Fit() {
     const Frame_Extents frame = Frame_Or_Known();
     const SDL_Rect framed{client.x - frame.left, client.y - frame.top, client.w + frame.left + frame.right,
                           client.h + frame.top + frame.bottom};
+    // A manager that carried out none of the moves will not carry out one more: the window is made to
+    // fit from where it stands.
+    if (fit_retries_left_ == 0 && kept_in_place_ && Size_Where_Kept(framed)) return;
     std::string line = "Window mode: the window manager left the window's frame at " + Place_Text(framed) +
                        ", outside the desktop's usable area " + Place_Text(fitted_area_) +
                        "; it is fitted again";
@@ -261,6 +268,31 @@ void Window_Fit::Check_Fit() {
     }
     log_(line + " (try " + std::to_string(k_Retries - fit_retries_left_) + " of " +
          std::to_string(k_Retries) + ")");
+}
+
+bool Window_Fit::Size_Where_Kept(const SDL_Rect& framed) {
+    const SDL_Rect& area = fitted_area_;
+    if (framed.x < area.x || framed.y < area.y) return false;
+    const Frame_Extents frame = Frame_Or_Known();
+    const Window_Size room{area.x + area.w - framed.x - frame.left - frame.right,
+                           area.y + area.h - framed.y - frame.top - frame.bottom};
+    // An empty room would leave the wanted size: Fit_Window_Size takes it for no desktop.
+    if (room.width <= 0 || room.height <= 0) return false;
+    const Window_Size size = Fit_Window_Size(wanted_, room);
+    const SDL_Rect client = calls_->Client_Place();
+    if (calls_->Ticks() >= pointer_held_until_) Hold_Pointer();
+    calls_->Request_Size(client, size);
+    fitted_size_ = size;
+    // No move is asked: whatever moves the window from here on is no answer to an older one.
+    asked_move_.reset();
+    pointer_held_until_ = calls_->Ticks() + k_Pointer_Hold_Ms;
+    Keep_Pointer();
+    log_("Window mode: the window manager keeps the window's frame at " + Place_Text(framed) +
+         ", outside the desktop's usable area " + Place_Text(area) +
+         ", and carried out none of the moves asked; the window is made " + std::to_string(size.width) + "x" +
+         std::to_string(size.height) + ", the largest size of its shape whose frame ends inside that area " +
+         "from there (try " + std::to_string(k_Retries) + " of " + std::to_string(k_Retries) + ")");
+    return true;
 }
 
 void Window_Fit::On_Frame() {

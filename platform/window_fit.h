@@ -112,7 +112,9 @@ public:
     // fit the window is checked each frame, and fitted again a few times where it does not lie in
     // the usable area. Each try asks for a place off the one wanted by as much as the manager put
     // the last move it carried out off the place asked, the other way; it goes once the manager has
-    // answered the last move, or has had a while to.
+    // answered the last move, or has had a while to. Where no move has moved the window since the
+    // watch began (the manager keeps it where it put it), the last try sizes the window instead: the
+    // largest size of its shape whose frame ends inside the area from where it stands.
     void Watch();
     // In full screen, moves the window over the display where no window manager does it.
     void Cover_Display();
@@ -139,6 +141,10 @@ private:
     // out. Each frame while the window is watched, and before each move.
     void Learn_Landing();
     void Check_Fit();
+    // The last try under a manager that keeps the window where it put it: the window is made the
+    // largest size of the wanted shape whose frame ends inside the fitted area from where it stands.
+    // False, nothing asked, where none does (the frame's corner is off the area).
+    bool Size_Where_Kept(const SDL_Rect& framed);
     void Refit();
     // Fit_Window, the pointer kept on its game pixel.
     bool Fit_Under_Pointer(bool centre, bool correct = false);
@@ -171,4 +177,6 @@ private:
     int fit_retries_left_ = 0;
     std::optional<Asked_Move> asked_move_;  // the last move asked, until the window changes
     SDL_Point landing_{};                   // where the manager put the frame, less where it was asked
+    SDL_Point watched_corner_{};            // the frame's corner when the watch began
+    bool kept_in_place_ = false;            // the window has not moved since the watch began
 };

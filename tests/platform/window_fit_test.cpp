@@ -26,6 +26,7 @@ struct Fake_Window : Window_Calls {
     int refusals = 0;  // moves refused before the manager carries them out again
     // Where the manager puts the frame's corner, less where it was asked to.
     SDL_Point landing{0, 0};
+    SDL_Point landing_step{0, 0};  // added to `landing` after each move carried out
     // The manager takes a request for the place it last carried out as nothing to do, wherever the
     // window stands now.
     bool ignore_same_request = false;
@@ -68,6 +69,8 @@ struct Fake_Window : Window_Calls {
         last_request = request;
         client.x = request.x + landing.x + frame.left;
         client.y = request.y + landing.y + frame.top;
+        landing.x += landing_step.x;
+        landing.y += landing_step.y;
     }
     bool Full_Screen() const override { return full; }
     bool Set_Full_Screen(bool on, std::string* error) override {
@@ -264,12 +267,115 @@ TEST_F(Window_Fit_Decisions, AFitTheWindowManagerLeftUndoneIsTriedAgainAFewTimes
     Frames_For(240);
     EXPECT_EQ(window->moves.size(), 1u);
     Frames_For(2000);
-    // Three tries again, a line each, then the window is left where the window manager keeps it.
-    EXPECT_EQ(window->moves.size(), 4u);
-    EXPECT_EQ(log.size(), 3u);
-    for (const std::string& line : log) EXPECT_NE(line.find("fitted again"), std::string::npos) << line;
+    // Three tries again, a line each: two moves, and as neither moved the window, the last makes it
+    // fit from where the window manager keeps it. Then it is left there.
+    EXPECT_EQ(window->moves.size(), 3u);
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_NE(log[0].find("fitted again"), std::string::npos) << log[0];
+    EXPECT_NE(log[1].find("fitted again"), std::string::npos) << log[1];
+    EXPECT_NE(log[2].find("made 184x138"), std::string::npos) << log[2];
     Frames_For(5000);
-    EXPECT_EQ(window->moves.size(), 4u);
+    EXPECT_EQ(window->moves.size(), 3u);
+    EXPECT_EQ(window->sizes_asked.size(), 1u);
+    EXPECT_EQ(log.size(), 3u);
+}
+
+// A manager that keeps the window where it put it, whatever it is asked: no move brings the window
+// back, so the last try makes it the largest size of its shape whose frame ends inside the area from
+// where it stands. A window that the manager does move is never made smaller so.
+TEST_F(Window_Fit_Decisions, AWindowTheManagerKeepsOffTheAreaIsMadeToFitFromWhereItStands) {
+    struct Kept_Case {
+        const char* name;
+        SDL_Rect usable;
+        Frame_Extents frame;
+        SDL_Rect client;  // where the manager put the window
+        bool refuse_moves;
+        SDL_Point landing, landing_step;
+        Window_Size size;  // the size the window ends at
+        size_t moves;
+        bool inside;
+    };
+    const Kept_Case cases[] = {
+        // Room from 38,59: 1882x1021, filled down.
+        {"no work area and no frame told, the window past the screen's edge",
+         {0, 0, 1920, 1080},
+         {},
+         {38, 59, 1920, 1080},
+         true,
+         {},
+         {},
+         {1815, 1021},
+         3,
+         true},
+        // Fitted to 1803x1014 first; the frame at 38,56 leaves 1878x958 for the client.
+        {"a work area and a frame",
+         {0, 0, 1920, 1040},
+         {24, 2, 2, 2},
+         {40, 80, 1920, 1080},
+         true,
+         {},
+         {},
+         {1703, 958},
+         3,
+         true},
+        {"the frame's corner above the area: no size fits from there, the moves are tried",
+         {0, 0, 1920, 1040},
+         {24, 2, 2, 2},
+         {40, 10, 1920, 1080},
+         true,
+         {},
+         {},
+         {1803, 1014},
+         4,
+         false},
+        {"moved, though never where asked",
+         {0, 0, 1920, 1080},
+         {},
+         {38, 59, 1920, 1080},
+         false,
+         {0, 30},
+         {0, 30},
+         {1920, 1080},
+         4,
+         false},
+    };
+    for (const Kept_Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        configure = [&c](Fake_Window& w) {
+            w.usable = c.usable;
+            w.display = {0, 0, 1920, 1080};
+            w.frame = c.frame;
+            w.client = c.client;
+            w.refuse_moves = c.refuse_moves;
+            w.landing = c.landing;
+            w.landing_step = c.landing_step;
+        };
+        log.clear();
+        Make({1920, 1080});
+        fit->Fit(true);
+        fit->Watch();
+        Frames_For(3000);
+        const SDL_Rect ends = window->client;
+        EXPECT_EQ(ends.w, c.size.width);
+        EXPECT_EQ(ends.h, c.size.height);
+        EXPECT_EQ(window->moves.size(), c.moves);
+        EXPECT_EQ(Inside(), c.inside) << "at " << ends.x << "," << ends.y;
+        const std::string made = "made " + std::to_string(c.size.width) + "x" + std::to_string(c.size.height);
+        const bool sized = c.moves == 3;
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back().find(made) != std::string::npos, sized) << log.back();
+        if (c.refuse_moves) {
+            EXPECT_EQ(ends.x, c.client.x);
+            EXPECT_EQ(ends.y, c.client.y);
+        }
+        // Left as it is from then on.
+        const size_t lines = log.size(), sizes = window->sizes_asked.size();
+        Frames_For(3000);
+        EXPECT_TRUE(SDL_RectEquals(&window->client, &ends));
+        EXPECT_EQ(window->moves.size(), c.moves);
+        EXPECT_EQ(window->sizes_asked.size(), sizes);
+        EXPECT_EQ(log.size(), lines);
+    }
 }
 
 // A manager that puts the window elsewhere than asked, by the same amount each time: the next try
