@@ -2,6 +2,8 @@
 // pixels under scaling, the stable frame time, stopping and window states.
 
 #include <array>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "tests/platform/engine_fixture.h"
@@ -39,6 +41,17 @@ struct Key_Case {
     int key;
     std::function<SDL_Event(bool)> event;
 };
+
+// An X display number that no server of this machine holds (an X server keeps a lock file and a
+// socket for its number), so opening it fails.
+std::string Unused_Display() {
+    for (int number = 77;; ++number) {
+        const std::string n = std::to_string(number);
+        if (!std::filesystem::exists("/tmp/.X" + n + "-lock") &&
+            !std::filesystem::exists("/tmp/.X11-unix/X" + n))
+            return ":" + n;
+    }
+}
 
 }  // namespace
 
@@ -291,10 +304,12 @@ TEST_F(Frame_Loop_Test, InitiateWithoutADisplayFailsUnlessAHeadlessDriverWasName
         const char* display;  // DISPLAY; null leaves it unset
         const char* error;    // what the error says; null: the engine starts
     };
+    const std::string unused = Unused_Display();
+    const std::string unused_error = "could not open DISPLAY=" + unused;
     const Case cases[] = {
         {"no driver named", nullptr, nullptr, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
         {"an empty name", "", nullptr, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
-        {"a display that does not open", nullptr, ":77", "could not open DISPLAY=:77"},
+        {"a display that does not open", nullptr, unused.c_str(), unused_error.c_str()},
         {"drivers that need a display", "x11,wayland", nullptr, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
         {"offscreen named", "offscreen", nullptr, nullptr},
         {"offscreen named after one that fails", "x11,offscreen", nullptr, nullptr},
