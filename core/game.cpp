@@ -215,7 +215,9 @@ Game::Game(Engine* engine, Settings& settings_in)
     LoadSounds(engine);
     // Decoded behind the first screens, before any level plays them.
     PrepareSounds(engine);
-    game_data.Fill(engine);
+    // With a foreign pack the data script's own line says it is missing; each of its sections
+    // would say so again.
+    game_data.Fill(foreign_pack_ ? nullptr : engine);
     LoadStats(engine);
     Open_Logo(this, engine, 0.0f, 0.0f, k_Tag_Logo);
     upgrade_points = 0;

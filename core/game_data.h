@@ -46,8 +46,9 @@ float ApplyDifficultyToDamage(float recorded, bool hard, const Stats_Table& stat
 // copies the unit and weapon records it needs.
 class Game_Data_Store {
 public:
-    // Reads every section. A missing stats or upgrade_items section is logged here, once; a missing
-    // npc or weapons section is logged each time a level asks for it, as the level loaders did.
+    // Reads every section (logged through `engine`; null logs nothing). A missing stats or
+    // upgrade_items section is logged here, once; a missing npc or weapons section is logged each
+    // time a level asks for it, as the level loaders did.
     void Fill(Engine* engine);
 
     const Stats_Table& Stats() const { return stats_; }

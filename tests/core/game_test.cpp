@@ -63,7 +63,7 @@ TEST_F(Game_Test, APackWithoutTheGamesFilesSaysSoOnce) {
     Make_Game();
     EXPECT_EQ(Count_Lines_Containing(engine.log_lines, said), 1);
     for (const char* each :
-         {": no font", ": no sprite", ": no texture", ": no sound", "can't keep the picture"})
+         {": no font", ": no sprite", ": no texture", ": no sound", "can't keep the picture", "Game data:"})
         EXPECT_EQ(Count_Lines_Containing(engine.log_lines, each), 0) << each;
     engine.log_lines.clear();
     engine.Add_File(k_Interface_Script, "");
