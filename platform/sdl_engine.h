@@ -140,7 +140,7 @@ public:
     // The game always plays effects centred at their own pitch.
     HCHANNEL Effect_PlayEx(HEFFECT effect, int volume = 100, int /*pan*/ = 0, float /*pitch*/ = 1.0f,
                            bool loop = false) override {
-        sounds_.Decode_Effect(effect);
+        sounds_.Decode_Effect(effect, "Effect_PlayEx");
         return mixer_.Play(Sound_Mixer::Kind::Effect, effect, volume, loop);
     }
     HSTREAM Stream_Load(const char* name, uint32_t /*size*/ = 0) override {

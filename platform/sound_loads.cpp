@@ -12,7 +12,7 @@ HEFFECT Sound_Loads::Effect_Load(const char* name) {
     return mixer_->Add_Deferred_Effect(name);
 }
 
-bool Sound_Loads::Decode_Effect(HEFFECT effect) {
+bool Sound_Loads::Decode_Effect(HEFFECT effect, const char* asked_by) {
     const std::string* name = mixer_->Deferred_Name(effect);
     if (!name) return true;
     ++stalls_->sound_loads;
@@ -22,7 +22,7 @@ bool Sound_Loads::Decode_Effect(HEFFECT effect) {
     const Bytes bytes(files_->Load(file.c_str(), &size));
     std::string error;
     if (mixer_->Decode_Deferred(effect, bytes.get(), size, &error)) return true;
-    log_("Effect_PlayEx: can't decode '" + file + "': " + error + "; it stays silent");
+    log_(std::string(asked_by) + ": can't decode '" + file + "': " + error + "; it stays silent");
     return false;
 }
 
@@ -37,14 +37,14 @@ void Sound_Loads::Decode_Effects_Ahead() {
     while (!effects_ahead_.empty()) {
         const HEFFECT effect = effects_ahead_.front();
         effects_ahead_.pop_front();
-        Decode_Effect(effect);
+        Decode_Effect(effect, "Effect_Prepare");
         if (SDL_GetPerformanceCounter() - start >= budget) break;
     }
 }
 
 void Sound_Loads::Decode_All_Ahead() {
     while (!effects_ahead_.empty()) {
-        Decode_Effect(effects_ahead_.front());
+        Decode_Effect(effects_ahead_.front(), "Effect_Prepare");
         effects_ahead_.pop_front();
     }
 }

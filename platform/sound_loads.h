@@ -28,8 +28,9 @@ public:
 
     HEFFECT Effect_Load(const char* name);
     void Effect_Prepare(HEFFECT effect);
-    // Decodes a deferred effect; false when it stays silent.
-    bool Decode_Effect(HEFFECT effect);
+    // Decodes a deferred effect; false when it stays silent. `asked_by` names the call that needed
+    // it in the log line of a failure.
+    bool Decode_Effect(HEFFECT effect, const char* asked_by);
     // After a frame is shown: a few of the effects asked for ahead are decoded.
     void Decode_Effects_Ahead();
     // Every effect asked for ahead is decoded now.

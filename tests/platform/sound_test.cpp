@@ -200,7 +200,9 @@ TEST_F(Sound_Test, AnEffectOfAnyOtherFormatIsRefusedWithALineAsItIsDecodedAhead)
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].file);
         EXPECT_EQ(engine->Effect_PlayEx(effects[i], 100), 0u) << "silent";
-        const std::string line = std::string("can't decode '") + cases[i].file + "': " + cases[i].reason;
+        // Named by the call that decoded it: ahead, not at a play.
+        const std::string line =
+            std::string("Effect_Prepare: can't decode '") + cases[i].file + "': " + cases[i].reason;
         const size_t said = text.find(line);
         EXPECT_NE(said, std::string::npos) << text;
         EXPECT_EQ(text.find(cases[i].file, said + line.size()), std::string::npos) << "said once";
