@@ -179,7 +179,7 @@ uint32_t Sound_Mixer::Load(Kind kind, const void* data, uint32_t size, std::stri
         auto file = std::make_shared<const std::vector<uint8_t>>(bytes, bytes + size);
         // Opened here, so a file that will not play is said at the load, as for the others; the
         // first play takes this voice instead of opening the file again.
-        sample.opened = Stream_Voice::Open(file, format_, false, error);
+        sample.opened = Stream_Voice::Open_Checked(file, format_, false, error);
         if (!sample.opened) return 0;
         sample.vorbis = std::move(file);
     } else if (!Decode_Effect(data, size, &sample, error)) {
@@ -424,7 +424,7 @@ bool Sound_Mixer::Start_Voice(int channel, Sample& sample, bool loop) {
         voice->Set_Loop(loop);
     } else {
         std::string error;
-        voice = Stream_Voice::Open(sample.vorbis, format_, loop, &error);
+        voice = Stream_Voice::Open_Checked(sample.vorbis, format_, loop, &error);
     }
     if (!voice || !silent_chunk_) return false;
     // Looping, the silent chunk plays until halted; once through, for the track's length.

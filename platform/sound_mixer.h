@@ -95,8 +95,9 @@ public:
 
     // 0 and a reason in *error when the bytes do not decode.
     uint32_t Load(Kind kind, const void* data, uint32_t size, std::string* error);
-    // Another handle of a streamed track, sharing the file of one loaded before. 0 when the mixer
-    // is closed or there is no file.
+    // Another handle of a streamed track, sharing the file of one loaded before (as Stream_File
+    // gave it: checked at that load, it is not checked again). 0 when the mixer is closed or there
+    // is no file.
     uint32_t Add_Stream(Stream_Bytes file);
     // The file a streamed track plays from; null for any other handle.
     Stream_Bytes Stream_File(uint32_t stream) const;

@@ -173,12 +173,17 @@ bool Stream_Voice::Is_Vorbis(const Stream_Bytes& bytes, std::string* error) {
 
 std::unique_ptr<Stream_Voice> Stream_Voice::Open(Stream_Bytes bytes, const Mixer_Format& out, bool loop,
                                                  std::string* error) {
+    if (bytes && !Packets_Bounded(bytes->data(), bytes->size(), error)) return nullptr;
+    return Open_Checked(std::move(bytes), out, loop, error);
+}
+
+std::unique_ptr<Stream_Voice> Stream_Voice::Open_Checked(Stream_Bytes bytes, const Mixer_Format& out,
+                                                         bool loop, std::string* error) {
     std::unique_ptr<Stream_Voice> voice(new Stream_Voice());
     if (!bytes) {
         *error = "no bytes";
         return nullptr;
     }
-    if (!Packets_Bounded(bytes->data(), bytes->size(), error)) return nullptr;
     voice->reader_.bytes = std::move(bytes);
     if (!Open_File(&voice->reader_, &voice->file_)) {
         *error = "not an Ogg Vorbis file";

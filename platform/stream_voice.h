@@ -32,6 +32,10 @@ public:
     // bytes don't open or that first sound does not decode.
     static std::unique_ptr<Stream_Voice> Open(Stream_Bytes bytes, const Mixer_Format& out, bool loop,
                                               std::string* error);
+    // Open for bytes that Packets_Bounded has passed already: a loaded track's file, which never
+    // changes, is checked once at its load, not again at every play (the check reads all of it).
+    static std::unique_ptr<Stream_Voice> Open_Checked(Stream_Bytes bytes, const Mixer_Format& out, bool loop,
+                                                      std::string* error);
     ~Stream_Voice();
     Stream_Voice(const Stream_Voice&) = delete;
     Stream_Voice& operator=(const Stream_Voice&) = delete;
