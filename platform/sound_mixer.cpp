@@ -222,11 +222,13 @@ bool Sound_Mixer::Decode_Deferred(uint32_t effect, const void* data, uint32_t si
     Sample& sample = found->second;
     if (!data) {
         *error = "can't be read";
+        sample.failed = true;
     } else if (size > static_cast<uint32_t>(INT32_MAX)) {
         *error = "too large";
+        sample.failed = true;
+    } else {
+        sample.failed = !Decode_Effect(data, size, &sample, error);
     }
-    sample.failed =
-        !data || size > static_cast<uint32_t>(INT32_MAX) || !Decode_Effect(data, size, &sample, error);
     return !sample.failed;
 }
 
