@@ -145,9 +145,7 @@ Bonus::Bonus(float bonus_x, float bonus_y, const std::string& bonus_kind, Game* 
         const HTEXTURE shine = level->level_sprites.GetTexture("bonus_shine_ani_texture");
         glow = std::make_unique<Animation>(shine, k_Glow_Frames, k_Glow_Fps, 0.0f, 0.0f, k_Glow_Frame_Size,
                                            k_Glow_Frame_Size);
-        if (shine == 0) {
-            glow->SetTextureMissing();
-        }
+        glow->SetTextureMissing(shine == 0);
         glow->SetBlendMode(0);
         glow->SetHotSpot(k_Glow_Frame_Size / 2, k_Glow_Frame_Size / 2);
         glow->SetMode(k_Animation_Loop);

@@ -31,9 +31,7 @@ Boss_Krollmox2::Boss_Krollmox2(Game* game, Engine* engine) : Boss_Base(0.5f, k_P
     for (auto& layer : shield_layers) {
         layer = std::make_unique<Animation>(texture, k_Shield_Frames, k_Shield_Fps, 0.0f, 0.0f,
                                             k_Shield_Frame_Size, k_Shield_Frame_Size);
-        if (texture == 0) {
-            layer->SetTextureMissing();
-        }
+        layer->SetTextureMissing(texture == 0);
         layer->SetBlendMode(0);
         layer->SetHotSpot(k_Shield_Frame_Size / 2, k_Shield_Frame_Size / 2);
         layer->SetMode(k_Animation_Loop);

@@ -16,8 +16,8 @@ public:
     Distortion_Mesh& operator=(const Distortion_Mesh&) = delete;
 
     void SetTexture(HTEXTURE texture) { texture_ = texture; }
-    // For a mesh over a texture that could not be loaded: drawn as nothing, as such a sprite is.
-    void SetTextureMissing() { texture_missing_ = true; }
+    // True for a mesh over a picture that could not be loaded: drawn as nothing, as such a sprite is.
+    void SetTextureMissing(bool missing) { texture_missing_ = missing; }
     void SetBlendMode(int blend) { blend_ = blend; }
     // Spreads the grid over the region and sets every vertex's texture coordinates.
     void SetTextureRect(float x, float y, float width, float height);

@@ -165,12 +165,10 @@ HTEXTURE Texture_For(Resource_Manager* manager, const std::string& name, int gro
     return manager != nullptr ? manager->GetTexture(name.c_str(), group) : 0;
 }
 
-// A sprite that names a texture which gives no handle is drawn as nothing; one that names none
+// An entry that names a texture which gives no handle is drawn as nothing; one that names none
 // draws untextured.
-void Mark_Missing_Texture(Sprite& sprite, const Sprite_Settings& settings, HTEXTURE texture) {
-    if (texture == 0 && !settings.texture.empty()) {
-        sprite.SetTextureMissing();
-    }
+bool Texture_Missing(const std::string& texture_name, HTEXTURE texture) {
+    return texture == 0 && !texture_name.empty();
 }
 
 }  // namespace
@@ -184,7 +182,7 @@ Sprite* Sprite_Entry::Get(Resource_Manager* manager) {
         const HTEXTURE texture = Texture_For(manager, settings.texture, Group());
         sprite_ = std::make_unique<Sprite>(texture, settings.x, settings.y, settings.w, settings.h);
         Apply_Sprite_Settings(*sprite_, settings);
-        Mark_Missing_Texture(*sprite_, settings, texture);
+        sprite_->SetTextureMissing(Texture_Missing(settings.texture, texture));
     }
     return sprite_.get();
 }
@@ -203,7 +201,7 @@ Animation* Animation_Entry::Get(Resource_Manager* manager) {
         animation_ = std::make_unique<Animation>(texture, settings.frames, settings.fps, settings.x,
                                                  settings.y, settings.w, settings.h);
         Apply_Sprite_Settings(*animation_, settings);
-        Mark_Missing_Texture(*animation_, settings, texture);
+        animation_->SetTextureMissing(Texture_Missing(settings.texture, texture));
         animation_->SetMode(settings.mode);
     }
     return animation_.get();
@@ -267,9 +265,7 @@ Distortion_Mesh* Distortion_Entry::Get(Resource_Manager* manager) {
         mesh_ = std::make_unique<Distortion_Mesh>(settings.columns, settings.rows);
         const HTEXTURE texture = Texture_For(manager, settings.texture, Group());
         mesh_->SetTexture(texture);
-        if (texture == 0 && !settings.texture.empty()) {
-            mesh_->SetTextureMissing();
-        }
+        mesh_->SetTextureMissing(Texture_Missing(settings.texture, texture));
         mesh_->SetTextureRect(settings.x, settings.y, settings.w, settings.h);
         mesh_->SetBlendMode(settings.blend);
         mesh_->Clear(settings.color, settings.z);

@@ -39,11 +39,10 @@ public:
         hotspot_x_ = x;
         hotspot_y_ = y;
     }
-    // For a sprite cut from a texture that could not be loaded: it is drawn as nothing, where on
-    // texture 0 it would be a white box over whatever lies under it. A sprite on no texture by
+    // True for a sprite cut from a picture that could not be loaded: it is drawn as nothing, where
+    // on texture 0 it would be a white box over whatever lies under it. A sprite on no texture by
     // intent still draws untextured.
-    void SetTextureMissing() { texture_missing_ = true; }
-    bool IsTextureMissing() const { return texture_missing_; }
+    void SetTextureMissing(bool missing) { texture_missing_ = missing; }
 
     float GetWidth() const { return width_; }
     float GetHeight() const { return height_; }

@@ -34,9 +34,7 @@ Popup_Message::Popup_Message(float x_in, float y_in, const std::string& text_in,
     font = resource_manager->GetFont(font_name.c_str());
     backdrop = std::make_unique<Animation>(game->interface_sprites.text_ani_texture, k_Backdrop_Frames,
                                            k_Backdrop_Fps, 0.0f, 0.0f, k_Backdrop_Width, k_Backdrop_Height);
-    if (game->interface_sprites.text_ani_texture == 0) {
-        backdrop->SetTextureMissing();
-    }
+    backdrop->SetTextureMissing(game->interface_sprites.text_ani_texture == 0);
     backdrop->SetHotSpot(k_Backdrop_Width / 2, k_Backdrop_Height / 2);
     backdrop->SetBlendMode(k_Backdrop_Blend);
     backdrop->SetFrame(0);

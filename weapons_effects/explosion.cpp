@@ -29,9 +29,7 @@ std::unique_ptr<Animation> MakeFireball(const char* texture_name, float fps, Gam
         game != nullptr && game->level != nullptr ? game->level->level_sprites.GetTexture(texture_name) : 0;
     auto fireball = std::make_unique<Animation>(texture, k_Fireball_Frames, fps, 0.0f, 0.0f,
                                                 k_Fireball_Frame_Size, k_Fireball_Frame_Size);
-    if (texture == 0) {
-        fireball->SetTextureMissing();
-    }
+    fireball->SetTextureMissing(texture == 0);
     // Colour multiply with additive alpha, no depth write.
     fireball->SetBlendMode(0);
     fireball->SetHotSpot(k_Fireball_Frame_Size / 2, k_Fireball_Frame_Size / 2);
