@@ -279,14 +279,10 @@ bool Window_Fit::Size_Where_Kept(const SDL_Rect& framed) {
     // An empty room would leave the wanted size: Fit_Window_Size takes it for no desktop.
     if (room.width <= 0 || room.height <= 0) return false;
     const Window_Size size = Fit_Window_Size(wanted_, room);
-    const SDL_Rect client = calls_->Client_Place();
-    if (calls_->Ticks() >= pointer_held_until_) Hold_Pointer();
-    calls_->Request_Size(client, size);
+    Under_Pointer([&] { calls_->Request_Size(calls_->Client_Place(), size); });
     fitted_size_ = size;
     // No move is asked: whatever moves the window from here on is no answer to an older one.
     asked_move_.reset();
-    pointer_held_until_ = calls_->Ticks() + k_Pointer_Hold_Ms;
-    Keep_Pointer();
     log_("Window mode: the window manager keeps the window's frame at " + Place_Text(framed) +
          ", outside the desktop's usable area " + Place_Text(area) +
          ", and carried out none of the moves asked; the window is made " + std::to_string(size.width) + "x" +
@@ -328,12 +324,17 @@ void Window_Fit::Refit() {
 }
 
 bool Window_Fit::Fit_Under_Pointer(bool centre, bool correct) {
+    bool moved = false;
+    Under_Pointer([&] { moved = Fit_Window(centre, correct); });
+    return moved;
+}
+
+void Window_Fit::Under_Pointer(const std::function<void()>& change) {
     // The window may change under the pointer: it stays on its game pixel.
     if (calls_->Ticks() >= pointer_held_until_) Hold_Pointer();
-    const bool moved = Fit_Window(centre, correct);
+    change();
     pointer_held_until_ = calls_->Ticks() + k_Pointer_Hold_Ms;
     Keep_Pointer();
-    return moved;
 }
 
 void Window_Fit::On_Window_Event(const SDL_WindowEvent& event) {

@@ -148,6 +148,8 @@ private:
     void Refit();
     // Fit_Window, the pointer kept on its game pixel.
     bool Fit_Under_Pointer(bool centre, bool correct = false);
+    // A change of the window's place or size, the pointer kept on its game pixel.
+    void Under_Pointer(const std::function<void()>& change);
     // Back in window mode, puts a window that Cover_Display moved where it stood before.
     void Restore_Windowed_Place();
     // Notes the game pixel the pointer is on now, to keep it there through a change.
