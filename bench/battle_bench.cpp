@@ -306,7 +306,7 @@ void Render_Frame() {
     Engine* engine = g_bench.engine;
     engine->Gfx_BeginScene();
     engine->Gfx_Clear(0xFF000000);
-    g_bench.game->level->Render(g_bench.game->MakeFrame(engine, k_Dt));
+    g_bench.game->RenderWorld(g_bench.game->MakeFrame(engine, k_Dt));
     engine->Gfx_EndScene();
     if (g_bench.finish) g_bench.finish();
 }
@@ -631,7 +631,7 @@ int Save_Picture(const fs::path& file) {
     Engine* engine = g_bench.engine;
     engine->Gfx_BeginScene();
     engine->Gfx_Clear(0xFF000000);
-    g_bench.game->level->Render(g_bench.game->MakeFrame(engine, k_Dt));
+    g_bench.game->RenderWorld(g_bench.game->MakeFrame(engine, k_Dt));
     engine->System_Snapshot(file.c_str());
     engine->Gfx_EndScene();
     for (int frame = k_Warm_Up; frame < k_Frames_Per_Scene; ++frame) Update_Frame();

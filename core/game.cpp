@@ -439,59 +439,63 @@ void Game::HandleKeys(Engine* engine) {
 
 void Game::Render(Engine* engine, float dt) {
     const Frame frame = MakeFrame(engine, dt);
-    world_hints.Clear();  // only the hints the level queues in this drawing
     const Window* modal = ModalWindow();
-    const auto render_back_to_front = [&](bool modal_group) {
-        RenderLayer(frame, 6, modal, modal_group);
-        if (!paused) {
-            RenderLayer(frame, 5, modal, modal_group);
-        }
-        if (!modal_group) {
-            if (level_running && level) {
-                level->Render(frame);
-            }
-            // The units' cells bars, then the hints the world queued, so no neighbour's bar covers
-            // a hint; every element layer still comes over both.
-            RenderWorldMarks(frame);
-            world_hints.Render();
-        }
-        for (Draw_Layer layer = 4; layer > k_Element_Layer_Front; --layer) {
-            RenderLayer(frame, layer, modal, modal_group);
-        }
-    };
-    render_back_to_front(false);
+    RenderLayers(frame, k_Element_Layer_Back, 5, modal, false);
+    // Element layers 4 and 3 lie between the world and its marks, so a bottom-row unit's cells bar
+    // comes over the level-progress panel; the rest of layer 2 (panels, popups, menus) over both.
+    RenderWorld(frame, [&] { RenderLayers(frame, 4, 3, modal, false); });
+    RenderLayers(frame, k_World_Mark_Layer, k_World_Mark_Layer, modal, false);
     // A modal window dims what lies behind it, so it and its own parts come over everything else,
     // whenever that was added; only the front layer (the cursor) stays on top.
     if (modal != nullptr) {
-        render_back_to_front(true);
+        RenderLayers(frame, k_Element_Layer_Back, k_World_Mark_Layer, modal, true);
     }
-    RenderLayer(frame, k_Element_Layer_Front, nullptr, false);
-    if (placement_mode) {
-        for (size_t i = 0; i < placement_grid.size(); ++i) {
-            Place_Point* cell = placement_grid[i].get();
-            if (!cell->taken && cell->shown) {
-                cell->Render(frame);
-            }
-        }
-    }
+    RenderLayers(frame, k_Element_Layer_Front, k_Element_Layer_Front, nullptr, false);
+    RenderPlacePoints(frame);
 }
 
-void Game::RenderLayer(const Frame& frame, Draw_Layer layer, const Window* modal, bool modal_group) {
-    for (const std::unique_ptr<Window>& element : elements) {
-        if (element->hidden || element->world_mark || element->draw_layer != layer) {
-            continue;
-        }
-        if (modal != nullptr && (element->tag == modal->tag) != modal_group) {
-            continue;
-        }
-        element->Render(frame);
+void Game::RenderWorld(const Frame& frame, const std::function<void()>& between) {
+    world_hints.Clear();  // only the hints the level queues in this drawing
+    if (level_running && level) {
+        level->Render(frame);
     }
-}
-
-void Game::RenderWorldMarks(const Frame& frame) {
+    if (between) {
+        between();
+    }
+    // The cells bars, then the hints, so no neighbour's bar covers a hint.
     for (const std::unique_ptr<Window>& element : elements) {
         if (!element->hidden && element->world_mark) {
             element->Render(frame);
+        }
+    }
+    world_hints.Render();
+}
+
+void Game::RenderLayers(const Frame& frame, Draw_Layer back, Draw_Layer front, const Window* modal,
+                        bool modal_group) {
+    for (Draw_Layer layer = back; layer >= front; --layer) {
+        if (layer == 5 && paused) {
+            continue;
+        }
+        for (const std::unique_ptr<Window>& element : elements) {
+            if (element->hidden || element->world_mark || element->draw_layer != layer) {
+                continue;
+            }
+            if (modal != nullptr && (element->tag == modal->tag) != modal_group) {
+                continue;
+            }
+            element->Render(frame);
+        }
+    }
+}
+
+void Game::RenderPlacePoints(const Frame& frame) {
+    if (!placement_mode) {
+        return;
+    }
+    for (const std::unique_ptr<Place_Point>& cell : placement_grid) {
+        if (!cell->taken && cell->shown) {
+            cell->Render(frame);
         }
     }
 }

@@ -4,6 +4,7 @@
 // flags. Every element and world object reads and writes it directly.
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,7 +140,14 @@ public:
 
     // One frame of game logic; true ends the engine loop (quit requested and every element gone).
     bool Update(Engine* engine, float dt);
+    // The element layers back to front with the world among them (see RenderWorld), the modal
+    // window's group over them, then the front layer and the offered place points.
     void Render(Engine* engine, float dt);
+    // Every drawing of the world goes through here: the running level's objects, then `between`
+    // (the element layers the game's drawing lays between them; nothing in a drawing of the world
+    // alone), then the units' cells bars and over them the hints the world queued in this drawing.
+    // The queue is empty after, whoever draws.
+    void RenderWorld(const Frame& frame, const std::function<void()>& between = {});
     // What this frame's Update and Render calls of the elements, cells and world objects are handed.
     Frame MakeFrame(Engine* engine, float dt);
 
@@ -285,11 +293,13 @@ private:
     void UpdatePlacePoints(const Frame& frame);
     void UpdateLevel(const Frame& frame);
     void HandleKeys(Engine* engine);
-    // The layer's elements; with a modal window open, only those that are (modal_group) or are not
-    // of its group, the elements that share its tag. World marks are left to RenderWorldMarks.
-    void RenderLayer(const Frame& frame, Draw_Layer layer, const Window* modal, bool modal_group);
-    // The elements drawn with the world objects (their cells bars), in list order.
-    void RenderWorldMarks(const Frame& frame);
+    // The elements of layers `back` down to `front`, each layer in list order, layer 5 left out
+    // while paused; with a modal window open, only those that are (modal_group) or are not of its
+    // group, the elements that share its tag. World marks are left to RenderWorld.
+    void RenderLayers(const Frame& frame, Draw_Layer back, Draw_Layer front, const Window* modal,
+                      bool modal_group);
+    // In placement mode, the cells still on offer.
+    void RenderPlacePoints(const Frame& frame);
     // The first modal window of the element list, or null.
     const Window* ModalWindow() const;
     // What the save writer could not write goes to the log from the game thread; to standard error

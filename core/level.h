@@ -81,7 +81,6 @@ public:
     bool Load(const std::string& section, Game* game, Engine* engine);
     // One frame of the running level; it stands still while it is paused, arranged or not running.
     void Update(const Frame& frame);
-    void Render(const Frame& frame);
 
     // The level owns the object from now on. Objects added during Update are updated in the same walk.
     void AddObject(std::unique_ptr<World_Object> object);
@@ -151,6 +150,11 @@ public:
     Particle_Presets particle_presets;
 
 private:
+    friend class Game;
+    // The world objects, back layer to front. Only Game::RenderWorld calls it, so the hints they
+    // queue are drawn and cleared in the same drawing.
+    void Render(const Frame& frame);
+
     // The steps of Update, in its order. The world's walk counts the living enemies as it goes.
     void UpdateWorld(const Frame& frame);
     void AdvanceClock(const Frame& frame);

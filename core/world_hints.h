@@ -1,7 +1,7 @@
 #pragma once
 // The texts world objects show over themselves ("left click to upgrade", "shoot to pickup bonus").
-// They are queued while the level draws and drawn by the Game once the units' cells bars are down,
-// so a neighbour's bar never covers them; the interface still comes over them.
+// They are queued while the level draws and drawn in the same Game::RenderWorld once the units'
+// cells bars are down, so a neighbour's bar never covers them; the interface still comes over them.
 
 #include <cstdint>
 #include <string_view>

@@ -122,7 +122,7 @@ std::string Harness_World::Draw(const std::string& name, uint32_t background, Pa
     if (pass == Pass::Game)
         game_->Render(engine_, k_Dt);
     else
-        game_->level->Render(game_->MakeFrame(engine_, k_Dt));
+        game_->RenderWorld(game_->MakeFrame(engine_, k_Dt));
     // Inside the scene, so the shot holds this frame.
     if (!file.empty()) engine_->System_Snapshot(file.c_str());
     engine_->Gfx_EndScene();

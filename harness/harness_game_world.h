@@ -68,9 +68,10 @@ public:
     Game* game() const { return game_.get(); }
 
     enum class Pass { Game, Level };
-    // Draws one frame on `background` through the game's render pass (or the level's alone), and
-    // saves it as Harness_Game::Shot_Path(name) when named; returns that path, or "" when unnamed or
-    // the scene would not begin.
+    // Draws one frame on `background` through the game's render pass (or the world's alone: the
+    // level with its cells bars and hints, no other element), and saves it as
+    // Harness_Game::Shot_Path(name) when named; returns that path, or "" when unnamed or the scene
+    // would not begin.
     std::string Draw(const std::string& name = {}, uint32_t background = 0xFF000000, Pass pass = Pass::Game);
 
 private:

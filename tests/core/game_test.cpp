@@ -221,40 +221,69 @@ private:
     Bitmap_Font* font_;
 };
 
-// The units' hints come over the whole world and every cells bar, whenever a bar was added, and
-// under every other element: panels and popups whenever they were added, and the cursor. Each
-// hint queued in the drawing is drawn once.
-TEST_F(Game_Test, WorldHintsComeAfterTheCellsBarsAndUnderTheInterface) {
-    Make_Game();
-    engine.Add_Texture("hint.png", 64, 64);
-    engine.Add_File("hint.fnt", "[BITMAPFONT]\nBitmap = hint.png\nChar = \"A\", 0, 0, 10, 16, 1, 2\n");
-    Bitmap_Font font("hint.fnt");
-    const auto add = [&](const std::string& name, Draw_Layer layer, bool mark) {
-        game->AddElement(std::make_unique<Quad_Counting_Element>(&log, &engine, name, layer))->world_mark =
-            mark;
-    };
-    add("panel", 2, false);
-    add("bar_a", 2, true);
-    add("cursor", 1, false);
-    add("popup", 2, false);
-    add("bar_b", 2, true);
-    add("game_bar", 3, false);
-    game->level = std::make_unique<Level>(1, game.get(), &engine);
-    game->level->AddObject(std::make_unique<Hinting_Object>(&log, &engine, &font));
-    game->level_running = true;
+// The units' cells bars come over the world and element layers 4 and 3 (a bottom-row unit's bar
+// over the level-progress panel), the hints over every bar, and the rest of layer 2 (panels and
+// popups, whenever they were added) and the cursor over both. Each hint queued in the drawing is
+// drawn once.
+class World_Marks_Test : public Game_Test {
+protected:
+    void SetUp() override {
+        Game_Test::SetUp();
+        Make_Game();
+        engine.Add_Texture("hint.png", 64, 64);
+        engine.Add_File("hint.fnt", "[BITMAPFONT]\nBitmap = hint.png\nChar = \"A\", 0, 0, 10, 16, 1, 2\n");
+        font_ = std::make_unique<Bitmap_Font>("hint.fnt");
+        game->level = std::make_unique<Level>(1, game.get(), &engine);
+        game->level->AddObject(std::make_unique<Hinting_Object>(&log, &engine, font_.get()));
+        game->level_running = true;
+    }
+    Window* Add(const std::string& name, Draw_Layer layer, bool mark) {
+        Window* added = game->AddElement(std::make_unique<Quad_Counting_Element>(&log, &engine, name, layer));
+        added->world_mark = mark;
+        return added;
+    }
 
-    game->world_hints.Add(&font, "AAAA", 0, 0, 1.0f, 0xFFFFFFFFu);  // outside the drawing: dropped
+    std::unique_ptr<Bitmap_Font> font_;
+};
+
+// "AA" over a dark edge: five quads a glyph.
+constexpr size_t k_Hint_Quads = 10;
+
+TEST_F(World_Marks_Test, BarsComeOverLayerThreeHintsOverTheBarsAndTheRestOfLayerTwoOverBoth) {
+    Add("score_panel", 2, false);
+    Add("bar_a", 2, true);
+    Add("cursor", 1, false);
+    Add("popup", 2, false);
+    Add("bar_b", 2, true);
+    Add("progress_panel", 3, false);
+    Add("background", 4, false);
+
+    game->world_hints.Add(font_.get(), "AAAA", 0, 0, 1.0f, 0xFFFFFFFFu);  // outside the drawing: dropped
     game->Render(&engine, 0.01f);
-    EXPECT_EQ(log, (Log{"unit@0", "bar_a@0", "bar_b@0", "game_bar@10", "panel@10", "popup@10", "cursor@10"}));
+    EXPECT_EQ(log, (Log{"unit@0", "background@0", "progress_panel@0", "bar_a@0", "bar_b@0", "score_panel@10",
+                        "popup@10", "cursor@10"}));
+    EXPECT_EQ(engine.quads.size(), k_Hint_Quads);
     EXPECT_EQ(game->world_hints.Count(), 0u);
 
-    // With a modal window open, the hints stay behind it with the rest of the screen.
+    // With a modal window open, the bars and hints stay behind it with the rest of the screen.
     log.clear();
     engine.quads.clear();
-    game->AddElement(std::make_unique<Quad_Counting_Element>(&log, &engine, "modal", 2))->modal = true;
+    Add("modal", 2, false)->modal = true;
     game->Render(&engine, 0.01f);
-    EXPECT_EQ(log, (Log{"unit@0", "bar_a@0", "bar_b@0", "game_bar@10", "panel@10", "popup@10", "modal@10",
-                        "cursor@10"}));
+    EXPECT_EQ(log, (Log{"unit@0", "background@0", "progress_panel@0", "bar_a@0", "bar_b@0", "score_panel@10",
+                        "popup@10", "modal@10", "cursor@10"}));
+}
+
+// The world drawn alone (the harness's and the benchmark's pictures) draws its bars and hints as
+// the game's drawing does, and leaves nothing queued for a later one.
+TEST_F(World_Marks_Test, TheWorldDrawnAloneDrawsItsBarsAndHintsAndLeavesNoneQueued) {
+    Add("panel", 2, false);
+    Add("bar", 2, true);
+    Add("progress_panel", 3, false);
+    game->RenderWorld(game->MakeFrame(&engine, 0.01f));
+    EXPECT_EQ(log, (Log{"unit@0", "bar@0"}));
+    EXPECT_EQ(engine.quads.size(), k_Hint_Quads);
+    EXPECT_EQ(game->world_hints.Count(), 0u);
 }
 
 TEST_F(Game_Test, AddToWorldHandsTheObjectToTheRunningLevelAndDropsItWithoutOne) {

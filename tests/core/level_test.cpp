@@ -504,7 +504,7 @@ TEST_F(Level_Test, EachResultIsAskedForOnceHoweverLongTheLevelRunsOn) {
     }
 }
 
-TEST_F(Level_Test, RenderDrawsTheWorldBackToFront) {
+TEST_F(Level_Test, TheWorldIsDrawnBackToFront) {
     std::vector<std::string> order;
     const std::pair<const char*, int> objects[] = {{"a1", 1}, {"b4", 4}, {"c2", 2},
                                                    {"d4", 4}, {"e3", 3}, {"f5", 5}};
@@ -514,10 +514,10 @@ TEST_F(Level_Test, RenderDrawsTheWorldBackToFront) {
         object->draw_layer = layer;
         object->render_log = &order;
     }
-    level().Render(game->MakeFrame(&engine, 0.0f));
+    game->RenderWorld(game->MakeFrame(&engine, 0.0f));
     EXPECT_EQ(order, (std::vector<std::string>{"b4", "d4", "e3", "c2", "a1"}));
     order.clear();
     game->level_running = false;
-    level().Render(game->MakeFrame(&engine, 0.0f));
+    game->RenderWorld(game->MakeFrame(&engine, 0.0f));
     EXPECT_TRUE(order.empty());
 }

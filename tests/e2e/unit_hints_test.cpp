@@ -166,3 +166,34 @@ TEST_F(Unit_Hints, ATurretsHintReadsWholeOverTheBarOfATurretAbove) {
     EXPECT_GT(text_on_bar, 50);  // the bar crosses the hint's text
     EXPECT_EQ(covered, 0) << "of " << text_on_bar << " text samples on the bar";
 }
+
+// The world drawn alone, as the harness's level pass draws it: the hint a turret queues is drawn in
+// that same drawing, and nothing is left queued after it.
+TEST_F(Unit_Hints, AWorldDrawnAloneDrawsItsHintsAndLeavesNoneQueued) {
+    Place_Point* cell = Cell_Near(k_Width / 2.0f - 300.0f, k_Height / 2.0f);
+    ASSERT_NE(cell, nullptr);
+    Player_Turret* turret = Place_Turret(cell);
+    Run(1.5f);
+    Upgrade_Item* item = game_->upgrade_items.front().get();
+    const auto draw = [&](bool hint, const std::string& name) {
+        item->locked = !hint;
+        int width = 0;
+        std::vector<uint32_t> pixels =
+            Harness_Media::Pixels(world_.Draw(name, 0xFF000000, Harness_World::Pass::Level), &width);
+        EXPECT_EQ(game_->world_hints.Count(), 0u) << name;
+        EXPECT_EQ(width, k_Width);
+        pixels.resize(static_cast<size_t>(k_Width * k_Height));
+        return pixels;
+    };
+    const std::vector<uint32_t> without = draw(false, "unit_hints_world_alone_without.png");
+    const std::vector<uint32_t> with = draw(true, "unit_hints_world_alone.png");
+    int changed = 0;
+    for (int y = static_cast<int>(turret->y - k_Turret_Hint_Above) - 5;
+         y < static_cast<int>(turret->y - k_Turret_Hint_Above) + 35; ++y) {
+        for (int x = static_cast<int>(turret->x) - 60; x < static_cast<int>(turret->x) + 60; ++x) {
+            const size_t at = static_cast<size_t>(y) * k_Width + static_cast<size_t>(x);
+            changed += with[at] != without[at];
+        }
+    }
+    EXPECT_GT(changed, 100) << "the hint's text over the turret";
+}
