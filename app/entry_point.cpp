@@ -155,7 +155,9 @@ int Run_Starvault() {
     if (started) {
         g_program.game = std::make_unique<Game>(engine, settings);
         engine->System_Start();
-    } else {
+    } else if (Platform_CanShowErrorBox()) {
+        // Without a display the engine's log line has told stderr already, and a box has nowhere
+        // to show: its copy there would only say it twice.
         Platform_ShowErrorBox("Error", engine->System_GetErrorMessage());
     }
 

@@ -14,6 +14,8 @@ bool Same_Driver(std::string_view a, std::string_view b) {
     return a.size() == b.size() && SDL_strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
+// SDL's video drivers that show nothing, their display made up: the one rule, for the desktop's
+// size, the window's fit and the error box alike.
 bool Headless_Driver(std::string_view driver) {
     return Same_Driver(driver, "offscreen") || Same_Driver(driver, "dummy");
 }
@@ -39,35 +41,31 @@ bool Driver_Named(std::string_view driver) {
     return named;
 }
 
-// A headless run: SDL_VIDEODRIVER names the offscreen or dummy driver and nothing that shows.
-bool Only_Headless_Named() {
-    bool headless = false, shows = false;
-    For_Each_Named_Driver([&](std::string_view name) {
-        if (Headless_Driver(name))
-            headless = true;
-        else if (!name.empty())
-            shows = true;
-        return true;
-    });
-    return headless && !shows;
-}
-
 const char* Set_Variable(const char* name) {
     const char* value = std::getenv(name);
     return value && *value ? value : nullptr;
 }
 
-// A box needs a display, and a run that picked a headless driver shows nothing on one.
-bool Box_Can_Show() {
-    if (!Display_Named()) return false;
-    const char* driver = SDL_WasInit(SDL_INIT_VIDEO) != 0 ? SDL_GetCurrentVideoDriver() : nullptr;
-    return driver ? !Headless_Driver(driver) : !Only_Headless_Named();
+// `look`'s answer with SDL's video started: started here just for it, and stopped again, where it
+// was not. False where video does not start.
+template <typename Look>
+bool With_Video(Look look) {
+    const bool started_here = SDL_WasInit(SDL_INIT_VIDEO) == 0;
+    if (started_here && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const bool answer = look();
+    if (started_here) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return answer;
 }
 
 }  // namespace
 
 bool Display_Named() {
     return Set_Variable("DISPLAY") || Set_Variable("WAYLAND_DISPLAY");
+}
+
+bool Has_Desktop() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && !Headless_Driver(driver);
 }
 
 std::string Missing_Display_Error() {
@@ -87,18 +85,22 @@ std::string Missing_Display_Error() {
 }
 
 bool Platform_GetDesktopSize(int* width, int* height) {
-    // The entry point asks before the engine starts, so video may need starting just for this.
-    const bool started_here = SDL_WasInit(SDL_INIT_VIDEO) == 0;
-    if (started_here && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // The entry point asks before the engine starts. A headless driver SDL fell back to has a
+    // made-up desktop; one a test names stands for a real one.
     SDL_DisplayMode mode;
-    // A headless driver SDL fell back to has a made-up desktop.
-    const bool found = Missing_Display_Error().empty() && SDL_GetDesktopDisplayMode(0, &mode) == 0 &&
-                       mode.w > 0 && mode.h > 0;
-    if (started_here) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    const bool found = With_Video([&] {
+        return Missing_Display_Error().empty() && SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 &&
+               mode.h > 0;
+    });
     if (!found) return false;
     if (width) *width = mode.w;
     if (height) *height = mode.h;
     return true;
+}
+
+bool Platform_CanShowErrorBox() {
+    // Without a display named, SDL would only fall back to a headless driver: no need to start it.
+    return Display_Named() && With_Video(Has_Desktop);
 }
 
 void Platform_ShowErrorBox(const char* caption, const char* text) {
@@ -107,7 +109,7 @@ void Platform_ShowErrorBox(const char* caption, const char* text) {
     // Always on stderr too: SDL reports success for a box its helper program (zenity) failed to
     // show, so where the box went is never sure.
     std::fprintf(stderr, "%s: %s\n", caption, text);
-    if (Box_Can_Show()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
+    if (Platform_CanShowErrorBox()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
 }
 
 Window_Size Fit_Window_Size(Window_Size wanted, Window_Size room) {

@@ -1,5 +1,5 @@
 #pragma once
-// Stand-ins for the two desktop calls of the entry point, so that core/ needs no SDL header, the
+// Stand-ins for the two desktop calls of the entry point, so that app/ needs no SDL header, the
 // rule that keeps a window on the desktop, and whether there is a display to show anything on.
 
 #include <string>
@@ -9,6 +9,9 @@ bool Platform_GetDesktopSize(int* width, int* height);
 // An error box with the given caption and text where there is a display to show it on; the text
 // goes to stderr as well, always.
 void Platform_ShowErrorBox(const char* caption, const char* text);
+// Whether Platform_ShowErrorBox has a display to show its box on: one is named, and SDL's video
+// (started just to look, where it is not) opens it rather than falling back to a headless driver.
+bool Platform_CanShowErrorBox();
 
 // Where no display could be opened SDL falls back to its offscreen or dummy video driver, and a
 // game would run unseen. With video started: the line that says which display is missing where
@@ -17,6 +20,9 @@ void Platform_ShowErrorBox(const char* caption, const char* text);
 std::string Missing_Display_Error();
 // The environment names a display to open: DISPLAY or WAYLAND_DISPLAY.
 bool Display_Named();
+// With video started: false under SDL's offscreen and dummy drivers (named or fallen back to),
+// whose display is made up, with no desktop to fit a window in or show a box on.
+bool Has_Desktop();
 
 struct Window_Size {
     int width = 0, height = 0;

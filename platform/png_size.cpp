@@ -7,7 +7,11 @@ namespace {
 constexpr unsigned char k_Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 // Headers hold a handful of chunks before the image data; a file with more is read as plain.
 constexpr int k_Max_Chunks = 64;
-// PNG limits a dimension to 2^31 - 1; ours never come near this.
+// The largest side a measure takes, the drawn size's too: PNG allows 2^31 - 1, but past this a side
+// is a broken header, not a picture, and what is kept stays far inside the int it is handed out as.
+// It is not the bound on the pictures the game takes (k_Most_Picture_Side, 4096, png_texture.h,
+// held against the header before a picture is measured or decoded): a drawn size may be larger
+// than the pixels stored, as for a sheet kept at half density.
 constexpr uint32_t k_Max_Side = 1u << 16;
 
 uint32_t Big_Endian(const unsigned char* at) {

@@ -264,8 +264,10 @@ bool Sdl_Engine::System_Initiate() {
         System_Shutdown();
         return false;
     }
+    // Pictures are read by our own decoder (png_texture.cpp); SDL_image only encodes the
+    // screenshots, and each one that fails says so as well.
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
-        Log_Line(std::string("PNG support missing: ") + IMG_GetError());
+        Log_Line(std::string("No PNG support in SDL_image, which writes the screenshots: ") + IMG_GetError());
 
     const Window_Size wanted = Wanted_Window_Size();
     // A window is shown only once it has its size and place on the desktop.

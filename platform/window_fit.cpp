@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/x11_place.h"
 
@@ -31,11 +30,6 @@ std::string Point_Text(SDL_Point point) {
 }  // namespace
 
 // ---- The real window's calls ----
-
-bool Has_Desktop() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
-}
 
 bool Sdl_Window_Calls::Usable_Area(SDL_Rect* usable) const {
     const int index = std::max(SDL_GetWindowDisplayIndex(window_), 0);

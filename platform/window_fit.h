@@ -81,9 +81,6 @@ private:
     Pointer_Source pointer_;
 };
 
-// False under SDL's offscreen and dummy drivers: their display is made up, no desktop to fit.
-bool Has_Desktop();
-
 class Window_Fit {
 public:
     using Log = std::function<void(const std::string& line)>;

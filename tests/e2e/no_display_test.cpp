@@ -1,6 +1,6 @@
-// The real program started where there is no display (a terminal over ssh, a container): it must
-// not play on unseen, but end at once with a failure and say why, also where the message box's
-// helper program fails and SDL takes the box as shown.
+// The real program started where there is no display (a terminal over ssh, a container) or where
+// DISPLAY names a server that is not there: it must not play on unseen, but end at once with a
+// failure and say why, once.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -20,36 +20,62 @@ namespace {
 // Generous, for the sanitizer build on a loaded machine; a game that fails as it should ends in
 // well under a second.
 constexpr double k_End_Seconds = 60;
-constexpr const char* k_No_Display =
-    "No display to show the game on: neither DISPLAY nor WAYLAND_DISPLAY is set (SDL fell back to its "
-    "offscreen video driver)\n";
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
 
 }  // namespace
 
-TEST(No_Display, TheGameEndsWithAFailureAndSaysTheDisplayIsMissing) {
-    const Harness_Temp_Dir dir;
-    ASSERT_FALSE(dir.Path().empty());
-    const std::string run = dir.Path() + "/run";
-    ASSERT_TRUE(std::filesystem::create_directory(run));
-    std::string error;
-    ASSERT_TRUE(Harness_Place_Data_Set(run, Harness_Data_Set{.pack = true}, &error)) << error;
-    const Failing_Box_Helper helper;
-    ASSERT_TRUE(helper.Made());
+// The reason is told once on stderr, by the log's line: no box is tried where no display opened,
+// so neither the box's copy of the text nor its helper's warning follows it.
+TEST(No_Display, TheGameEndsWithAFailureAndSaysOnceThatTheDisplayIsMissing) {
+    const std::string unused = Unused_Display();
+    struct Case {
+        const char* name;
+        std::string display;  // DISPLAY; empty leaves it unset
+        std::string why;
+    };
+    const Case cases[] = {
+        {"no display", "", "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {"DISPLAY names no server", unused, "could not open DISPLAY=" + unused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Harness_Temp_Dir dir;
+        ASSERT_FALSE(dir.Path().empty());
+        const std::string run = dir.Path() + "/run";
+        ASSERT_TRUE(std::filesystem::create_directory(run));
+        std::string error;
+        ASSERT_TRUE(Harness_Place_Data_Set(run, Harness_Data_Set{.pack = true}, &error)) << error;
+        const Failing_Box_Helper helper;
+        ASSERT_TRUE(helper.Made());
 
-    // No display of any kind and no video driver named; silent, in case it plays on.
-    Game_Process game(run, dir.Path() + "/game.err",
-                      Environment_With({"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER",
-                                        "SDL_AUDIODRIVER=dummy", "PATH=" + helper.Path()}));
-    ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(game.Wait_For_End(k_End_Seconds)) << "the game plays on with nothing on screen";
-    EXPECT_TRUE(WIFEXITED(game.Status()) && WEXITSTATUS(game.Status()) != 0) << Described(game.Status());
+        // No Wayland display and no video driver named; silent, in case it plays on.
+        Game_Process game(run, dir.Path() + "/game.err",
+                          Environment_With({c.display.empty() ? "DISPLAY" : "DISPLAY=" + c.display,
+                                            "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER",
+                                            "SDL_AUDIODRIVER=dummy", "PATH=" + helper.Path()}));
+        ASSERT_TRUE(game.Started());
+        ASSERT_TRUE(game.Wait_For_End(k_End_Seconds)) << "the game plays on with nothing on screen";
+        EXPECT_TRUE(WIFEXITED(game.Status()) && WEXITSTATUS(game.Status()) != 0) << Described(game.Status());
 
-    const std::string said = game.Said();
-    EXPECT_NE(said.find(k_No_Display), std::string::npos) << said;
-    EXPECT_NE(said.find(std::string("Error: ") + k_No_Display), std::string::npos)
-        << "the error box's text: " << said;
-    const std::string log = Read_Test_File(run + "/starvault.log");
-    EXPECT_NE(log.find(k_No_Display), std::string::npos) << log;
-    // Nothing measured, nothing spent: the next start with a display is still the first launch.
-    EXPECT_FALSE(std::filesystem::exists(run + "/setup.px")) << "the first launch is left to the next start";
+        const std::string reason =
+            "No display to show the game on: " + c.why + " (SDL fell back to its offscreen video driver)\n";
+        const std::string said = game.Said();
+        EXPECT_EQ(Count(said, reason), 1u) << said;
+        EXPECT_EQ(said.find(Failing_Box_Helper::k_Warning), std::string::npos) << said;
+        EXPECT_FALSE(helper.Started()) << "a box was asked for with no display to show it on";
+        // The first launch's line comes before it, as the settings are read before the engine starts.
+        const size_t desktop = said.find("The desktop's size can't be read");
+        EXPECT_LT(desktop, said.find(reason)) << said;
+        const std::string log = Read_Test_File(run + "/starvault.log");
+        EXPECT_NE(log.find(reason), std::string::npos) << log;
+        // Nothing measured, nothing spent: the next start with a display is still the first launch.
+        EXPECT_FALSE(std::filesystem::exists(run + "/setup.px"))
+            << "the first launch is left to the next start";
+    }
 }

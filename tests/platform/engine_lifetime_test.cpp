@@ -55,40 +55,49 @@ TEST(Engine_Lifetime_Test, LogAppendsFormattedLinesToTheLogFile) {
 }
 
 // No display: a run that named a headless driver has its desktop, SDL's own fallback to one has
-// none. The error box's text reaches stderr either way, also where the box helper fails and SDL
-// takes the box as shown.
+// none. No box is asked of the helper, for none can show, also where DISPLAY names a server that is
+// not there; the box's text reaches stderr either way.
 TEST(Desktop_Test, DesktopSizeAndErrorBoxWithoutADisplay) {
     const Failing_Box_Helper helper;
     ASSERT_TRUE(helper.Made());
+    const std::string unused = Unused_Display();
     struct Case {
         const char* name;
-        const char* driver;  // SDL_VIDEODRIVER; null leaves it unset
+        const char* driver;   // SDL_VIDEODRIVER; null leaves it unset
+        const char* display;  // DISPLAY; null leaves it unset
         bool desktop;
     };
     const Case cases[] = {
-        {"offscreen named", "offscreen", true},
-        {"dummy named", "dummy", true},
-        {"offscreen named after one that fails", "x11,offscreen", true},
-        {"no driver named", nullptr, false},
-        {"an empty name", "", false},
+        {"offscreen named", "offscreen", nullptr, true},
+        {"dummy named", "dummy", nullptr, true},
+        {"offscreen named after one that fails", "x11,offscreen", nullptr, true},
+        {"offscreen named, a display that does not open", "x11,offscreen", unused.c_str(), true},
+        {"no driver named", nullptr, nullptr, false},
+        {"an empty name", "", nullptr, false},
+        {"no driver named, a display that does not open", nullptr, unused.c_str(), false},
+        {"x11 named, a display that does not open", "x11", unused.c_str(), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Scoped_Environment environment;
         environment.Set("XDG_RUNTIME_DIR", nullptr);  // no Wayland display either
-        environment.Set("DISPLAY", nullptr);
+        environment.Set("DISPLAY", c.display);
         environment.Set("WAYLAND_DISPLAY", nullptr);
         environment.Set("SDL_VIDEODRIVER", c.driver);
         environment.Set("PATH", helper.Path().c_str());
+        helper.Forget();
         int width = 0, height = 0;
         EXPECT_EQ(Platform_GetDesktopSize(&width, &height), c.desktop);
         if (c.desktop) {
             EXPECT_GT(width, 0);
             EXPECT_GT(height, 0);
         }
+        EXPECT_FALSE(Platform_CanShowErrorBox());
         testing::internal::CaptureStderr();
         Platform_ShowErrorBox("Error", "no renderer");
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("Error: no renderer\n"), std::string::npos);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("Error: no renderer\n"), std::string::npos) << said;
+        EXPECT_FALSE(helper.Started()) << "a box was asked for with no display to show it on";
     }
 }
 

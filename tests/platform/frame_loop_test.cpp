@@ -2,7 +2,6 @@
 // pixels under scaling, the stable frame time, stopping and window states.
 
 #include <array>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -41,17 +40,6 @@ struct Key_Case {
     int key;
     std::function<SDL_Event(bool)> event;
 };
-
-// An X display number that no server of this machine holds (an X server keeps a lock file and a
-// socket for its number), so opening it fails.
-std::string Unused_Display() {
-    for (int number = 77;; ++number) {
-        const std::string n = std::to_string(number);
-        if (!std::filesystem::exists("/tmp/.X" + n + "-lock") &&
-            !std::filesystem::exists("/tmp/.X11-unix/X" + n))
-            return ":" + n;
-    }
-}
 
 }  // namespace
 

@@ -44,10 +44,12 @@ private:
     std::vector<Saved> saved_;
 };
 
-// A `zenity` of its own folder that exits with 1, as the real one does where it can't open a
-// display, to go first on PATH.
+// A `zenity` of its own folder that warns on stderr and exits with 1, as the real one does where
+// it can't open a display, to go first on PATH; it notes each time it is started.
 class Failing_Box_Helper {
 public:
+    static constexpr const char* k_Warning = "box helper: cannot open display";
+
     Failing_Box_Helper() {
         std::error_code error;
         const std::string base = (std::filesystem::temp_directory_path(error) / "box-helper-XXXXXX").string();
@@ -56,7 +58,8 @@ public:
         if (mkdtemp(name.data()) == nullptr) return;
         folder_ = name.data();
         const std::string program = folder_ + "/zenity";
-        std::ofstream(program) << "#!/bin/sh\nexit 1\n";
+        std::ofstream(program) << "#!/bin/sh\necho started >> '" << Started_File() << "'\necho '" << k_Warning
+                               << "' >&2\nexit 1\n";
         made_ = chmod(program.c_str(), 0755) == 0;
     }
     ~Failing_Box_Helper() {
@@ -67,6 +70,12 @@ public:
     Failing_Box_Helper& operator=(const Failing_Box_Helper&) = delete;
 
     bool Made() const { return made_; }
+    // Whether a box was asked for since the last Forget.
+    bool Started() const { return std::filesystem::exists(Started_File()); }
+    void Forget() const {
+        std::error_code error;
+        std::filesystem::remove(Started_File(), error);
+    }
     // PATH with the helper's folder first.
     std::string Path() const {
         const char* path = std::getenv("PATH");
@@ -74,6 +83,19 @@ public:
     }
 
 private:
+    std::string Started_File() const { return folder_ + "/started"; }
+
     std::string folder_;
     bool made_ = false;
 };
+
+// An X display number that no server of this machine holds (an X server keeps a lock file and a
+// socket for its number), so opening it fails.
+inline std::string Unused_Display() {
+    for (int number = 77;; ++number) {
+        const std::string n = std::to_string(number);
+        if (!std::filesystem::exists("/tmp/.X" + n + "-lock") &&
+            !std::filesystem::exists("/tmp/.X11-unix/X" + n))
+            return ":" + n;
+    }
+}

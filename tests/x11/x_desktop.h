@@ -99,6 +99,8 @@ public:
     // From now on the windows shown on the screen are counted: each that is mapped, once.
     void Count_Windows_Shown();
     int Windows_Shown();
+    // The window counted last by Windows_Shown; 0 for none.
+    X_Window Last_Window_Shown() const { return shown_.empty() ? 0 : shown_.back(); }
     // The window that has the keyboard focus now.
     X_Window Focus() const;
     // What the close button of the window's frame does: a window manager is asked to close it (and
