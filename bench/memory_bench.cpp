@@ -109,7 +109,7 @@ void Show_Everything(Engine* engine, const Level_Sprites& sprites) {
             sprites.sprites[i]->RenderTransformed(100, 100, 0, 1);
     for (size_t i = 0; i < Level_Sprites::k_Texture_Count; ++i) {
         if (!sprites.textures[i] || Is_Boss_Art(Level_Sprites::k_Texture_Names[i])) continue;
-        Sprite frame(sprites.textures[i], 0, 0, 64, 64);
+        Sprite frame(Sprite_Texture::Picture(sprites.textures[i]), 0, 0, 64, 64);
         frame.RenderTransformed(200, 200, 0, 1);
     }
     engine->Gfx_EndScene();
@@ -265,9 +265,10 @@ void List_Mappings() {
         }
     }
     const struct mallinfo2 heap = mallinfo2();
-    std::printf("    heap: %.1f MiB in use, %.1f MiB free in the main heap and arenas, %.1f MiB mapped apart\n",
-                static_cast<double>(heap.uordblks) / 1048576.0, static_cast<double>(heap.fordblks) / 1048576.0,
-                static_cast<double>(heap.hblkhd) / 1048576.0);
+    std::printf(
+        "    heap: %.1f MiB in use, %.1f MiB free in the main heap and arenas, %.1f MiB mapped apart\n",
+        static_cast<double>(heap.uordblks) / 1048576.0, static_cast<double>(heap.fordblks) / 1048576.0,
+        static_cast<double>(heap.hblkhd) / 1048576.0);
     std::vector<std::pair<long, std::string>> by_size;
     for (const auto& [mapping, kib] : resident_kib) by_size.push_back({kib, mapping});
     std::sort(by_size.rbegin(), by_size.rend());

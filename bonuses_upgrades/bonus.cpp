@@ -143,9 +143,8 @@ Bonus::Bonus(float bonus_x, float bonus_y, const std::string& bonus_kind, Game* 
     if (level != nullptr) {
         sprites[0] = kind_entry != nullptr ? level->level_sprites.GetSprite(kind_entry->icon) : nullptr;
         const HTEXTURE shine = level->level_sprites.GetTexture("bonus_shine_ani_texture");
-        glow = std::make_unique<Animation>(shine, k_Glow_Frames, k_Glow_Fps, 0.0f, 0.0f, k_Glow_Frame_Size,
-                                           k_Glow_Frame_Size);
-        glow->SetTextureMissing(shine == 0);
+        glow = std::make_unique<Animation>(Sprite_Texture::Picture(shine), k_Glow_Frames, k_Glow_Fps, 0.0f,
+                                           0.0f, k_Glow_Frame_Size, k_Glow_Frame_Size);
         glow->SetBlendMode(0);
         glow->SetHotSpot(k_Glow_Frame_Size / 2, k_Glow_Frame_Size / 2);
         glow->SetMode(k_Animation_Loop);

@@ -210,7 +210,10 @@ Game::Game(Engine* engine, Settings& settings_in)
       screen_width(settings_in.screen_width),
       screen_height(settings_in.screen_height) {
     // Without the pack every resource still comes from the folder.
-    if (engine->Resource_AttachPack(k_Resource_Pack, STARVAULT_PACK_PASSWORD)) ReportForeignPack(engine);
+    const bool attached = engine->Resource_AttachPack(k_Resource_Pack, STARVAULT_PACK_PASSWORD);
+    // A pack that stands there and would not attach has said why; the game's files may still be
+    // on disk.
+    if (attached || Kind_Of_Path(k_Resource_Pack) != Path_Kind::Missing) ReportForeignPack(engine, attached);
     LoadInterface(engine);
     LoadSounds(engine);
     // Decoded behind the first screens, before any level plays them.
@@ -245,7 +248,7 @@ Game::~Game() {
     new_item_pages.clear();
 }
 
-void Game::ReportForeignPack(Engine* engine) {
+void Game::ReportForeignPack(Engine* engine, bool attached) {
     // A zip of someone else's opens as well as ours: without a word, every name the game asks for
     // would be missing on its own line, and the window would stay black.
     uint32_t size = 0;
@@ -254,8 +257,10 @@ void Game::ReportForeignPack(Engine* engine) {
         engine->Resource_Free(script);
         return;
     }
-    engine->System_Log("Pack '%s' holds none of the game's files ('%s' is neither in it nor on disk)",
-                       k_Resource_Pack, k_Interface_Script);
+    if (attached) {
+        engine->System_Log("Pack '%s' holds none of the game's files ('%s' is neither in it nor on disk)",
+                           k_Resource_Pack, k_Interface_Script);
+    }
     foreign_pack_ = true;
 }
 

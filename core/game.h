@@ -280,10 +280,12 @@ public:
     Game_Data_Store game_data;  // read once at start; the stats above and each level copy from it
 
 private:
-    // One line when the pack opened but the game's first file is nowhere to be found.
-    void ReportForeignPack(Engine* engine);
+    // With a pack there, attached or not, and the game's first file nowhere to be found: one line
+    // when it attached (one that did not has said why), and the game's own lines are left out.
+    void ReportForeignPack(Engine* engine, bool attached);
     // A font, sprite, texture or sound of the scripts that did not load; not told one by one when
-    // the pack was found to hold none of the game's files (the engine counts the files missing).
+    // the pack was found to hold none of the game's files or did not attach and they are nowhere
+    // else (the engine counts the files missing).
     void ReportMissing(Engine* engine, const char* script, const char* kind, const char* name);
     void LoadInterface(Engine* engine);
     // Holds the pictures every level's interface shows for the whole run, and decodes them ahead.

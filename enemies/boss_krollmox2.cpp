@@ -29,9 +29,8 @@ Boss_Krollmox2::Boss_Krollmox2(Game* game, Engine* engine) : Boss_Base(0.5f, k_P
     const HTEXTURE texture =
         game->level != nullptr ? game->level->level_sprites.GetTexture("boss_shield_ani_texture") : 0;
     for (auto& layer : shield_layers) {
-        layer = std::make_unique<Animation>(texture, k_Shield_Frames, k_Shield_Fps, 0.0f, 0.0f,
-                                            k_Shield_Frame_Size, k_Shield_Frame_Size);
-        layer->SetTextureMissing(texture == 0);
+        layer = std::make_unique<Animation>(Sprite_Texture::Picture(texture), k_Shield_Frames, k_Shield_Fps,
+                                            0.0f, 0.0f, k_Shield_Frame_Size, k_Shield_Frame_Size);
         layer->SetBlendMode(0);
         layer->SetHotSpot(k_Shield_Frame_Size / 2, k_Shield_Frame_Size / 2);
         layer->SetMode(k_Animation_Loop);

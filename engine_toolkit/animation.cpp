@@ -5,9 +5,9 @@
 
 #include "engine_toolkit/rounding.h"
 
-Animation::Animation(HTEXTURE texture, int frames, float fps, float x, float y, float w, float h)
+Animation::Animation(Sprite_Texture texture, int frames, float fps, float x, float y, float w, float h)
     : Sprite(texture, x, y, w, h) {
-    image_width_ = engine_->Texture_GetWidth(texture, true);
+    image_width_ = engine_->Texture_GetWidth(GetTexture(), true);
     frames_ = frames > 0 ? frames : 1;
     // A rate that is not positive would make Update step forever; such an animation stands still.
     seconds_per_frame_ = fps > 0.0f ? 1.0f / fps : std::numeric_limits<float>::infinity();

@@ -15,7 +15,7 @@ constexpr Animation_Mode k_Animation_Default = k_Animation_Loop;
 class Animation : public Sprite {
 public:
     // A frame count below 1 counts as 1. An fps that is not positive never advances the frames.
-    Animation(HTEXTURE texture, int frames, float fps, float x, float y, float w, float h);
+    Animation(Sprite_Texture texture, int frames, float fps, float x, float y, float w, float h);
 
     // Stores the mode and shows its first frame (the last one for reverse modes); playing is untouched.
     void SetMode(Animation_Mode mode);

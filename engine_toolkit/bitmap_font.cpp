@@ -212,7 +212,11 @@ void Bitmap_Font::ReadCharLine(const std::string& line) {
         !ReadField(line, &pos, &h) || !ReadField(line, &pos, &pre) || !ReadField(line, &pos, &post)) {
         return;
     }
-    auto glyph = std::make_unique<Sprite>(texture_, static_cast<float>(x), static_cast<float>(y),
+    // A sheet that does not load ends the reading, so a glyph is on the sheet it names; one cut
+    // before any Bitmap line names none and draws untextured, as it always has.
+    const Sprite_Texture sheet =
+        texture_ != 0 ? Sprite_Texture::Picture(texture_) : Sprite_Texture::Untextured();
+    auto glyph = std::make_unique<Sprite>(sheet, static_cast<float>(x), static_cast<float>(y),
                                           static_cast<float>(w), static_cast<float>(h));
     glyph->SetColor(color_);
     glyph->SetZ(z_);

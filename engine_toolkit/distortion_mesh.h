@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine_toolkit/engine.h"
+#include "engine_toolkit/sprite_texture.h"
 
 class Distortion_Mesh {
 public:
@@ -15,9 +16,12 @@ public:
     Distortion_Mesh(const Distortion_Mesh&) = delete;
     Distortion_Mesh& operator=(const Distortion_Mesh&) = delete;
 
-    void SetTexture(HTEXTURE texture) { texture_ = texture; }
-    // True for a mesh over a picture that could not be loaded: drawn as nothing, as such a sprite is.
-    void SetTextureMissing(bool missing) { texture_missing_ = missing; }
+    // A mesh over a picture that could not be loaded is drawn as nothing, as such a sprite is; one
+    // without a texture draws untextured.
+    void SetTexture(Sprite_Texture texture) {
+        texture_ = texture.Handle();
+        texture_missing_ = texture.Missing();
+    }
     void SetBlendMode(int blend) { blend_ = blend; }
     // Spreads the grid over the region and sets every vertex's texture coordinates.
     void SetTextureRect(float x, float y, float width, float height);

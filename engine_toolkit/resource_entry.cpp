@@ -161,14 +161,11 @@ void Apply_Sprite_Settings(Sprite& sprite, const Sprite_Settings& settings) {
     sprite.SetFlip(settings.flip_x, settings.flip_y);
 }
 
-HTEXTURE Texture_For(Resource_Manager* manager, const std::string& name, int group) {
-    return manager != nullptr ? manager->GetTexture(name.c_str(), group) : 0;
-}
-
 // An entry that names a texture which gives no handle is drawn as nothing; one that names none
 // draws untextured.
-bool Texture_Missing(const std::string& texture_name, HTEXTURE texture) {
-    return texture == 0 && !texture_name.empty();
+Sprite_Texture Texture_For(Resource_Manager* manager, const std::string& name, int group) {
+    const HTEXTURE texture = manager != nullptr ? manager->GetTexture(name.c_str(), group) : 0;
+    return texture == 0 && name.empty() ? Sprite_Texture::Untextured() : Sprite_Texture::Picture(texture);
 }
 
 }  // namespace
@@ -179,10 +176,9 @@ Sprite_Entry::~Sprite_Entry() = default;
 
 Sprite* Sprite_Entry::Get(Resource_Manager* manager) {
     if (sprite_ == nullptr) {
-        const HTEXTURE texture = Texture_For(manager, settings.texture, Group());
-        sprite_ = std::make_unique<Sprite>(texture, settings.x, settings.y, settings.w, settings.h);
+        sprite_ = std::make_unique<Sprite>(Texture_For(manager, settings.texture, Group()), settings.x,
+                                           settings.y, settings.w, settings.h);
         Apply_Sprite_Settings(*sprite_, settings);
-        sprite_->SetTextureMissing(Texture_Missing(settings.texture, texture));
     }
     return sprite_.get();
 }
@@ -197,11 +193,10 @@ Animation_Entry::~Animation_Entry() = default;
 
 Animation* Animation_Entry::Get(Resource_Manager* manager) {
     if (animation_ == nullptr) {
-        const HTEXTURE texture = Texture_For(manager, settings.texture, Group());
-        animation_ = std::make_unique<Animation>(texture, settings.frames, settings.fps, settings.x,
-                                                 settings.y, settings.w, settings.h);
+        animation_ =
+            std::make_unique<Animation>(Texture_For(manager, settings.texture, Group()), settings.frames,
+                                        settings.fps, settings.x, settings.y, settings.w, settings.h);
         Apply_Sprite_Settings(*animation_, settings);
-        animation_->SetTextureMissing(Texture_Missing(settings.texture, texture));
         animation_->SetMode(settings.mode);
     }
     return animation_.get();
@@ -263,9 +258,7 @@ Distortion_Entry::~Distortion_Entry() = default;
 Distortion_Mesh* Distortion_Entry::Get(Resource_Manager* manager) {
     if (mesh_ == nullptr) {
         mesh_ = std::make_unique<Distortion_Mesh>(settings.columns, settings.rows);
-        const HTEXTURE texture = Texture_For(manager, settings.texture, Group());
-        mesh_->SetTexture(texture);
-        mesh_->SetTextureMissing(Texture_Missing(settings.texture, texture));
+        mesh_->SetTexture(Texture_For(manager, settings.texture, Group()));
         mesh_->SetTextureRect(settings.x, settings.y, settings.w, settings.h);
         mesh_->SetBlendMode(settings.blend);
         mesh_->Clear(settings.color, settings.z);

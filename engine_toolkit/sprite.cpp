@@ -3,14 +3,19 @@
 #include <cmath>
 #include <utility>
 
-Sprite::Sprite(HTEXTURE texture, float x, float y, float w, float h)
-    : engine_(Engine_Create(k_Engine_Version)), region_x_(x), region_y_(y), width_(w), height_(h) {
-    quad_.tex = texture;
+Sprite::Sprite(Sprite_Texture texture, float x, float y, float w, float h)
+    : engine_(Engine_Create(k_Engine_Version)),
+      region_x_(x),
+      region_y_(y),
+      width_(w),
+      height_(h),
+      texture_missing_(texture.Missing()) {
+    quad_.tex = texture.Handle();
     quad_.blend = BLEND_DEFAULT;
-    if (texture != 0) {
+    if (quad_.tex != 0) {
         // A texture the engine reports as empty still counts as 1 by 1: no division by zero below.
-        const int tw = engine_->Texture_GetWidth(texture, false);
-        const int th = engine_->Texture_GetHeight(texture, false);
+        const int tw = engine_->Texture_GetWidth(quad_.tex, false);
+        const int th = engine_->Texture_GetHeight(quad_.tex, false);
         texture_width_ = tw > 0 ? static_cast<float>(tw) : 1.0f;
         texture_height_ = th > 0 ? static_cast<float>(th) : 1.0f;
     }

@@ -6,14 +6,16 @@
 
 #include "engine_toolkit/engine.h"
 #include "engine_toolkit/rect.h"
+#include "engine_toolkit/sprite_texture.h"
 
 // Bits of a quad's blend mode: BLEND_COLORADD, BLEND_ALPHABLEND and BLEND_ZWRITE of engine.h.
 using Blend_Mode = int;
 
 class Sprite {
 public:
-    // Region (x, y, w, h) of the texture; without a texture the texture counts as 1 by 1.
-    Sprite(HTEXTURE texture, float x, float y, float w, float h);
+    // Region (x, y, w, h) of the texture; without a texture the texture counts as 1 by 1. A sprite
+    // of a picture that could not be loaded draws nothing; an untextured one draws untextured.
+    Sprite(Sprite_Texture texture, float x, float y, float w, float h);
     // A copy takes an engine reference of its own.
     Sprite(const Sprite& other);
     Sprite& operator=(const Sprite& other);
@@ -39,11 +41,6 @@ public:
         hotspot_x_ = x;
         hotspot_y_ = y;
     }
-    // True for a sprite cut from a picture that could not be loaded: it is drawn as nothing, where
-    // on texture 0 it would be a white box over whatever lies under it. A sprite on no texture by
-    // intent still draws untextured.
-    void SetTextureMissing(bool missing) { texture_missing_ = missing; }
-
     float GetWidth() const { return width_; }
     float GetHeight() const { return height_; }
     // Colour and depth of one corner; an unknown corner reads as the top-left one.

@@ -32,9 +32,9 @@ Popup_Message::Popup_Message(float x_in, float y_in, const std::string& text_in,
     highlight = 255;
     resource_manager = std::make_unique<Resource_Manager>(k_Popup_Script);
     font = resource_manager->GetFont(font_name.c_str());
-    backdrop = std::make_unique<Animation>(game->interface_sprites.text_ani_texture, k_Backdrop_Frames,
-                                           k_Backdrop_Fps, 0.0f, 0.0f, k_Backdrop_Width, k_Backdrop_Height);
-    backdrop->SetTextureMissing(game->interface_sprites.text_ani_texture == 0);
+    backdrop = std::make_unique<Animation>(Sprite_Texture::Picture(game->interface_sprites.text_ani_texture),
+                                           k_Backdrop_Frames, k_Backdrop_Fps, 0.0f, 0.0f, k_Backdrop_Width,
+                                           k_Backdrop_Height);
     backdrop->SetHotSpot(k_Backdrop_Width / 2, k_Backdrop_Height / 2);
     backdrop->SetBlendMode(k_Backdrop_Blend);
     backdrop->SetFrame(0);

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine_toolkit/file_io.h"
+
 namespace {
 
 // A buffer of size + 1 bytes whose last byte is zero.
@@ -32,6 +34,9 @@ bool Pack_Files::Attach(const char* file, const char* password) {
         zip_error_init_with_code(&reason, error);
         log_(std::string("Pack '") + file + "' not attached: " + zip_error_strerror(&reason));
         zip_error_fini(&reason);
+        // Without a pack the files are meant to be on disk; a pack that stands there and won't open
+        // has them nowhere, and its misses are counted as a foreign pack's are.
+        refused_pack_ = refused_pack_ || Kind_Of_Path(file) != Path_Kind::Missing;
         return false;
     }
     if (password && *password) zip_set_default_password(zip, password);
@@ -256,7 +261,7 @@ Pack_Files::Bytes Pack_Files::Load_Bytes(const char* name, const char* what, uin
 void Pack_Files::Tell_Missing(const char* name, const char* what) {
     const std::string file = name ? name : "";
     if (!missing_.insert(file).second) return;
-    if (!found_any_ && !packs_.empty())
+    if (!found_any_ && (!packs_.empty() || refused_pack_))
         counted_.push_back(file);
     else
         log_(std::string(what) + ": can't find '" + file + "'");

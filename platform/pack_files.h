@@ -24,10 +24,13 @@ public:
 
     explicit Pack_Files(std::function<void(const std::string&)> log) : log_(std::move(log)) {}
 
-    // False when the file is no zip. A wrong password is said once here and the pack stays attached:
-    // its locked entries are passed over and the search goes on to the next pack and the disk.
+    // False when the file is missing or no zip. A wrong password is said once here and the pack stays
+    // attached: its locked entries are passed over and the search goes on to the next pack and the disk.
     bool Attach(const char* file, const char* password);
-    void Remove_All() { packs_.clear(); }
+    void Remove_All() {
+        packs_.clear();
+        refused_pack_ = false;
+    }
     // A malloc'd buffer of *size + 1 bytes, or null when no pack and no file has the name.
     void* Load(const char* name, uint32_t* size);
     // Whether Load would find the name, without reading it: an entry of a pack that opens, or a
@@ -39,9 +42,9 @@ public:
     };
     using Bytes = std::unique_ptr<void, Free_Bytes>;
     // Load's buffer, owned; a file not found is told in the log as "<what>: can't find '<name>'",
-    // once a run. While a pack is attached and no file asked for has been found in it or on disk,
-    // the pack is someone else's and nothing of the game's is there: such misses are counted for
-    // Take_Missing_Line instead, not told one by one.
+    // once a run. While a pack is attached, or one stood at its name and did not attach, and no
+    // file asked for has been found in a pack or on disk, nothing of the game's is there: such
+    // misses are counted for Take_Missing_Line instead, not told one by one.
     Bytes Load_Bytes(const char* name, const char* what, uint32_t* size);
     // A file not found by Contains, told or counted as Load_Bytes does.
     void Tell_Missing(const char* name, const char* what);
@@ -78,6 +81,7 @@ private:
     std::function<void(const std::string&)> log_;
     std::vector<std::unique_ptr<Pack>> packs_;
     mutable bool found_any_ = false;           // some Load or Contains found its file
+    bool refused_pack_ = false;                // a file stood at a pack's name but did not attach
     std::unordered_set<std::string> missing_;  // the names told or counted as missing this run
     std::vector<std::string> counted_;         // counted, not told yet
 };

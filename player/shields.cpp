@@ -39,9 +39,9 @@ Shield_Bubble::Shield_Bubble(const Look& look, float at_x, float at_y, Game* gam
     life = game->stats.shield_bonus_time;
     const HTEXTURE texture = game->level ? game->level->level_sprites.GetTexture(look.texture) : 0;
     for (int i = 0; i < look.layers && i < 2; ++i) {
-        auto animation = std::make_unique<Animation>(texture, k_Frames, k_Frames_Per_Second, 0.0f, 0.0f,
-                                                     k_Frame_Size, k_Frame_Size);
-        animation->SetTextureMissing(texture == 0);
+        auto animation =
+            std::make_unique<Animation>(Sprite_Texture::Picture(texture), k_Frames, k_Frames_Per_Second, 0.0f,
+                                        0.0f, k_Frame_Size, k_Frame_Size);
         animation->SetBlendMode(0);
         animation->SetHotSpot(k_Frame_Size / 2.0f, k_Frame_Size / 2.0f);
         animation->SetMode(i == 0 ? k_Forward_Loop : k_Backward_Loop);

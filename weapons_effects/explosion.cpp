@@ -27,9 +27,8 @@ constexpr Fireball_Sheet k_Fireball_Sheets[] = {
 std::unique_ptr<Animation> MakeFireball(const char* texture_name, float fps, Game* game) {
     const HTEXTURE texture =
         game != nullptr && game->level != nullptr ? game->level->level_sprites.GetTexture(texture_name) : 0;
-    auto fireball = std::make_unique<Animation>(texture, k_Fireball_Frames, fps, 0.0f, 0.0f,
-                                                k_Fireball_Frame_Size, k_Fireball_Frame_Size);
-    fireball->SetTextureMissing(texture == 0);
+    auto fireball = std::make_unique<Animation>(Sprite_Texture::Picture(texture), k_Fireball_Frames, fps,
+                                                0.0f, 0.0f, k_Fireball_Frame_Size, k_Fireball_Frame_Size);
     // Colour multiply with additive alpha, no depth write.
     fireball->SetBlendMode(0);
     fireball->SetHotSpot(k_Fireball_Frame_Size / 2, k_Fireball_Frame_Size / 2);

@@ -27,7 +27,7 @@ protected:
                               &look.upgrade_item_box_installed_sprite, &look.upgrade_item_box_locked_sprite,
                               &look.hp_upgrade_sprite, &look.base_drones_upgrade_sprite,
                               &look.destroyer_shipyard_upgrade_sprite, &look.slot_progress_bar_sprite}) {
-            owned.push_back(std::make_unique<Sprite>(0, 0.0f, 0.0f, 60.0f, 60.0f));
+            owned.push_back(std::make_unique<Sprite>(Sprite_Texture::Untextured(), 0.0f, 0.0f, 60.0f, 60.0f));
             owned.back()->SetHotSpot(30, 30);
             *slot = owned.back().get();
         }
@@ -170,7 +170,7 @@ TEST_F(Upgrade_Test, WhileAnotherOfItsGroupIsInstalledABoxIsShownAndActsAsOneTha
     Interface_Sprites& look = game->interface_sprites;
     for (Sprite** icon : {&look.base_laser_turret_upgrade_sprite, &look.base_beam_turret_upgrade_sprite,
                           &look.cruiser_shipyard_upgrade_sprite}) {
-        owned.push_back(std::make_unique<Sprite>(0, 0.0f, 0.0f, 40.0f, 40.0f));
+        owned.push_back(std::make_unique<Sprite>(Sprite_Texture::Untextured(), 0.0f, 0.0f, 40.0f, 40.0f));
         *icon = owned.back().get();
     }
     struct Look {

@@ -100,7 +100,7 @@ protected:
                 sprites.sprites[i]->RenderTransformed(100, 100, 0, 1);
         for (size_t i = 0; i < Level_Sprites::k_Texture_Count; ++i) {
             if (!sprites.textures[i] || other_bosses.count(Level_Sprites::k_Texture_Names[i]) != 0) continue;
-            Sprite frame(sprites.textures[i], 0, 0, 64, 64);
+            Sprite frame(Sprite_Texture::Picture(sprites.textures[i]), 0, 0, 64, 64);
             frame.RenderTransformed(200, 200, 0, 1);
         }
         // And a line in each of the Game's fonts, as the score popups and the counters write them.

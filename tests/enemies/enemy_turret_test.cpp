@@ -90,7 +90,7 @@ TEST_F(Enemy_Turret_Test, HackProgressFollowsDecayFloorAndClickGain) {
 }
 
 TEST_F(Enemy_Turret_Test, TheHackBarShowsItsProgressOnlyInHackModeUnderThePointer) {
-    Sprite bar(0, 0, 0, 117, 9), fill(0, 0, 0, 117, 9);
+    Sprite bar(Sprite_Texture::Untextured(), 0, 0, 117, 9), fill(Sprite_Texture::Untextured(), 0, 0, 117, 9);
     game->interface_sprites.small_progress_bar_sprite = &bar;
     game->interface_sprites.small_progress_line_sprite = &fill;
     struct Case {

@@ -48,7 +48,7 @@ TEST_F(AnimationTest, ModesTable) {
     };
     const HTEXTURE tex = Texture(64, 16);
     for (const auto& c : cases) {
-        Animation a(tex, 4, 1.0f / k_Frame_Time, 0, 0, 16, 16);
+        Animation a(Sprite_Texture::Picture(tex), 4, 1.0f / k_Frame_Time, 0, 0, 16, 16);
         a.SetMode(c.mode);
         EXPECT_EQ(a.GetFrame(), c.start) << "mode " << c.mode;
         a.Play();
@@ -65,7 +65,7 @@ TEST_F(AnimationTest, ModesTable) {
 }
 
 TEST_F(AnimationTest, FrameTimeAccumulatesAndALongUpdateStepsSeveralFrames) {
-    Animation a(Texture(64, 16), 4, 4.0f, 0, 0, 16, 16);
+    Animation a(Sprite_Texture::Picture(Texture(64, 16)), 4, 4.0f, 0, 0, 16, 16);
     a.Update(10.0f);
     EXPECT_EQ(a.GetFrame(), 0) << "not playing yet";
 
@@ -83,7 +83,7 @@ TEST_F(AnimationTest, FrameTimeAccumulatesAndALongUpdateStepsSeveralFrames) {
 TEST_F(AnimationTest, PlayAfterStopRestartsAtTheModesFirstFrame) {
     const HTEXTURE tex = Texture(64, 16);
     for (const Animation_Mode mode : {k_Animation_Forward, k_Animation_Reverse}) {
-        Animation a(tex, 4, 4.0f, 0, 0, 16, 16);
+        Animation a(Sprite_Texture::Picture(tex), 4, 4.0f, 0, 0, 16, 16);
         a.SetMode(mode);
         a.Play();
         for (int i = 0; i < 10; ++i) {
@@ -101,12 +101,12 @@ TEST_F(AnimationTest, PlayAfterStopRestartsAtTheModesFirstFrame) {
 
 TEST_F(AnimationTest, SetModeLeavesPlayingAlone) {
     const HTEXTURE tex = Texture(64, 16);
-    Animation idle(tex, 4, 4.0f, 0, 0, 16, 16);
+    Animation idle(Sprite_Texture::Picture(tex), 4, 4.0f, 0, 0, 16, 16);
     idle.SetMode(k_Animation_Reverse | k_Animation_Loop);
     EXPECT_FALSE(idle.IsPlaying());
     EXPECT_EQ(idle.GetFrame(), 3);
 
-    Animation running(tex, 4, 4.0f, 0, 0, 16, 16);
+    Animation running(Sprite_Texture::Picture(tex), 4, 4.0f, 0, 0, 16, 16);
     running.Play();
     running.Update(k_Frame_Time);
     running.Update(k_Frame_Time);
@@ -116,7 +116,7 @@ TEST_F(AnimationTest, SetModeLeavesPlayingAlone) {
 }
 
 TEST_F(AnimationTest, SetFrameWrapsTheFrameCount) {
-    Animation a(Texture(64, 16), 4, 4.0f, 0, 0, 16, 16);
+    Animation a(Sprite_Texture::Picture(Texture(64, 16)), 4, 4.0f, 0, 0, 16, 16);
     const struct { int n, frame; } cases[] = {{0, 0}, {3, 3}, {4, 0}, {9, 1}, {-1, 3}, {-6, 2}};
     for (const auto& c : cases) {
         a.SetFrame(c.n);
@@ -139,7 +139,8 @@ TEST_F(AnimationTest, StripsCarryOnInTheRowsBelow) {
     };
     for (const auto& c : cases) {
         const HTEXTURE tex = Texture(c.image_w, c.image_h);
-        Animation a(tex, c.frames, 10.0f, c.region_x, c.region_y, c.frame_w, c.frame_h);
+        Animation a(Sprite_Texture::Picture(tex), c.frames, 10.0f, c.region_x, c.region_y, c.frame_w,
+                    c.frame_h);
         a.SetFrame(c.n);
         float x, y;
         DrawnOrigin(a, static_cast<float>(c.image_w), static_cast<float>(c.image_h), &x, &y);
@@ -152,7 +153,7 @@ TEST_F(AnimationTest, StripsCarryOnInTheRowsBelow) {
 }
 
 TEST_F(AnimationTest, FramesKeepTheFlips) {
-    Animation a(Texture(64, 16), 4, 4.0f, 0, 0, 16, 16);
+    Animation a(Sprite_Texture::Picture(Texture(64, 16)), 4, 4.0f, 0, 0, 16, 16);
     a.SetFlip(true, false);
     a.SetFrame(1);
     a.RenderTransformed(0, 0, 0, 1);
@@ -164,15 +165,15 @@ TEST_F(AnimationTest, DegenerateStripsAreSafe) {
     const HTEXTURE tex = Texture(64, 16);
     const struct {
         const char* name;
-        HTEXTURE texture;
+        Sprite_Texture texture;
         int frames;
         float w, h;
     } cases[] = {
-        {"no rect", tex, 4, 0, 0},
-        {"image narrower than a frame", tex, 4, 100, 16},
-        {"failed texture", 0, 4, 16, 16},
-        {"no frames", tex, 0, 16, 16},
-        {"negative frames", tex, -3, 16, 16},
+        {"no rect", Sprite_Texture::Picture(tex), 4, 0, 0},
+        {"image narrower than a frame", Sprite_Texture::Picture(tex), 4, 100, 16},
+        {"no texture", Sprite_Texture::Untextured(), 4, 16, 16},
+        {"no frames", Sprite_Texture::Picture(tex), 0, 16, 16},
+        {"negative frames", Sprite_Texture::Picture(tex), -3, 16, 16},
     };
     for (const auto& c : cases) {
         Animation a(c.texture, c.frames, 10.0f, 0, 0, c.w, c.h);
@@ -195,7 +196,7 @@ TEST_F(AnimationTest, DegenerateStripsAreSafe) {
 TEST_F(AnimationTest, RatesThatCannotAdvanceStandStill) {
     const HTEXTURE tex = Texture(64, 16);
     for (const float fps : {0.0f, -12.0f, std::numeric_limits<float>::quiet_NaN()}) {
-        Animation a(tex, 4, fps, 0, 0, 16, 16);
+        Animation a(Sprite_Texture::Picture(tex), 4, fps, 0, 0, 16, 16);
         a.Play();
         a.Update(0.5f);
         a.Update(100.0f);
@@ -205,7 +206,7 @@ TEST_F(AnimationTest, RatesThatCannotAdvanceStandStill) {
 }
 
 TEST_F(AnimationTest, AFrameTimeTooSmallToCountDoesNotHang) {
-    Animation a(Texture(64, 16), 4, 1e12f, 0, 0, 16, 16);
+    Animation a(Sprite_Texture::Picture(Texture(64, 16)), 4, 1e12f, 0, 0, 16, 16);
     a.Play();
     a.Update(0.0f);
     a.Update(1.0f);  // 1e12 steps could not even be subtracted from 1.0 in float
@@ -216,7 +217,7 @@ TEST_F(AnimationTest, AFrameTimeTooSmallToCountDoesNotHang) {
 TEST_F(AnimationTest, ReleasesItsEngineReference) {
     const int before = engine.References();
     {
-        Animation a(Texture(64, 16), 4, 4.0f, 0, 0, 16, 16);
+        Animation a(Sprite_Texture::Picture(Texture(64, 16)), 4, 4.0f, 0, 0, 16, 16);
         EXPECT_EQ(engine.References(), before + 1);
     }
     EXPECT_EQ(engine.References(), before);

@@ -48,7 +48,7 @@ TEST_F(DistortionMeshTest, NewMeshHasDefaults) {
 
 TEST_F(DistortionMeshTest, TwoByTwoSitsOnTheRegionCorners) {
     Distortion_Mesh mesh(2, 2);
-    mesh.SetTexture(texture);
+    mesh.SetTexture(Sprite_Texture::Picture(texture));
     mesh.SetTextureRect(32, 64, 64, 128);
     EXPECT_FLOAT_EQ(mesh.GetCellWidth(), 64.0f);
     EXPECT_FLOAT_EQ(mesh.GetCellHeight(), 128.0f);
@@ -85,7 +85,7 @@ TEST_F(DistortionMeshTest, EmptyRegionStaysFinite) {
 
 TEST_F(DistortionMeshTest, VertexChangesAndClear) {
     Distortion_Mesh mesh(3, 3);
-    mesh.SetTexture(texture);
+    mesh.SetTexture(Sprite_Texture::Picture(texture));
     mesh.SetTextureRect(0, 0, 64, 64);
     mesh.SetDisplacement(1, 1, 5, -3);
     mesh.SetColor(2, 0, 0x80FF0000);
@@ -117,7 +117,7 @@ TEST_F(DistortionMeshTest, VertexChangesAndClear) {
 
 TEST_F(DistortionMeshTest, RenderDrawsOneQuadPerCell) {
     Distortion_Mesh mesh(4, 3);
-    mesh.SetTexture(texture);
+    mesh.SetTexture(Sprite_Texture::Picture(texture));
     mesh.SetBlendMode(BLEND_COLORADD);
     mesh.SetTextureRect(0, 0, 30, 20);
     mesh.SetDisplacement(1, 1, 2, 2);
@@ -155,7 +155,7 @@ TEST_P(DistortionMeshSizeTest, GridsWithoutCellsAreEmptyAndSafe) {
     Distortion_Mesh mesh(c.columns, c.rows);
     EXPECT_EQ(mesh.GetColumns(), c.expected_columns);
     EXPECT_EQ(mesh.GetRows(), c.expected_rows);
-    mesh.SetTexture(texture);
+    mesh.SetTexture(Sprite_Texture::Picture(texture));
     mesh.SetTextureRect(0, 0, 64, 64);
     mesh.Clear(0xFF000000, 0.5f);
     mesh.SetDisplacement(0, 0, 1, 1);

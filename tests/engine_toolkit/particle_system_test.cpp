@@ -149,7 +149,8 @@ class ParticleSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine.Add_Texture("particles.png", 64, 64);
-        sprite = std::make_unique<Sprite>(engine.Texture_Load("particles.png"), 0, 0, 16, 16);
+        sprite = std::make_unique<Sprite>(Sprite_Texture::Picture(engine.Texture_Load("particles.png")), 0, 0,
+                                          16, 16);
         // Long-lived, still particles of the sprite's own size and full white unless a test says otherwise.
         preset.emission = 100;
         preset.lifetime = -1;

@@ -34,7 +34,7 @@ void ExpectCorner(const Quad& q, int corner, float x, float y) {
 }
 
 TEST_F(SpriteTest, ConstructorSetsRegionCoordinatesAndDefaults) {
-    Sprite s(texture, 32, 16, 64, 32);
+    Sprite s(Sprite_Texture::Picture(texture), 32, 16, 64, 32);
     EXPECT_EQ(s.GetWidth(), 64);
     EXPECT_EQ(s.GetHeight(), 32);
     s.RenderTransformed(0, 0, 0, 1);
@@ -53,7 +53,7 @@ TEST_F(SpriteTest, ConstructorSetsRegionCoordinatesAndDefaults) {
 
 TEST_F(SpriteTest, WithoutTextureTheTextureCountsAsOneByOne) {
     // No texture, or a handle the engine knows no size of: coordinates stay finite.
-    for (const HTEXTURE tex : {HTEXTURE(0), HTEXTURE(9999)}) {
+    for (const Sprite_Texture tex : {Sprite_Texture::Untextured(), Sprite_Texture::Picture(9999)}) {
         Sprite s(tex, 2, 3, 4, 5);
         s.RenderTransformed(0, 0, 0, 1);
         ExpectUv(Drawn(), 0, 2, 3);
@@ -62,7 +62,7 @@ TEST_F(SpriteTest, WithoutTextureTheTextureCountsAsOneByOne) {
 }
 
 TEST_F(SpriteTest, UnrotatedUnscaledDrawPutsTheHotspotAtThePosition) {
-    Sprite s(texture, 0, 0, 40, 20);
+    Sprite s(Sprite_Texture::Picture(texture), 0, 0, 40, 20);
     s.SetHotSpot(10, 5);
     s.RenderTransformed(100, 50, 0, 1, 1);
     const Quad& q = Drawn();
@@ -73,7 +73,7 @@ TEST_F(SpriteTest, UnrotatedUnscaledDrawPutsTheHotspotAtThePosition) {
 }
 
 TEST_F(SpriteTest, RotationTurnsCornersAboutTheHotspot) {
-    Sprite s(texture, 0, 0, 40, 20);
+    Sprite s(Sprite_Texture::Picture(texture), 0, 0, 40, 20);
     s.SetHotSpot(10, 5);
     // A quarter turn clockwise on screen: (cx, cy) goes to (-cy, cx).
     s.RenderTransformed(100, 50, 1.5707964f, 1, 1);
@@ -85,7 +85,7 @@ TEST_F(SpriteTest, RotationTurnsCornersAboutTheHotspot) {
 }
 
 TEST_F(SpriteTest, VerticalScaleZeroMeansHorizontalInRenderOnly) {
-    Sprite s(texture, 0, 0, 40, 20);
+    Sprite s(Sprite_Texture::Picture(texture), 0, 0, 40, 20);
     s.SetHotSpot(20, 10);
     s.RenderTransformed(0, 0, 0, 2, 0);
     ExpectCorner(Drawn(), 0, -40, -20);
@@ -101,7 +101,7 @@ TEST_F(SpriteTest, VerticalScaleZeroMeansHorizontalInRenderOnly) {
 }
 
 TEST_F(SpriteTest, BoundsAreTheBoxOfTheDrawnCorners) {
-    Sprite s(texture, 0, 0, 40, 20);
+    Sprite s(Sprite_Texture::Picture(texture), 0, 0, 40, 20);
     s.SetHotSpot(7, 3);
     const struct {
         float x, y, rot, hscale, vscale;
@@ -126,7 +126,7 @@ TEST_F(SpriteTest, BoundsAreTheBoxOfTheDrawnCorners) {
 }
 
 TEST_F(SpriteTest, FlipsSwapTextureCoordinatesAndKeepTheHotspot) {
-    Sprite s(texture, 32, 16, 64, 32);
+    Sprite s(Sprite_Texture::Picture(texture), 32, 16, 64, 32);
     s.SetHotSpot(10, 5);
     const float u1 = 32 / 256.0f, u2 = 96 / 256.0f, v1 = 16 / 128.0f, v2 = 48 / 128.0f;
 
@@ -154,7 +154,7 @@ TEST_F(SpriteTest, FlipsSwapTextureCoordinatesAndKeepTheHotspot) {
 }
 
 TEST_F(SpriteTest, TextureRegionFollowsAndFlipsAreAppliedAgain) {
-    Sprite s(texture, 0, 0, 64, 32);
+    Sprite s(Sprite_Texture::Picture(texture), 0, 0, 64, 32);
     s.SetFlip(true, false);
 
     s.SetTextureRegion(128, 64, 32, 16, true);
@@ -177,7 +177,7 @@ TEST_F(SpriteTest, TextureRegionFollowsAndFlipsAreAppliedAgain) {
 }
 
 TEST_F(SpriteTest, ColourAndDepthPerCornerOrAll) {
-    Sprite s(texture, 0, 0, 8, 8);
+    Sprite s(Sprite_Texture::Picture(texture), 0, 0, 8, 8);
     s.SetColor(0x80FF0000);
     s.SetColor(0x1100FF00, 2);
     s.SetColor(0x12345678, 4);  // no such corner: ignored
@@ -195,7 +195,7 @@ TEST_F(SpriteTest, ColourAndDepthPerCornerOrAll) {
 }
 
 TEST_F(SpriteTest, BlendModeReachesTheQuad) {
-    Sprite s(texture, 0, 0, 8, 8);
+    Sprite s(Sprite_Texture::Picture(texture), 0, 0, 8, 8);
     s.SetBlendMode(BLEND_COLORADD | BLEND_ZWRITE);
     s.RenderTransformed(0, 0, 0, 1);
     EXPECT_EQ(Drawn().blend, BLEND_COLORADD | BLEND_ZWRITE);
@@ -204,11 +204,11 @@ TEST_F(SpriteTest, BlendModeReachesTheQuad) {
 TEST_F(SpriteTest, EachSpriteHoldsOneEngineReference) {
     const int before = engine.References();
     {
-        Sprite a(texture, 0, 0, 8, 8);
+        Sprite a(Sprite_Texture::Picture(texture), 0, 0, 8, 8);
         EXPECT_EQ(engine.References(), before + 1);
         Sprite b(a);
         EXPECT_EQ(engine.References(), before + 2);
-        Sprite c(0, 0, 0, 1, 1);
+        Sprite c(Sprite_Texture::Untextured(), 0, 0, 1, 1);
         c = a;
         EXPECT_EQ(engine.References(), before + 3);
         c.RenderTransformed(0, 0, 0, 1);

@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine.Script_Random_Float(Random_Floats(data, size));
     const HTEXTURE texture = engine.Texture_Load("particles.png");
     {
-        Sprite sprite(texture, 0, 0, 16, 16);
+        Sprite sprite(Sprite_Texture::Picture(texture), 0, 0, 16, 16);
         sprite.SetHotSpot(8, 8);
         Particle_System system("fuzz.px", &sprite);
         Run(engine, system);

@@ -137,6 +137,49 @@ TEST_P(Pack_Files_Test, MissingFilesAreNamedOnceAndAForeignPacksAreCounted) {
     EXPECT_EQ(lines, (std::vector<std::string>{"Texture_Load: can't find 'h.png'"}));
 }
 
+// A file at a pack's name that does not attach leaves the game's files nowhere, as a foreign pack
+// does: its misses are counted. With no pack there the files are meant to be on disk, and each one
+// missing is named, as it is once a file is found or the packs are removed.
+TEST(Pack_Files_Unattached, APackThatDoesNotOpenCountsItsMissesAndNoPackNamesThem) {
+    const Harness_Temp_Dir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    ASSERT_TRUE(Harness_Media::Write_File("data.px", "these are words, not a zip"));
+    ASSERT_TRUE(Harness_Media::Write_File("found.txt", "here"));
+    std::vector<std::string> lines;
+    const auto log = [&lines](const std::string& line) { lines.push_back(line); };
+    const auto ask = [](Pack_Files& files, const char* name) {
+        uint32_t size = 0;
+        return files.Load_Bytes(name, "Texture_Load", &size) != nullptr;
+    };
+    {
+        Pack_Files files(log);
+        EXPECT_FALSE(files.Attach("none.px", k_Password));
+        EXPECT_FALSE(ask(files, "a.png"));
+        EXPECT_EQ(lines, (std::vector<std::string>{"Pack 'none.px' not attached: No such file",
+                                                   "Texture_Load: can't find 'a.png'"}));
+        EXPECT_EQ(files.Take_Missing_Line(), "");
+    }
+    lines.clear();
+    {
+        Pack_Files files(log);
+        EXPECT_FALSE(files.Attach("data.px", k_Password));
+        files.Remove_All();
+        EXPECT_FALSE(ask(files, "a.png"));
+        EXPECT_EQ(lines.back(), "Texture_Load: can't find 'a.png'");
+    }
+    lines.clear();
+    Pack_Files files(log);
+    EXPECT_FALSE(files.Attach("data.px", k_Password));
+    EXPECT_FALSE(ask(files, "a.png"));
+    EXPECT_FALSE(ask(files, "b.png"));
+    files.Tell_Missing("c.wav", "Effect_Load");
+    EXPECT_EQ(lines, (std::vector<std::string>{"Pack 'data.px' not attached: Not a zip archive"}));
+    EXPECT_EQ(files.Take_Missing_Line(), "3 of the game's files are missing: 'a.png', 'b.png', 'c.wav'");
+    EXPECT_TRUE(ask(files, "found.txt"));
+    EXPECT_FALSE(ask(files, "d.png"));
+    EXPECT_EQ(lines.back(), "Texture_Load: can't find 'd.png'");
+}
+
 INSTANTIATE_TEST_SUITE_P(Encryption, Pack_Files_Test,
                          testing::Values(ZIP_EM_AES_256, ZIP_EM_TRAD_PKWARE, k_Sealed),
                          [](const testing::TestParamInfo<zip_uint16_t>& info) {

@@ -57,7 +57,8 @@ protected:
     Sprite* Give_Sprite(const std::string& name, float width, float height) {
         for (size_t i = 0; i < Level_Sprites::k_Sprite_Count; ++i) {
             if (name == Level_Sprites::k_Sprite_Names[i]) {
-                sprites.push_back(std::make_unique<Sprite>(0, 0.0f, 0.0f, width, height));
+                sprites.push_back(
+                    std::make_unique<Sprite>(Sprite_Texture::Untextured(), 0.0f, 0.0f, width, height));
                 sprites.back()->SetHotSpot(width / 2, height / 2);
                 level().level_sprites.sprites[i] = sprites.back().get();
                 return sprites.back().get();

@@ -43,7 +43,8 @@ protected:
     Sprite* GiveSprite(const std::string& name, float w, float h) {
         for (size_t i = 0; i < Level_Sprites::k_Sprite_Count; ++i) {
             if (name == Level_Sprites::k_Sprite_Names[i]) {
-                owned_sprites.push_back(std::make_unique<Sprite>(0, 0.0f, 0.0f, w, h));
+                owned_sprites.push_back(
+                    std::make_unique<Sprite>(Sprite_Texture::Untextured(), 0.0f, 0.0f, w, h));
                 owned_sprites.back()->SetHotSpot(w / 2, h / 2);
                 level().level_sprites.sprites[i] = owned_sprites.back().get();
                 return owned_sprites.back().get();

@@ -32,10 +32,10 @@ protected:
         Effects_Fixture::TearDown();
     }
 
-    Sprite pulse_sprite{0, 0, 0, 64, 64};
-    Sprite place_sprite{0, 0, 0, 32, 32};
-    Sprite up_arrow_sprite{0, 0, 0, 16, 16};
-    Sprite arrow_sprite{0, 0, 0, 8, 8};
+    Sprite pulse_sprite{Sprite_Texture::Untextured(), 0, 0, 64, 64};
+    Sprite place_sprite{Sprite_Texture::Untextured(), 0, 0, 32, 32};
+    Sprite up_arrow_sprite{Sprite_Texture::Untextured(), 0, 0, 16, 16};
+    Sprite arrow_sprite{Sprite_Texture::Untextured(), 0, 0, 8, 8};
 };
 
 struct Ring_Case {

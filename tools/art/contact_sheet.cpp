@@ -73,7 +73,8 @@ bool Draw_Contact_Sheet(const Art_Book& book, const std::string& run_folder, con
                     ok = false;
                     continue;
                 }
-                tile.own = std::make_unique<Sprite>(texture, 0, 0, line.frame_w, line.frame_h);
+                tile.own = std::make_unique<Sprite>(Sprite_Texture::Picture(texture), 0, 0, line.frame_w,
+                                                    line.frame_h);
                 tile.own->SetHotSpot(line.frame_w / 2, line.frame_h / 2);
                 tile.own->SetBlendMode(0);
                 tile.sprite = tile.own.get();
