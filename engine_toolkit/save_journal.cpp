@@ -542,7 +542,11 @@ bool Write_Files_Together(const Journal_Set& set, const std::vector<File_Save>& 
             return false;
         }
     }
-    std::remove(set.journal.c_str());
+    // Every file is new: a journal left standing only costs the next save or start a look at them.
+    if (std::remove(set.journal.c_str()) != 0 && errno != ENOENT) {
+        Add_Notes(notes, {"could not remove " + set.journal + " (" + std::strerror(errno) +
+                          ") after its save was made; the next save or start removes it"});
+    }
     if (!Flush_Folder_Of(set.journal, &reason)) {
         keep_flush_failure(reason);
     }

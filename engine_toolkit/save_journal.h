@@ -36,9 +36,10 @@ struct File_Save {
 // fails, and the journal is removed. False, with the reason in `error`, when it failed: before the
 // journal, every old file untouched and no temporary of this save left; at a rename, the journal
 // stands; at a folder flush after a rename or the journal's removal, every file is replaced as the
-// system shows it and the journal gone, but the save may not be on the disk. First whatever is no
-// file at the save's own temporaries' names (a folder, a link, a FIFO) is cleared as the start
-// clears it. `notes` gets what was found and done on the way (a
+// system shows it and the journal gone, but the save may not be on the disk. A journal that can't be
+// removed leaves the save made, and is told in `notes`: the next save or start finds its files new
+// and removes it. First whatever is no file at the save's own temporaries' names (a folder, a link,
+// a FIFO) is cleared as the start clears it. `notes` gets what was found and done on the way (a
 // journal finished, a thing planted at a name cleared).
 bool Write_Files_Together(const Journal_Set& set, const std::vector<File_Save>& files, std::string* error,
                           std::vector<std::string>* notes = nullptr);

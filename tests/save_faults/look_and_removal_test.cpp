@@ -1,5 +1,6 @@
 // The pair's journal under an I/O error: a look at a file of the pair that fails once at the start
-// must not cost a save that was made.
+// must not cost a save that was made, and a journal that can't be removed after its save must be
+// told, and cleared by the next save or start.
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -20,8 +21,13 @@
 
 namespace {
 
-// The name whose next look (lstat) fails with an I/O error, once; empty for none.
+// The name whose next look (lstat) or removal fails with an I/O error, once; empty for none.
 std::string& Failing_Look() {
+    static std::string name;
+    return name;
+}
+
+std::string& Failing_Removal() {
     static std::string name;
     return name;
 }
@@ -42,6 +48,12 @@ extern "C" int lstat(const char* path, struct stat* info) noexcept {
     return real(path, info);
 }
 
+extern "C" int remove(const char* path) noexcept {
+    if (Fails_Now(&Failing_Removal(), path)) return -1;
+    static const auto real = reinterpret_cast<int (*)(const char*)>(::dlsym(RTLD_NEXT, "remove"));
+    return real(path);
+}
+
 namespace {
 
 void Put(const std::string& path, const std::string& bytes) {
@@ -50,7 +62,10 @@ void Put(const std::string& path, const std::string& bytes) {
 
 class Look_And_Removal : public ::testing::Test {
 protected:
-    void TearDown() override { Failing_Look().clear(); }
+    void TearDown() override {
+        Failing_Look().clear();
+        Failing_Removal().clear();
+    }
 };
 
 std::string Pair_Read() {
@@ -112,6 +127,42 @@ TEST_F(Look_And_Removal, ALookThatFailsAtTheStartLeavesTheSaveForTheNextStart) {
             Finish_Interrupted_Saves(Player_Files(), {}, &notes);
         }
         EXPECT_EQ(Pair_On_Disk(), "level 4|45 points") << testing::PrintToString(notes);
+        EXPECT_EQ(Kind_Of_Path(k_Save_Journal), Path_Kind::Missing);
+    }
+}
+
+// The journal's removal fails once after both renames: the save is made, and says the journal
+// stays; the next save or start finds both files new and removes it.
+TEST_F(Look_And_Removal, AJournalThatCanNotBeRemovedAfterItsSaveIsTold) {
+    for (const bool start : {true, false}) {
+        SCOPED_TRACE(start ? "then the start" : "then a save of one file");
+        Harness_Temp_Dir dir;
+        ASSERT_FALSE(dir.Path().empty());
+        Put(k_Settings_File, "level 3");
+        Put(k_Progress_File, "30 points");
+        Failing_Removal() = k_Save_Journal;
+        std::string error;
+        std::vector<std::string> notes;
+        EXPECT_TRUE(Write_Files_Together(
+            Player_Files(), {{k_Settings_File, "level 4"}, {k_Progress_File, "45 points"}}, &error, &notes))
+            << error;
+        EXPECT_TRUE(Failing_Removal().empty()) << "never removed";
+        EXPECT_EQ(notes,
+                  std::vector<std::string>{"could not remove save.journal (Input/output error) after its "
+                                           "save was made; the next save or start removes it"});
+        EXPECT_EQ(Kind_Of_Path(k_Save_Journal), Path_Kind::File);
+        EXPECT_EQ(Pair_Read(), "level 4|45 points");
+
+        notes.clear();
+        if (start) {
+            Finish_Interrupted_Saves(Player_Files(), {}, &notes);
+        } else {
+            EXPECT_TRUE(
+                Write_File_Of_Set(Player_Files(), {k_Settings_File, "level 4, sound off"}, &error, &notes))
+                << error;
+        }
+        EXPECT_EQ(notes, std::vector<std::string>{"removed save.journal: the save it names was made"});
+        EXPECT_EQ(Pair_On_Disk(), start ? "level 4|45 points" : "level 4, sound off|45 points");
         EXPECT_EQ(Kind_Of_Path(k_Save_Journal), Path_Kind::Missing);
     }
 }
