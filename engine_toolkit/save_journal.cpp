@@ -1,12 +1,15 @@
 #include "engine_toolkit/save_journal.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <optional>
-
-#include <sys/stat.h>
 
 #include "engine_toolkit/file_io.h"
 #include "engine_toolkit/player_file.h"
@@ -17,20 +20,60 @@ namespace {
 constexpr const char* k_Journal_End = "end";
 // A journal names a handful of files; anything larger is no journal of ours.
 constexpr size_t k_Max_Journal_Bytes = 4096;
+constexpr size_t k_Sum_Digits = 16;
+
+// FNV-1a, 64 bits: the player's files are a few hundred bytes, and the sum only has to tell this
+// save's bytes from any others at the same name.
+constexpr uint64_t k_Sum_Start = 14695981039346656037ull;
+uint64_t Add_To_Sum(uint64_t sum, const char* bytes, size_t size) {
+    for (size_t i = 0; i < size; ++i) {
+        sum = (sum ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
+    }
+    return sum;
+}
+
+// "<size> <sum> <path>"; false for any other line (a name alone, as the build before wrote it).
+bool Parse_Entry(std::string_view line, Journal_Entry* entry) {
+    const size_t space = line.find(' ');
+    const size_t path_at = space + 1 + k_Sum_Digits + 1;
+    if (space == std::string_view::npos || line.size() <= path_at || line[path_at - 1] != ' ') {
+        return false;
+    }
+    const char* text = line.data();
+    const auto size = std::from_chars(text, text + space, entry->size);
+    const auto sum = std::from_chars(text + space + 1, text + path_at - 1, entry->sum, 16);
+    if (size.ec != std::errc() || size.ptr != text + space || sum.ec != std::errc() ||
+        sum.ptr != text + path_at - 1) {
+        return false;
+    }
+    entry->path = line.substr(path_at);
+    entry->has_sum = true;
+    return true;
+}
 
 }  // namespace
 
-std::string Format_Save_Journal(const std::vector<std::string>& names) {
+Journal_Entry Journal_Entry_Of(const File_Save& file) {
+    return Journal_Entry{file.path, true, file.bytes.size(),
+                         Add_To_Sum(k_Sum_Start, file.bytes.data(), file.bytes.size())};
+}
+
+std::string Format_Save_Journal(const std::vector<Journal_Entry>& entries) {
     std::string text;
-    for (const std::string& name : names) {
-        text += name + '\n';
+    for (const Journal_Entry& entry : entries) {
+        if (entry.has_sum) {
+            char sum[k_Sum_Digits + 1];
+            std::snprintf(sum, sizeof sum, "%016llx", static_cast<unsigned long long>(entry.sum));
+            text += std::to_string(entry.size) + ' ' + sum + ' ';
+        }
+        text += entry.path + '\n';
     }
     return text + k_Journal_End + '\n';
 }
 
-std::vector<std::string> Parse_Save_Journal(std::string_view text, bool* whole) {
+std::vector<Journal_Entry> Parse_Save_Journal(std::string_view text, bool* whole) {
     *whole = false;
-    std::vector<std::string> named;
+    std::vector<Journal_Entry> entries;
     bool ended = false;
     size_t begin = 0;
     while (begin < text.size()) {
@@ -40,53 +83,231 @@ std::vector<std::string> Parse_Save_Journal(std::string_view text, bool* whole) 
         }
         std::string_view line = text.substr(begin, end - begin);
         begin = end + 1;
-        // A journal saved again by an editor may end its lines in CR or blanks; its names still read.
+        // A journal saved again by an editor may end its lines in CR or blanks; its lines still read.
         const size_t last = line.find_last_not_of(" \t\r");
         line = last == std::string_view::npos ? std::string_view() : line.substr(0, last + 1);
         if (line.empty()) {
             continue;
         }
         if (ended) {
-            named.clear();
-            return named;
+            return entries;
         }
+        Journal_Entry entry;
         if (line == k_Journal_End) {
             ended = true;
+        } else if (Parse_Entry(line, &entry)) {
+            entries.push_back(std::move(entry));
         } else {
-            named.emplace_back(line);
+            entries.push_back(Journal_Entry{std::string(line)});
         }
     }
     *whole = ended;
-    if (!ended) {
-        named.clear();
-    }
-    return named;
+    return entries;
 }
 
 namespace {
 
-bool Names(const std::vector<std::string>& named, const std::string& path) {
-    return std::find(named.begin(), named.end(), path) != named.end();
+// What stands at a name, looked at as it is (a link is not followed). Failed where the system could
+// not tell (an I/O error), with the reason in `failure`.
+enum class Found { Nothing, File, Other, Failed };
+Found Look_At(const std::string& path, struct stat* info, std::string* failure) {
+    if (::lstat(path.c_str(), info) == 0) {
+        return S_ISREG(info->st_mode) ? Found::File : Found::Other;
+    }
+    if (errno == ENOENT || errno == ENOTDIR) {
+        return Found::Nothing;
+    }
+    *failure = Reason(path, "can't be looked at");
+    return Found::Failed;
 }
 
-// The names a whole journal of ours holds; empty for anything else, with `damage` saying why.
-std::vector<std::string> Journal_Names(const std::string& journal, std::string* damage) {
-    std::string text, error;
-    switch (Read_Player_File(journal, k_Max_Journal_Bytes, &text, &error)) {
-        case Player_File_Read::Missing:
-            return {};
-        case Player_File_Read::Failed:
-            *damage = error;
-            return {};
-        case Player_File_Read::Read:
-            break;
+// A journal as read from the disk.
+struct Journal_Text {
+    Found found = Found::Nothing;
+    std::vector<Journal_Entry> entries;
+    std::string damage;   // why it is no whole journal of ours; empty for one that is
+    std::string failure;  // why it could not be read, where found is Failed
+};
+
+Journal_Text Read_Journal(const std::string& journal) {
+    Journal_Text read;
+    struct stat info {};
+    read.found = Look_At(journal, &info, &read.failure);
+    if (read.found == Found::Other) {
+        read.damage = journal + " is " + Describe_Path_Kind(journal) + ", not a save journal";
+    }
+    if (read.found != Found::File) {
+        return read;
+    }
+    std::string text;
+    if (info.st_size > static_cast<off_t>(k_Max_Journal_Bytes)) {
+        read.damage = journal + " is larger than a save journal";
+        return read;
+    }
+    if (Read_Player_File(journal, k_Max_Journal_Bytes, &text, &read.failure) != Player_File_Read::Read) {
+        read.found = Found::Failed;
+        return read;
     }
     bool whole = false;
-    std::vector<std::string> named = Parse_Save_Journal(text, &whole);
+    read.entries = Parse_Save_Journal(text, &whole);
     if (!whole) {
-        *damage = journal + " is not a whole save journal";
+        read.damage = journal + " is not a whole save journal";
     }
-    return named;
+    return read;
+}
+
+// The line `read` gives for `path`: the first that names it; in a journal that is not whole, only
+// one that gives its bytes counts.
+std::optional<Journal_Entry> Entry_For(const Journal_Text& read, const std::string& path) {
+    for (const Journal_Entry& entry : read.entries) {
+        if (entry.path == path && (entry.has_sum || read.damage.empty())) {
+            return entry;
+        }
+    }
+    return std::nullopt;
+}
+
+// Whether `path` is a plain file that holds the bytes `entry` gives (any plain file, for an entry
+// without a sum). `what` says what is there otherwise, for the log, or why it could not be read.
+enum class Holds { Yes, Gone, No_File, Other_Bytes, Failed };
+Holds Holds_Save(const std::string& path, const Journal_Entry& entry, std::string* what) {
+    struct stat info {};
+    switch (Look_At(path, &info, what)) {
+        case Found::Failed:
+            return Holds::Failed;
+        case Found::Nothing:
+            *what = path + " is gone";
+            return Holds::Gone;
+        case Found::Other:
+            *what = path + " is " + Describe_Path_Kind(path) + ", not a save";
+            return Holds::No_File;
+        case Found::File:
+            break;
+    }
+    *what = path + " holds other bytes";
+    if (!entry.has_sum) {
+        return Holds::Yes;
+    }
+    if (static_cast<uint64_t>(info.st_size) != entry.size) {
+        return Holds::Other_Bytes;
+    }
+    const int fd = Open_Plain_File(path, O_RDONLY, what);
+    if (fd < 0) {
+        return Holds::Failed;
+    }
+    // Summed a chunk at a time: the size in a journal is not trusted with an allocation.
+    uint64_t sum = k_Sum_Start, size = 0;
+    const bool read = Read_In_Chunks(
+        fd, path,
+        [&](const char* bytes, size_t got) {
+            sum = Add_To_Sum(sum, bytes, got);
+            size += got;
+            return size <= entry.size;
+        },
+        what);
+    ::close(fd);
+    if (!read) {
+        return Holds::Failed;
+    }
+    return size == entry.size && sum == entry.sum ? Holds::Yes : Holds::Other_Bytes;
+}
+
+// One file of the set a journal names, and what became of its save.
+struct Named_File {
+    enum class State { Waiting, Replaced, Lost, Unknown };
+    std::string path;
+    std::string temporary;
+    State state = State::Unknown;
+    std::string why;  // for a lost or unknown one, for the log
+};
+
+// What became of the save of each file of the set the journal names, in the order the save renames
+// them, read from the files. Where a line gives no bytes (the build before wrote names alone; a
+// damaged journal may hold none for a file), a plain temporary is taken to wait, and one that is
+// gone is told by the order: the renames stop at the first that fails, so one before a temporary
+// that still waits was renamed, and one after it never will be. False, with the reason in
+// `failure`, where a file could not be looked at.
+bool Look_At_Files(const Journal_Set& set, const Journal_Text& read, std::vector<Named_File>* files,
+                   std::string* failure) {
+    using State = Named_File::State;
+    for (const std::string& path : set.paths) {
+        const std::optional<Journal_Entry> entry = Entry_For(read, path);
+        // A damaged journal was whole once, and named files of the set only.
+        if (!entry && read.damage.empty()) {
+            continue;
+        }
+        const Journal_Entry line = entry.value_or(Journal_Entry{path});
+        Named_File file{path, Temporary_Path(path), State::Unknown, ""};
+        std::string found;
+        const Holds waiting = Holds_Save(file.temporary, line, &file.why);
+        const Holds replaced =
+            waiting != Holds::Yes && line.has_sum ? Holds_Save(path, line, &found) : Holds::Other_Bytes;
+        if (waiting == Holds::Failed || replaced == Holds::Failed) {
+            *failure = waiting == Holds::Failed ? file.why : found;
+            return false;
+        }
+        if (waiting == Holds::Yes) {
+            file.state = State::Waiting;
+        } else if (replaced == Holds::Yes) {
+            file.state = State::Replaced;
+        } else if (line.has_sum || waiting == Holds::No_File) {
+            file.state = State::Lost;
+            file.why += replaced == Holds::Gone ? " and " + path + " is not there" : "";
+        }
+        files->push_back(file);
+    }
+    const auto waits = [](const Named_File& file) { return file.state == State::Waiting; };
+    for (auto file = files->begin(); file != files->end(); ++file) {
+        if (file->state == State::Unknown && std::any_of(files->begin(), file, waits)) {
+            file->state = State::Lost;
+        } else if (file->state == State::Unknown && std::any_of(file, files->end(), waits)) {
+            file->state = State::Replaced;
+        }
+    }
+    return true;
+}
+
+size_t Count(const std::vector<Named_File>& files, Named_File::State state) {
+    return static_cast<size_t>(std::count_if(
+        files.begin(), files.end(), [state](const Named_File& file) { return file.state == state; }));
+}
+
+// "a", "a and b", "a, b and c": the paths of the files in `state`, or of all of them.
+std::string Paths_In(const std::vector<Named_File>& files, std::optional<Named_File::State> state = {}) {
+    std::vector<std::string> paths;
+    for (const Named_File& file : files) {
+        if (!state || file.state == *state) {
+            paths.push_back(file.path);
+        }
+    }
+    std::string text;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == paths.size() ? " and " : ", ") + paths[i];
+    }
+    return text;
+}
+
+// " is" or " are", for the files in `state`.
+std::string Is_Or_Are(const std::vector<Named_File>& files, Named_File::State state) {
+    return Count(files, state) == 1 ? " is" : " are";
+}
+
+std::string Whys_Of(const std::vector<Named_File>& files, Named_File::State state) {
+    std::string text;
+    for (const Named_File& file : files) {
+        if (file.state == state) {
+            text += (text.empty() ? "" : "; ") + file.why;
+        }
+    }
+    return text;
+}
+
+// Whether the save is finished rather than dropped: where a file is already replaced (every file
+// more that lands is one file less of the set left behind), or where nothing of it is lost and the
+// journal reads whole.
+bool To_Be_Finished(const Journal_Text& read, const std::vector<Named_File>& files) {
+    using State = Named_File::State;
+    return Count(files, State::Replaced) > 0 || (read.damage.empty() && Count(files, State::Lost) == 0);
 }
 
 // Clears a name that must be free: a file, a link or a FIFO is removed (a link never followed), a
@@ -111,135 +332,44 @@ void Clear_Name(const std::string& path, const std::string& what, std::vector<st
     }
 }
 
-// Whether `path` last changed before `journal` was written, so no rename of the journal's save
-// reached it.
-bool Changed_Before(const std::string& path, const std::string& journal) {
-    struct stat file {
-    }, written{};
-    if (::lstat(path.c_str(), &file) != 0 || ::lstat(journal.c_str(), &written) != 0) {
-        return false;
-    }
-    return file.st_ctim.tv_sec != written.st_mtim.tv_sec ? file.st_ctim.tv_sec < written.st_mtim.tv_sec
-                                                         : file.st_ctim.tv_nsec < written.st_mtim.tv_nsec;
-}
-
-// One file of the set a journal names, and what became of its save.
-struct Named_File {
-    enum class State { Waiting, Renamed, Lost };
-    std::string path;
-    std::string temporary;
-    State state = State::Waiting;
-    std::string why;  // for a lost one, for the log
-};
-
-// What became of the save of each file of the set in `named`, in the order the save renames them.
-// That order tells what a temporary that is gone means: one before a temporary still waiting was
-// renamed; one after it was not, for the renames stop at the first that fails. With none waiting,
-// the file tells: one its save replaced is there, changed no earlier than the journal was written.
-// A temporary that is no file was never ours, and the save of its file is lost.
-std::vector<Named_File> Named_Files(const Journal_Set& set, const std::vector<std::string>& named,
-                                    bool times_tell) {
-    std::vector<Named_File> files;
-    for (const std::string& path : set.paths) {
-        if (Names(named, path)) {
-            files.push_back(Named_File{path, Temporary_Path(path), Named_File::State::Waiting, ""});
-        }
-    }
-    const auto waiting = std::find_if(files.begin(), files.end(), [](const Named_File& file) {
-        return Kind_Of_Path(file.temporary) == Path_Kind::File;
-    });
-    for (auto file = files.begin(); file != files.end(); ++file) {
-        const Path_Kind kind = Kind_Of_Path(file->temporary);
-        if (kind == Path_Kind::File) {
-            continue;
-        }
-        file->state = Named_File::State::Lost;
-        if (kind == Path_Kind::Other) {
-            file->why = file->temporary + " is " + Describe_Path_Kind(file->temporary) + ", not a save";
-        } else if (file > waiting) {
-            file->why = file->temporary + " is gone before its rename came";
-        } else if (waiting != files.end()) {
-            file->state = Named_File::State::Renamed;
-        } else if (Kind_Of_Path(file->path) != Path_Kind::File) {
-            file->why = file->temporary + " is gone and " + file->path + " is not there";
-        } else if (times_tell && Changed_Before(file->path, set.journal)) {
-            file->why =
-                file->temporary + " is gone and " + file->path + " was not replaced after the journal";
-        } else {
-            file->state = Named_File::State::Renamed;
-        }
-    }
-    return files;
-}
-
-size_t Count(const std::vector<Named_File>& files, Named_File::State state) {
-    return static_cast<size_t>(std::count_if(
-        files.begin(), files.end(), [state](const Named_File& file) { return file.state == state; }));
-}
-
-// "a", "a and b", "a, b and c": the paths of the files in `state`, or of all of them.
-std::string Paths_In(const std::vector<Named_File>& files, std::optional<Named_File::State> state = {}) {
-    std::vector<std::string> paths;
-    for (const Named_File& file : files) {
-        if (!state || file.state == *state) {
-            paths.push_back(file.path);
-        }
-    }
-    std::string text;
-    for (size_t i = 0; i < paths.size(); ++i) {
-        text += (i == 0 ? "" : i + 1 == paths.size() ? " and " : ", ") + paths[i];
-    }
-    return text;
-}
-
-std::string Whys_Of_Lost(const std::vector<Named_File>& files) {
-    std::string text;
-    for (const Named_File& file : files) {
-        if (file.state == Named_File::State::Lost) {
-            text += (text.empty() ? "" : "; ") + file.why;
-        }
-    }
-    return text;
-}
-
-// Finishes the save a journal names, or drops it. The temporaries still waiting are renamed over
-// their files, in order, stopping at the first that fails, when nothing of the save is lost or when
-// its renames had begun: then every file more that lands is one file less of the pair left behind.
-// A journal that does not read was whole once (it is renamed into place whole), so the set's
-// temporaries are its; it is finished only where its renames had begun. Otherwise the save is
-// dropped, the old files untouched. A rename that fails keeps the journal and what it names
-// (`kept`, left empty otherwise) for another try. False while the journal stands.
+// Finishes the save a journal names, or drops it. Where it is finished (To_Be_Finished), the
+// temporaries still waiting are renamed over their files, in order, stopping at the first that
+// fails; otherwise they go, the old files untouched. A damaged journal is finished only where its
+// renames had begun. A rename that fails, or a file that can't be looked at,
+// keeps the journal and what it names (`kept`, left empty otherwise) for another try. False while the journal
+// stands.
 bool Finish_Journal(const Journal_Set& set, std::vector<std::string>* notes,
                     std::vector<std::string>* kept = nullptr) {
     using State = Named_File::State;
     const std::string& journal = set.journal;
-    const Path_Kind journal_kind = Kind_Of_Path(journal);
-    if (journal_kind == Path_Kind::Missing) {
+    const Journal_Text read = Read_Journal(journal);
+    std::vector<Named_File> files;
+    std::string failure = read.failure;
+    if (read.found == Found::Nothing) {
         return true;
     }
-    std::string damage;
-    std::vector<std::string> named;
-    if (journal_kind == Path_Kind::Other) {
-        damage = journal + " is " + Describe_Path_Kind(journal) + ", not a save journal";
-    } else {
-        named = Journal_Names(journal, &damage);
+    if (read.found == Found::Failed || !Look_At_Files(set, read, &files, &failure)) {
+        notes->push_back(failure + ": " + journal + " stays, with every temporary, for the next start");
+        if (kept != nullptr) {
+            *kept = set.paths;
+        }
+        return false;
     }
-    const bool whole = damage.empty();
-    std::vector<Named_File> files = Named_Files(set, whole ? named : set.paths, whole);
-    const size_t waiting = Count(files, State::Waiting), lost = Count(files, State::Lost);
-    const bool begun = Count(files, State::Renamed) > 0;
-    const bool finish = whole ? lost == 0 || begun : begun && waiting > 0;
-    if (!whole) {
-        notes->push_back(damage + (finish ? ", but its save had begun its renames, so the rest are finished"
-                                          : "; the save it names is dropped"));
-    } else if (lost > 0 && !begun) {
-        notes->push_back(Whys_Of_Lost(files) + "; the save " + journal + " names is dropped, and " +
-                         Paths_In(files) + (files.size() == 1 ? " is" : " are") + " as before");
-    }
+    const bool whole = read.damage.empty(), finish = To_Be_Finished(read, files);
+    const size_t lost = Count(files, State::Lost);
     std::vector<std::string> standing;
     for (const Named_File& file : files) {
         standing.push_back(file.path);
     }
+    if (!finish) {
+        notes->push_back(whole ? Whys_Of(files, State::Lost) + "; the save " + journal +
+                                     " names is dropped, and " + Paths_In(files) +
+                                     (files.size() == 1 ? " is" : " are") + " as before"
+                               : read.damage + "; the save it names is dropped");
+    } else if (!whole) {
+        notes->push_back(read.damage + ", but its save had begun its renames, so the rest are finished");
+    }
+    bool renamed = false;
     for (Named_File& file : files) {
         if (file.state != State::Waiting) {
             continue;
@@ -252,8 +382,8 @@ bool Finish_Journal(const Journal_Set& set, std::vector<std::string>* notes,
             continue;
         }
         std::string error;
-        const Rename_Result renamed = Rename_Flushed(file.temporary, file.path, &error);
-        if (renamed == Rename_Result::Failed) {
+        const Rename_Result result = Rename_Flushed(file.temporary, file.path, &error);
+        if (result == Rename_Result::Failed) {
             notes->push_back(error + ": the save " + journal + " names can't be finished; it stays, and " +
                              file.path + " is read from " + file.temporary + " until it is");
             if (kept != nullptr) {
@@ -262,12 +392,12 @@ bool Finish_Journal(const Journal_Set& set, std::vector<std::string>* notes,
             return false;
         }
         notes->push_back("finished the save of " + file.path + " that was cut short after it was made");
-        if (renamed == Rename_Result::Not_Flushed) {
+        if (result == Rename_Result::Not_Flushed) {
             notes->push_back(error + "; " + file.path + " may not be on the disk");
         }
-        file.state = State::Renamed;
+        renamed = true;
     }
-    if (journal_kind == Path_Kind::Other) {
+    if (read.found == Found::Other) {
         Clear_Name(journal, "", notes);
     } else if (std::remove(journal.c_str()) != 0) {
         notes->push_back("could not remove " + journal + " (" + std::strerror(errno) +
@@ -282,14 +412,16 @@ bool Finish_Journal(const Journal_Set& set, std::vector<std::string>* notes,
     }
     if (whole && files.empty()) {
         notes->push_back(journal + " names none of the game's files; the save it names is dropped");
-    } else if (lost > 0 && begun) {
-        // The pair can't be whole: the log says which file is newer, and why.
-        notes->push_back("the save " + journal + " names can't be finished whole (" + Whys_Of_Lost(files) +
-                         "): " + Paths_In(files, State::Renamed) +
-                         (Count(files, State::Renamed) == 1 ? " is" : " are") + " newer than " +
-                         Paths_In(files, State::Lost) + ", which " + (lost == 1 ? "stays" : "stay") +
-                         " as before");
-    } else if (whole && lost == 0 && waiting == 0 && !files.empty()) {
+    } else if (finish && lost > 0) {
+        // The set can't be whole: the log says which file is newer, and why.
+        notes->push_back("the save " + journal + " names can't be finished whole (" +
+                         Whys_Of(files, State::Lost) + "): " + Paths_In(files, State::Replaced) +
+                         Is_Or_Are(files, State::Replaced) + " newer than " + Paths_In(files, State::Lost) +
+                         ", which " + (lost == 1 ? "stays" : "stay") + " as before");
+    } else if (finish && Count(files, State::Unknown) > 0) {
+        notes->push_back("removed " + journal + ": it can't tell whether " + Paths_In(files, State::Unknown) +
+                         Is_Or_Are(files, State::Unknown) + " new (" + Whys_Of(files, State::Unknown) + ")");
+    } else if (finish && !renamed) {
         notes->push_back("removed " + journal + ": the save it names was made");
     }
     std::string error;
@@ -348,9 +480,10 @@ bool Write_Files_Together(const Journal_Set& set, const std::vector<File_Save>& 
     if (!Finish_Earlier_Save(set, error, notes)) {
         return false;
     }
-    std::vector<std::string> names, temporaries = {Temporary_Path(set.journal)};
+    std::vector<Journal_Entry> entries;
+    std::vector<std::string> temporaries = {Temporary_Path(set.journal)};
     for (const File_Save& file : files) {
-        names.push_back(file.path);
+        entries.push_back(Journal_Entry_Of(file));
         temporaries.push_back(Temporary_Path(file.path));
     }
     Clear_Own_Temporaries(temporaries, notes);
@@ -368,7 +501,7 @@ bool Write_Files_Together(const Journal_Set& set, const std::vector<File_Save>& 
         }
     };
     const std::string journal_temporary = Temporary_Path(set.journal);
-    if (!Write_Flushed(journal_temporary, Format_Save_Journal(names), error)) {
+    if (!Write_Flushed(journal_temporary, Format_Save_Journal(entries), error)) {
         remove_temporaries();
         return false;
     }
@@ -409,7 +542,11 @@ bool Write_Files_Together(const Journal_Set& set, const std::vector<File_Save>& 
             return false;
         }
     }
-    std::remove(set.journal.c_str());
+    // Every file is new: a journal left standing only costs the next save or start a look at them.
+    if (std::remove(set.journal.c_str()) != 0 && errno != ENOENT) {
+        Add_Notes(notes, {"could not remove " + set.journal + " (" + std::strerror(errno) +
+                          ") after its save was made; the next save or start removes it"});
+    }
     if (!Flush_Folder_Of(set.journal, &reason)) {
         keep_flush_failure(reason);
     }
@@ -421,19 +558,30 @@ bool Write_Files_Together(const Journal_Set& set, const std::vector<File_Save>& 
 }
 
 std::string Path_To_Read(const Journal_Set& set, const std::string& path) {
-    const std::string temporary = Temporary_Path(path);
-    if (Kind_Of_Path(set.journal) != Path_Kind::File || Kind_Of_Path(temporary) != Path_Kind::File) {
+    // Read as the start would leave it: through the journal only where its save is to be finished.
+    const Journal_Text read = Read_Journal(set.journal);
+    std::vector<Named_File> files;
+    std::string failure;
+    if (read.found != Found::File || !Look_At_Files(set, read, &files, &failure) ||
+        !To_Be_Finished(read, files)) {
         return path;
     }
-    std::string damage;
-    return Names(Journal_Names(set.journal, &damage), path) ? temporary : path;
+    for (const Named_File& file : files) {
+        if (file.path == path && file.state == Named_File::State::Waiting) {
+            return file.temporary;
+        }
+    }
+    return path;
 }
 
 void Finish_Interrupted_Saves(const Journal_Set& set, const std::vector<std::string>& alone,
                               std::vector<std::string>* notes) {
-    // First the places of the files themselves: a folder there would fail the journal's rename.
+    // First the places of the files themselves: a folder there would fail the journal's rename. What
+    // can't be looked at is left where it is.
     for (const std::string& path : set.paths) {
-        if (Kind_Of_Path(path) == Path_Kind::Other) {
+        struct stat info {};
+        std::string failure;
+        if (Look_At(path, &info, &failure) == Found::Other) {
             std::string note;
             Move_Aside_Non_File(path, &note);
             notes->push_back(note);
@@ -444,7 +592,7 @@ void Finish_Interrupted_Saves(const Journal_Set& set, const std::vector<std::str
     Finish_Journal(set, notes, &named);
     Clear_Name(Temporary_Path(set.journal), "a save journal that was cut short before it was made", notes);
     for (const std::string& path : set.paths) {
-        if (Names(named, path)) {
+        if (std::find(named.begin(), named.end(), path) != named.end()) {
             continue;
         }
         const bool there = Kind_Of_Path(path) != Path_Kind::Missing;

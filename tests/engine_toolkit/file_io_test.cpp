@@ -210,7 +210,8 @@ TEST(File_Io, ASaveOfThePairFinishesAnEarlierOneThatItsJournalStillNames) {
         Put("setup.px", "settings 1");
         Put("p9.px", "progress 0");
         Put("p9.px.tmp", "progress 1");
-        Put("save.journal", Format_Save_Journal({"setup.px", "p9.px"}));
+        Put("save.journal", Format_Save_Journal({Journal_Entry_Of({"setup.px", "settings 1"}),
+                                                 Journal_Entry_Of({"p9.px", "progress 1"})}));
     };
     const std::vector<std::string> paths = {"setup.px", "p9.px"};
     {

@@ -8,11 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine_toolkit/file_io.h"
@@ -55,6 +56,13 @@ void Remove_And_Link(const std::string& path, const std::string& target) {
 void Remove_And_Make_Fifo(const std::string& path) {
     std::filesystem::remove_all(path);
     ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+}
+
+// The journal a save of `files` writes.
+std::string Journal_Of(const std::vector<File_Save>& files) {
+    std::vector<Journal_Entry> entries;
+    for (const File_Save& file : files) entries.push_back(Journal_Entry_Of(file));
+    return Format_Save_Journal(entries);
 }
 
 bool Has_Note(const std::vector<std::string>& notes, const std::string& part) {
@@ -137,7 +145,7 @@ TEST(Save_Journal, TheNotesSayWhatWasDone) {
         Put("p9.px", "old");
         Put("setup.px.tmp", "new");
         std::filesystem::create_directory_symlink("/tmp", "p9.px.tmp");
-        Put("save.journal", Format_Save_Journal({"setup.px", "p9.px"}));
+        Put("save.journal", Journal_Of({{"setup.px", "new"}, {"p9.px", "new"}}));
         std::vector<std::string> notes;
         Finish_Interrupted_Saves(Pair(), {}, &notes);
         EXPECT_FALSE(Has_Note(notes, "names none of the game's files"));
@@ -249,6 +257,195 @@ TEST(Save_Journal, AJournalAfterItsFirstRenameIsFinishedOrTellsWhichFileIsNewer)
     }
 }
 
+namespace {
+
+// Plants a folder, a link out of the folder or a FIFO at `name`, as someone else may.
+using Plant = std::function<void(const std::string& name)>;
+std::vector<std::pair<const char*, Plant>> Plants(const Outside_File& outside) {
+    return {{"a folder", [](const std::string& name) { Block(name); }},
+            {"a link", [&outside](const std::string& name) { Remove_And_Link(name, outside.Path()); }},
+            {"a FIFO", [](const std::string& name) { Remove_And_Make_Fifo(name); }}};
+}
+
+std::string Pair_On_Disk() {
+    return Read_Test_File("setup.px") + "|" + Read_Test_File("p9.px");
+}
+
+// The folder a case plays in, and a copy of it made by `cp <how>`, where the case goes on.
+void Into_Folder(const char* name) {
+    std::filesystem::create_directory(name);
+    std::filesystem::current_path(name);
+}
+
+void Into_Copy(const char* how) {
+    std::filesystem::current_path("..");
+    ASSERT_EQ(std::system((std::string("cp ") + how + " run copy").c_str()), 0);
+    std::filesystem::current_path("copy");
+}
+
+}  // namespace
+
+// A file already replaced is told by its bytes, whatever stands at its temporary afterwards: the
+// rest of its save lands, at the start and through an options save made while the journal stands.
+TEST(Save_Journal, AFileAlreadyReplacedKeepsItsSaveWhateverIsPlantedAtItsTemporary) {
+    const Outside_File outside;
+    for (const bool options : {false, true}) {
+        for (const auto& [what, plant] : Plants(outside)) {
+            SCOPED_TRACE(std::string(what) + (options ? ", then an options save" : ", then the start"));
+            Harness_Temp_Dir dir;
+            Leave_Journal_After_First_Rename();
+            plant("setup.px.tmp");
+            EXPECT_EQ(Read_Pair(), "level 4|45 points");
+            std::vector<std::string> notes;
+            if (options) {
+                std::string error;
+                EXPECT_TRUE(Write_File_Of_Set(Pair(), {"setup.px", "level 4, sound off"}, &error, &notes))
+                    << error;
+            } else {
+                Finish_Interrupted_Saves(Pair(), {}, &notes);
+            }
+            EXPECT_EQ(Pair_On_Disk(), options ? "level 4, sound off|45 points" : "level 4|45 points");
+            EXPECT_TRUE(Has_Note(notes, "finished the save of p9.px that was cut short after it was made"))
+                << testing::PrintToString(notes);
+            EXPECT_FALSE(Has_Note(notes, "dropped")) << testing::PrintToString(notes);
+            EXPECT_EQ(Kind_Of_Path("save.journal"), Path_Kind::Missing);
+            EXPECT_TRUE(outside.Unchanged());
+        }
+    }
+}
+
+// Killed after its journal was in place, before any rename, and a temporary removed by hand: the
+// old pair is whole on the disk and stays so, whole journal or cut short, and no line says the
+// renames had begun.
+TEST(Save_Journal, ASaveWhoseRenamesHadNotBegunIsDroppedWholeWhenATemporaryIsGone) {
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "journal cut short" : "whole journal");
+        Harness_Temp_Dir dir;
+        Put("setup.px", "level 3");
+        Put("p9.px", "30 points");
+        Block("setup.px");
+        std::string error;
+        ASSERT_FALSE(Write_Files_Together(Pair(), {{"setup.px", "level 4"}, {"p9.px", "45 points"}}, &error));
+        Unblock("setup.px");
+        Put("setup.px", "level 3");
+        std::filesystem::remove("setup.px.tmp");
+        if (cut) {
+            const std::string journal = Read_Test_File("save.journal");
+            Put("save.journal", journal.substr(0, journal.rfind("end")));
+        }
+        EXPECT_EQ(Read_Pair(), "level 3|30 points");
+        std::vector<std::string> notes;
+        Finish_Interrupted_Saves(Pair(), {}, &notes);
+        EXPECT_EQ(Pair_On_Disk(), "level 3|30 points");
+        EXPECT_TRUE(
+            Has_Note(notes, cut ? "save.journal is not a whole save journal; the save it names is dropped"
+                                : "setup.px.tmp is gone; the save save.journal names is dropped"))
+            << testing::PrintToString(notes);
+        EXPECT_FALSE(Has_Note(notes, "finished")) << testing::PrintToString(notes);
+        EXPECT_FALSE(Has_Note(notes, "begun")) << testing::PrintToString(notes);
+        EXPECT_EQ(Kind_Of_Path("save.journal"), Path_Kind::Missing);
+        EXPECT_EQ(Kind_Of_Path("p9.px.tmp"), Path_Kind::Missing);
+    }
+}
+
+// Both renames made and the journal still there (a kill before its removal), then the folder
+// changed: the journal rewritten or damaged, a thing planted at a temporary, the folder copied. The
+// files' bytes tell what the save did, whatever their times, and every line says so truly.
+TEST(Save_Journal, AfterBothRenamesNoChangeToTheFolderGivesAFalseLine) {
+    const Outside_File outside;
+    const auto both_renamed = [] {
+        Leave_Journal_After_First_Rename();
+        ASSERT_EQ(std::rename("p9.px.tmp", "p9.px"), 0);
+    };
+    const auto rewrite = [](const std::function<std::string(std::string)>& change) {
+        Put("save.journal", change(Read_Test_File("save.journal")));
+    };
+    const char* made = "removed save.journal: the save it names was made";
+    struct Case {
+        std::string change;
+        std::function<void()> make;
+        const char* pair;
+        const char* note;
+    };
+    std::vector<Case> cases = {
+        {"none", both_renamed, "level 4|45 points", made},
+        {"journal saved with CR line ends",
+         [&] {
+             both_renamed();
+             rewrite([](std::string text) { return std::regex_replace(text, std::regex("\n"), "\r\n"); });
+         },
+         "level 4|45 points", made},
+        {"journal touched",
+         [&] {
+             both_renamed();
+             std::filesystem::last_write_time(
+                 "save.journal", std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+         },
+         "level 4|45 points", made},
+        {"journal's last line cut",
+         [&] {
+             both_renamed();
+             rewrite([](std::string text) { return text.substr(0, text.rfind("end")); });
+         },
+         "level 4|45 points", made},
+        {"journal cut in its last line",
+         [&] {
+             both_renamed();
+             rewrite([](std::string text) { return text.substr(0, text.rfind("end") - 4); });
+         },
+         "level 4|45 points", "save.journal is not a whole save journal, but its save had begun its renames"},
+        {"copied with cp -r",
+         [&] {
+             both_renamed();
+             Into_Copy("-r");
+         },
+         "level 4|45 points", made},
+        {"copied with cp -a",
+         [&] {
+             both_renamed();
+             Into_Copy("-a");
+         },
+         "level 4|45 points", made},
+        {"a temporary removed by hand before its rename, then copied with cp -a",
+         [&] {
+             Leave_Journal_After_First_Rename();
+             std::filesystem::remove("p9.px.tmp");
+             Into_Copy("-a");
+         },
+         "level 4|30 points",
+         "the save save.journal names can't be finished whole (p9.px.tmp is gone): setup.px is newer than "
+         "p9.px, which stays as before"},
+    };
+    for (const char* temporary : {"setup.px.tmp", "p9.px.tmp"}) {
+        for (const auto& [what, plant] : Plants(outside)) {
+            cases.push_back({std::string(what) + " at " + temporary,
+                             [&, temporary, plant = plant] {
+                                 both_renamed();
+                                 plant(temporary);
+                             },
+                             "level 4|45 points", made});
+        }
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        Harness_Temp_Dir dir;
+        Into_Folder("run");
+        c.make();
+        std::vector<std::string> notes;
+        Finish_Interrupted_Saves(Pair(), {}, &notes);
+        EXPECT_EQ(Pair_On_Disk(), c.pair);
+        EXPECT_TRUE(Has_Note(notes, c.note)) << testing::PrintToString(notes);
+        const bool whole = std::string(c.pair) == "level 4|45 points";
+        for (const char* false_line : {"dropped", "as before", "newer than", "not replaced"}) {
+            EXPECT_FALSE(whole && Has_Note(notes, false_line)) << testing::PrintToString(notes);
+        }
+        EXPECT_FALSE(!whole && Has_Note(notes, "was made;")) << testing::PrintToString(notes);
+        EXPECT_FALSE(!whole && Has_Note(notes, made)) << testing::PrintToString(notes);
+        EXPECT_EQ(Kind_Of_Path("save.journal"), Path_Kind::Missing);
+        EXPECT_TRUE(outside.Unchanged());
+    }
+}
+
 // Where no file was replaced yet, dropping the save keeps the older pair whole; the temporary that
 // still waited goes with a line that says so, never one that calls it a save cut short before it
 // was made.
@@ -258,7 +455,7 @@ TEST(Save_Journal, ASaveDroppedBeforeItsRenamesSaysWhyAndKeepsTheOlderPair) {
     Put("p9.px", "30 points");
     Put("setup.px.tmp", "level 4");
     Remove_And_Make_Fifo("p9.px.tmp");
-    Put("save.journal", Format_Save_Journal({"setup.px", "p9.px"}));
+    Put("save.journal", Journal_Of({{"setup.px", "level 4"}, {"p9.px", "45 points"}}));
     std::vector<std::string> notes;
     Finish_Interrupted_Saves(Pair(), {}, &notes);
     EXPECT_EQ(Read_Test_File("setup.px") + "|" + Read_Test_File("p9.px"), "level 3|30 points");
@@ -270,26 +467,23 @@ TEST(Save_Journal, ASaveDroppedBeforeItsRenamesSaysWhyAndKeepsTheOlderPair) {
                          "removed p9.px.tmp, a FIFO, not a file of ours"}));
 }
 
-// With every temporary gone, the files tell whether the renames were made: a file its save did not
-// replace was left behind by a temporary removed by hand.
+// With every temporary gone, the files tell by their bytes whether the renames were made: a file
+// its save did not replace was left behind by a temporary removed by hand.
 TEST(Save_Journal, ATemporaryRemovedByHandIsNotToldAsASaveMade) {
     Harness_Temp_Dir dir;
+    const std::string journal = Journal_Of({{"setup.px", "level 4"}, {"p9.px", "45 points"}});
     Put("p9.px", "30 points");
-    // The journal is written after p9.px last changed, as any save's is.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    Put("save.journal", Format_Save_Journal({"setup.px", "p9.px"}));
+    Put("save.journal", journal);
     Put("setup.px", "level 4");
     std::vector<std::string> notes;
     Finish_Interrupted_Saves(Pair(), {}, &notes);
     EXPECT_EQ(notes, (std::vector<std::string>{
-                         "the save save.journal names can't be finished whole (p9.px.tmp is gone and p9.px "
-                         "was not replaced after the journal): setup.px is newer than p9.px, which stays as "
-                         "before"}));
+                         "the save save.journal names can't be finished whole (p9.px.tmp is gone): setup.px "
+                         "is newer than p9.px, which stays as before"}));
 
-    // Both renamed after the journal, a kill before its removal: the save was made.
-    Put("save.journal", Format_Save_Journal({"setup.px", "p9.px"}));
-    Put("setup.px", "level 5");
-    Put("p9.px", "60 points");
+    // Both renamed, a kill before the journal's removal: the save was made.
+    Put("save.journal", journal);
+    Put("p9.px", "45 points");
     notes.clear();
     Finish_Interrupted_Saves(Pair(), {}, &notes);
     EXPECT_EQ(notes, (std::vector<std::string>{"removed save.journal: the save it names was made"}));
@@ -345,27 +539,38 @@ TEST(Save_Journal, ASaveClearsWhatIsNoFileAtItsTemporaries) {
     }
 }
 
-// What the reader takes for a whole journal: the writer's text, and the same names with the line
-// ends or blanks an editor may leave; nothing cut short, and nothing with more after its end.
+// What the reader takes for a whole journal: the writer's text, of either build, and the same lines
+// with the line ends or blanks an editor may leave; nothing cut short or with more after its end is
+// whole, though it still gives the lines it holds.
 TEST(Save_Journal, TheReaderTakesAWholeJournalWhateverItsLineEnds) {
-    const std::vector<std::string> pair = {"setup.px", "p9.px"};
+    const Journal_Entry setup = Journal_Entry_Of({"setup.px", "level 4"});
+    const Journal_Entry points = Journal_Entry_Of({"my saves/p9.px", "45 points"});
+    const std::string lines = Format_Save_Journal({setup, points});
+    const std::string first_line = lines.substr(0, lines.find('\n') + 1);
+    const std::vector<Journal_Entry> both = {setup, points}, names = {{"setup.px"}, {"p9.px"}};
     const struct {
-        const char* text;
+        std::string text;
         bool whole;
+        std::vector<Journal_Entry> entries;
     } cases[] = {
-        {"setup.px\np9.px\nend\n", true},
-        {"setup.px\r\np9.px\r\nend\r\n", true},
-        {"setup.px \np9.px\t\nend  \n\n \n", true},
-        {"setup.px\np9.px\nend", true},
-        {"setup.px\np9.px\n", false},
-        {"setup.px\np9.px\nen", false},
-        {"setup.px\np9.px\nend\np9.px\n", false},
-        {"", false},
+        {lines, true, both},
+        {std::regex_replace(lines, std::regex("\n"), "\r\n"), true, both},
+        {std::regex_replace(lines, std::regex("\n"), " \t\n\n"), true, both},
+        {lines.substr(0, lines.size() - 1), true, both},
+        {"setup.px\np9.px\nend\n", true, names},
+        {"setup.px\r\np9.px\r\nend\r\n", true, names},
+        {"setup.px \np9.px\t\nend  \n\n \n", true, names},
+        {lines.substr(0, lines.size() - 4), false, both},
+        {lines + "setup.px\n", false, both},
+        // A line cut in its sum is a name of no file.
+        {first_line + first_line.substr(0, 10), false, {setup, {first_line.substr(0, 10)}}},
+        {"setup.px\np9.px\n", false, names},
+        {"", false, {}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+        SCOPED_TRACE(testing::PrintToString(c.text));
         bool whole = !c.whole;
-        EXPECT_EQ(Parse_Save_Journal(c.text, &whole), c.whole ? pair : std::vector<std::string>{});
+        EXPECT_EQ(Parse_Save_Journal(c.text, &whole), c.entries);
         EXPECT_EQ(whole, c.whole);
     }
 }

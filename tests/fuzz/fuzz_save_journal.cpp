@@ -1,6 +1,7 @@
-// Feeds arbitrary bytes to the save journal's reader as the text of "save.journal". Only a whole
-// journal names anything; what it names reads back the same from the writer's text, and no name
-// holds a line end or the blanks an editor may leave at one.
+// Feeds arbitrary bytes to the save journal's reader as the text of "save.journal", of this build's
+// lines or the names alone of the build before. Whatever it gives reads back the same from the
+// writer's text, as a whole journal, and no path holds a line end or the blanks an editor may leave
+// at one.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,21 +13,17 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    bool whole = true;
-    const std::vector<std::string> names = Parse_Save_Journal(text, &whole);
-    if (!whole && !names.empty()) {
-        __builtin_trap();
-    }
-    if (!whole) {
-        return 0;
-    }
+    bool whole = false;
+    const std::vector<Journal_Entry> entries = Parse_Save_Journal(text, &whole);
     bool again = false;
-    if (Parse_Save_Journal(Format_Save_Journal(names), &again) != names || !again) {
+    if (Parse_Save_Journal(Format_Save_Journal(entries), &again) != entries || !again) {
         __builtin_trap();
     }
-    for (const std::string& name : names) {
-        if (name.empty() || name.find('\n') != std::string::npos || name.back() == '\r' ||
-            name.back() == ' ' || name.back() == '\t') {
+    for (const Journal_Entry& entry : entries) {
+        const std::string& path = entry.path;
+        if (path.empty() || path.find('\n') != std::string::npos || path.back() == '\r' ||
+            path.back() == ' ' || path.back() == '\t' ||
+            (!entry.has_sum && (entry.size != 0 || entry.sum != 0))) {
             __builtin_trap();
         }
     }

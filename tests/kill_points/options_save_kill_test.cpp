@@ -1,12 +1,14 @@
 // The options screen's save, made while an earlier pair save's journal stands because one file of
 // the pair can't be replaced (a read-only bind mount over it), killed before each of its system
 // calls in turn; then the next start, with the mount still there and gone. Every start must play
-// one whole pair: the level reached with its points, and no setting lost.
+// one whole pair: the level reached with its points, and no setting lost. The same for the pair
+// save itself, killed at each step, whatever is then left at a temporary's name.
 
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +26,7 @@
 #include "engine_toolkit/save_journal.h"
 #include "harness/harness_temp_dir.h"
 #include "tests/support/file_text.h"
+#include "tests/support/outside_file.h"
 
 namespace {
 
@@ -194,5 +197,90 @@ TEST_F(Options_Save_Kill, EveryStartPlaysOneWholePairAndNoSettingIsLost) {
         }
     }
     std::printf("options save killed at %d steps, %d starts checked\n", kills, starts);
+    EXPECT_GT(kills, 0);
+}
+
+namespace {
+
+// What someone else leaves at the first file's temporary after the kill.
+enum class Change { None, Folder, Link, Fifo, Removed };
+
+void Make_Change(Change change, const Outside_File& outside) {
+    const std::string temporary = Temporary_Path(k_Settings_File);
+    if (change != Change::None) std::filesystem::remove_all(temporary);
+    if (change == Change::Folder) std::filesystem::create_directories(temporary + "/inside");
+    if (change == Change::Link) outside.Link_At(temporary);
+    if (change == Change::Fifo) {
+        ASSERT_EQ(::mkfifo(temporary.c_str(), 0644), 0);
+    }
+}
+
+// The level end's pair save in a child killed before its `kill_at`-th step; false once the save
+// ran to its end unkilled.
+bool Pair_Save_Killed(int kill_at, const std::string& settings_bytes) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        Kill_At() = kill_at;
+        std::string error;
+        Write_Files_Together(Player_Files(),
+                             {{k_Settings_File, settings_bytes}, {k_Progress_File, k_New_Progress}}, &error);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+bool Has_Note(const std::vector<std::string>& notes, const std::string& part) {
+    for (const std::string& note : notes)
+        if (note.find(part) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+// The pair save killed before each of its steps, then the first file's temporary changed by
+// someone else. The start keeps one whole pair: the new one where setup.px was already replaced
+// (with nothing changed, once the journal was in place), else the old one, which the game's reader
+// gave before the start too; and no line says otherwise.
+TEST(Pair_Save_Kill, WhateverIsLeftAtATemporaryTheStartKeepsOneWholePair) {
+    const Outside_File outside;
+    int kills = 0;
+    for (const Change change : {Change::None, Change::Folder, Change::Link, Change::Fifo, Change::Removed}) {
+        for (int kill_at = 1;; ++kill_at) {
+            SCOPED_TRACE("change " + std::to_string(static_cast<int>(change)) + ", killed at step " +
+                         std::to_string(kill_at));
+            Harness_Temp_Dir dir;
+            ASSERT_FALSE(dir.Path().empty());
+            std::string error, new_settings;
+            ASSERT_TRUE(WriteSettings(k_Settings_File, Played(3), &error)) << error;
+            Put(k_Progress_File, k_Old_Progress);
+            const std::string old_pair = Read_Test_File(k_Settings_File) + k_Old_Progress;
+            ASSERT_TRUE(Settings_Save_Bytes(k_Settings_File, Played(4), &new_settings, &error));
+            const bool killed = Pair_Save_Killed(kill_at, new_settings);
+            kills += killed;
+            const bool made = Read_Test_File(k_Settings_File) == new_settings ||
+                              (change == Change::None && Kind_Of_Path(k_Save_Journal) == Path_Kind::File);
+            Make_Change(change, outside);
+            const std::string read_before = Read_Test_File(Path_To_Read(Player_Files(), k_Settings_File)) +
+                                            Read_Test_File(Path_To_Read(Player_Files(), k_Progress_File));
+
+            std::vector<std::string> notes;
+            Finish_Interrupted_Saves(Player_Files(), {}, &notes);
+            const std::string pair = Read_Test_File(k_Settings_File) + Read_Test_File(k_Progress_File);
+            EXPECT_EQ(pair, made ? new_settings + k_New_Progress : old_pair) << testing::PrintToString(notes);
+            EXPECT_EQ(read_before, pair) << "the reader before the start";
+            for (const char* line : {"dropped", "as before", "newer than"}) {
+                EXPECT_FALSE(made && Has_Note(notes, line)) << testing::PrintToString(notes);
+            }
+            for (const char* line : {"finished the save of", ": the save it names was made"}) {
+                EXPECT_FALSE(!made && Has_Note(notes, line)) << testing::PrintToString(notes);
+            }
+            EXPECT_EQ(Kind_Of_Path(k_Save_Journal), Path_Kind::Missing);
+            EXPECT_TRUE(outside.Unchanged());
+            if (!killed) break;
+        }
+    }
+    std::printf("pair save killed at %d steps\n", kills);
     EXPECT_GT(kills, 0);
 }
