@@ -1,8 +1,6 @@
 #include "engine_toolkit/save_journal.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -24,13 +22,16 @@ constexpr size_t k_Sum_Digits = 16;
 
 // FNV-1a, 64 bits: the player's files are a few hundred bytes, and the sum only has to tell this
 // save's bytes from any others at the same name.
-constexpr uint64_t k_Sum_Start = 14695981039346656037ull;
-uint64_t Add_To_Sum(uint64_t sum, const char* bytes, size_t size) {
-    for (size_t i = 0; i < size; ++i) {
-        sum = (sum ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
+uint64_t Sum_Of(std::string_view bytes) {
+    uint64_t sum = 14695981039346656037ull;
+    for (const char byte : bytes) {
+        sum = (sum ^ static_cast<unsigned char>(byte)) * 1099511628211ull;
     }
     return sum;
 }
+// Far more than any file of the set the game writes: a line that gives more is no save of ours,
+// and its size is never read into memory.
+constexpr uint64_t k_Most_Saved_Bytes = 1024 * 1024;
 
 // "<size> <sum> <path>"; false for any other line (a name alone, as the build before wrote it).
 bool Parse_Entry(std::string_view line, Journal_Entry* entry) {
@@ -54,8 +55,7 @@ bool Parse_Entry(std::string_view line, Journal_Entry* entry) {
 }  // namespace
 
 Journal_Entry Journal_Entry_Of(const File_Save& file) {
-    return Journal_Entry{file.path, true, file.bytes.size(),
-                         Add_To_Sum(k_Sum_Start, file.bytes.data(), file.bytes.size())};
+    return Journal_Entry{file.path, true, file.bytes.size(), Sum_Of(file.bytes)};
 }
 
 std::string Format_Save_Journal(const std::vector<Journal_Entry>& entries) {
@@ -188,28 +188,14 @@ Holds Holds_Save(const std::string& path, const Journal_Entry& entry, std::strin
     if (!entry.has_sum) {
         return Holds::Yes;
     }
-    if (static_cast<uint64_t>(info.st_size) != entry.size) {
+    std::string bytes;
+    if (static_cast<uint64_t>(info.st_size) != entry.size || entry.size > k_Most_Saved_Bytes) {
         return Holds::Other_Bytes;
     }
-    const int fd = Open_Plain_File(path, O_RDONLY, what);
-    if (fd < 0) {
+    if (!Read_File_Bounded(path, entry.size, &bytes, what)) {
         return Holds::Failed;
     }
-    // Summed a chunk at a time: the size in a journal is not trusted with an allocation.
-    uint64_t sum = k_Sum_Start, size = 0;
-    const bool read = Read_In_Chunks(
-        fd, path,
-        [&](const char* bytes, size_t got) {
-            sum = Add_To_Sum(sum, bytes, got);
-            size += got;
-            return size <= entry.size;
-        },
-        what);
-    ::close(fd);
-    if (!read) {
-        return Holds::Failed;
-    }
-    return size == entry.size && sum == entry.sum ? Holds::Yes : Holds::Other_Bytes;
+    return Sum_Of(bytes) == entry.sum ? Holds::Yes : Holds::Other_Bytes;
 }
 
 // One file of the set a journal names, and what became of its save.
