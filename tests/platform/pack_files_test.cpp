@@ -16,6 +16,12 @@ namespace {
 
 constexpr const char* k_Password = "test-password";
 
+// Asks for a file as a texture load does; true where it was found.
+bool Ask(Pack_Files& files, const char* name) {
+    uint32_t size = 0;
+    return files.Load_Bytes(name, "Texture_Load", &size) != nullptr;
+}
+
 }  // namespace
 
 class Pack_Files_Test : public Engine_Fixture, public testing::WithParamInterface<zip_uint16_t> {
@@ -108,15 +114,11 @@ TEST_P(Pack_Files_Test, ContainsFindsWhatLoadReads) {
 TEST_P(Pack_Files_Test, MissingFilesAreNamedOnceAndAForeignPacksAreCounted) {
     std::vector<std::string> lines;
     const auto log = [&lines](const std::string& line) { lines.push_back(line); };
-    const auto ask = [](Pack_Files& files, const char* name) {
-        uint32_t size = 0;
-        return files.Load_Bytes(name, "Texture_Load", &size) != nullptr;
-    };
     {
         Pack_Files files(log);
         ASSERT_TRUE(files.Attach("data.px", k_Password));
-        EXPECT_TRUE(ask(files, "TResources/a.txt"));
-        for (int i = 0; i < 3; ++i) EXPECT_FALSE(ask(files, "gone.png"));
+        EXPECT_TRUE(Ask(files, "TResources/a.txt"));
+        for (int i = 0; i < 3; ++i) EXPECT_FALSE(Ask(files, "gone.png"));
         EXPECT_EQ(lines, (std::vector<std::string>{"Texture_Load: can't find 'gone.png'"}));
         EXPECT_EQ(files.Take_Missing_Line(), "");
     }
@@ -125,15 +127,15 @@ TEST_P(Pack_Files_Test, MissingFilesAreNamedOnceAndAForeignPacksAreCounted) {
     std::filesystem::remove_all("TResources");
     Pack_Files files(log);
     ASSERT_TRUE(files.Attach("foreign.px", k_Password));
-    for (const char* name : {"a.png", "b.png", "c.png", "d.png", "e.png", "f.png", "a.png"}) ask(files, name);
+    for (const char* name : {"a.png", "b.png", "c.png", "d.png", "e.png", "f.png", "a.png"}) Ask(files, name);
     files.Tell_Missing("g.wav", "Effect_Load");
     EXPECT_TRUE(lines.empty());
     EXPECT_EQ(files.Take_Missing_Line(),
               "7 of the game's files are missing: 'a.png', 'b.png', 'c.png', 'd.png' and 3 more");
     EXPECT_EQ(files.Take_Missing_Line(), "");
-    EXPECT_TRUE(ask(files, "disk_only.txt"));
-    EXPECT_FALSE(ask(files, "h.png"));
-    EXPECT_FALSE(ask(files, "a.png"));
+    EXPECT_TRUE(Ask(files, "disk_only.txt"));
+    EXPECT_FALSE(Ask(files, "h.png"));
+    EXPECT_FALSE(Ask(files, "a.png"));
     EXPECT_EQ(lines, (std::vector<std::string>{"Texture_Load: can't find 'h.png'"}));
 }
 
@@ -147,14 +149,10 @@ TEST(Pack_Files_Unattached, APackThatDoesNotOpenCountsItsMissesAndNoPackNamesThe
     ASSERT_TRUE(Harness_Media::Write_File("found.txt", "here"));
     std::vector<std::string> lines;
     const auto log = [&lines](const std::string& line) { lines.push_back(line); };
-    const auto ask = [](Pack_Files& files, const char* name) {
-        uint32_t size = 0;
-        return files.Load_Bytes(name, "Texture_Load", &size) != nullptr;
-    };
     {
         Pack_Files files(log);
         EXPECT_FALSE(files.Attach("none.px", k_Password));
-        EXPECT_FALSE(ask(files, "a.png"));
+        EXPECT_FALSE(Ask(files, "a.png"));
         EXPECT_EQ(lines, (std::vector<std::string>{"Pack 'none.px' not attached: No such file",
                                                    "Texture_Load: can't find 'a.png'"}));
         EXPECT_EQ(files.Take_Missing_Line(), "");
@@ -164,19 +162,19 @@ TEST(Pack_Files_Unattached, APackThatDoesNotOpenCountsItsMissesAndNoPackNamesThe
         Pack_Files files(log);
         EXPECT_FALSE(files.Attach("data.px", k_Password));
         files.Remove_All();
-        EXPECT_FALSE(ask(files, "a.png"));
+        EXPECT_FALSE(Ask(files, "a.png"));
         EXPECT_EQ(lines.back(), "Texture_Load: can't find 'a.png'");
     }
     lines.clear();
     Pack_Files files(log);
     EXPECT_FALSE(files.Attach("data.px", k_Password));
-    EXPECT_FALSE(ask(files, "a.png"));
-    EXPECT_FALSE(ask(files, "b.png"));
+    EXPECT_FALSE(Ask(files, "a.png"));
+    EXPECT_FALSE(Ask(files, "b.png"));
     files.Tell_Missing("c.wav", "Effect_Load");
     EXPECT_EQ(lines, (std::vector<std::string>{"Pack 'data.px' not attached: Not a zip archive"}));
     EXPECT_EQ(files.Take_Missing_Line(), "3 of the game's files are missing: 'a.png', 'b.png', 'c.wav'");
-    EXPECT_TRUE(ask(files, "found.txt"));
-    EXPECT_FALSE(ask(files, "d.png"));
+    EXPECT_TRUE(Ask(files, "found.txt"));
+    EXPECT_FALSE(Ask(files, "d.png"));
     EXPECT_EQ(lines.back(), "Texture_Load: can't find 'd.png'");
 }
 
