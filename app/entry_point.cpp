@@ -107,6 +107,7 @@ int Run_Starvault() {
     Settings& settings = g_program.settings;
     // The settings come before the engine and its log; what the reader has to say waits in `notes`.
     settings = Read_Player_Files_At_Start(&notes);
+    bool desktop_unread = false;
     if (settings.first_launch) {
         int desktop_width = 0, desktop_height = 0;
         if (Platform_GetDesktopSize(&desktop_width, &desktop_height)) {
@@ -119,8 +120,8 @@ int Run_Starvault() {
         } else {
             // No desktop to measure (no display): the start is about to fail, and writing the
             // file now would spend the first launch, so the next start could not pick the size.
-            notes.push_back(
-                "The desktop's size can't be read: the first launch's resolution is left to the next start");
+            // Told only where the game runs all the same: a failed start's reason says it all.
+            desktop_unread = true;
         }
     }
 
@@ -153,6 +154,10 @@ int Run_Starvault() {
 
     const bool started = engine->System_Initiate();
     if (started) {
+        if (desktop_unread) {
+            engine->System_Log(
+                "The desktop's size can't be read: the first launch's resolution is left to the next start");
+        }
         g_program.game = std::make_unique<Game>(engine, settings);
         engine->System_Start();
     } else if (Platform_CanShowErrorBox()) {

@@ -69,9 +69,8 @@ TEST(No_Display, TheGameEndsWithAFailureAndSaysOnceThatTheDisplayIsMissing) {
         EXPECT_EQ(Count(said, reason), 1u) << said;
         EXPECT_EQ(said.find(Failing_Box_Helper::k_Warning), std::string::npos) << said;
         EXPECT_FALSE(helper.Started()) << "a box was asked for with no display to show it on";
-        // The first launch's line comes before it, as the settings are read before the engine starts.
-        const size_t desktop = said.find("The desktop's size can't be read");
-        EXPECT_LT(desktop, said.find(reason)) << said;
+        // One fact, one line: the desktop that could not be measured is the same missing display.
+        EXPECT_EQ(said.find("The desktop's size can't be read"), std::string::npos) << said;
         const std::string log = Read_Test_File(run + "/starvault.log");
         EXPECT_NE(log.find(reason), std::string::npos) << log;
         // Nothing measured, nothing spent: the next start with a display is still the first launch.
