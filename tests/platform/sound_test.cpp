@@ -182,6 +182,10 @@ TEST_F(Sound_Test, AnEffectOfAnyOtherFormatIsRefusedWithALineAsItIsDecodedAhead)
         {"slow.wav", Harness_Damaged_Sound::Make_Wave(1, 1, 4000, 16, 100), "sample rate out of range"},
         {"empty.wav", Harness_Damaged_Sound::Make_Wave(1, 1, 44100, 16, 0), "no samples"},
         {"headless.wav", std::string("RIFF\x10\0\0\0WAVEdata\x04\0\0\0\0\0\0\0", 24), "no format chunk"},
+        {"float_extensible.wav",
+         Harness_Damaged_Sound::Make_Extensible_Wave(Harness_Damaged_Sound::k_Subtype_Float, 2, 44100, 32, 32,
+                                                     100),
+         "not integer PCM"},
     };
     std::vector<HEFFECT> effects;
     for (const auto& c : cases) {
@@ -221,6 +225,10 @@ TEST_F(Sound_Test, PcmEffectsOfEachKindWeTakePlay) {
         {"s16_listed.wav",
          Harness_Damaged_Sound::Make_Wave(1, 1, 44100, 16, 2000, 0, std::string("LIST\x03\0\0\0abc\0", 12))},
         {"s16_cut.wav", Harness_Damaged_Sound::Make_Wave(1, 1, 44100, 16, 2000, 1u << 30)},
+        {"s16_mono_extensible.wav", Harness_Damaged_Sound::Make_Extensible_Wave(
+                                        Harness_Damaged_Sound::k_Subtype_Pcm, 1, 44100, 16, 16, 2000)},
+        {"u8_stereo_extensible.wav", Harness_Damaged_Sound::Make_Extensible_Wave(
+                                         Harness_Damaged_Sound::k_Subtype_Pcm, 2, 22050, 8, 8, 2000)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
