@@ -184,6 +184,10 @@ std::unique_ptr<Stream_Voice> Stream_Voice::Open_Checked(Stream_Bytes bytes, con
         *error = "no bytes";
         return nullptr;
     }
+    if (bytes->empty()) {
+        *error = "an empty file";
+        return nullptr;
+    }
     voice->reader_.bytes = std::move(bytes);
     if (!Open_File(&voice->reader_, &voice->file_)) {
         *error = "not an Ogg Vorbis file";
