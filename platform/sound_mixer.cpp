@@ -145,6 +145,7 @@ void Sound_Mixer::Close() {
     effects_.clear();
     streams_.clear();
     music_.clear();
+    checked_tracks_.Clear();
     silent_chunk_.reset();
     if (quiet_pages_) munmap(quiet_pages_, k_Quiet_Bytes);
     quiet_pages_ = nullptr;
@@ -186,6 +187,12 @@ bool Sound_Mixer::Load_Track(const void* data, uint32_t size, Sample* sample, st
         *error = "can't be read";
         return false;
     }
+    const Track_Key key = Track_Key::Of(bytes, size);
+    if (checked_tracks_.Contains(key)) {
+        // The same bytes passed it all before: their first play opens them, as a shared handle's does.
+        sample->vorbis = std::make_shared<const std::vector<uint8_t>>(bytes, bytes + size);
+        return true;
+    }
     // Checked before the copy, so a track refused for its packets never costs twice its size.
     if (!Stream_Voice::Packets_Bounded(bytes, size, error)) return false;
     auto file = std::make_shared<const std::vector<uint8_t>>(bytes, bytes + size);
@@ -194,6 +201,7 @@ bool Sound_Mixer::Load_Track(const void* data, uint32_t size, Sample* sample, st
     sample->opened = Stream_Voice::Open_Checked(file, format_, false, error);
     if (!sample->opened) return false;
     sample->vorbis = std::move(file);
+    checked_tracks_.Add(key);
     return true;
 }
 

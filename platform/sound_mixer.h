@@ -15,7 +15,8 @@
 // A streamed track is an Ogg Vorbis file, whatever its first bytes, read by the track reader alone
 // and decoded while it plays (Stream_Voice): the channel plays a short silent chunk, looping, and the
 // voice writes the track over it in an effect callback. The voice its load opened starts its first
-// play.
+// play. A file that passed the whole check before in this run (Checked_Tracks) is not checked or
+// opened again at its load; its first play opens it.
 
 #include <SDL2/SDL_mixer.h>
 
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "engine_toolkit/engine.h"
+#include "platform/checked_tracks.h"
 #include "platform/stream_voice.h"
 
 // A mono effect playing on a channel: each of its samples written to every channel of the mixer's
@@ -213,6 +215,7 @@ private:
     std::map<uint32_t, Sample> effects_;
     std::map<uint32_t, Sample> streams_;
     std::map<uint32_t, std::unique_ptr<Music_Entry>> music_;
+    Checked_Tracks checked_tracks_;
     // Generations survive Close, so handles stay unique for the engine's whole life.
     Channel_Record channels_[k_Channels];
 };

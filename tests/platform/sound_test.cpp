@@ -87,6 +87,7 @@ TEST_F(Sound_Test, VolumesAreClampedToTheMixerScale) {
 TEST_F(Sound_Test, TwoStreamsPlayAtOnceAndRewindKeepsTheHandle) {
     ASSERT_TRUE(Harness_Media::Write_File("menu.ogg", Harness_Media::Make_Ogg(2.0f)));
     ASSERT_TRUE(Harness_Media::Write_File("game.ogg", Harness_Media::Make_Ogg(1.0f, 22050, 1)));
+    // The second time round both files are known from their first load, and open at their play.
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "first loads" : "loaded again");
         const HSTREAM menu = engine->Stream_Load("menu.ogg");
@@ -466,6 +467,45 @@ TEST_F(Sound_Test, ATrackIsReadAsATrackWhateverItsFirstBytes) {
                   std::string::npos)
             << text;
     }
+}
+
+// A track is checked once for its bytes: the same bytes loaded again play without the check, and a
+// file changed under its name, even by one bit whose page checksum was made right again, is checked
+// again and refused.
+TEST_F(Sound_Test, ATrackLoadedAgainIsCheckedAgainOnceItsBytesChange) {
+    const std::string track = Harness_Media::Make_Ogg(1.0f);
+    const auto load_and_play = [this](const char* file) {
+        const HSTREAM stream = engine->Stream_Load(file);
+        if (!stream) return false;
+        const HCHANNEL channel = engine->Stream_Play(stream, true, 100);
+        engine->Channel_SetPos(channel, 0);
+        const bool playing = engine->Channel_IsPlaying(channel);
+        engine->Stream_Free(stream);
+        return playing;
+    };
+    const struct {
+        const char* file;
+        std::string bytes;
+        bool plays;
+    } loads[] = {
+        {"theme.ogg", track, true},
+        {"theme.ogg", track, true},
+        {"copy.ogg", track, true},
+        {"theme.ogg", Harness_Damaged_Sound::Endless_Packet(track, 3u << 20), false},
+        {"flipped.ogg", Harness_Damaged_Sound::Flip_Setup_Bit(track, 21, 0), false},
+        {"longer.ogg", track + '\0', true},
+    };
+    for (size_t i = 0; i < std::size(loads); ++i) {
+        SCOPED_TRACE("load " + std::to_string(i + 1) + ", " + loads[i].file);
+        ASSERT_FALSE(loads[i].bytes.empty());
+        ASSERT_TRUE(Harness_Media::Write_File(loads[i].file, loads[i].bytes));
+        EXPECT_EQ(load_and_play(loads[i].file), loads[i].plays);
+    }
+    std::ifstream log("starvault.log");
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("can't decode 'theme.ogg': a packet longer than 1024 KiB"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("can't decode 'flipped.ogg': its sound does not decode"), std::string::npos) << text;
 }
 
 TEST_F(Sound_Test, ATrackThatDoesNotOpenIsTriedOnceARun) {
