@@ -141,7 +141,7 @@ public:
     HCHANNEL Effect_PlayEx(HEFFECT effect, int volume = 100, int /*pan*/ = 0, float /*pitch*/ = 1.0f,
                            bool loop = false) override {
         sounds_.Decode_Effect(effect, "Effect_PlayEx");
-        return mixer_.Play(Sound_Mixer::Kind::Effect, effect, volume, loop);
+        return mixer_.Play(Sound_Mixer::Kind::Effect, effect, volume, loop, nullptr);
     }
     HSTREAM Stream_Load(const char* name, uint32_t /*size*/ = 0) override {
         return sounds_.Stream_Load(name);
@@ -150,7 +150,7 @@ public:
         mixer_.Free(Sound_Mixer::Kind::Stream, stream);
     }
     HCHANNEL Stream_Play(HSTREAM stream, bool loop, int volume = 100) override {
-        return mixer_.Play(Sound_Mixer::Kind::Stream, stream, volume, loop);
+        return sounds_.Stream_Play(stream, loop, volume);
     }
     HMUSIC Music_Load(const char* name, uint32_t /*size*/ = 0) override {
         return sounds_.Music_Load(name);
@@ -177,7 +177,7 @@ public:
     // Only rewinding is needed; SDL_mixer cannot seek inside a chunk, so other positions are
     // ignored rather than played from the wrong place.
     void Channel_SetPos(HCHANNEL channel, float seconds) override {
-        if (seconds <= 0.0f) mixer_.Rewind(channel);
+        if (seconds <= 0.0f) sounds_.Rewind(channel);
     }
 
     HTARGET Target_Create(int width, int height, bool /*zbuffer*/) override {

@@ -57,7 +57,7 @@ HSTREAM Sound_Loads::Stream_Load(const char* name) {
     if (failed_streams_.count(file) != 0) return 0;
     // A track held by another handle (a level keeps the ones it plays) is neither read nor checked again.
     if (const auto found = stream_files_.find(file); found != stream_files_.end()) {
-        if (const HSTREAM shared = mixer_->Add_Stream(found->second.lock())) return shared;
+        if (const HSTREAM shared = mixer_->Add_Stream(file, found->second.lock())) return shared;
         stream_files_.erase(found);
     }
     ++stalls_->sound_loads;
@@ -69,13 +69,32 @@ HSTREAM Sound_Loads::Stream_Load(const char* name) {
         return 0;
     }
     std::string error;
-    const HSTREAM stream = mixer_->Load(Sound_Mixer::Kind::Stream, bytes.get(), size, &error);
+    const HSTREAM stream = mixer_->Load(Sound_Mixer::Kind::Stream, file, bytes.get(), size, &error);
     if (!stream) {
         failed_streams_.insert(file);
         log_("Stream_Load: can't decode '" + file + "': " + error + "; the game plays on without it");
     }
     if (Stream_Bytes shared = mixer_->Stream_File(stream)) stream_files_[file] = std::move(shared);
     return stream;
+}
+
+HCHANNEL Sound_Loads::Stream_Play(HSTREAM stream, bool loop, int volume) {
+    Sound_Mixer::Voice_Failure failure;
+    const HCHANNEL channel = mixer_->Play(Sound_Mixer::Kind::Stream, stream, volume, loop, &failure);
+    if (!channel && !failure.reason.empty()) Tell_Voice_Failure("Stream_Play", failure);
+    return channel;
+}
+
+void Sound_Loads::Rewind(HCHANNEL channel) {
+    Sound_Mixer::Voice_Failure failure;
+    mixer_->Rewind(channel, &failure);
+    if (!failure.reason.empty()) Tell_Voice_Failure("Channel_SetPos", failure);
+}
+
+void Sound_Loads::Tell_Voice_Failure(const char* call, const Sound_Mixer::Voice_Failure& failure) {
+    // Once a run: the menu plays its theme at every return to it.
+    if (!silent_tracks_.insert(failure.track).second) return;
+    log_(std::string(call) + ": can't play '" + failure.track + "': " + failure.reason + "; it stays silent");
 }
 
 HMUSIC Sound_Loads::Music_Load(const char* name) {
@@ -95,4 +114,5 @@ void Sound_Loads::Clear() {
     effects_ahead_.clear();
     stream_files_.clear();
     failed_streams_.clear();
+    silent_tracks_.clear();
 }

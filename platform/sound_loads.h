@@ -4,7 +4,8 @@
 // milliseconds), or when first played, so none of them costs start time. A streamed track's file
 // is shared by every handle of one name, and a track that did not open is refused for the rest of
 // the run. Music is read and decoded at load. Every read and decode is counted in the engine's
-// Harness_Stalls; every failure is one line in the log.
+// Harness_Stalls; every failure is one line in the log, a track whose voice does not start once a
+// run.
 
 #include <cstdint>
 #include <deque>
@@ -36,6 +37,9 @@ public:
     // Every effect asked for ahead is decoded now.
     void Decode_All_Ahead();
     HSTREAM Stream_Load(const char* name);
+    HCHANNEL Stream_Play(HSTREAM stream, bool loop, int volume);
+    // Any channel back to the start of its sound.
+    void Rewind(HCHANNEL channel);
     HMUSIC Music_Load(const char* name);
     // At shutdown, with the mixer's close: nothing is kept for a later start.
     void Clear();
@@ -45,6 +49,7 @@ private:
     Bytes Load_Bytes(const char* name, const char* what, uint32_t* size) {
         return files_->Load_Bytes(name, what, size);
     }
+    void Tell_Voice_Failure(const char* call, const Sound_Mixer::Voice_Failure& failure);
 
     Pack_Files* files_;
     Sound_Mixer* mixer_;
@@ -54,4 +59,5 @@ private:
     // The files of the streams loaded, shared by every handle of one name as pictures are.
     std::unordered_map<std::string, std::weak_ptr<const std::vector<uint8_t>>> stream_files_;
     std::unordered_set<std::string> failed_streams_;  // tracks that did not open, refused for the run
+    std::unordered_set<std::string> silent_tracks_;   // tracks whose voice did not start, said once
 };

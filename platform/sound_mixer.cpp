@@ -26,10 +26,6 @@ uint32_t Generation(HCHANNEL channel) {
     return channel >> Sound_Mixer::k_Channel_Bits;
 }
 
-bool Starts_With_Ogg(const void* data, uint32_t size) {
-    return size >= 4 && SDL_memcmp(data, "OggS", 4) == 0;
-}
-
 }  // namespace
 
 Sound_Mixer::~Sound_Mixer() {
@@ -149,6 +145,7 @@ void Sound_Mixer::Close() {
     effects_.clear();
     streams_.clear();
     music_.clear();
+    checked_tracks_.Clear();
     silent_chunk_.reset();
     if (quiet_pages_) munmap(quiet_pages_, k_Quiet_Bytes);
     quiet_pages_ = nullptr;
@@ -162,7 +159,8 @@ int Sound_Mixer::Mixer_Volume(int volume) {
     return std::clamp(volume, 0, 100) * MIX_MAX_VOLUME / 100;
 }
 
-uint32_t Sound_Mixer::Load(Kind kind, const void* data, uint32_t size, std::string* error) {
+uint32_t Sound_Mixer::Load(Kind kind, const std::string& name, const void* data, uint32_t size,
+                           std::string* error) {
     if (!open_) {
         *error = "audio is off";
         return 0;
@@ -172,28 +170,47 @@ uint32_t Sound_Mixer::Load(Kind kind, const void* data, uint32_t size, std::stri
         return 0;
     }
     Sample sample;
-    if (kind == Kind::Stream && Starts_With_Ogg(data, size)) {
-        const auto* bytes = static_cast<const uint8_t*>(data);
-        // Checked before the copy, so a track refused for its packets never costs twice its size.
-        if (!Stream_Voice::Packets_Bounded(bytes, size, error)) return 0;
-        auto file = std::make_shared<const std::vector<uint8_t>>(bytes, bytes + size);
-        // Opened here, so a file that will not play is said at the load, as for the others; the
-        // first play takes this voice instead of opening the file again.
-        sample.opened = Stream_Voice::Open_Checked(file, format_, false, error);
-        if (!sample.opened) return 0;
-        sample.vorbis = std::move(file);
-    } else if (!Decode_Effect(data, size, &sample, error)) {
+    // A stream is a track whatever its first bytes say, so a track is refused for what the track
+    // reader finds in it, never for not being an effect.
+    if (kind == Kind::Stream ? !Load_Track(data, size, &sample, error)
+                             : !Decode_Effect(data, size, &sample, error))
         return 0;
-    }
+    sample.name = name;
     const uint32_t handle = ++last_handle_;
     Samples(kind)[handle] = std::move(sample);
     return handle;
 }
 
-uint32_t Sound_Mixer::Add_Stream(Stream_Bytes file) {
+bool Sound_Mixer::Load_Track(const void* data, uint32_t size, Sample* sample, std::string* error) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    if (!bytes && size > 0) {
+        *error = "can't be read";
+        return false;
+    }
+    const Track_Key key = Track_Key::Of(bytes, size);
+    if (checked_tracks_.Contains(key)) {
+        // The same bytes passed it all before: their first play opens them, as a shared handle's does.
+        sample->vorbis = std::make_shared<const std::vector<uint8_t>>(bytes, bytes + size);
+        return true;
+    }
+    // Checked before the copy, so a track refused for its packets never costs twice its size.
+    if (!Stream_Voice::Packets_Bounded(bytes, size, error)) return false;
+    auto file = std::make_shared<const std::vector<uint8_t>>(bytes, bytes + size);
+    // Opened here, so a file that will not play is said at the load, as for the others; the first
+    // play takes this voice instead of opening the file again.
+    sample->opened = Stream_Voice::Open_Checked(file, format_, false, error);
+    if (!sample->opened) return false;
+    sample->vorbis = std::move(file);
+    checked_tracks_.Add(key);
+    return true;
+}
+
+uint32_t Sound_Mixer::Add_Stream(const std::string& name, Stream_Bytes file) {
     if (!open_ || !file) return 0;
     const uint32_t handle = ++last_handle_;
-    streams_[handle].vorbis = std::move(file);
+    Sample& sample = streams_[handle];
+    sample.vorbis = std::move(file);
+    sample.name = name;
     return handle;
 }
 
@@ -420,15 +437,18 @@ bool Sound_Mixer::Start_Spread(int channel, const Sample& sample, int loops) {
     return true;
 }
 
-bool Sound_Mixer::Start_Voice(int channel, Sample& sample, bool loop) {
+bool Sound_Mixer::Start_Voice(int channel, Sample& sample, bool loop, std::string* error) {
+    if (!silent_chunk_) {
+        *error = "no silent chunk to play it over";
+        return false;
+    }
     std::unique_ptr<Stream_Voice> voice = std::move(sample.opened);
     if (voice) {
         voice->Set_Loop(loop);
     } else {
-        std::string error;
-        voice = Stream_Voice::Open_Checked(sample.vorbis, format_, loop, &error);
+        voice = Stream_Voice::Open_Checked(sample.vorbis, format_, loop, error);
+        if (!voice) return false;
     }
-    if (!voice || !silent_chunk_) return false;
     // Looping, the silent chunk plays until halted; once through, for the track's length.
     int loops = -1;
     if (!loop) {
@@ -442,13 +462,14 @@ bool Sound_Mixer::Start_Voice(int channel, Sample& sample, bool loop) {
     // Registered first, on the idle channel, so the first buffer is already the track.
     if (Mix_RegisterEffect(channel, &Sound_Mixer::Voice_Effect, nullptr, record.voice.get()) == 0 ||
         !Play_Chunk(channel, silent_chunk_.get(), loops)) {
+        *error = std::string("the mixer does not play it: ") + Mix_GetError();
         Drop_Voice(channel);
         return false;
     }
     return true;
 }
 
-HCHANNEL Sound_Mixer::Play(Kind kind, uint32_t sample, int volume, bool loop) {
+HCHANNEL Sound_Mixer::Play(Kind kind, uint32_t sample, int volume, bool loop, Voice_Failure* failure) {
     if (!open_) return 0;
     auto& samples = Samples(kind);
     const auto found = samples.find(sample);
@@ -462,7 +483,11 @@ HCHANNEL Sound_Mixer::Play(Kind kind, uint32_t sample, int volume, bool loop) {
     Channel_Record& record = channels_[channel];
     const int loops = loop ? -1 : 0;
     if (found->second.vorbis) {
-        if (!Start_Voice(channel, found->second, loop)) return 0;
+        std::string error;
+        if (!Start_Voice(channel, found->second, loop, &error)) {
+            if (failure) *failure = Voice_Failure{found->second.name, error};
+            return 0;
+        }
     } else if (!found->second.mono.empty()) {
         if (!Start_Spread(channel, found->second, loops)) return 0;
     } else {
@@ -529,7 +554,7 @@ void Sound_Mixer::Resume(HCHANNEL channel) {
     if (Live(channel)) Mix_Resume(Mixer_Channel(channel));
 }
 
-void Sound_Mixer::Rewind(HCHANNEL channel) {
+void Sound_Mixer::Rewind(HCHANNEL channel, Voice_Failure* failure) {
     if (!Live(channel)) return;
     const int index = Mixer_Channel(channel);
     Channel_Record& record = channels_[index];
@@ -540,7 +565,12 @@ void Sound_Mixer::Rewind(HCHANNEL channel) {
         const bool loop = record.loops < 0;
         Mix_HaltChannel(index);
         Drop_Voice(index);
-        if (found == streams_.end() || !Start_Voice(index, found->second, loop)) return;
+        if (found == streams_.end()) return;
+        std::string error;
+        if (!Start_Voice(index, found->second, loop, &error)) {
+            if (failure) *failure = Voice_Failure{found->second.name, error};
+            return;
+        }
     } else if (record.spread) {
         // Halting takes the channel's effects off: the voice starts again with the chunk.
         const auto& samples = Samples(record.kind);

@@ -12,9 +12,11 @@
 // is refused with its reason, as no other decoder is ours to trust with a damaged file. A mono
 // effect is kept mono and spread to the mixer's channels while it plays (a Spread_Voice), as SDL
 // would otherwise keep each of its samples once per channel.
-// An Ogg Vorbis stream is decoded while it plays (Stream_Voice): the channel plays a short silent
-// chunk, looping, and the voice writes the track over it in an effect callback. The voice its load
-// opened starts its first play. Other streams are decoded whole, as effects are.
+// A streamed track is an Ogg Vorbis file, whatever its first bytes, read by the track reader alone
+// and decoded while it plays (Stream_Voice): the channel plays a short silent chunk, looping, and the
+// voice writes the track over it in an effect callback. The voice its load opened starts its first
+// play. A file that passed the whole check before in this run (Checked_Tracks) is not checked or
+// opened again at its load; its first play opens it.
 
 #include <SDL2/SDL_mixer.h>
 
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "engine_toolkit/engine.h"
+#include "platform/checked_tracks.h"
 #include "platform/stream_voice.h"
 
 // A mono effect playing on a channel: each of its samples written to every channel of the mixer's
@@ -82,6 +85,12 @@ public:
 
     enum class Kind { Effect, Stream };
 
+    // A streamed track whose voice did not start: its file and why.
+    struct Voice_Failure {
+        std::string track;
+        std::string reason;
+    };
+
     Sound_Mixer() = default;
     ~Sound_Mixer();
     Sound_Mixer(const Sound_Mixer&) = delete;
@@ -93,12 +102,13 @@ public:
     void Close();
     bool Is_Open() const { return open_; }
 
-    // 0 and a reason in *error when the bytes do not decode.
-    uint32_t Load(Kind kind, const void* data, uint32_t size, std::string* error);
+    // 0 and a reason in *error when the bytes do not decode: an effect's by the effect reader, a
+    // stream's by the track reader. `name` is the file's, for the lines of a later failure.
+    uint32_t Load(Kind kind, const std::string& name, const void* data, uint32_t size, std::string* error);
     // Another handle of a streamed track, sharing the file of one loaded before (as Stream_File
     // gave it: checked at that load, it is not checked again). 0 when the mixer is closed or there
     // is no file.
-    uint32_t Add_Stream(Stream_Bytes file);
+    uint32_t Add_Stream(const std::string& name, Stream_Bytes file);
     // The file a streamed track plays from; null for any other handle.
     Stream_Bytes Stream_File(uint32_t stream) const;
     // An effect known by name only, decoded on its first play. Closed, the mixer names it all the
@@ -110,7 +120,9 @@ public:
     // Decodes a deferred effect's bytes; false (the effect then stays silent) with the reason.
     bool Decode_Deferred(uint32_t effect, const void* data, uint32_t size, std::string* error);
     void Free(Kind kind, uint32_t sample);
-    HCHANNEL Play(Kind kind, uint32_t sample, int volume, bool loop);
+    // 0 when nothing plays; a streamed track whose voice does not start is said in *failure (if
+    // given).
+    HCHANNEL Play(Kind kind, uint32_t sample, int volume, bool loop, Voice_Failure* failure);
 
     // A music entry: an Ogg Vorbis file, checked and kept; the game never plays one. 0 and a reason
     // in *error for anything else.
@@ -122,8 +134,9 @@ public:
     void Set_Volume(HCHANNEL channel, int volume);
     void Pause(HCHANNEL channel);
     void Resume(HCHANNEL channel);
-    // Back to the start of the sound, on the same channel and under the same handle.
-    void Rewind(HCHANNEL channel);
+    // Back to the start of the sound, on the same channel and under the same handle; a streamed
+    // track whose voice does not start again ends, said in *failure (if given).
+    void Rewind(HCHANNEL channel, Voice_Failure* failure);
 
     static int Mixer_Channel(HCHANNEL channel) { return static_cast<int>(channel & (k_Channels - 1)); }
     // 0..100, out-of-range values clamped, to SDL_mixer's 0..MIX_MAX_VOLUME.
@@ -139,7 +152,7 @@ private:
         std::vector<uint8_t> mono;  // a mono effect's samples in the mixer's format; its chunk is silence
         Stream_Bytes vorbis;        // a streamed track's file
         std::unique_ptr<Stream_Voice> opened;  // the voice its load opened, until its first play
-        std::string name;                      // a deferred effect's file
+        std::string name;                      // a deferred effect's file, or a streamed track's
         bool failed = false;                   // a deferred effect that did not decode: silent
     };
     struct Music_Entry {
@@ -159,8 +172,12 @@ private:
 
     std::map<uint32_t, Sample>& Samples(Kind kind) { return kind == Kind::Effect ? effects_ : streams_; }
     bool Live(HCHANNEL channel) const;
-    // Starts a streamed track on `channel` from its beginning; false when it does not open.
-    bool Start_Voice(int channel, Sample& sample, bool loop);
+    // Starts a streamed track on `channel` from its beginning; false, with the reason, when it does
+    // not start.
+    bool Start_Voice(int channel, Sample& sample, bool loop, std::string* error);
+    // The track reader over a stream's bytes: the file kept in the sample, and the voice its open
+    // gave when it was checked here. False, with the reason, for a file that is no track.
+    bool Load_Track(const void* data, uint32_t size, Sample* sample, std::string* error);
     // Detaches and drops a channel's voices; the audio thread no longer sees them afterwards.
     void Drop_Voice(int channel);
     static void Voice_Effect(int channel, void* stream, int size, void* voice);
@@ -198,6 +215,7 @@ private:
     std::map<uint32_t, Sample> effects_;
     std::map<uint32_t, Sample> streams_;
     std::map<uint32_t, std::unique_ptr<Music_Entry>> music_;
+    Checked_Tracks checked_tracks_;
     // Generations survive Close, so handles stay unique for the engine's whole life.
     Channel_Record channels_[k_Channels];
 };

@@ -26,6 +26,9 @@ public:
     // gathering a packet over the whole file; false with the reason. Open checks it first. One pass,
     // no allocation.
     static bool Packets_Bounded(const uint8_t* data, size_t size, std::string* error);
+    // The checksum libogg keeps in a page's header, of the page's `length` bytes with that field
+    // read as zeros; 0 for less than a page header.
+    static uint32_t Page_Checksum(const uint8_t* page, size_t length);
     // True when the bytes open as Ogg Vorbis; false (with the reason) for anything else.
     static bool Is_Vorbis(const Stream_Bytes& bytes, std::string* error);
     // A voice at the start of the track, its first sound decoded; null (with the reason) when the

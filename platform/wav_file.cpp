@@ -5,6 +5,14 @@
 namespace {
 
 constexpr uint16_t k_Format_Pcm = 1;
+constexpr uint16_t k_Format_Extensible = 0xFFFE;
+// An extensible format chunk: the 16 bytes of the plain one, the extension's size, then at least
+// 22 bytes of it: valid bits, channel mask and the sub-format's GUID.
+constexpr size_t k_Extensible_Bytes = 40;
+constexpr uint16_t k_Extension_Bytes = 22;
+// KSDATAFORMAT_SUBTYPE_PCM, 00000001-0000-0010-8000-00aa00389b71, as the file stores it.
+constexpr uint8_t k_Subtype_Pcm[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                                       0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
 uint32_t U32_At(const uint8_t* at) {
     return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
@@ -20,6 +28,20 @@ bool Fail(std::string* error, const char* reason) {
     return false;
 }
 
+// An extensible format chunk takes integer PCM samples that fill their container; anything else it
+// may describe (float, compressed, fewer valid bits) is refused with its reason.
+bool Extensible_Pcm(const uint8_t* format, size_t length, std::string* error) {
+    if (length < k_Extensible_Bytes) return Fail(error, "extensible format chunk cut short");
+    const uint16_t extension = U16_At(format + 16);
+    if (extension < k_Extension_Bytes) return Fail(error, "format extension cut short");
+    if (extension > length - 18) return Fail(error, "format extension longer than its chunk");
+    if (std::memcmp(format + 24, k_Subtype_Pcm, sizeof k_Subtype_Pcm) != 0)
+        return Fail(error, "not integer PCM (compressed or float samples)");
+    if (U16_At(format + 18) != U16_At(format + 14))
+        return Fail(error, "valid bits differ from the sample size");
+    return true;
+}
+
 }  // namespace
 
 bool Wav_Sound::Read(const void* data, size_t size, Wav_Sound* sound, std::string* error) {
@@ -27,6 +49,7 @@ bool Wav_Sound::Read(const void* data, size_t size, Wav_Sound* sound, std::strin
     if (!bytes || size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0)
         return Fail(error, "not a RIFF WAVE file");
     const uint8_t* format = nullptr;
+    size_t format_length = 0;
     const uint8_t* samples = nullptr;
     size_t sample_bytes = 0;
     // The RIFF size is not trusted: the chunks are walked to the file's end, each at least 8 bytes,
@@ -39,6 +62,7 @@ bool Wav_Sound::Read(const void* data, size_t size, Wav_Sound* sound, std::strin
             if (format) return Fail(error, "two format chunks");
             if (length < 16 || length > left) return Fail(error, "format chunk cut short");
             format = chunk + 8;
+            format_length = length;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             if (samples) return Fail(error, "two data chunks");
             samples = chunk + 8;
@@ -54,7 +78,11 @@ bool Wav_Sound::Read(const void* data, size_t size, Wav_Sound* sound, std::strin
     const uint32_t rate = U32_At(format + 4);
     const int block = U16_At(format + 12);
     const int bits = U16_At(format + 14);
-    if (tag != k_Format_Pcm) return Fail(error, "not integer PCM (compressed or float samples)");
+    if (tag == k_Format_Extensible) {
+        if (!Extensible_Pcm(format, format_length, error)) return false;
+    } else if (tag != k_Format_Pcm) {
+        return Fail(error, "not integer PCM (compressed or float samples)");
+    }
     if (bits != 8 && bits != 16) return Fail(error, "not 8- or 16-bit samples");
     if (channels != 1 && channels != 2) return Fail(error, "not mono or stereo");
     if (rate < k_Min_Rate || rate > k_Max_Rate) return Fail(error, "sample rate out of range");

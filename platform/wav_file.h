@@ -1,6 +1,7 @@
 #pragma once
 // Our reader of an effect's file. Effects are RIFF WAVE files of integer PCM samples, 8-bit
-// unsigned or 16-bit signed, mono or stereo, as our own effects are; anything else at an effect's
+// unsigned or 16-bit signed, mono or stereo, as our own effects are, in a plain or an extensible
+// format chunk (several tools write the latter for the same samples); anything else at an effect's
 // name (an Ogg, a compressed WAV, a file that only looks like one) is refused here, so no decoder of
 // another format ever sees it. Reading walks the chunks once, allocates nothing and points into the
 // caller's bytes.

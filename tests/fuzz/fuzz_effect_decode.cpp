@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     if (mixer->Decode_Deferred(effect, data, static_cast<uint32_t>(size), &error)) {
         if (mixer->Deferred_Name(effect)) __builtin_trap();  // decoded, yet still waiting
-        mixer->Play(Sound_Mixer::Kind::Effect, effect, 100, false);
+        mixer->Play(Sound_Mixer::Kind::Effect, effect, 100, false, nullptr);
     } else if (error.empty()) {
         __builtin_trap();  // refused without a reason for the log
     }

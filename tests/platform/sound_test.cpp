@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sound_loads.h"
 #include "tests/platform/engine_fixture.h"
 #include "tests/support/harness_damaged_sound.h"
 #include "tests/support/harness_media.h"
@@ -30,7 +31,6 @@ protected:
         Engine_Fixture::SetUp();
         ASSERT_TRUE(Initiate());
         ASSERT_TRUE(Harness_Media::Write_File("beep.wav", Harness_Media::Make_Wav(2.0f)));
-        ASSERT_TRUE(Harness_Media::Write_File("hum.wav", Harness_Media::Make_Wav(1.0f, 11025)));
         effect = engine->Effect_Load("beep.wav");
         ASSERT_NE(effect, 0u) << "no audio on the dummy driver";
     }
@@ -85,16 +85,13 @@ TEST_F(Sound_Test, VolumesAreClampedToTheMixerScale) {
 }
 
 TEST_F(Sound_Test, TwoStreamsPlayAtOnceAndRewindKeepsTheHandle) {
-    // WAV streams are decoded whole; Ogg Vorbis ones while they play.
     ASSERT_TRUE(Harness_Media::Write_File("menu.ogg", Harness_Media::Make_Ogg(2.0f)));
     ASSERT_TRUE(Harness_Media::Write_File("game.ogg", Harness_Media::Make_Ogg(1.0f, 22050, 1)));
-    const struct {
-        const char *menu_file, *game_file;
-    } cases[] = {{"beep.wav", "hum.wav"}, {"menu.ogg", "game.ogg"}, {"menu.ogg", "hum.wav"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.menu_file) + " and " + c.game_file);
-        const HSTREAM menu = engine->Stream_Load(c.menu_file);
-        const HSTREAM game = engine->Stream_Load(c.game_file);
+    // The second time round both files are known from their first load, and open at their play.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first loads" : "loaded again");
+        const HSTREAM menu = engine->Stream_Load("menu.ogg");
+        const HSTREAM game = engine->Stream_Load("game.ogg");
         ASSERT_NE(menu, 0u);
         ASSERT_NE(game, 0u);
         const HCHANNEL fading_out = engine->Stream_Play(menu, true, 100);
@@ -124,10 +121,9 @@ TEST_F(Sound_Test, TwoStreamsPlayAtOnceAndRewindKeepsTheHandle) {
 
 TEST_F(Sound_Test, AStreamThatPlaysOnceEndsByItself) {
     ASSERT_TRUE(Harness_Media::Write_File("short.ogg", Harness_Media::Make_Ogg(0.1f)));
-    ASSERT_TRUE(Harness_Media::Write_File("short.wav", Harness_Media::Make_Wav(0.1f)));
-    for (const char* file : {"short.ogg", "short.wav"}) {
-        SCOPED_TRACE(file);
-        const HSTREAM stream = engine->Stream_Load(file);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first load" : "loaded again");
+        const HSTREAM stream = engine->Stream_Load("short.ogg");
         ASSERT_NE(stream, 0u);
         const HCHANNEL once = engine->Stream_Play(stream, false, 100);
         const HCHANNEL looping = engine->Stream_Play(stream, true, 100);
@@ -182,6 +178,10 @@ TEST_F(Sound_Test, AnEffectOfAnyOtherFormatIsRefusedWithALineAsItIsDecodedAhead)
         {"slow.wav", Harness_Damaged_Sound::Make_Wave(1, 1, 4000, 16, 100), "sample rate out of range"},
         {"empty.wav", Harness_Damaged_Sound::Make_Wave(1, 1, 44100, 16, 0), "no samples"},
         {"headless.wav", std::string("RIFF\x10\0\0\0WAVEdata\x04\0\0\0\0\0\0\0", 24), "no format chunk"},
+        {"float_extensible.wav",
+         Harness_Damaged_Sound::Make_Extensible_Wave(Harness_Damaged_Sound::k_Subtype_Float, 2, 44100, 32, 32,
+                                                     100),
+         "not integer PCM"},
     };
     std::vector<HEFFECT> effects;
     for (const auto& c : cases) {
@@ -221,6 +221,10 @@ TEST_F(Sound_Test, PcmEffectsOfEachKindWeTakePlay) {
         {"s16_listed.wav",
          Harness_Damaged_Sound::Make_Wave(1, 1, 44100, 16, 2000, 0, std::string("LIST\x03\0\0\0abc\0", 12))},
         {"s16_cut.wav", Harness_Damaged_Sound::Make_Wave(1, 1, 44100, 16, 2000, 1u << 30)},
+        {"s16_mono_extensible.wav", Harness_Damaged_Sound::Make_Extensible_Wave(
+                                        Harness_Damaged_Sound::k_Subtype_Pcm, 1, 44100, 16, 16, 2000)},
+        {"u8_stereo_extensible.wav", Harness_Damaged_Sound::Make_Extensible_Wave(
+                                         Harness_Damaged_Sound::k_Subtype_Pcm, 2, 22050, 8, 8, 2000)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -429,6 +433,81 @@ TEST_F(Sound_Test, AMusicEntryIsAnOggVorbisFileThatOpensOrIsRefused) {
     }
 }
 
+// A stream is read by the track reader alone, whatever its first bytes: an Ogg with bytes before its
+// first page plays, and a file that is no track is refused for what that reader finds, never as no
+// effect.
+TEST_F(Sound_Test, ATrackIsReadAsATrackWhateverItsFirstBytes) {
+    const std::string track = Harness_Media::Make_Ogg(1.0f);
+    ASSERT_TRUE(Harness_Media::Write_File("late.ogg", std::string(100, '\x17') + track));
+    const HSTREAM late = engine->Stream_Load("late.ogg");
+    EXPECT_NE(late, 0u);
+    EXPECT_TRUE(engine->Channel_IsPlaying(engine->Stream_Play(late, true, 100)));
+    engine->Stream_Free(late);
+
+    const struct {
+        const char* file;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"empty.ogg", "", "an empty file"},
+        {"beep_as_track.wav", Harness_Media::Make_Wav(0.5f), "not an Ogg Vorbis file"},
+        {"text.ogg", "no sound in it", "not an Ogg Vorbis file"},
+        {"far.ogg", std::string(200000, '\x17') + track, "not an Ogg Vorbis file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(Harness_Media::Write_File(c.file, c.bytes));
+        EXPECT_EQ(engine->Stream_Load(c.file), 0u);
+    }
+    std::ifstream log("starvault.log");
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("'late.ogg'"), std::string::npos) << text;
+    for (const auto& c : cases) {
+        EXPECT_NE(text.find(std::string("Stream_Load: can't decode '") + c.file + "': " + c.reason),
+                  std::string::npos)
+            << text;
+    }
+}
+
+// A track is checked once for its bytes: the same bytes loaded again play without the check, and a
+// file changed under its name, even by one bit whose page checksum was made right again, is checked
+// again and refused.
+TEST_F(Sound_Test, ATrackLoadedAgainIsCheckedAgainOnceItsBytesChange) {
+    const std::string track = Harness_Media::Make_Ogg(1.0f);
+    const auto load_and_play = [this](const char* file) {
+        const HSTREAM stream = engine->Stream_Load(file);
+        if (!stream) return false;
+        const HCHANNEL channel = engine->Stream_Play(stream, true, 100);
+        engine->Channel_SetPos(channel, 0);
+        const bool playing = engine->Channel_IsPlaying(channel);
+        engine->Stream_Free(stream);
+        return playing;
+    };
+    const struct {
+        const char* file;
+        std::string bytes;
+        bool plays;
+    } loads[] = {
+        {"theme.ogg", track, true},
+        {"theme.ogg", track, true},
+        {"copy.ogg", track, true},
+        {"theme.ogg", Harness_Damaged_Sound::Endless_Packet(track, 3u << 20), false},
+        {"flipped.ogg", Harness_Damaged_Sound::Flip_Setup_Bit(track, 21, 0), false},
+        {"longer.ogg", track + '\0', true},
+    };
+    for (size_t i = 0; i < std::size(loads); ++i) {
+        SCOPED_TRACE("load " + std::to_string(i + 1) + ", " + loads[i].file);
+        ASSERT_FALSE(loads[i].bytes.empty());
+        ASSERT_TRUE(Harness_Media::Write_File(loads[i].file, loads[i].bytes));
+        EXPECT_EQ(load_and_play(loads[i].file), loads[i].plays);
+    }
+    std::ifstream log("starvault.log");
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("can't decode 'theme.ogg': a packet longer than 1024 KiB"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("can't decode 'flipped.ogg': its sound does not decode"), std::string::npos) << text;
+}
+
 TEST_F(Sound_Test, ATrackThatDoesNotOpenIsTriedOnceARun) {
     const std::string track = Harness_Media::Make_Ogg(1.0f);
     const struct {
@@ -482,6 +561,30 @@ TEST_F(Sound_Test, ATrackThatDoesNotOpenIsTriedOnceARun) {
     ASSERT_NE(mended, 0u) << "the next start tries it again";
     EXPECT_TRUE(engine->Channel_IsPlaying(engine->Stream_Play(mended, true, 100)));
     engine->Stream_Free(mended);
+}
+
+// A track's voice opens again at every play but the first; one that does not start is said in the
+// log with its reason, once a run, as the other sound lines are. Its file passed the check at its
+// load, so only a lack of memory fails it in the game: here a handle given bytes that never passed
+// it stands in.
+TEST(Sound_Loads_Test, ATrackWhoseVoiceDoesNotStartIsSaidOnceWithItsReason) {
+    Sound_Mixer mixer;
+    std::string error;
+    ASSERT_TRUE(mixer.Open(&error)) << error;
+    std::vector<std::string> lines;
+    Pack_Files files([&lines](const std::string& line) { lines.push_back(line); });
+    Harness_Stalls stalls;
+    Sound_Loads sounds(&files, &mixer, &stalls, [&lines](const std::string& line) { lines.push_back(line); });
+    const std::string noise(4000, '\x5A');
+    const HSTREAM broken = mixer.Add_Stream(
+        "broken.ogg", std::make_shared<const std::vector<uint8_t>>(noise.begin(), noise.end()));
+    ASSERT_NE(broken, 0u);
+    EXPECT_EQ(sounds.Stream_Play(broken, true, 100), 0u);
+    EXPECT_EQ(sounds.Stream_Play(broken, false, 100), 0u);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "Stream_Play: can't play 'broken.ogg': not an Ogg Vorbis file; it stays silent");
+    sounds.Clear();
+    mixer.Close();
 }
 
 namespace {

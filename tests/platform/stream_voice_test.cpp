@@ -3,10 +3,12 @@
 // same samples every time through, and files that are no track, break off or are damaged.
 
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -215,6 +217,35 @@ TEST(Stream_Voice, WhatIsNoTrackIsRefusedAndABrokenTrackEndsQuietly) {
             if (voice->Ended()) {
                 EXPECT_EQ(Peak(Take(*voice, 4096), out.format), 0.0f) << "silent once ended";
             }
+        }
+    }
+}
+
+// The page check reads eight bytes a step: its checksum must be libogg's for pages of every length,
+// whatever is left over after the steps, and for every byte value.
+TEST(Stream_Voice, APagesChecksumIsLibOggsForPagesOfEveryLength) {
+    uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    const size_t bodies[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 255, 256, 4097, 65025};
+    for (const size_t segments : {0, 1, 7, 8, 255}) {
+        for (const size_t body_bytes : bodies) {
+            if (body_bytes > segments * 255) continue;
+            SCOPED_TRACE(std::to_string(segments) + " segments, " + std::to_string(body_bytes) + " bytes");
+            std::vector<uint8_t> page(27 + segments + body_bytes);
+            for (uint8_t& byte : page) byte = static_cast<uint8_t>(next() >> 24);
+            page[26] = static_cast<uint8_t>(segments);
+            size_t left = body_bytes;
+            for (size_t i = 0; i < segments; ++i) {
+                page[27 + i] = static_cast<uint8_t>(std::min<size_t>(left, 255));
+                left -= page[27 + i];
+            }
+            ogg_page made{page.data(), static_cast<long>(27 + segments), page.data() + 27 + segments,
+                          static_cast<long>(body_bytes)};
+            ogg_page_checksum_set(&made);
+            const uint32_t stored = static_cast<uint32_t>(page[22]) | static_cast<uint32_t>(page[23]) << 8 |
+                                    static_cast<uint32_t>(page[24]) << 16 |
+                                    static_cast<uint32_t>(page[25]) << 24;
+            EXPECT_EQ(Stream_Voice::Page_Checksum(page.data(), page.size()), stored);
         }
     }
 }

@@ -69,3 +69,73 @@ TEST(Wav_Sound, RefusesWhatIsNotAWholePcmWave) {
         EXPECT_EQ(error, c.reason);
     }
 }
+
+// Several tools write plain PCM in an extensible format chunk: taken as the plain one is. What else
+// such a chunk describes, or a chunk too short for what it claims, is refused with its reason.
+TEST(Wav_Sound, AnExtensibleChunkOfIntegerPcmIsReadAndAnyOtherRefused) {
+    using Sound = Harness_Damaged_Sound;
+    const struct {
+        const char* what;
+        std::string bytes;
+        int bits, channels;
+    } taken[] = {
+        {"16-bit mono", Sound::Make_Extensible_Wave(Sound::k_Subtype_Pcm, 1, 44100, 16, 16, 10), 16, 1},
+        {"8-bit stereo", Sound::Make_Extensible_Wave(Sound::k_Subtype_Pcm, 2, 22050, 8, 8, 10), 8, 2},
+        {"a longer extension",
+         Sound::Make_Extensible_Wave(Sound::k_Subtype_Pcm, 2, 48000, 16, 16, 10, 24, 42), 16, 2},
+    };
+    for (const auto& c : taken) {
+        SCOPED_TRACE(c.what);
+        Wav_Sound sound;
+        std::string error;
+        ASSERT_TRUE(Wav_Sound::Read(c.bytes.data(), c.bytes.size(), &sound, &error)) << error;
+        EXPECT_EQ(sound.bits, c.bits);
+        EXPECT_EQ(sound.channels, c.channels);
+        EXPECT_EQ(sound.bytes, 10u * static_cast<size_t>(c.channels * c.bits / 8));
+        EXPECT_EQ(sound.samples,
+                  reinterpret_cast<const uint8_t*>(c.bytes.data()) + c.bytes.size() - sound.bytes);
+    }
+    std::string other_guid = Sound::k_Subtype_Pcm;
+    other_guid[15] ^= 1;
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    } refused[] = {
+        {"float samples", Sound::Make_Extensible_Wave(Sound::k_Subtype_Float, 1, 44100, 32, 32, 10),
+         "not integer PCM (compressed or float samples)"},
+        {"float samples said 16-bit",
+         Sound::Make_Extensible_Wave(Sound::k_Subtype_Float, 1, 44100, 16, 16, 10),
+         "not integer PCM (compressed or float samples)"},
+        {"another GUID", Sound::Make_Extensible_Wave(other_guid, 2, 44100, 16, 16, 10),
+         "not integer PCM (compressed or float samples)"},
+        {"12 valid bits of 16", Sound::Make_Extensible_Wave(Sound::k_Subtype_Pcm, 1, 44100, 16, 12, 10),
+         "valid bits differ from the sample size"},
+        {"24-bit", Sound::Make_Extensible_Wave(Sound::k_Subtype_Pcm, 1, 44100, 24, 24, 10),
+         "not 8- or 16-bit samples"},
+        {"six channels", Sound::Make_Extensible_Wave(Sound::k_Subtype_Pcm, 6, 44100, 16, 16, 10),
+         "not mono or stereo"},
+        {"the plain chunk's 16 bytes only",
+         Sound::Make_Extensible_Wave(Sound::k_Subtype_Pcm, 1, 44100, 16, 16, 10, 22, 16),
+         "extensible format chunk cut short"},
+        {"no room for the GUID",
+         Sound::Make_Extensible_Wave(Sound::k_Subtype_Pcm, 1, 44100, 16, 16, 10, 22, 30),
+         "extensible format chunk cut short"},
+        {"an extension said short",
+         Sound::Make_Extensible_Wave(Sound::k_Subtype_Pcm, 1, 44100, 16, 16, 10, 10),
+         "format extension cut short"},
+        {"cut inside its extension",
+         Sound::Make_Extensible_Wave(Sound::k_Subtype_Pcm, 1, 44100, 16, 16, 10).substr(0, 50),
+         "format chunk cut short"},
+        {"an extension said past its chunk",
+         Sound::Make_Extensible_Wave(Sound::k_Subtype_Pcm, 1, 44100, 16, 16, 10, 24),
+         "format extension longer than its chunk"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        Wav_Sound sound;
+        std::string error;
+        EXPECT_FALSE(Wav_Sound::Read(c.bytes.data(), c.bytes.size(), &sound, &error));
+        EXPECT_EQ(error, c.reason);
+    }
+}

@@ -110,3 +110,28 @@ std::string Harness_Damaged_Sound::Make_Wave(int tag, int channels, int rate, in
     }
     return out;
 }
+
+const std::string Harness_Damaged_Sound::k_Subtype_Pcm("\x01\0\0\0\0\0\x10\0\x80\0\0\xAA\0\x38\x9B\x71", 16);
+const std::string Harness_Damaged_Sound::k_Subtype_Float("\x03\0\0\0\0\0\x10\0\x80\0\0\xAA\0\x38\x9B\x71",
+                                                         16);
+
+std::string Harness_Damaged_Sound::Make_Extensible_Wave(const std::string& subformat, int channels, int rate,
+                                                        int bits, int valid_bits, size_t frames,
+                                                        int extension_said, size_t format_bytes) {
+    std::string out = Make_Wave(0xFFFE, channels, rate, bits, frames);
+    // The plain chunk's 16 bytes end 36 bytes in; the extension follows them, cut to the chunk.
+    std::string extension;
+    Put_Le(extension, static_cast<uint32_t>(extension_said), 2);
+    Put_Le(extension, static_cast<uint32_t>(valid_bits), 2);
+    Put_Le(extension, channels == 1 ? 0x4u : 0x3u, 4);  // front centre, or front left and right
+    extension += subformat;
+    extension.resize(format_bytes - 16);
+    out.insert(36, extension);
+    std::string length;
+    Put_Le(length, static_cast<uint32_t>(format_bytes), 4);
+    out.replace(16, 4, length);
+    std::string riff;
+    Put_Le(riff, static_cast<uint32_t>(out.size() - 8), 4);
+    out.replace(4, 4, riff);
+    return out;
+}

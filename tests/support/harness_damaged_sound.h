@@ -17,4 +17,13 @@ struct Harness_Damaged_Sound {
     // the data chunk's size in place of the true one. `before_data` goes between the two chunks.
     static std::string Make_Wave(int tag, int channels, int rate, int bits, size_t frames,
                                  size_t data_bytes_said = 0, const std::string& before_data = "");
+    // The same file in an extensible format chunk (tag 0xFFFE) of `format_bytes` (40 the true
+    // size): an extension of `extension_said` bytes (22 the true one), `valid_bits`, a channel mask
+    // and the sub-format's GUID as the file stores it, 16 bytes.
+    static std::string Make_Extensible_Wave(const std::string& subformat, int channels, int rate, int bits,
+                                            int valid_bits, size_t frames, int extension_said = 22,
+                                            size_t format_bytes = 40);
+    // The sub-formats' GUIDs: integer PCM and float samples.
+    static const std::string k_Subtype_Pcm;
+    static const std::string k_Subtype_Float;
 };
