@@ -9,7 +9,10 @@
 // BM_LevelTrackLoads/0 loads the six tracks of a level without a boss, /1 the seven of one with,
 // after a first level start of the run (left out): every level start but the first. BM_FirstLevel
 // TrackLoads/1 is the first level start of a run: the engine is shut down and started again
-// before each (outside the measured time), so nothing of an earlier load is known.
+// before each (outside the measured time), so nothing of an earlier load is known. BM_Prepared
+// FirstLevelTrackLoads/1 is the same start as the game has it: after the start again the tracks
+// are prepared as the music player asks for them behind the main menu, and checked there (also
+// outside the measured time).
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
@@ -22,6 +25,7 @@
 
 #include "bench/load_average.h"
 #include "core/game.h"
+#include "core/level.h"
 #include "core/music_player.h"
 #include "engine_toolkit/engine.h"
 #include "engine_toolkit/resource_manager.h"
@@ -127,6 +131,34 @@ void BM_FirstLevelTrackLoads(benchmark::State& state) {
     state.counters["tracks"] = boss ? 7 : 6;
 }
 BENCHMARK(BM_FirstLevelTrackLoads)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5);
+
+// What the music player does where the main menu first shows, and the menu's frames after it.
+void Prepare_Level_Tracks() {
+    const Resource_Manager music(k_Music_Script);
+    Level::PrepareTracks(music, g_bench.engine);
+    g_bench.engine->Resource_WaitPrepared();
+}
+
+void BM_PreparedFirstLevelTrackLoads(benchmark::State& state) {
+    const bool boss = state.range(0) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        g_bench.engine->System_Shutdown();
+        const bool started = g_bench.engine->System_Initiate();
+        if (started) Prepare_Level_Tracks();
+        state.ResumeTiming();
+        if (!started || !Load_Level_Tracks(boss)) {
+            state.SkipWithError("the engine does not start again or a track does not load");
+            return;
+        }
+    }
+    state.counters["tracks"] = boss ? 7 : 6;
+}
+BENCHMARK(BM_PreparedFirstLevelTrackLoads)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(5);
 
 }  // namespace
 

@@ -468,6 +468,14 @@ void Level::PrepareForPlay(Engine* engine) {
     HoldTracks(boss);
 }
 
+void Level::PrepareTracks(const Resource_Manager& music, Engine* engine) {
+    for (const char* track : k_Level_Tracks) {
+        if (const auto* entry = static_cast<const Stream_Entry*>(music.FindEntry(RES_STREAM, track))) {
+            engine->Stream_Prepare(entry->settings.file.c_str());
+        }
+    }
+}
+
 void Level::HoldTracks(bool boss) {
     track_manager_ = std::make_unique<Resource_Manager>(k_Music_Script);
     for (const char* track : k_Level_Tracks) {

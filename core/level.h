@@ -103,6 +103,9 @@ public:
     void ReleaseArt();
     // Objects of the Enemy kind that are neither dead nor disabled.
     int CountLivingEnemies();
+    // Has the tracks a level may start checked behind the menus (see Engine::Stream_Prepare), so a
+    // run's first level start finds them checked; `music` is a manager of the music script.
+    static void PrepareTracks(const Resource_Manager& music, Engine* engine);
     // Once the waves' own music plays, the tracks held for the start of the level that did not
     // come go (see PrepareForPlay).
     void ReleaseSpareTracks(const Game* game);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/game.h"
+#include "core/level.h"
 #include "engine_toolkit/resource_manager.h"
 
 namespace {
@@ -22,9 +23,14 @@ constexpr std::array<const char*, 12> k_Tracks = {
 
 }  // namespace
 
-Music_Player::Music_Player(std::string player_tag, float appear_delay, float close_delay, Game*, Engine*)
+Music_Player::Music_Player(std::string player_tag, float appear_delay, float close_delay, Game*,
+                           Engine* engine)
     : Window(std::move(player_tag), appear_delay, close_delay, k_Music_Player_Layer) {
     resource_manager = std::make_unique<Resource_Manager>(k_Music_Script);
+    // Where the main menu first shows: its frames check the level's tracks ahead.
+    if (engine != nullptr) {
+        Level::PrepareTracks(*resource_manager, engine);
+    }
 }
 
 // The manager owns every stream it handed out and frees each one once when the Window drops it.

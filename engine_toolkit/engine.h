@@ -139,13 +139,16 @@ public:
     // Decodes the effect ahead of its first play, after the frames that follow (a few a frame); a
     // play that comes first decodes it then.
     virtual void Effect_Prepare(HEFFECT effect) = 0;
-    // Waits until every picture and effect prepared so far is ready to draw and play, for a level's
-    // start: on a slow or busy machine the worker may not have finished by then.
+    // Waits until every picture, effect and track prepared so far is ready to draw and play, for a
+    // level's start: on a slow or busy machine the worker may not have finished by then.
     virtual void Resource_WaitPrepared() = 0;
     virtual void Effect_Free(HEFFECT effect) = 0;
     virtual HCHANNEL Effect_PlayEx(HEFFECT effect, int volume = 100, int pan = 0, float pitch = 1.0f,
                                    bool loop = false) = 0;
     virtual HSTREAM Stream_Load(const char* name, uint32_t size = 0) = 0;
+    // Checks the track's file ahead of its first load, after the frames that follow (one a frame),
+    // holding nothing; that load then skips the check, and a file that fails it is refused there.
+    virtual void Stream_Prepare(const char* name) = 0;
     virtual void Stream_Free(HSTREAM stream) = 0;
     virtual HCHANNEL Stream_Play(HSTREAM stream, bool loop, int volume = 100) = 0;
     virtual HMUSIC Music_Load(const char* name, uint32_t size = 0) = 0;

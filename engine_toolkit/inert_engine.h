@@ -58,6 +58,7 @@ public:
     void Effect_Free(HEFFECT) override {}
     HCHANNEL Effect_PlayEx(HEFFECT, int = 100, int = 0, float = 1.0f, bool = false) override { return 0; }
     HSTREAM Stream_Load(const char*, uint32_t = 0) override { return 0; }
+    void Stream_Prepare(const char*) override {}
     void Stream_Free(HSTREAM) override {}
     HCHANNEL Stream_Play(HSTREAM, bool, int = 100) override { return 0; }
     HMUSIC Music_Load(const char*, uint32_t = 0) override { return 0; }

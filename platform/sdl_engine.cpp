@@ -513,7 +513,7 @@ void Sdl_Engine::Resource_WaitPrepared() {
     ++stalls_.ready_waits;
     const Span_Timer timer(&stalls_.ready_wait_seconds);
     textures_.Wait_Prepared();
-    sounds_.Decode_All_Ahead();
+    sounds_.Prepare_All_Ahead();
 }
 
 void Sdl_Engine::Finish_Rendering() {
@@ -574,7 +574,7 @@ void Sdl_Engine::Gfx_EndScene() {
     constexpr double k_Warmup_Budget_Seconds = 0.004;
     warmup_.Step(k_Warmup_Budget_Seconds);
     textures_.Collect_Prepared();
-    sounds_.Decode_Effects_Ahead();
+    sounds_.Prepare_Ahead();
     textures_.Trim_Heap_If_Due();
 }
 

@@ -79,6 +79,8 @@ public:
     SDL_Window* Harness_Window() const { return window_; }
     SDL_Renderer* Harness_Renderer() const { return renderer_; }
     const Shader_Warmup& Harness_Warmup() const { return warmup_; }
+    // The whole track checks (a file's pages walked, then opened) since the mixer opened.
+    uint64_t Harness_Track_Checks() const { return mixer_.Track_Checks(); }
     static int Harness_Mixer_Channel(HCHANNEL channel) { return Sound_Mixer::Mixer_Channel(channel); }
 
     // ---- Engine ----
@@ -145,6 +147,9 @@ public:
     }
     HSTREAM Stream_Load(const char* name, uint32_t /*size*/ = 0) override {
         return sounds_.Stream_Load(name);
+    }
+    void Stream_Prepare(const char* name) override {
+        sounds_.Stream_Prepare(name);
     }
     void Stream_Free(HSTREAM stream) override {
         mixer_.Free(Sound_Mixer::Kind::Stream, stream);

@@ -1,5 +1,7 @@
 #include "platform/sound_loads.h"
 
+#include <algorithm>
+
 HEFFECT Sound_Loads::Effect_Load(const char* name) {
     // Only found here; read and decoded after the frames that follow Effect_Prepare, or when first
     // played, so none of them costs start time.
@@ -42,16 +44,51 @@ void Sound_Loads::Decode_Effects_Ahead() {
     }
 }
 
-void Sound_Loads::Decode_All_Ahead() {
+void Sound_Loads::Prepare_Ahead() {
+    // A track's check takes a few milliseconds: never in the same frame as the effects.
+    if (!effects_ahead_.empty()) {
+        Decode_Effects_Ahead();
+        return;
+    }
+    if (tracks_ahead_.empty()) return;
+    const std::string file = std::move(tracks_ahead_.front());
+    tracks_ahead_.pop_front();
+    Check_Track(file);
+}
+
+void Sound_Loads::Prepare_All_Ahead() {
     while (!effects_ahead_.empty()) {
         Decode_Effect(effects_ahead_.front(), "Effect_Prepare");
         effects_ahead_.pop_front();
     }
+    while (!tracks_ahead_.empty()) {
+        const std::string file = std::move(tracks_ahead_.front());
+        tracks_ahead_.pop_front();
+        Check_Track(file);
+    }
+}
+
+void Sound_Loads::Stream_Prepare(const char* name) {
+    if (!mixer_->Is_Open() || !name) return;
+    if (prepared_tracks_.insert(name).second) tracks_ahead_.emplace_back(name);
+}
+
+void Sound_Loads::Check_Track(const std::string& file) {
+    // Loaded or refused since it was asked for: its load has done the check.
+    if (failed_streams_.count(file) != 0) return;
+    if (const auto found = stream_files_.find(file); found != stream_files_.end() && !found->second.expired())
+        return;
+    // Nothing is held: the load reads the file again, and finds its bytes checked.
+    if (const HSTREAM stream = Read_Stream(file)) mixer_->Free(Sound_Mixer::Kind::Stream, stream);
 }
 
 HSTREAM Sound_Loads::Stream_Load(const char* name) {
     if (!mixer_->Is_Open()) return 0;
     const std::string file = name ? name : "";
+    // Loaded before its turn ahead: this load checks it.
+    if (const auto ahead = std::find(tracks_ahead_.begin(), tracks_ahead_.end(), file);
+        ahead != tracks_ahead_.end())
+        tracks_ahead_.erase(ahead);
     // A track that did not open is not tried again this run: the menu asks for its theme at every
     // return, and each failed open leaves some of the decoder's memory behind.
     if (failed_streams_.count(file) != 0) return 0;
@@ -60,10 +97,16 @@ HSTREAM Sound_Loads::Stream_Load(const char* name) {
         if (const HSTREAM shared = mixer_->Add_Stream(file, found->second.lock())) return shared;
         stream_files_.erase(found);
     }
+    const HSTREAM stream = Read_Stream(file);
+    if (Stream_Bytes shared = mixer_->Stream_File(stream)) stream_files_[file] = std::move(shared);
+    return stream;
+}
+
+HSTREAM Sound_Loads::Read_Stream(const std::string& file) {
     ++stalls_->sound_loads;
     const Span_Timer timer(&stalls_->sound_load_seconds);
     uint32_t size = 0;
-    const Bytes bytes = Load_Bytes(name, "Stream_Load", &size);
+    const Bytes bytes = Load_Bytes(file.c_str(), "Stream_Load", &size);
     if (!bytes) {
         failed_streams_.insert(file);  // a missing track too, or a folder in its place
         return 0;
@@ -74,7 +117,6 @@ HSTREAM Sound_Loads::Stream_Load(const char* name) {
         failed_streams_.insert(file);
         log_("Stream_Load: can't decode '" + file + "': " + error + "; the game plays on without it");
     }
-    if (Stream_Bytes shared = mixer_->Stream_File(stream)) stream_files_[file] = std::move(shared);
     return stream;
 }
 
@@ -112,6 +154,8 @@ HMUSIC Sound_Loads::Music_Load(const char* name) {
 
 void Sound_Loads::Clear() {
     effects_ahead_.clear();
+    tracks_ahead_.clear();
+    prepared_tracks_.clear();
     stream_files_.clear();
     failed_streams_.clear();
     silent_tracks_.clear();

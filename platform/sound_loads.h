@@ -3,7 +3,9 @@
 // decoded after the frames that follow Effect_Prepare (a few a frame, within a couple of
 // milliseconds), or when first played, so none of them costs start time. A streamed track's file
 // is shared by every handle of one name, and a track that did not open is refused for the rest of
-// the run. Music is read and decoded at load. Every read and decode is counted in the engine's
+// the run. A track asked for ahead (Stream_Prepare) is read and checked after a frame, one a
+// frame once no effect waits, and dropped again: its load then finds it checked. Music is read and
+// decoded at load. Every read and decode is counted in the engine's
 // Harness_Stalls; every failure is one line in the log, a track whose voice does not start once a
 // run.
 
@@ -32,11 +34,14 @@ public:
     // Decodes a deferred effect; false when it stays silent. `asked_by` names the call that needed
     // it in the log line of a failure.
     bool Decode_Effect(HEFFECT effect, const char* asked_by);
-    // After a frame is shown: a few of the effects asked for ahead are decoded.
-    void Decode_Effects_Ahead();
-    // Every effect asked for ahead is decoded now.
-    void Decode_All_Ahead();
+    // After a frame is shown: a few of the effects asked for ahead are decoded, or, once none
+    // waits, one track asked for ahead is checked.
+    void Prepare_Ahead();
+    // Every effect and track asked for ahead is made ready now.
+    void Prepare_All_Ahead();
     HSTREAM Stream_Load(const char* name);
+    // Asks for the track's check ahead of its load; once a run for each name.
+    void Stream_Prepare(const char* name);
     HCHANNEL Stream_Play(HSTREAM stream, bool loop, int volume);
     // Any channel back to the start of its sound.
     void Rewind(HCHANNEL channel);
@@ -49,13 +54,21 @@ private:
     Bytes Load_Bytes(const char* name, const char* what, uint32_t* size) {
         return files_->Load_Bytes(name, what, size);
     }
+    void Decode_Effects_Ahead();
+    // Reads the track and has the mixer check and take it: 0 when it does not, said in the log
+    // (once: the name is then refused for the run).
+    HSTREAM Read_Stream(const std::string& file);
+    // A track asked for ahead: checked as its load would, then dropped.
+    void Check_Track(const std::string& file);
     void Tell_Voice_Failure(const char* call, const Sound_Mixer::Voice_Failure& failure);
 
     Pack_Files* files_;
     Sound_Mixer* mixer_;
     Harness_Stalls* stalls_;
     Log log_;
-    std::deque<HEFFECT> effects_ahead_;  // effects to decode after the frames
+    std::deque<HEFFECT> effects_ahead_;                // effects to decode after the frames
+    std::deque<std::string> tracks_ahead_;             // tracks to check after the frames
+    std::unordered_set<std::string> prepared_tracks_;  // every track asked for ahead this run
     // The files of the streams loaded, shared by every handle of one name as pictures are.
     std::unordered_map<std::string, std::weak_ptr<const std::vector<uint8_t>>> stream_files_;
     std::unordered_set<std::string> failed_streams_;  // tracks that did not open, refused for the run

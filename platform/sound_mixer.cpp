@@ -146,6 +146,7 @@ void Sound_Mixer::Close() {
     streams_.clear();
     music_.clear();
     checked_tracks_.Clear();
+    track_checks_ = 0;
     silent_chunk_.reset();
     if (quiet_pages_) munmap(quiet_pages_, k_Quiet_Bytes);
     quiet_pages_ = nullptr;
@@ -194,6 +195,7 @@ bool Sound_Mixer::Load_Track(const void* data, uint32_t size, Sample* sample, st
         return true;
     }
     // Checked before the copy, so a track refused for its packets never costs twice its size.
+    ++track_checks_;
     if (!Stream_Voice::Packets_Bounded(bytes, size, error)) return false;
     auto file = std::make_shared<const std::vector<uint8_t>>(bytes, bytes + size);
     // Opened here, so a file that will not play is said at the load, as for the others; the first

@@ -120,6 +120,8 @@ public:
     // Decodes a deferred effect's bytes; false (the effect then stays silent) with the reason.
     bool Decode_Deferred(uint32_t effect, const void* data, uint32_t size, std::string* error);
     void Free(Kind kind, uint32_t sample);
+    // The files walked page by page for the whole track check since the mixer opened, for tests.
+    uint64_t Track_Checks() const { return track_checks_; }
     // 0 when nothing plays; a streamed track whose voice does not start is said in *failure (if
     // given).
     HCHANNEL Play(Kind kind, uint32_t sample, int volume, bool loop, Voice_Failure* failure);
@@ -216,6 +218,7 @@ private:
     std::map<uint32_t, Sample> streams_;
     std::map<uint32_t, std::unique_ptr<Music_Entry>> music_;
     Checked_Tracks checked_tracks_;
+    uint64_t track_checks_ = 0;
     // Generations survive Close, so handles stay unique for the engine's whole life.
     Channel_Record channels_[k_Channels];
 };

@@ -1,7 +1,7 @@
 // What a level makes ready before its play: the sheets of what its waves can bring are decoded
 // ahead, each once, and those only another level's boss shows are left alone; the music it may start
-// is read and held, the boss's only where a boss comes, and what can no longer play goes once the
-// waves' theme plays.
+// is checked ahead from the menu, read and held, the boss's only where a boss comes, and what can no
+// longer play goes once the waves' theme plays.
 
 #include <gtest/gtest.h>
 
@@ -131,4 +131,16 @@ TEST_F(Level_Prepare_Test, TheMusicItMayStartIsHeldAndWhatCanNoLongerPlayGoesWit
     Load("Boss ( 5 1 1 <Boss_Karanwar> 0 )\n");
     const std::vector<std::string> held = Held();
     EXPECT_EQ(std::count(held.begin(), held.end(), "boss_theme.ogg"), 1);
+}
+
+// Where the main menu first shows, the music player has the engine check every track a level may
+// start ahead: the files a level with a boss holds, and no other.
+TEST_F(Level_Prepare_Test, TheTracksALevelMayStartAreCheckedAheadFromTheMenu) {
+    MakeGame();
+    AddMusicPlayer();
+    std::vector<std::string> prepared = engine.prepared_streams;
+    std::sort(prepared.begin(), prepared.end());
+    Load("Boss ( 5 1 1 <Boss_Karanwar> 0 )\n");
+    EXPECT_EQ(prepared, Held());
+    EXPECT_EQ(std::count(prepared.begin(), prepared.end(), "win.ogg"), 0) << "a screen's own track is not";
 }

@@ -508,6 +508,79 @@ TEST_F(Sound_Test, ATrackLoadedAgainIsCheckedAgainOnceItsBytesChange) {
     EXPECT_NE(text.find("can't decode 'flipped.ogg': its sound does not decode"), std::string::npos) << text;
 }
 
+// A track asked for ahead is checked after the frames, one a frame, and nothing of it is held: its
+// load then takes it without the walk and the open. One that fails the check is said once, with the
+// line its load would give, and refused at its load; one loaded before its turn is checked by that
+// load alone; one changed after its check is checked again.
+TEST_F(Sound_Test, ATrackAskedForAheadIsCheckedBehindTheFramesAndItsLoadSkipsTheCheck) {
+    const std::string track = Harness_Media::Make_Ogg(1.0f);
+    const struct {
+        const char* file;
+        std::string bytes;
+        bool passes;
+    } cases[] = {
+        {"theme.ogg", track, true},
+        {"boss.ogg", std::string(100, '\x17') + track, true},
+        {"flipped.ogg", Harness_Damaged_Sound::Flip_Setup_Bit(track, 21, 0), false},
+        {"endless.ogg", Harness_Damaged_Sound::Endless_Packet(track, 3u << 20), false},
+        {"changed.ogg", track + '\0', true},
+        {"early.ogg", track + std::string(2, '\0'), true},
+    };
+    const auto checks = [this] { return sdl->Harness_Track_Checks(); };
+    const auto log_text = [] {
+        std::ifstream log("starvault.log");
+        return std::string((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Harness_Media::Write_File(c.file, c.bytes)) << c.file;
+        engine->Stream_Prepare(c.file);
+    }
+    engine->Stream_Prepare("theme.ogg");  // once a run for each name
+    const uint64_t before = checks();
+    EXPECT_EQ(checks(), before) << "nothing is checked before a frame";
+    const HSTREAM early = engine->Stream_Load("early.ogg");
+    ASSERT_NE(early, 0u);
+    engine->Stream_Free(early);
+    EXPECT_EQ(checks(), before + 1) << "checked by its load, before its turn";
+    const size_t ahead = std::size(cases) - 1;
+    for (size_t frame = 1; frame <= ahead + 3; ++frame) {
+        engine->Gfx_BeginScene();
+        engine->Gfx_EndScene();
+        EXPECT_EQ(checks(), before + 1 + std::min(frame, ahead)) << "one a frame, then none: frame " << frame;
+    }
+    for (const auto& c : cases) {
+        const std::string line = std::string("Stream_Load: can't decode '") + c.file + "'";
+        const std::string text = log_text();
+        const size_t said = text.find(line);
+        EXPECT_EQ(said != std::string::npos, !c.passes) << c.file << "\n" << text;
+        if (said != std::string::npos) {
+            EXPECT_NE(text.find("; the game plays on without it", said), std::string::npos) << text;
+        }
+    }
+
+    // changed.ogg's bytes change after its check: its load checks them again and refuses them.
+    ASSERT_TRUE(
+        Harness_Media::Write_File("changed.ogg", Harness_Damaged_Sound::Flip_Setup_Bit(track, 21, 0)));
+    const uint64_t loads = sdl->Harness_Stall_Counts().sound_loads;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const uint64_t checked = checks();
+        const bool changed = std::string(c.file) == "changed.ogg";
+        const HSTREAM stream = engine->Stream_Load(c.file);
+        EXPECT_EQ(stream != 0, c.passes && !changed);
+        EXPECT_EQ(checks(), checked + (changed ? 1 : 0)) << "no walk and no open for bytes checked ahead";
+        EXPECT_EQ(engine->Channel_IsPlaying(engine->Stream_Play(stream, true, 100)), c.passes && !changed);
+        engine->Stream_Free(stream);
+    }
+    EXPECT_EQ(sdl->Harness_Stall_Counts().sound_loads, loads + 4) << "the refused ones are not read again";
+    const std::string text = log_text();
+    for (const char* file : {"flipped.ogg", "endless.ogg"}) {
+        const std::string line = std::string("can't decode '") + file + "'";
+        EXPECT_EQ(text.find(line, text.find(line) + 1), std::string::npos) << "said once:\n" << text;
+    }
+    EXPECT_NE(text.find("can't decode 'changed.ogg': its sound does not decode"), std::string::npos) << text;
+}
+
 TEST_F(Sound_Test, ATrackThatDoesNotOpenIsTriedOnceARun) {
     const std::string track = Harness_Media::Make_Ogg(1.0f);
     const struct {

@@ -70,6 +70,7 @@ public:
     std::vector<std::string> loaded_names; // every name passed to a load call, in order
     std::vector<std::string> prepared_textures;  // the file of every Texture_Prepare, in order
     std::vector<std::string> prepared_effects;   // the file of every Effect_Prepare, in order
+    std::vector<std::string> prepared_streams;   // the name of every Stream_Prepare, in order
     std::map<std::string, int> resource_loads;  // Resource_Load calls per file name ('/' for '\\')
     std::vector<std::string> snapshots;    // System_Snapshot names ("" for none given)
     std::map<Engine_Bool_State, bool> bool_states;
@@ -109,6 +110,7 @@ public:
     HCHANNEL Effect_PlayEx(HEFFECT effect, int volume = 100, int pan = 0, float pitch = 1.0f,
                            bool loop = false) override;
     HSTREAM Stream_Load(const char* name, uint32_t size = 0) override;
+    void Stream_Prepare(const char* name) override { prepared_streams.emplace_back(name ? name : ""); }
     void Stream_Free(HSTREAM stream) override;
     HCHANNEL Stream_Play(HSTREAM stream, bool loop, int volume = 100) override;
     HMUSIC Music_Load(const char* name, uint32_t size = 0) override;
