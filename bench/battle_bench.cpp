@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "bench/median.h"
+#include "bench/run_folder.h"
 #include "core/game.h"
 #include "core/level.h"
 #include "core/settings.h"
@@ -126,15 +127,6 @@ struct Bench {
 };
 
 Bench g_bench;
-
-bool Link_Run_Folder(const fs::path& from, const fs::path& to) {
-    std::error_code error;
-    fs::create_directory_symlink(fs::absolute(from / "TResources"), to / "TResources", error);
-    for (const auto& entry : fs::directory_iterator(from))
-        if (!error && entry.path().extension() == ".px" && entry.path().filename() != "setup.px")
-            fs::create_symlink(fs::absolute(entry.path()), to / entry.path().filename(), error);
-    return !error;
-}
 
 bool Open(const fs::path& run_dir) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
