@@ -50,10 +50,7 @@ void Sound_Loads::Prepare_Ahead() {
         Decode_Effects_Ahead();
         return;
     }
-    if (tracks_ahead_.empty()) return;
-    const std::string file = std::move(tracks_ahead_.front());
-    tracks_ahead_.pop_front();
-    Check_Track(file);
+    if (!tracks_ahead_.empty()) Check_Next_Track();
 }
 
 void Sound_Loads::Prepare_All_Ahead() {
@@ -61,16 +58,18 @@ void Sound_Loads::Prepare_All_Ahead() {
         Decode_Effect(effects_ahead_.front(), "Effect_Prepare");
         effects_ahead_.pop_front();
     }
-    while (!tracks_ahead_.empty()) {
-        const std::string file = std::move(tracks_ahead_.front());
-        tracks_ahead_.pop_front();
-        Check_Track(file);
-    }
+    while (!tracks_ahead_.empty()) Check_Next_Track();
 }
 
 void Sound_Loads::Stream_Prepare(const char* name) {
     if (!mixer_->Is_Open() || !name) return;
     if (prepared_tracks_.insert(name).second) tracks_ahead_.emplace_back(name);
+}
+
+void Sound_Loads::Check_Next_Track() {
+    const std::string file = std::move(tracks_ahead_.front());
+    tracks_ahead_.pop_front();
+    Check_Track(file);
 }
 
 void Sound_Loads::Check_Track(const std::string& file) {

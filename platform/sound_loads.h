@@ -58,6 +58,8 @@ private:
     // Reads the track and has the mixer check and take it: 0 when it does not, said in the log
     // (once: the name is then refused for the run).
     HSTREAM Read_Stream(const std::string& file);
+    // The first track still waiting ahead, out of the queue and checked.
+    void Check_Next_Track();
     // A track asked for ahead: checked as its load would, then dropped.
     void Check_Track(const std::string& file);
     void Tell_Voice_Failure(const char* call, const Sound_Mixer::Voice_Failure& failure);

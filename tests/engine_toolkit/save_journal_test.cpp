@@ -19,6 +19,7 @@
 #include "engine_toolkit/file_io.h"
 #include "harness/harness_temp_dir.h"
 #include "tests/support/file_text.h"
+#include "tests/support/note_lines.h"
 #include "tests/support/outside_file.h"
 
 namespace {
@@ -63,12 +64,6 @@ std::string Journal_Of(const std::vector<File_Save>& files) {
     std::vector<Journal_Entry> entries;
     for (const File_Save& file : files) entries.push_back(Journal_Entry_Of(file));
     return Format_Save_Journal(entries);
-}
-
-bool Has_Note(const std::vector<std::string>& notes, const std::string& part) {
-    for (const std::string& note : notes)
-        if (note.find(part) != std::string::npos) return true;
-    return false;
 }
 
 }  // namespace

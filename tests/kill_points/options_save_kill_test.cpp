@@ -26,6 +26,7 @@
 #include "engine_toolkit/save_journal.h"
 #include "harness/harness_temp_dir.h"
 #include "tests/support/file_text.h"
+#include "tests/support/note_lines.h"
 #include "tests/support/outside_file.h"
 
 namespace {
@@ -229,12 +230,6 @@ bool Pair_Save_Killed(int kill_at, const std::string& settings_bytes) {
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-}
-
-bool Has_Note(const std::vector<std::string>& notes, const std::string& part) {
-    for (const std::string& note : notes)
-        if (note.find(part) != std::string::npos) return true;
-    return false;
 }
 
 }  // namespace
