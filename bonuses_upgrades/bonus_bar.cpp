@@ -114,7 +114,10 @@ float Bonus_Indicator::DurationOf(const std::string& kind, const Game& game) {
 
 Bonus_Indicator::Bonus_Indicator(float x_in, float y_in, const std::string& kind_in, float appear_delay_in,
                                  float close_delay_in, const std::string& tag_in, Game* game, Engine* engine)
-    : Window(tag_in, appear_delay_in, close_delay_in, 2), x(x_in), y(y_in), kind(kind_in.substr(0, 50)) {
+    : Window(tag_in, appear_delay_in, close_delay_in, k_Element_Layer_Interface),
+      x(x_in),
+      y(y_in),
+      kind(kind_in.substr(0, 50)) {
     const Timed_Kind* entry = FindTimedKind(kind);
     if (entry != nullptr && game->level != nullptr) {
         icon = game->level->level_sprites.GetSprite(entry->icon);
@@ -244,7 +247,7 @@ void Bonus_Indicator::RevertEffect(Game* game) {
 
 Bonus_Bar::Bonus_Bar(float x_in, float y_in, float appear_delay_in, float close_delay_in,
                      const std::string& tag_in, Game*)
-    : Window(tag_in, appear_delay_in, close_delay_in, 2), x(x_in), y(y_in) {}
+    : Window(tag_in, appear_delay_in, close_delay_in, k_Element_Layer_Interface), x(x_in), y(y_in) {}
 
 Bonus_Bar::~Bonus_Bar() = default;
 

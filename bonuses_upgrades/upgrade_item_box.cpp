@@ -97,7 +97,7 @@ std::vector<Installed_Upgrade>* Upgrade_Item_Box::UpgradesOf(World_Object* unit)
 Upgrade_Item_Box::Upgrade_Item_Box(float x_in, float y_in, Upgrade_Item* item_in, World_Object* unit_in,
                                    float appear_delay_in, float close_delay_in, const std::string& tag_in,
                                    Game* game, Engine* engine)
-    : Window(tag_in, appear_delay_in, close_delay_in, 2),
+    : Window(tag_in, appear_delay_in, close_delay_in, k_Element_Layer_Interface),
       x(x_in),
       y(y_in),
       item(item_in),

@@ -136,7 +136,7 @@ Sprite* Upgrade_Marker::IconOf(const std::string& tag, const Game& game) {
 Upgrade_Marker::Upgrade_Marker(float x_in, float y_in, const Upgrade_Item* item, World_Object* unit_in,
                                float appear_delay_in, float close_delay_in, const std::string& tag_in,
                                Game* game, Engine*)
-    : Placed_Marker(tag_in, appear_delay_in, close_delay_in, 2) {
+    : Placed_Marker(tag_in, appear_delay_in, close_delay_in, k_Element_Layer_Interface) {
     x = x_in;
     y = y_in;
     if (item != nullptr) {

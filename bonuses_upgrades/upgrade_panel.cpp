@@ -39,7 +39,7 @@ const Box_Place k_Places[] = {
 
 Upgrade_Panel::Upgrade_Panel(World_Object* unit_in, float x_in, float y_in, float appear_delay_in,
                              float close_delay_in, const std::string& tag_in, Game* game, Engine* engine)
-    : Window(tag_in, appear_delay_in, close_delay_in, 2), x(x_in), y(y_in) {
+    : Window(tag_in, appear_delay_in, close_delay_in, k_Element_Layer_Interface), x(x_in), y(y_in) {
     unit = unit_in;
     LayOutBoxes(game, engine);
 }

@@ -445,17 +445,19 @@ void Game::HandleKeys(Engine* engine) {
 void Game::Render(Engine* engine, float dt) {
     const Frame frame = MakeFrame(engine, dt);
     const Window* modal = ModalWindow();
-    RenderLayers(frame, k_Element_Layer_Back, 5, modal, false);
-    // Element layers 4 and 3 lie between the world and its marks, so a bottom-row unit's cells bar
-    // comes over the level-progress panel; the rest of layer 2 (panels, popups, menus) over both.
-    RenderWorld(frame, [&] { RenderLayers(frame, 4, 3, modal, false); });
-    RenderLayers(frame, k_World_Mark_Layer, k_World_Mark_Layer, modal, false);
+    RenderLayers(frame, k_Element_Layer_Back, k_Element_Layer_Ground_Rings, modal, false);
+    // The progress panel lies with the world, so a bottom-row unit's cells bar comes over it; the
+    // top bar and the rest of the interface over the bars and the hints.
+    RenderWorld(frame, [&] {
+        RenderLayers(frame, k_Element_Layer_Progress_Panel, k_Element_Layer_Progress_Panel, modal, false);
+    });
+    RenderLayers(frame, k_Element_Layer_Frames, k_Element_Layer_Interface, modal, false);
     // A modal window dims what lies behind it, so it and its own parts come over everything else,
     // whenever that was added; only the front layer (the cursor) stays on top.
     if (modal != nullptr) {
-        RenderLayers(frame, k_Element_Layer_Back, k_World_Mark_Layer, modal, true);
+        RenderLayers(frame, k_Element_Layer_Back, k_Element_Layer_Interface, modal, true);
     }
-    RenderLayers(frame, k_Element_Layer_Front, k_Element_Layer_Front, nullptr, false);
+    RenderLayers(frame, k_Element_Layer_Cursor, k_Element_Layer_Cursor, nullptr, false);
     RenderPlacePoints(frame);
 }
 
@@ -479,7 +481,7 @@ void Game::RenderWorld(const Frame& frame, const std::function<void()>& between)
 void Game::RenderLayers(const Frame& frame, Draw_Layer back, Draw_Layer front, const Window* modal,
                         bool modal_group) {
     for (Draw_Layer layer = back; layer >= front; --layer) {
-        if (layer == 5 && paused) {
+        if (layer == k_Element_Layer_Ground_Rings && paused) {
             continue;
         }
         for (const std::unique_ptr<Window>& element : elements) {
@@ -626,7 +628,7 @@ void Game::ReportSaveFailure(Engine* engine, const std::string& line, const std:
                                            notice, "font_normal", k_Save_Message_Seconds, 255, 85, 85, 0.0f,
                                            0.0f, k_Tag_Save_Message);
         if (shown != nullptr) {
-            shown->draw_layer = k_Element_Layer_Front;
+            shown->draw_layer = k_Element_Layer_Cursor;
         }
     }
 }

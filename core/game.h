@@ -144,7 +144,7 @@ public:
     // window's group over them, then the front layer and the offered place points.
     void Render(Engine* engine, float dt);
     // Every drawing of the world goes through here: the running level's objects, then `between`
-    // (the element layers the game's drawing lays between them; nothing in a drawing of the world
+    // (the level-progress panel's layer in the game's drawing; nothing in a drawing of the world
     // alone), then the units' cells bars and over them the hints the world queued in this drawing.
     // The queue is empty after, whoever draws.
     void RenderWorld(const Frame& frame, const std::function<void()>& between = {});
@@ -295,9 +295,9 @@ private:
     void UpdatePlacePoints(const Frame& frame);
     void UpdateLevel(const Frame& frame);
     void HandleKeys(Engine* engine);
-    // The elements of layers `back` down to `front`, each layer in list order, layer 5 left out
-    // while paused; with a modal window open, only those that are (modal_group) or are not of its
-    // group, the elements that share its tag. World marks are left to RenderWorld.
+    // The elements of layers `back` down to `front`, each layer in list order, the ground rings'
+    // left out while paused; with a modal window open, only those that are (modal_group) or are
+    // not of its group, the elements that share its tag. World marks are left to RenderWorld.
     void RenderLayers(const Frame& frame, Draw_Layer back, Draw_Layer front, const Window* modal,
                       bool modal_group);
     // In placement mode, the cells still on offer.

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr Draw_Layer k_Music_Player_Layer = 3;
 constexpr const char* k_Stop = "stop";
 constexpr const char* k_Rewound_Track = "main_menu_theme";
 
@@ -25,7 +24,7 @@ constexpr std::array<const char*, 12> k_Tracks = {
 
 Music_Player::Music_Player(std::string player_tag, float appear_delay, float close_delay, Game*,
                            Engine* engine)
-    : Window(std::move(player_tag), appear_delay, close_delay, k_Music_Player_Layer) {
+    : Window(std::move(player_tag), appear_delay, close_delay, k_Element_Layer_Frames) {
     resource_manager = std::make_unique<Resource_Manager>(k_Music_Script);
     // Where the main menu first shows: its frames check the level's tracks ahead.
     if (engine != nullptr) {

@@ -17,14 +17,6 @@ class Game;
 class Resource_Manager;
 class Sprite;
 
-// The element layer that opens with the world's marks (the units' cells bars), then the world's
-// hints, then its other elements in list order: a bar lies over layers 4 and 3 (a bottom-row
-// unit's over the level-progress panel), a hint over every bar, and the panels, popups and menus of
-// this layer over both. Of those, only the head-up panels can come before a bar in the list, and
-// they keep to the top band, where no bar reaches; so every bar lies over what it lay over when the
-// bars took their place in the list, and a hint never over this layer's panels.
-constexpr Draw_Layer k_World_Mark_Layer = 2;
-
 class Window : public Tracked_Object {
 public:
     explicit Window(std::string tag = {}, float appear_delay = 0, float close_delay = 0,
@@ -86,8 +78,9 @@ public:
     std::string tag;                           // the game finds and closes elements by it
     HCHANNEL channel = 0;                      // the last sound started
     Draw_Layer draw_layer = k_Element_Layer_Front;
-    // Belongs with a world object (a unit's cells bar): drawn with the world, first of element
-    // layer k_World_Mark_Layer and under the world's hints, whatever its draw_layer says.
+    // Belongs with a world object (a unit's cells bar): drawn with the world, over the
+    // level-progress panel and under the world's hints, whatever its draw_layer says (see the
+    // element layers in core/draw_layer.h).
     bool world_mark = false;
 
 protected:

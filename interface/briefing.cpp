@@ -177,7 +177,10 @@ void Start_Game::StartLevel(Engine* engine, Game* game) {
 
 Briefing::Briefing(int level, float panel_x, float panel_y, float appear_delay, float close_delay,
                    const std::string& tag, Game* game)
-    : Window(tag, appear_delay, close_delay, k_Widget_Layer), x(panel_x), y(panel_y), level_number(level) {
+    : Window(tag, appear_delay, close_delay, k_Element_Layer_Interface),
+      x(panel_x),
+      y(panel_y),
+      level_number(level) {
     resource_manager = std::make_unique<Resource_Manager>(k_Panel_Script);
     sprite = resource_manager->GetSprite("object_sprite");
     LoadBriefing(level, game);
@@ -294,7 +297,7 @@ void Briefing::Close(Game* game) {
 Briefing_Item::Briefing_Item(float item_x, float item_y, const std::string& caption_text,
                              const std::string& sprite_name, const std::string& font_name, int, int, int,
                              float appear_delay, float close_delay, const std::string& tag, Game* game)
-    : Window(tag, appear_delay, close_delay, k_Widget_Layer),
+    : Window(tag, appear_delay, close_delay, k_Element_Layer_Interface),
       x(item_x),
       y(item_y),
       item_caption(caption_text.substr(0, k_Picture_Caption_Length)) {

@@ -9,7 +9,6 @@
 #include "interface/hud_common.h"
 
 namespace {
-constexpr Draw_Layer k_Panel_Layer = 2;
 
 bool LevelInPlay(const Game& game) {
     return game.level_running && game.level != nullptr && !game.level->won && !game.level->failed;
@@ -18,7 +17,7 @@ bool LevelInPlay(const Game& game) {
 
 Control_Panel::Control_Panel(World_Object* panel_unit, float appear, float close, std::string panel_tag,
                              Game*)
-    : Window(std::move(panel_tag), appear, close, k_Panel_Layer), unit(panel_unit) {}
+    : Window(std::move(panel_tag), appear, close, k_Element_Layer_Interface), unit(panel_unit) {}
 
 Control_Panel::~Control_Panel() = default;
 

@@ -29,7 +29,7 @@ bool LevelEnded(const Game& game) {
 }  // namespace
 
 Cursor::Cursor(std::string cursor_tag, Game*)
-    : Window(std::move(cursor_tag), 0.0f, 0.0f, k_Element_Layer_Front) {
+    : Window(std::move(cursor_tag), 0.0f, 0.0f, k_Element_Layer_Cursor) {
     resource_manager = std::make_unique<Resource_Manager>(k_Cursor_Script);
     arrow_sprite = resource_manager->GetSprite("object_sprite");
     hover_sprite = resource_manager->GetSprite("object_mouseover_sprite");

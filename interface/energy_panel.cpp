@@ -8,7 +8,6 @@
 #include "interface/hud_common.h"
 
 namespace {
-constexpr Draw_Layer k_Panel_Layer = 2;
 constexpr float k_Fade_Rate = 1000.0f;  // alpha per second
 constexpr float k_Full_Alpha = 255.0f;
 constexpr float k_Cell_Stagger = 0.05f;  // seconds between the cells of a new row
@@ -24,7 +23,7 @@ int RowLength(int cells) {
 
 Energy_Panel::Energy_Panel(float panel_x, float panel_y, float appear, float close, std::string panel_tag,
                            Engine*, Game* game)
-    : Window(std::move(panel_tag), appear, close, k_Panel_Layer),
+    : Window(std::move(panel_tag), appear, close, k_Element_Layer_Interface),
       x(panel_x),
       y(panel_y),
       empty_sprite(game->interface_sprites.energy_cell_empty_sprite),

@@ -24,7 +24,7 @@ Quad Screen_Quad(const Game& game) {
 }
 
 Fader::Fader(float fade_in, float fade_out, std::string tag_in, Game* game)
-    : Window(std::move(tag_in), 0.0f, 0.0f, k_Widget_Layer),
+    : Window(std::move(tag_in), 0.0f, 0.0f, k_Element_Layer_Interface),
       quad(Screen_Quad(*game)),
       fade_in_rate(fade_in),
       fade_out_rate(fade_out) {

@@ -99,7 +99,7 @@ void Game_Complete::Act(const Frame& frame) {
 
 Congratulation::Congratulation(float x, float y, float appear_delay, float close_delay,
                                const std::string& tag, Game*)
-    : Window(tag, appear_delay, close_delay, k_Widget_Layer), x_(x), y_(y) {
+    : Window(tag, appear_delay, close_delay, k_Element_Layer_Interface), x_(x), y_(y) {
     resource_manager = std::make_unique<Resource_Manager>(k_Congratulation_Script);
     sprite = resource_manager->GetSprite("object_sprite");
 }

@@ -17,8 +17,6 @@ namespace {
 constexpr const char* k_Game_Bar_Script = "TResources/Resource_Scripts/game_bar.txt";
 constexpr const char* k_Progress_Script = "TResources/Resource_Scripts/level_progress_panel.txt";
 constexpr const char* k_Score_Script = "TResources/Resource_Scripts/score_panel.txt";
-constexpr Draw_Layer k_Bar_Layer = 3;
-constexpr Draw_Layer k_Score_Layer = 2;
 constexpr float k_Bar_Fade_Rate = 500.0f;  // alpha per second once the bar is in place
 constexpr float k_Full_Alpha = 255.0f;
 constexpr float k_Ease_Time = 0.3f;  // the last stretch of a slide closes with this time constant
@@ -32,11 +30,12 @@ constexpr uint32_t k_Opaque_White = 0xFFFFFFFFu;
 
 Game_Bar::Game_Bar(float bar_x, float bar_y, float extra, float appear, float close, std::string bar_tag,
                    Game*)
-    : Game_Bar(bar_x, bar_y, extra, appear, close, std::move(bar_tag), k_Game_Bar_Script, 1.0f) {}
+    : Game_Bar(bar_x, bar_y, extra, appear, close, std::move(bar_tag), k_Game_Bar_Script, 1.0f,
+               k_Element_Layer_Frames) {}
 
 Game_Bar::Game_Bar(float bar_x, float bar_y, float extra, float appear, float close, std::string bar_tag,
-                   const char* script, float direction)
-    : Window(std::move(bar_tag), appear, close, k_Bar_Layer),
+                   const char* script, float direction, Draw_Layer layer)
+    : Window(std::move(bar_tag), appear, close, layer),
       x(bar_x),
       y(bar_y),
       extra_distance(extra),
@@ -143,7 +142,8 @@ void Game_Bar::Render(const Frame&) {
 
 Level_Progress_Panel::Level_Progress_Panel(float panel_x, float panel_y, float extra, float appear,
                                            float close, std::string panel_tag, Game* game)
-    : Game_Bar(panel_x, panel_y, extra, appear, close, std::move(panel_tag), k_Progress_Script, -1.0f) {
+    : Game_Bar(panel_x, panel_y, extra, appear, close, std::move(panel_tag), k_Progress_Script, -1.0f,
+               k_Element_Layer_Progress_Panel) {
     alpha = k_Full_Alpha;
     fill_sprite = resource_manager->GetSprite("object_mouseover_sprite");
     label_font = game->fonts.font_small;
@@ -198,7 +198,7 @@ void Level_Progress_Panel::Render(const Frame& frame) {
 
 Score_Panel::Score_Panel(float panel_x, float panel_y, float appear, float close, std::string panel_tag,
                          Game*)
-    : Window(std::move(panel_tag), appear, close, k_Score_Layer), x(panel_x), y(panel_y) {
+    : Window(std::move(panel_tag), appear, close, k_Element_Layer_Interface), x(panel_x), y(panel_y) {
     resource_manager = std::make_unique<Resource_Manager>(k_Score_Script);
     font = resource_manager->GetFont("font_normal_sh");
 }

@@ -28,9 +28,10 @@ public:
     bool arrived = false;  // the current slide is over
 
 protected:
-    // +1 when the bar slides down as it appears, -1 when it slides up.
+    // +1 when the bar slides down as it appears, -1 when it slides up; the top bar lies over the
+    // world's hints, the bottom one under the units' cells bars.
     Game_Bar(float x, float y, float extra_distance, float appear_delay, float close_delay, std::string tag,
-             const char* script, float appear_direction);
+             const char* script, float appear_direction, Draw_Layer layer);
     void StartSlide();
     // One frame of the current slide; true once it has arrived.
     bool Slide(float dt, float target);

@@ -14,7 +14,6 @@
 #include "interface/text_label.h"
 
 namespace {
-constexpr Draw_Layer k_Menu_Layer = 2;
 constexpr const char* k_Panel_Script = "TResources/Resource_Scripts/ingame_options.txt";
 constexpr float k_Dim_Rate = 1000.0f;    // dim level per second
 constexpr float k_Panel_Fade = 1000.0f;  // panel alpha per second
@@ -73,7 +72,7 @@ int Next_Volume(int volume) {
 // InGame_Menu
 
 InGame_Menu::InGame_Menu(std::string menu_tag, float appear, float close, Game*, Engine*)
-    : Window(std::move(menu_tag), appear, close, k_Menu_Layer) {}
+    : Window(std::move(menu_tag), appear, close, k_Element_Layer_Interface) {}
 
 InGame_Menu::~InGame_Menu() = default;
 
@@ -198,7 +197,7 @@ void InGame_Menu::LeaveToMainMenu(const Frame& frame) {
 
 InGame_Options::InGame_Options(float panel_x, float panel_y, float appear, float close, std::string panel_tag,
                                Game* game)
-    : Window(std::move(panel_tag), appear, close, k_Menu_Layer),
+    : Window(std::move(panel_tag), appear, close, k_Element_Layer_Interface),
       x(panel_x),
       y(panel_y),
       sound_on(game->settings.sound_on),

@@ -178,7 +178,7 @@ void Level_Complete::SaveProgress(Game* game, Engine* engine) {
 
 Stats_Panel::Stats_Panel(const char* script, float x, float y, float appear_delay, float close_delay,
                          const std::string& tag, Game* game)
-    : Window(tag, appear_delay, close_delay, k_Widget_Layer), x_(x), y_(y) {
+    : Window(tag, appear_delay, close_delay, k_Element_Layer_Interface), x_(x), y_(y) {
     resource_manager = std::make_unique<Resource_Manager>(script);
     sprite = resource_manager->GetSprite("object_sprite");
     font = game->fonts.font_normal;

@@ -39,7 +39,7 @@ void Open_Music_Player(Game* game, Engine* engine) {
 }
 
 Logo::Logo(float appear_delay, float close_delay, std::string tag_in, Game* game, Engine* engine)
-    : Window(std::move(tag_in), appear_delay, close_delay, k_Widget_Layer) {
+    : Window(std::move(tag_in), appear_delay, close_delay, k_Element_Layer_Interface) {
     resource_manager = std::make_unique<Resource_Manager>(k_Logo_Script);
     sprite = resource_manager->GetSprite("object_sprite");
     // The language choice comes first while texts are off, and the menu then asks for its own.

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr Draw_Layer k_Menu_Layer = 3;
 constexpr float k_Background_Close_Delay = 1.0f;
 constexpr float k_Item_Right_Margin = 40.0f;
 constexpr const char* k_Confirmation_Script = "TResources/Resource_Scripts/new_game_confirmation.txt";
@@ -63,7 +62,7 @@ std::unique_ptr<Window> Make_Options(Game* game, Engine* engine) {
 
 Main_Menu::Main_Menu(std::string tag_in, float appear_delay, float close_delay, Game*, Engine* engine)
     : Screen_Controller(std::move(tag_in), appear_delay, close_delay) {
-    draw_layer = k_Menu_Layer;
+    draw_layer = k_Element_Layer_Frames;
     Static_Background::AskAhead(k_Main_Menu_Background, &picture_ahead_, engine);
 }
 
@@ -183,7 +182,7 @@ void Main_Menu::Perform(Item item, const Frame& frame) {
 
 New_Game_Confirmation::New_Game_Confirmation(float x_in, float y_in, float appear_delay, float close_delay,
                                              std::string tag_in, Game* game)
-    : Window(std::move(tag_in), appear_delay, close_delay, k_Widget_Layer),
+    : Window(std::move(tag_in), appear_delay, close_delay, k_Element_Layer_Interface),
       x(x_in),
       y(y_in),
       dim(Screen_Quad(*game)) {

@@ -37,7 +37,7 @@ New_Item_Info_Item::New_Item_Info_Item(float item_x, float item_y, int page_numb
                                        const std::string& item_name, const std::string& item_description,
                                        const std::string& picture, float appear_delay, float close_delay,
                                        const std::string& tag, Game* game)
-    : Window(tag, appear_delay, close_delay, k_Widget_Layer),
+    : Window(tag, appear_delay, close_delay, k_Element_Layer_Interface),
       x(item_x),
       y(item_y),
       page(page_number),
@@ -153,7 +153,7 @@ Pictures_Ahead Prepare_New_Item_Pictures(const Level_Section* section, const Gam
 
 New_Item_Info::New_Item_Info(float window_x, float window_y, float appear_delay, float close_delay,
                              const std::string& tag, Game* game)
-    : Window(tag, appear_delay, close_delay, k_Widget_Layer), x(window_x), y(window_y) {
+    : Window(tag, appear_delay, close_delay, k_Element_Layer_Interface), x(window_x), y(window_y) {
     const float w = static_cast<float>(game->screen_width);
     const float h = static_cast<float>(game->screen_height);
     const float corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};

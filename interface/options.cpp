@@ -36,7 +36,6 @@ const std::array<Resolution_Row, k_Resolution_Rows> k_Resolution_Table = {{
 }};
 
 namespace {
-constexpr Draw_Layer k_Options_Layer = 2;
 constexpr const char* k_Panel_Script = "TResources/Resource_Scripts/options_window.txt";
 constexpr float k_Panel_Fade_In = 500.0f;
 constexpr float k_Panel_Fade_Out = 1000.0f;
@@ -62,7 +61,7 @@ int Find_Resolution_Row(int width, int height) {
 
 Options_Window::Options_Window(float panel_x, float panel_y, float appear, float close, std::string panel_tag,
                                Game* game)
-    : Window(std::move(panel_tag), appear, close, k_Options_Layer),
+    : Window(std::move(panel_tag), appear, close, k_Element_Layer_Interface),
       x(panel_x),
       y(panel_y),
       easy(game->settings.easy),
@@ -267,7 +266,7 @@ void Options_Window::Render(const Frame& frame) {
 // Options
 
 Options::Options(std::string options_tag, float appear, float close, Game*, Engine*)
-    : Window(std::move(options_tag), appear, close, k_Options_Layer) {}
+    : Window(std::move(options_tag), appear, close, k_Element_Layer_Interface) {}
 
 Options::~Options() = default;
 

@@ -21,7 +21,7 @@ constexpr int k_Backdrop_Blend = 0;
 Popup_Message::Popup_Message(float x_in, float y_in, const std::string& text_in, const std::string& font_name,
                              float display_time_in, int red_in, int green_in, int blue_in, float appear_delay,
                              float close_delay, std::string tag_in, Game* game)
-    : Window(std::move(tag_in), appear_delay, close_delay, k_Widget_Layer),
+    : Window(std::move(tag_in), appear_delay, close_delay, k_Element_Layer_Interface),
       text(Cut_Text(text_in, k_Label_Text_Length)),
       display_time(display_time_in),
       red(red_in),

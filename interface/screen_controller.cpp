@@ -8,7 +8,7 @@
 #include "interface/text_label.h"
 
 Screen_Controller::Screen_Controller(std::string tag, float appear_delay, float close_delay)
-    : Window(std::move(tag), appear_delay, close_delay, k_Widget_Layer) {}
+    : Window(std::move(tag), appear_delay, close_delay, k_Element_Layer_Interface) {}
 
 bool Screen_Controller::Update(const Frame& frame) {
     if (appearing) {

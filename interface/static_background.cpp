@@ -9,7 +9,6 @@
 #include "interface/text_label.h"
 
 namespace {
-constexpr Draw_Layer k_Background_Layer = 6;
 constexpr float k_Art_Height = 1080.0f;
 constexpr float k_Fade_In_Rate = 500.0f;
 constexpr float k_Fade_Out_Rate = 1000.0f;
@@ -35,7 +34,7 @@ void Static_Background::AskAhead(int index, Pictures_Ahead* ahead, Engine* engin
 
 Static_Background::Static_Background(int index_in, float appear_delay, float close_delay, std::string tag_in,
                                      Game* game, Engine* engine)
-    : Window(std::move(tag_in), appear_delay, close_delay, k_Background_Layer),
+    : Window(std::move(tag_in), appear_delay, close_delay, k_Element_Layer_Backdrop),
       scale(static_cast<float>(game->screen_height) / k_Art_Height),
       index(index_in) {
     highlight = 255;

@@ -22,7 +22,7 @@ void Play_Menu_Click(Engine* engine, Game* game) {
 
 Text_Button::Text_Button(float x_in, float y_in, const std::string& caption_in, const char* script,
                          float appear_delay, float close_delay, std::string tag_in)
-    : Window(std::move(tag_in), appear_delay, close_delay, k_Widget_Layer), x(x_in), y(y_in) {
+    : Window(std::move(tag_in), appear_delay, close_delay, k_Element_Layer_Interface), x(x_in), y(y_in) {
     caption = Cut_Text(caption_in, k_Caption_Length);
     resource_manager = std::make_unique<Resource_Manager>(script);
     font = resource_manager->GetFont("font_normal");

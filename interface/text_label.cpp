@@ -26,7 +26,7 @@ Text_Label::Text_Label(float x_in, float y_in, const std::string& text_in, const
 Text_Label::Text_Label(float x_in, float y_in, const std::string& text_in, size_t length,
                        const std::string& font_name, int red_in, int green_in, int blue_in,
                        float appear_delay, float close_delay, std::string tag_in, Game* game)
-    : Window(std::move(tag_in), appear_delay, close_delay, k_Widget_Layer),
+    : Window(std::move(tag_in), appear_delay, close_delay, k_Element_Layer_Interface),
       text(Cut_Text(text_in, length)),
       red(red_in),
       green(green_in),

@@ -12,7 +12,6 @@
 constexpr size_t k_Label_Text_Length = 99;
 constexpr size_t k_Box_Text_Length = 499;
 constexpr size_t k_Caption_Length = 49;
-constexpr Draw_Layer k_Widget_Layer = 2;
 // Alpha per second of every text fade.
 constexpr float k_Text_Fade_Rate = 1000.0f;
 

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr Draw_Layer k_Bar_Layer = 2;
 constexpr float k_Button_Fade_Rate = 500.0f;  // alpha per second, in and out
 constexpr float k_Highlight_Rate = 1500.0f;   // hover glow, alpha per second
 constexpr float k_Unit_Line_Stagger = 0.3f;   // seconds between the buttons of the unit list
@@ -64,7 +63,7 @@ std::string SectionOf(int level_number) {
 
 Unit_Button::Unit_Button(float button_x, float button_y, const std::string& unit, float appear, float close,
                          std::string button_tag, Game*, Engine* button_engine)
-    : Window(std::move(button_tag), appear, close, k_Bar_Layer),
+    : Window(std::move(button_tag), appear, close, k_Element_Layer_Interface),
       x(button_x),
       y(button_y),
       unit_tag(unit.substr(0, 50)),
@@ -212,7 +211,7 @@ void Unit_Button::Close(Game*) {
 
 Unit_Bar::Unit_Bar(int level_number, float bar_x, float bar_y, float appear, float close, std::string bar_tag,
                    Game* game, Engine* engine)
-    : Window(std::move(bar_tag), appear, close, k_Bar_Layer), x(bar_x), y(bar_y) {
+    : Window(std::move(bar_tag), appear, close, k_Element_Layer_Interface), x(bar_x), y(bar_y) {
     LoadUnitList(level_number, game, engine);
 }
 

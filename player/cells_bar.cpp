@@ -36,7 +36,7 @@ float RowY(const World_Object& owner) {
 
 Cells_Bar::Cells_Bar(float appear, float close, const std::string& bar_tag, Engine* engine, Game* game,
                      World_Object* owner)
-    : Window(bar_tag, appear, close, k_World_Mark_Layer), owner_(owner) {
+    : Window(bar_tag, appear, close, k_Element_Layer_Interface), owner_(owner) {
     world_mark = true;
     alpha = 0.0f;
     highlight = 255.0f;

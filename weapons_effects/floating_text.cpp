@@ -35,7 +35,8 @@ float Inside(float start, float size, float limit) {
 
 Float_Message::Float_Message(float x, float y, const std::string& font_name, const std::string& message,
                              const std::string& element_tag, Game* game)
-    : Window(element_tag, 0.0f, 0.0f, 3), text(message.substr(0, k_Float_Message_Length)) {
+    : Window(element_tag, 0.0f, 0.0f, k_Element_Layer_Frames),
+      text(message.substr(0, k_Float_Message_Length)) {
     // A single point, so the pointer is never over the text.
     mouse_rect = Rect(x, y, x, y);
     font = ScoreFont(font_name, game);

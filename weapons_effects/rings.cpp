@@ -59,7 +59,8 @@ uint32_t Ground_Ring::Colour(float with_alpha) const {
 }
 
 Pulse_Effect::Pulse_Effect(float x, float y, int r, int g, int b, const std::string& element_tag, Game* game)
-    : Ground_Ring(x, y, r, g, b, element_tag, Rates{5, 2.0f, 200.0f, 15.0f, false, false}) {
+    : Ground_Ring(x, y, r, g, b, element_tag,
+                  Rates{k_Element_Layer_Ground_Rings, 2.0f, 200.0f, 15.0f, false, false}) {
     sprite = game->interface_sprites.pulse_effect_sprite;
 }
 
@@ -73,7 +74,8 @@ void Pulse_Effect::Render(const Frame& frame) {
 }
 
 Place_Effect::Place_Effect(float x, float y, int r, int g, int b, const std::string& element_tag, Game* game)
-    : Ground_Ring(x, y, r, g, b, element_tag, Rates{5, 5.0f, 700.0f, 15.0f, false, false}) {
+    : Ground_Ring(x, y, r, g, b, element_tag,
+                  Rates{k_Element_Layer_Ground_Rings, 5.0f, 700.0f, 15.0f, false, false}) {
     sprite = game->interface_sprites.unit_place_effect_sprite;
 }
 
@@ -87,7 +89,8 @@ void Place_Effect::Render(const Frame&) {
 
 Click_Effect::Click_Effect(float x, float y, int r, int g, int b, bool upper_arrow,
                            const std::string& element_tag, Game* game, Engine* /*engine*/)
-    : Ground_Ring(x, y, r, g, b, element_tag, Rates{2, 1.0f, 100.0f, 6.0f, true, true}) {
+    : Ground_Ring(x, y, r, g, b, element_tag,
+                  Rates{k_Element_Layer_Interface, 1.0f, 100.0f, 6.0f, true, true}) {
     sprite = upper_arrow ? game->interface_sprites.u_arrow_sprite : game->interface_sprites.arrow_sprite;
     second_sprite = sprite;
 }

@@ -221,8 +221,8 @@ private:
     Bitmap_Font* font_;
 };
 
-// The units' cells bars come over the world and element layers 4 and 3 (a bottom-row unit's bar
-// over the level-progress panel), the hints over every bar, and the rest of layer 2 (panels and
+// The units' cells bars come over the world and the level-progress panel (a bottom-row unit's bar
+// over it), the hints over every bar, and the top bar's frame, the rest of the interface (panels and
 // popups, whenever they were added) and the cursor over both. Each hint queued in the drawing is
 // drawn once.
 class World_Marks_Test : public Game_Test {
@@ -249,37 +249,39 @@ protected:
 // "AA" over a dark edge: five quads a glyph.
 constexpr size_t k_Hint_Quads = 10;
 
-TEST_F(World_Marks_Test, BarsComeOverLayerThreeHintsOverTheBarsAndTheRestOfLayerTwoOverBoth) {
-    Add("score_panel", 2, false);
-    Add("bar_a", 2, true);
-    Add("cursor", 1, false);
-    Add("popup", 2, false);
-    Add("bar_b", 2, true);
-    Add("progress_panel", 3, false);
-    Add("background", 4, false);
+TEST_F(World_Marks_Test, BarsComeOverTheProgressPanelHintsOverTheBarsAndTheTopBarOverBoth) {
+    Add("score_panel", k_Element_Layer_Interface, false);
+    Add("bar_a", k_Element_Layer_Interface, true);
+    Add("cursor", k_Element_Layer_Cursor, false);
+    Add("popup", k_Element_Layer_Interface, false);
+    Add("bar_b", k_Element_Layer_Frames, true);
+    Add("progress_panel", k_Element_Layer_Progress_Panel, false);
+    Add("top_bar", k_Element_Layer_Frames, false);
+    Add("rising_text", k_Element_Layer_Frames, false);
+    Add("background", k_Element_Layer_Backdrop, false);
 
     game->world_hints.Add(font_.get(), "AAAA", 0, 0, 1.0f, 0xFFFFFFFFu);  // outside the drawing: dropped
     game->Render(&engine, 0.01f);
-    EXPECT_EQ(log, (Log{"unit@0", "background@0", "progress_panel@0", "bar_a@0", "bar_b@0", "score_panel@10",
-                        "popup@10", "cursor@10"}));
+    EXPECT_EQ(log, (Log{"background@0", "unit@0", "progress_panel@0", "bar_a@0", "bar_b@0", "top_bar@10",
+                        "rising_text@10", "score_panel@10", "popup@10", "cursor@10"}));
     EXPECT_EQ(engine.quads.size(), k_Hint_Quads);
     EXPECT_EQ(game->world_hints.Count(), 0u);
 
     // With a modal window open, the bars and hints stay behind it with the rest of the screen.
     log.clear();
     engine.quads.clear();
-    Add("modal", 2, false)->modal = true;
+    Add("modal", k_Element_Layer_Interface, false)->modal = true;
     game->Render(&engine, 0.01f);
-    EXPECT_EQ(log, (Log{"unit@0", "background@0", "progress_panel@0", "bar_a@0", "bar_b@0", "score_panel@10",
-                        "popup@10", "modal@10", "cursor@10"}));
+    EXPECT_EQ(log, (Log{"background@0", "unit@0", "progress_panel@0", "bar_a@0", "bar_b@0", "top_bar@10",
+                        "rising_text@10", "score_panel@10", "popup@10", "modal@10", "cursor@10"}));
 }
 
 // The world drawn alone (the harness's and the benchmark's pictures) draws its bars and hints as
 // the game's drawing does, and leaves nothing queued for a later one.
 TEST_F(World_Marks_Test, TheWorldDrawnAloneDrawsItsBarsAndHintsAndLeavesNoneQueued) {
-    Add("panel", 2, false);
-    Add("bar", 2, true);
-    Add("progress_panel", 3, false);
+    Add("panel", k_Element_Layer_Interface, false);
+    Add("bar", k_Element_Layer_Interface, true);
+    Add("progress_panel", k_Element_Layer_Progress_Panel, false);
     game->RenderWorld(game->MakeFrame(&engine, 0.01f));
     EXPECT_EQ(log, (Log{"unit@0", "bar@0"}));
     EXPECT_EQ(engine.quads.size(), k_Hint_Quads);

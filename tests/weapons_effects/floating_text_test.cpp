@@ -50,7 +50,7 @@ protected:
 
 TEST_F(Floating_Text, RisesAndFadesForAboutFourPointFourSeconds) {
     Score_Text text(400, 300, "font_normal", -25, k_Tag_Score_Text, game.get());
-    EXPECT_EQ(text.draw_layer, 3);
+    EXPECT_EQ(text.draw_layer, k_Element_Layer_Frames);
     EXPECT_EQ(text.alpha, 0.0f);
     float peak = 0;
     int frames = 1;

@@ -55,18 +55,18 @@ std::vector<Ring_Case> RingCases() {
          [](Game* g, Engine*) {
              return std::make_unique<Pulse_Effect>(100, 200, 10, 20, 30, k_Tag_Click_Effect, g);
          },
-         5, 2.0f, 200.0f, 7.5f, 1, 255.0f / 2200.0f},
+         k_Element_Layer_Ground_Rings, 2.0f, 200.0f, 7.5f, 1, 255.0f / 2200.0f},
         {"Place_Effect",
          [](Game* g, Engine*) {
              return std::make_unique<Place_Effect>(100, 200, 10, 20, 30, k_Tag_Click_Effect, g);
          },
-         5, 5.0f, 700.0f, 3.0f, 1, 255.0f / 2700.0f},
+         k_Element_Layer_Ground_Rings, 5.0f, 700.0f, 3.0f, 1, 255.0f / 2700.0f},
         // Closed fresh, the glow still falls only 200 a second in all.
         {"Click_Effect",
          [](Game* g, Engine* e) {
              return std::make_unique<Click_Effect>(100, 200, 10, 20, 30, true, k_Tag_Click_Effect, g, e);
          },
-         2, 1.0f, 100.0f, 6.0f, 2, 255.0f / 200.0f},
+         k_Element_Layer_Interface, 1.0f, 100.0f, 6.0f, 2, 255.0f / 200.0f},
     };
 }
 
