@@ -15,10 +15,11 @@ struct Slot_Table {
     size_t live = 0;
 };
 
-// The one table; it lives as long as the program, so no object outlives it.
+// The one table. It is never destroyed: an object that a static holds (the entry point's program,
+// when exit() ends a run) may go after every other static, and still leaves its slot.
 Slot_Table& Table() {
-    static Slot_Table table;
-    return table;
+    static Slot_Table* const table = new Slot_Table;
+    return *table;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/sdl_engine.h"
 
 #include "platform/snapshot.h"
+#include "platform/x11_connection.h"
 #include "platform/x11_place.h"
 
 #include <SDL2/SDL_image.h>
@@ -39,6 +40,11 @@ struct Engine_Slot {
     Harness_Options installed;
 };
 Engine_Slot g_slot;
+
+// What a lost X display has to say reaches the log of the engine that runs.
+void Log_Lost_Display(const char* line) {
+    if (g_slot.engine) g_slot.engine->System_Log("%s", line);
+}
 
 uint64_t Clock_Seed() {
     return SDL_GetPerformanceCounter() ^ (static_cast<uint64_t>(std::time(nullptr)) << 32);
@@ -264,6 +270,7 @@ bool Sdl_Engine::System_Initiate() {
         System_Shutdown();
         return false;
     }
+    X11_End_Run_On_Lost_Display(Log_Lost_Display);
     // Pictures are read by our own decoder (png_texture.cpp); SDL_image only encodes the
     // screenshots, and each one that fails says so as well.
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
@@ -368,6 +375,7 @@ void Sdl_Engine::System_Shutdown() {
     window_ = nullptr;
     IMG_Quit();
     SDL_Quit();
+    X11_Stop_Watching_Display();
     initiated_ = false;
 }
 

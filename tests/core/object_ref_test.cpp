@@ -1,8 +1,10 @@
 #include "core/object_ref.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -19,6 +21,29 @@ public:
     Test_Ship() : World_Object(Object_Kind::Enemy, "<Fighter>") {}
     Object_Ref<World_Object> target;
 };
+
+class Bare_Object : public Tracked_Object {};
+
+// Made before the table is first used, as the entry point's program is, so at exit what it holds
+// goes after the table's own static would have. A death test's child ends with status 3 when the
+// objects it holds did not leave the table whole, and 0 otherwise.
+struct Held_Until_Exit {
+    std::vector<std::unique_ptr<Bare_Object>> objects;
+    ~Held_Until_Exit() {
+        if (objects.empty()) return;
+        std::vector<Object_Ref<Bare_Object>> refs;
+        for (const auto& object : objects) refs.emplace_back(object.get());
+        const size_t live = Object_Slots::Live_Count();
+        const size_t count = objects.size();
+        objects.clear();
+        bool whole = Object_Slots::Live_Count() + count == live;
+        for (const Object_Ref<Bare_Object>& ref : refs) whole = whole && !ref;
+        const Bare_Object late;  // and the table still hands out slots
+        whole = whole && Object_Slots::Find(late.Id()) == &late;
+        if (!whole) _exit(3);
+    }
+};
+Held_Until_Exit g_held_until_exit;
 
 TEST(Object_Ref, ReadsTheObjectWhileItLivesAndNullAfterwards) {
     auto ship = std::make_unique<Test_Ship>();
@@ -149,6 +174,23 @@ TEST(Object_Ref, LiveElementsAndWorldObjectsNeverShareAnId) {
     }
     std::sort(slots.begin(), slots.end());
     EXPECT_EQ(std::adjacent_find(slots.begin(), slots.end()), slots.end());
+}
+
+// When exit() ends a run (Xlib does on a lost display) the statics go in the reverse order of their
+// making: the program that holds the game's objects was made first, so its objects go last. Run in
+// a fresh process, so the table is first used here, after the holder was made.
+TEST(Object_Slots, ObjectsAStaticHoldsLeaveTheTableWholeWhenExitEndsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Half of them leave now, so the other half's leaving at exit grows the free list.
+            for (int i = 0; i < 100; ++i)
+                g_held_until_exit.objects.push_back(std::make_unique<Bare_Object>());
+            g_held_until_exit.objects.erase(g_held_until_exit.objects.begin(),
+                                            g_held_until_exit.objects.begin() + 50);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Object_Ref, AReferenceToAClassOnlyDeclaredCanBeHeldClearedAndSetToNull) {

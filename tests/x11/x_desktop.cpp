@@ -63,6 +63,13 @@ bool X_Desktop::Start(int width, int height, bool window_manager, std::string* w
     return true;
 }
 
+void X_Desktop::Stop_Server() {
+    if (x_) XCloseDisplay(x_);
+    x_ = nullptr;
+    server_.Stop();
+    window_manager_.Stop();
+}
+
 bool X_Desktop::Start_Server(std::string* display) {
     int fds[2];
     if (pipe(fds) != 0) return false;
@@ -112,6 +119,20 @@ std::vector<Screen_Box> X_Desktop::Find_On_Screen(const std::vector<unsigned lon
     for (Screen_Box& box : found)
         if (box.x1 < 0) box = Screen_Box{};
     return found;
+}
+
+double X_Desktop::Black_Share(const Screen_Box& box) const {
+    if (box.Empty() || !Screen().Contains(box)) return 1;
+    XSync(x_, False);
+    XImage* image = XGetImage(x_, DefaultRootWindow(x_), box.x0, box.y0, static_cast<unsigned>(box.Width()),
+                              static_cast<unsigned>(box.Height()), AllPlanes, ZPixmap);
+    if (!image) return 1;
+    long black = 0;
+    for (int py = 0; py < box.Height(); ++py) {
+        for (int px = 0; px < box.Width(); ++px) black += (XGetPixel(image, px, py) & 0xFFFFFF) == 0;
+    }
+    XDestroyImage(image);
+    return static_cast<double>(black) / (static_cast<double>(box.Width()) * box.Height());
 }
 
 void X_Desktop::Warp_Pointer(int x, int y) const {

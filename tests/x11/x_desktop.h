@@ -76,6 +76,10 @@ public:
 
     // False, with the reason, when Xvfb or openbox could not be started.
     bool Start(int width, int height, bool window_manager, std::string* why);
+    // As a session's end or a crash takes it: the X server goes, and the window manager with it.
+    // This desktop lets go of its own connection first, so the test itself plays on; nothing else
+    // of it may be called after.
+    void Stop_Server();
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -84,6 +88,8 @@ public:
 
     // Where the screen shows each colour, as the box around every pixel of it.
     std::vector<Screen_Box> Find_On_Screen(const std::vector<unsigned long>& colours) const;
+    // The share of the box's pixels that show pure black; 1 for an empty box or one off the screen.
+    double Black_Share(const Screen_Box& box) const;
     // The real pointer: moved there, and where it is.
     void Warp_Pointer(int x, int y) const;
     void Pointer(int* x, int* y) const;
