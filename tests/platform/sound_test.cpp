@@ -509,9 +509,9 @@ TEST_F(Sound_Test, ATrackLoadedAgainIsCheckedAgainOnceItsBytesChange) {
 }
 
 // A track asked for ahead is checked after the frames, one a frame, and nothing of it is held: its
-// load then takes it without the walk and the open. One that fails the check is said once, with the
-// line its load would give, and refused at its load; one loaded before its turn is checked by that
-// load alone; one changed after its check is checked again.
+// load then takes it without the walk and the open. One that fails the check is said once, under the
+// name of the check, and refused at its load; one loaded before its turn is checked by that load
+// alone; one changed after its check is checked again, and refused by that load.
 TEST_F(Sound_Test, ATrackAskedForAheadIsCheckedBehindTheFramesAndItsLoadSkipsTheCheck) {
     const std::string track = Harness_Media::Make_Ogg(1.0f);
     const struct {
@@ -549,13 +549,16 @@ TEST_F(Sound_Test, ATrackAskedForAheadIsCheckedBehindTheFramesAndItsLoadSkipsThe
         EXPECT_EQ(checks(), before + 1 + std::min(frame, ahead)) << "one a frame, then none: frame " << frame;
     }
     for (const auto& c : cases) {
-        const std::string line = std::string("Stream_Load: can't decode '") + c.file + "'";
+        const std::string line = std::string("Stream_Prepare: can't decode '") + c.file + "'";
         const std::string text = log_text();
         const size_t said = text.find(line);
         EXPECT_EQ(said != std::string::npos, !c.passes) << c.file << "\n" << text;
         if (said != std::string::npos) {
             EXPECT_NE(text.find("; the game plays on without it", said), std::string::npos) << text;
         }
+        EXPECT_EQ(text.find(std::string("Stream_Load: can't decode '") + c.file + "'"), std::string::npos)
+            << "refused by the check, not by a load:\n"
+            << text;
     }
 
     // changed.ogg's bytes change after its check: its load checks them again and refuses them.
@@ -578,7 +581,18 @@ TEST_F(Sound_Test, ATrackAskedForAheadIsCheckedBehindTheFramesAndItsLoadSkipsThe
         const std::string line = std::string("can't decode '") + file + "'";
         EXPECT_EQ(text.find(line, text.find(line) + 1), std::string::npos) << "said once:\n" << text;
     }
-    EXPECT_NE(text.find("can't decode 'changed.ogg': its sound does not decode"), std::string::npos) << text;
+    EXPECT_NE(text.find("Stream_Load: can't decode 'changed.ogg': its sound does not decode"),
+              std::string::npos)
+        << text;
+
+    // A track that is not there is looked for once, by the check.
+    engine->Stream_Prepare("gone.ogg");
+    engine->Gfx_BeginScene();
+    engine->Gfx_EndScene();
+    EXPECT_EQ(engine->Stream_Load("gone.ogg"), 0u);
+    const std::string missing = log_text();
+    EXPECT_NE(missing.find("Stream_Prepare: can't find 'gone.ogg'"), std::string::npos) << missing;
+    EXPECT_EQ(missing.find("Stream_Load: can't find 'gone.ogg'"), std::string::npos) << missing;
 }
 
 TEST_F(Sound_Test, ATrackThatDoesNotOpenIsTriedOnceARun) {
