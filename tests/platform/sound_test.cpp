@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/sound_loads.h"
@@ -764,6 +765,29 @@ protected:
         Engine_Fixture::TearDown();
     }
 
+    // Waits until the device has been given `seconds` more of sound. The disk driver writes at its
+    // own pace, a buffer after a sleep, which a loaded machine stretches: a wait on the clock could
+    // end before the sound was heard. False when the device stops taking sound.
+    bool Hear_For(double seconds) {
+        int rate = 0, channels = 0;
+        Uint16 format = 0;
+        if (Mix_QuerySpec(&rate, &format, &channels) == 0) return false;
+        const uintmax_t bytes_per_second =
+            static_cast<uintmax_t>(rate * channels * SDL_AUDIO_BITSIZE(format) / 8);
+        const uintmax_t wanted = Heard_Bytes() + static_cast<uintmax_t>(seconds * bytes_per_second);
+        const uint64_t give_up = SDL_GetTicks64() + 60000;
+        while (Heard_Bytes() < wanted) {
+            if (SDL_GetTicks64() > give_up) return false;
+            SDL_Delay(5);
+        }
+        return true;
+    }
+    // What the file holds so far; the device may have been given a buffer more.
+    static uintmax_t Heard_Bytes() {
+        std::error_code error;
+        const uintmax_t size = std::filesystem::file_size("heard.raw", error);
+        return error ? 0 : size;
+    }
     // Ends the sound and reads back what the device was given.
     std::vector<int16_t> Heard() {
         engine->System_Shutdown();
@@ -792,7 +816,7 @@ private:
 
 TEST_F(Mix_Recording_Test, FourEffectsStartedTogetherNeverReachFullScale) {
     for (int i = 0; i < 4; ++i) ASSERT_NE(engine->Effect_PlayEx(loud, 100), 0u);
-    SDL_Delay(450);
+    ASSERT_TRUE(Hear_For(0.45));
     const std::vector<int16_t> heard = Heard();
     ASSERT_GT(heard.size(), 2u * 44100 / 4) << "too little was recorded";
     EXPECT_EQ(At_Full_Scale(heard), 0);
@@ -800,15 +824,18 @@ TEST_F(Mix_Recording_Test, FourEffectsStartedTogetherNeverReachFullScale) {
     EXPECT_LE(Peak(heard), static_cast<int>(k_Ceiling) + 1);
 }
 
+// The music is pitched away from the effect's 440 Hz, so that over the effect the two tones meet in
+// every phase. At one pitch the buffer the effect starts in would set their phase for the whole
+// effect, and at some phases the music takes from the effect's crests instead of adding to them.
 TEST_F(Mix_Recording_Test, AnEffectOverTheMusicNeverReachesFullScale) {
-    const std::string ogg = Harness_Media::Make_Ogg(1.0f);
+    const std::string ogg = Harness_Media::Make_Ogg(1.0f, 44100, 2, 277.0);
     ASSERT_FALSE(ogg.empty());
     ASSERT_TRUE(Harness_Media::Write_File("tune.ogg", ogg));
     const HSTREAM tune = engine->Stream_Load("tune.ogg");
     ASSERT_NE(engine->Stream_Play(tune, true, 100), 0u);
-    SDL_Delay(100);
+    ASSERT_TRUE(Hear_For(0.1));
     ASSERT_NE(engine->Effect_PlayEx(loud, 100), 0u);
-    SDL_Delay(400);
+    ASSERT_TRUE(Hear_For(0.4));
     const std::vector<int16_t> heard = Heard();
     ASSERT_GT(heard.size(), 2u * 44100 / 4) << "too little was recorded";
     EXPECT_EQ(At_Full_Scale(heard), 0);
@@ -818,7 +845,7 @@ TEST_F(Mix_Recording_Test, AnEffectOverTheMusicNeverReachesFullScale) {
 TEST_F(Mix_Recording_Test, AnEffectAloneComesOutSampleForSample) {
     const std::string wav = Harness_Media::Make_Wav(0.3f, 44100, 29205.0);
     ASSERT_NE(engine->Effect_PlayEx(loud, 100), 0u);
-    SDL_Delay(450);
+    ASSERT_TRUE(Hear_For(0.45));
     const std::vector<int16_t> heard = Heard();
     // The file's samples start 44 bytes in; the device hears each on both channels.
     std::vector<int16_t> played((wav.size() - 44) / 2);
