@@ -184,10 +184,25 @@ bool Known_Value(Field field, const std::string& value) {
     return !info.set_word || Same_Word(value, info.set_word) || Same_Word(value, info.clear_word);
 }
 
+// The window opens at any size whose sides are within these bounds, not only the options' sizes.
+bool Usable_Screen_Size(int width, int height) {
+    return width >= k_Min_Screen_Side && width <= k_Max_Screen_Side && height >= k_Min_Screen_Side &&
+           height <= k_Max_Screen_Side;
+}
+
+// False for a value that reads but that the game can't use: it is replaced as a damaged one is.
+bool Usable_Value(Field field, const Line& line) {
+    if (field != Field::Resolution) return true;
+    int width = 0, height = 0;
+    return ReadInt(line.tokens[1], &width) && ReadInt(line.tokens[2], &height) &&
+           Usable_Screen_Size(width, height);
+}
+
 // What one line of the file gives.
 struct Reading {
-    // A word the setting does not know is as damaged as a value that can't be read.
-    enum class Kind { No_Setting, Value, Damaged, Unknown_Word };
+    // A word the setting does not know, or a value it can't use, is as damaged as a value that
+    // can't be read.
+    enum class Kind { No_Setting, Value, Damaged, Unknown_Word, Unusable };
     Kind kind = Kind::No_Setting;
     Field field = Field::First_Launch;
     // A "<Mode>" line whose value is neither a word nor a whole number tells neither which it was.
@@ -204,6 +219,7 @@ Reading Read_Line(const Line& line) {
     }
     if (!Has_Value(line, Info(field).shape)) return {Reading::Kind::Damaged, field};
     if (!Known_Value(field, line.tokens[1])) return {Reading::Kind::Unknown_Word, field};
+    if (!Usable_Value(field, line)) return {Reading::Kind::Unusable, field};
     return {Reading::Kind::Value, field};
 }
 
@@ -230,6 +246,17 @@ std::string Fallback(Field field, const Read_From& read_from) {
     const size_t from = read_from[Index(field)];
     return std::string(Info(field).what) +
            (from ? " is read from line " + std::to_string(from) : std::string(" takes its default"));
+}
+
+const char* Refusal(Reading::Kind kind) {
+    switch (kind) {
+        case Reading::Kind::Unknown_Word:
+            return " is no known value; ";
+        case Reading::Kind::Unusable:
+            return " can't be used; ";
+        default:
+            return " can't be read; ";
+    }
 }
 
 // The complaints of single lines: the first few in full, the rest counted.
@@ -339,12 +366,8 @@ void Apply(Field field, const Line& line, Settings* s) {
     }
 }
 
+// A screen size the game can't use never gets here: its line is refused with a complaint.
 void Validate(Settings* s) {
-    if (s->screen_width < k_Min_Screen_Side || s->screen_width > k_Max_Screen_Side ||
-        s->screen_height < k_Min_Screen_Side || s->screen_height > k_Max_Screen_Side) {
-        s->screen_width = k_Default_Width;
-        s->screen_height = k_Default_Height;
-    }
     s->sound_volume = std::clamp(s->sound_volume, 0, 100);
     s->music_volume = std::clamp(s->music_volume, 0, 100);
     if (s->current_level < 1) s->current_level = 1;
@@ -378,8 +401,10 @@ bool Parse_Settings(const std::string& text, Settings* settings, std::vector<std
     for (const Line& line : lines) readings.push_back(Read_Line(line));
 
     *settings = Default_Settings();
-    if (std::none_of(readings.begin(), readings.end(),
-                     [](const Reading& reading) { return reading.kind == Reading::Kind::Value; })) {
+    // A value the game can't use still shows the file for a settings file.
+    if (std::none_of(readings.begin(), readings.end(), [](const Reading& reading) {
+            return reading.kind == Reading::Kind::Value || reading.kind == Reading::Kind::Unusable;
+        })) {
         const bool binary =
             std::any_of(lines.begin(), lines.end(), [](const Line& line) { return line.binary; });
         complaints->push_back(binary ? "binary bytes, no settings file"
@@ -410,11 +435,10 @@ bool Parse_Settings(const std::string& text, Settings* settings, std::vector<std
                 break;
             case Reading::Kind::Damaged:
             case Reading::Kind::Unknown_Word:
-                Complain_Of_Line(Quoted(lines[i]) +
-                                     (reading.kind == Reading::Kind::Damaged ? " can't be read; "
-                                                                             : " is no known value; ") +
-                                     Fallback(reading.field, read_from),
-                                 false, &log, complaints);
+            case Reading::Kind::Unusable:
+                Complain_Of_Line(
+                    Quoted(lines[i]) + Refusal(reading.kind) + Fallback(reading.field, read_from), false,
+                    &log, complaints);
                 complained[Index(reading.field)] = true;
                 break;
         }

@@ -62,11 +62,11 @@ Settings Default_Settings();
 // value words without regard to case, after a byte-order mark if there is one; the two "<Mode>"
 // lines are told apart by their value: a word is the window mode, a whole number the campaign
 // progress. Lines are read in order, so a later line of a key wins. A line that names no setting is
-// skipped, and a value that cannot be read (a word the setting does not know too) or that no line
-// holds keeps its default, each with a line in `complaints`; past the first few such lines they are
-// only counted. False, with the defaults, when the text is no settings file at all (binary bytes,
-// or not one line holds a setting's value). Values out of range are brought back into range. Needs
-// no disk: the fuzz target calls it.
+// skipped, and a value that cannot be read (a word the setting does not know too), that the game
+// can't use (a screen size out of bounds) or that no line holds keeps its default, each with a line
+// in `complaints`; past the first few such lines they are only counted. False, with the defaults,
+// when the text is no settings file at all (binary bytes, or not one line holds a setting's value).
+// Other values out of range are brought back into range. Needs no disk: the fuzz target calls it.
 bool Parse_Settings(const std::string& text, Settings* settings, std::vector<std::string>* complaints);
 
 // What reading the settings file found, beyond the values.

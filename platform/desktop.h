@@ -1,6 +1,7 @@
 #pragma once
-// Stand-ins for the two desktop calls of the entry point, so that app/ needs no SDL header, the
-// rule that keeps a window on the desktop, and whether there is a display to show anything on.
+// Stand-ins for the three desktop calls of the entry point (the desktop's size, the error box and
+// whether it can show), so that app/ needs no SDL header, the rule that keeps a window on the
+// desktop, and whether there is a display to show anything on.
 
 #include <string>
 

@@ -78,7 +78,8 @@ void Sound_Loads::Check_Track(const std::string& file) {
     if (const auto found = stream_files_.find(file); found != stream_files_.end() && !found->second.expired())
         return;
     // Nothing is held: the load reads the file again, and finds its bytes checked.
-    if (const HSTREAM stream = Read_Stream(file)) mixer_->Free(Sound_Mixer::Kind::Stream, stream);
+    if (const HSTREAM stream = Read_Stream(file, "Stream_Prepare"))
+        mixer_->Free(Sound_Mixer::Kind::Stream, stream);
 }
 
 HSTREAM Sound_Loads::Stream_Load(const char* name) {
@@ -96,16 +97,16 @@ HSTREAM Sound_Loads::Stream_Load(const char* name) {
         if (const HSTREAM shared = mixer_->Add_Stream(file, found->second.lock())) return shared;
         stream_files_.erase(found);
     }
-    const HSTREAM stream = Read_Stream(file);
+    const HSTREAM stream = Read_Stream(file, "Stream_Load");
     if (Stream_Bytes shared = mixer_->Stream_File(stream)) stream_files_[file] = std::move(shared);
     return stream;
 }
 
-HSTREAM Sound_Loads::Read_Stream(const std::string& file) {
+HSTREAM Sound_Loads::Read_Stream(const std::string& file, const char* asked_by) {
     ++stalls_->sound_loads;
     const Span_Timer timer(&stalls_->sound_load_seconds);
     uint32_t size = 0;
-    const Bytes bytes = Load_Bytes(file.c_str(), "Stream_Load", &size);
+    const Bytes bytes = Load_Bytes(file.c_str(), asked_by, &size);
     if (!bytes) {
         failed_streams_.insert(file);  // a missing track too, or a folder in its place
         return 0;
@@ -114,7 +115,8 @@ HSTREAM Sound_Loads::Read_Stream(const std::string& file) {
     const HSTREAM stream = mixer_->Load(Sound_Mixer::Kind::Stream, file, bytes.get(), size, &error);
     if (!stream) {
         failed_streams_.insert(file);
-        log_("Stream_Load: can't decode '" + file + "': " + error + "; the game plays on without it");
+        log_(std::string(asked_by) + ": can't decode '" + file + "': " + error +
+             "; the game plays on without it");
     }
     return stream;
 }

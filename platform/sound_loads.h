@@ -56,8 +56,8 @@ private:
     }
     void Decode_Effects_Ahead();
     // Reads the track and has the mixer check and take it: 0 when it does not, said in the log
-    // (once: the name is then refused for the run).
-    HSTREAM Read_Stream(const std::string& file);
+    // (once: the name is then refused for the run) under `asked_by`, the call that ran the check.
+    HSTREAM Read_Stream(const std::string& file, const char* asked_by);
     // The first track still waiting ahead, out of the queue and checked.
     void Check_Next_Track();
     // A track asked for ahead: checked as its load would, then dropped.

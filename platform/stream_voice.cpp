@@ -30,8 +30,8 @@ uint32_t U32_At(const uint8_t* at) {
 
 // The page checksum: CRC-32, polynomial 0x04C11DB7, most significant bit first, from 0. Sixteen
 // bytes a step, through sixteen tables (slicing by sixteen, 16 KiB of them): every page of a track
-// is checked at its first load in a run, over a megabyte a track: 0.45 ns a byte, where a byte a
-// step took 2.6.
+// is checked at its first load in a run, over a megabyte a track, which a byte a step made slow
+// (docs/performance.md has the figures).
 struct Page_Crc {
     static constexpr int k_Step = 16;
     uint32_t table[k_Step][256];

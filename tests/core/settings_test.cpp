@@ -698,6 +698,67 @@ TEST_F(Settings_File, ValuesOutOfRangeAreBroughtIntoRange) {
     EXPECT_EQ(r.current_level, 1);
 }
 
+// The window opens at any size of sides 320 to 16384, not only the options' sizes; a size out of
+// those bounds is replaced by the default with a line for the log, as a damaged value is, and the
+// next save writes the size the game used.
+TEST_F(Settings_File, AScreenSizeTheGameCantUseIsReplacedAndSaid) {
+    const struct {
+        const char* size;
+        bool usable;
+    } cases[] = {
+        {"20000 20000", false}, {"1024 20000", false}, {"16385 768", false}, {"0 0", false},
+        {"-1024 768", false},   {"1024 -768", false},  {"319 240", false},   {"1600 319", false},
+        {"320 320", true},      {"16384 16384", true}, {"800 600", true},    {"1000 700", true},
+        {"1600 900", true},     {"1920 1080", true},
+    };
+    const Settings s = Sample();
+    std::vector<std::string> lines = Lines_Of(Format_Settings(s));
+    ASSERT_EQ(lines[2], "<Resolution> 1280 720");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        lines[2] = std::string("<Resolution> ") + c.size;
+        Write(Joined(lines));
+        Settings r;
+        Settings_Report report;
+        ASSERT_TRUE(ReadSettings(path_, &r, &report));
+        int width = 0, height = 0;
+        ASSERT_EQ(std::sscanf(c.size, "%d %d", &width, &height), 2);
+        Settings expected = s;
+        expected.screen_width = c.usable ? width : 1024;
+        expected.screen_height = c.usable ? height : 768;
+        EXPECT_EQ(Format_Settings(r), Format_Settings(expected));
+        if (c.usable) {
+            EXPECT_TRUE(report.complaints.empty());
+        } else {
+            ASSERT_EQ(report.complaints.size(), 1u);
+            EXPECT_EQ(report.complaints[0], path_ + ": line 3 \"" + lines[2] +
+                                                "\" can't be used; the screen size takes its default");
+        }
+        ASSERT_TRUE(WriteSettings(path_, r));
+        EXPECT_EQ(Lines_Of(Read_Back())[2], "<Resolution> " + std::to_string(expected.screen_width) + " " +
+                                                std::to_string(expected.screen_height));
+    }
+
+    // As for a damaged line, an earlier line of the key that holds a usable size gives it.
+    lines[2] = "<Resolution> 1600 900";
+    lines.push_back("<Resolution> 20000 20000");
+    Write(Joined(lines));
+    Settings r;
+    Settings_Report report;
+    ASSERT_TRUE(ReadSettings(path_, &r, &report));
+    EXPECT_EQ(r.screen_width, 1600);
+    EXPECT_EQ(r.screen_height, 900);
+    ASSERT_EQ(report.complaints.size(), 1u);
+    EXPECT_EQ(
+        report.complaints[0],
+        path_ + ": line 15 \"<Resolution> 20000 20000\" can't be used; the screen size is read from line 3");
+    // A file whose only setting is such a size is still a settings file: nothing is moved aside.
+    Write("<Resolution> 20000 20000\n");
+    ASSERT_TRUE(ReadSettings(path_, &r, &report));
+    EXPECT_FALSE(report.unreadable);
+    EXPECT_EQ(r.screen_width, 1024);
+}
+
 TEST_F(Settings_File, WritingLeavesNoTemporaryFileBehind) {
     ASSERT_TRUE(WriteSettings(path_, Sample()));
     EXPECT_FALSE(std::filesystem::exists(path_ + ".tmp"));

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/sound_loads.h"
@@ -509,9 +510,9 @@ TEST_F(Sound_Test, ATrackLoadedAgainIsCheckedAgainOnceItsBytesChange) {
 }
 
 // A track asked for ahead is checked after the frames, one a frame, and nothing of it is held: its
-// load then takes it without the walk and the open. One that fails the check is said once, with the
-// line its load would give, and refused at its load; one loaded before its turn is checked by that
-// load alone; one changed after its check is checked again.
+// load then takes it without the walk and the open. One that fails the check is said once, under the
+// name of the check, and refused at its load; one loaded before its turn is checked by that load
+// alone; one changed after its check is checked again, and refused by that load.
 TEST_F(Sound_Test, ATrackAskedForAheadIsCheckedBehindTheFramesAndItsLoadSkipsTheCheck) {
     const std::string track = Harness_Media::Make_Ogg(1.0f);
     const struct {
@@ -549,13 +550,16 @@ TEST_F(Sound_Test, ATrackAskedForAheadIsCheckedBehindTheFramesAndItsLoadSkipsThe
         EXPECT_EQ(checks(), before + 1 + std::min(frame, ahead)) << "one a frame, then none: frame " << frame;
     }
     for (const auto& c : cases) {
-        const std::string line = std::string("Stream_Load: can't decode '") + c.file + "'";
+        const std::string line = std::string("Stream_Prepare: can't decode '") + c.file + "'";
         const std::string text = log_text();
         const size_t said = text.find(line);
         EXPECT_EQ(said != std::string::npos, !c.passes) << c.file << "\n" << text;
         if (said != std::string::npos) {
             EXPECT_NE(text.find("; the game plays on without it", said), std::string::npos) << text;
         }
+        EXPECT_EQ(text.find(std::string("Stream_Load: can't decode '") + c.file + "'"), std::string::npos)
+            << "refused by the check, not by a load:\n"
+            << text;
     }
 
     // changed.ogg's bytes change after its check: its load checks them again and refuses them.
@@ -578,7 +582,18 @@ TEST_F(Sound_Test, ATrackAskedForAheadIsCheckedBehindTheFramesAndItsLoadSkipsThe
         const std::string line = std::string("can't decode '") + file + "'";
         EXPECT_EQ(text.find(line, text.find(line) + 1), std::string::npos) << "said once:\n" << text;
     }
-    EXPECT_NE(text.find("can't decode 'changed.ogg': its sound does not decode"), std::string::npos) << text;
+    EXPECT_NE(text.find("Stream_Load: can't decode 'changed.ogg': its sound does not decode"),
+              std::string::npos)
+        << text;
+
+    // A track that is not there is looked for once, by the check.
+    engine->Stream_Prepare("gone.ogg");
+    engine->Gfx_BeginScene();
+    engine->Gfx_EndScene();
+    EXPECT_EQ(engine->Stream_Load("gone.ogg"), 0u);
+    const std::string missing = log_text();
+    EXPECT_NE(missing.find("Stream_Prepare: can't find 'gone.ogg'"), std::string::npos) << missing;
+    EXPECT_EQ(missing.find("Stream_Load: can't find 'gone.ogg'"), std::string::npos) << missing;
 }
 
 TEST_F(Sound_Test, ATrackThatDoesNotOpenIsTriedOnceARun) {
@@ -750,6 +765,29 @@ protected:
         Engine_Fixture::TearDown();
     }
 
+    // Waits until the device has been given `seconds` more of sound. The disk driver writes at its
+    // own pace, a buffer after a sleep, which a loaded machine stretches: a wait on the clock could
+    // end before the sound was heard. False when the device stops taking sound.
+    bool Hear_For(double seconds) {
+        int rate = 0, channels = 0;
+        Uint16 format = 0;
+        if (Mix_QuerySpec(&rate, &format, &channels) == 0) return false;
+        const uintmax_t bytes_per_second =
+            static_cast<uintmax_t>(rate * channels * SDL_AUDIO_BITSIZE(format) / 8);
+        const uintmax_t wanted = Heard_Bytes() + static_cast<uintmax_t>(seconds * bytes_per_second);
+        const uint64_t give_up = SDL_GetTicks64() + 60000;
+        while (Heard_Bytes() < wanted) {
+            if (SDL_GetTicks64() > give_up) return false;
+            SDL_Delay(5);
+        }
+        return true;
+    }
+    // What the file holds so far; the device may have been given a buffer more.
+    static uintmax_t Heard_Bytes() {
+        std::error_code error;
+        const uintmax_t size = std::filesystem::file_size("heard.raw", error);
+        return error ? 0 : size;
+    }
     // Ends the sound and reads back what the device was given.
     std::vector<int16_t> Heard() {
         engine->System_Shutdown();
@@ -778,7 +816,7 @@ private:
 
 TEST_F(Mix_Recording_Test, FourEffectsStartedTogetherNeverReachFullScale) {
     for (int i = 0; i < 4; ++i) ASSERT_NE(engine->Effect_PlayEx(loud, 100), 0u);
-    SDL_Delay(450);
+    ASSERT_TRUE(Hear_For(0.45));
     const std::vector<int16_t> heard = Heard();
     ASSERT_GT(heard.size(), 2u * 44100 / 4) << "too little was recorded";
     EXPECT_EQ(At_Full_Scale(heard), 0);
@@ -786,15 +824,18 @@ TEST_F(Mix_Recording_Test, FourEffectsStartedTogetherNeverReachFullScale) {
     EXPECT_LE(Peak(heard), static_cast<int>(k_Ceiling) + 1);
 }
 
+// The music is pitched away from the effect's 440 Hz, so that over the effect the two tones meet in
+// every phase. At one pitch the buffer the effect starts in would set their phase for the whole
+// effect, and at some phases the music takes from the effect's crests instead of adding to them.
 TEST_F(Mix_Recording_Test, AnEffectOverTheMusicNeverReachesFullScale) {
-    const std::string ogg = Harness_Media::Make_Ogg(1.0f);
+    const std::string ogg = Harness_Media::Make_Ogg(1.0f, 44100, 2, 277.0);
     ASSERT_FALSE(ogg.empty());
     ASSERT_TRUE(Harness_Media::Write_File("tune.ogg", ogg));
     const HSTREAM tune = engine->Stream_Load("tune.ogg");
     ASSERT_NE(engine->Stream_Play(tune, true, 100), 0u);
-    SDL_Delay(100);
+    ASSERT_TRUE(Hear_For(0.1));
     ASSERT_NE(engine->Effect_PlayEx(loud, 100), 0u);
-    SDL_Delay(400);
+    ASSERT_TRUE(Hear_For(0.4));
     const std::vector<int16_t> heard = Heard();
     ASSERT_GT(heard.size(), 2u * 44100 / 4) << "too little was recorded";
     EXPECT_EQ(At_Full_Scale(heard), 0);
@@ -804,7 +845,7 @@ TEST_F(Mix_Recording_Test, AnEffectOverTheMusicNeverReachesFullScale) {
 TEST_F(Mix_Recording_Test, AnEffectAloneComesOutSampleForSample) {
     const std::string wav = Harness_Media::Make_Wav(0.3f, 44100, 29205.0);
     ASSERT_NE(engine->Effect_PlayEx(loud, 100), 0u);
-    SDL_Delay(450);
+    ASSERT_TRUE(Hear_For(0.45));
     const std::vector<int16_t> heard = Heard();
     // The file's samples start 44 bytes in; the device hears each on both channels.
     std::vector<int16_t> played((wav.size() - 44) / 2);

@@ -78,7 +78,7 @@ std::string Harness_Media::Make_Wav(float seconds, int rate, double peak) {
     return out;
 }
 
-std::string Harness_Media::Make_Ogg(float seconds, int rate, int channels) {
+std::string Harness_Media::Make_Ogg(float seconds, int rate, int channels, double pitch) {
     vorbis_info info;
     vorbis_info_init(&info);
     if (vorbis_encode_init_vbr(&info, channels, rate, 0.3f) != 0) {
@@ -115,7 +115,7 @@ std::string Harness_Media::Make_Ogg(float seconds, int rate, int channels) {
             float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
             for (long i = 0; i < count; ++i)
                 for (int c = 0; c < channels; ++c)
-                    buffer[c][i] = 0.5f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 440.0 *
+                    buffer[c][i] = 0.5f * static_cast<float>(std::sin(2.0 * std::numbers::pi * pitch *
                                                                       static_cast<double>(done + i) / rate));
         }
         vorbis_analysis_wrote(&dsp, static_cast<int>(std::max(count, 0L)));  // 0: the end

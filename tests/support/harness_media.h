@@ -9,8 +9,9 @@ class Harness_Media {
 public:
     // A mono 16-bit PCM WAV of a 440 Hz tone, quiet unless a peak (of 32767) is given.
     static std::string Make_Wav(float seconds, int rate = 22050, double peak = 2000.0);
-    // An Ogg Vorbis file of a tone at half scale; empty when the encoder fails.
-    static std::string Make_Ogg(float seconds, int rate = 44100, int channels = 2);
+    // An Ogg Vorbis file of a tone at half scale, 440 Hz unless a pitch is given; empty when the
+    // encoder fails.
+    static std::string Make_Ogg(float seconds, int rate = 44100, int channels = 2, double pitch = 440.0);
     // A PNG of one colour (0xAARRGGBB).
     static bool Write_Png(const std::string& path, int width, int height, uint32_t argb);
     // The bytes of a PNG that claims any size: a sound 8-bit RGBA header chunk, then the end, no
