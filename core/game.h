@@ -226,6 +226,9 @@ public:
     int screen_height;
 
     int upgrade_points = 0;
+    // The progress file could not be read through a journal that may name a newer one: until it
+    // is read, no save writes over it, or the points this run plays with would replace the saved.
+    bool progress_not_read = false;
     // Statistics of the running level.
     int level_score = 0;
     float level_time = 0;

@@ -489,8 +489,16 @@ bool ReadSettings(const std::string& path, Settings* settings, Settings_Report* 
 }
 
 Settings Load_Settings_At_Start(const std::string& path, std::vector<std::string>* notes) {
-    const std::string read_from = Player_File_To_Read(path, notes);
+    std::string read_from, error;
     Settings settings;
+    if (!Player_File_To_Read(path, &read_from, notes, &error)) {
+        // The plain file may be the older of the pair: it stays as it is, and no save writes over it.
+        settings = Default_Settings();
+        settings.first_launch = false;
+        settings.keep_unreadable_file = true;
+        notes->push_back(error + "; starting with the default settings");
+        return settings;
+    }
     Settings_Report report;
     ReadSettings(read_from, &settings, &report);
     notes->insert(notes->end(), report.complaints.begin(), report.complaints.end());
@@ -555,13 +563,19 @@ Journal_Set Player_Files(const std::string& folder) {
     return Journal_Set{in_folder(k_Save_Journal), {in_folder(k_Settings_File), in_folder(k_Progress_File)}};
 }
 
-std::string Player_File_To_Read(const std::string& path, std::vector<std::string>* notes) {
-    std::string read_from = Path_To_Read(Player_Files(Folder_Of(path)), path);
-    if (read_from != path) {
-        notes->push_back("reading " + path + " from " + read_from +
+bool Player_File_To_Read(const std::string& path, std::string* read_from, std::vector<std::string>* notes,
+                         std::string* error) {
+    const Journal_Set set = Player_Files(Folder_Of(path));
+    std::string failure;
+    if (!Path_To_Read(set, path, read_from, &failure)) {
+        *error = failure + ": " + path + " is not read, as " + set.journal + " may name a newer one";
+        return false;
+    }
+    if (*read_from != path) {
+        notes->push_back("reading " + path + " from " + *read_from +
                          ", the last save's, until its journal is finished");
     }
-    return read_from;
+    return true;
 }
 
 bool WriteSettings(const std::string& path, const Settings& settings, std::string* error,

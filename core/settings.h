@@ -19,9 +19,12 @@ constexpr const char* k_Save_Journal = "save.journal";
 // The player's pair, settings first, and their journal in `folder`: every save of either file and
 // the start's repair go through its keeper (engine_toolkit/save_journal.h).
 Journal_Set Player_Files(const std::string& folder = ".");
-// Where `path`, a file of the pair, is read: through a journal that could not be finished, so the
-// pair read is one whole (with a line for `notes` then), else the file itself.
-std::string Player_File_To_Read(const std::string& path, std::vector<std::string>* notes);
+// Where `path`, a file of the pair, is read (`read_from`): through a journal that could not be
+// finished, so the pair read is one whole (with a line for `notes` then), else the file itself.
+// False, with the line for the log in `error`, where the journal or a file it governs can't be
+// looked at: then nothing is read, and the file is kept as one that could not be read is.
+bool Player_File_To_Read(const std::string& path, std::string* read_from, std::vector<std::string>* notes,
+                         std::string* error);
 // What the player reads when the settings could not be saved.
 constexpr const char* k_Settings_Not_Saved = "settings could not be saved";
 

@@ -1,6 +1,8 @@
 #include "engine_toolkit/save_journal.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -16,6 +18,8 @@ namespace {
 
 // The journal's closing line, so a journal cut short (by hand) is told from a whole one.
 constexpr const char* k_Journal_End = "end";
+// The first line of this build's journals, whose lines say what each file held before its save.
+constexpr const char* k_Was_Format = "before-after";
 // A journal names a handful of files; anything larger is no journal of ours.
 constexpr size_t k_Max_Journal_Bytes = 4096;
 constexpr size_t k_Sum_Digits = 16;
@@ -33,23 +37,73 @@ uint64_t Sum_Of(std::string_view bytes) {
 // and its size is never read into memory.
 constexpr uint64_t k_Most_Saved_Bytes = 1024 * 1024;
 
-// "<size> <sum> <path>"; false for any other line (a name alone, as the build before wrote it).
-bool Parse_Entry(std::string_view line, Journal_Entry* entry) {
-    const size_t space = line.find(' ');
-    const size_t path_at = space + 1 + k_Sum_Digits + 1;
-    if (space == std::string_view::npos || line.size() <= path_at || line[path_at - 1] != ' ') {
+// A size in decimal digits alone; false for anything else (a sign, blanks, more than 64 bits).
+bool Parse_Size(std::string_view text, uint64_t* size) {
+    const auto read = std::from_chars(text.data(), text.data() + text.size(), *size);
+    return !text.empty() && read.ec == std::errc() && read.ptr == text.data() + text.size();
+}
+
+// A sum in exactly 16 hex digits.
+bool Parse_Sum(std::string_view text, uint64_t* sum) {
+    const auto read = std::from_chars(text.data(), text.data() + text.size(), *sum, 16);
+    return text.size() == k_Sum_Digits && read.ec == std::errc() && read.ptr == text.data() + text.size();
+}
+
+// The next word of `line` from `*at`, up to a space; false where none is left before one.
+bool Next_Field(std::string_view line, size_t* at, std::string_view* field) {
+    const size_t space = line.find(' ', *at);
+    if (space == std::string_view::npos) {
         return false;
     }
-    const char* text = line.data();
-    const auto size = std::from_chars(text, text + space, entry->size);
-    const auto sum = std::from_chars(text + space + 1, text + path_at - 1, entry->sum, 16);
-    if (size.ec != std::errc() || size.ptr != text + space || sum.ec != std::errc() ||
-        sum.ptr != text + path_at - 1) {
+    *field = line.substr(*at, space - *at);
+    *at = space + 1;
+    return true;
+}
+
+// "<size> <sum> <path>" from `*at` on; false for any other text.
+bool Parse_Bytes_And_Path(std::string_view line, size_t at, Journal_Entry* entry) {
+    std::string_view size, sum;
+    if (!Next_Field(line, &at, &size) || !Next_Field(line, &at, &sum) || at >= line.size() ||
+        !Parse_Size(size, &entry->size) || !Parse_Sum(sum, &entry->sum)) {
         return false;
     }
-    entry->path = line.substr(path_at);
+    entry->path = line.substr(at);
     entry->has_sum = true;
     return true;
+}
+
+// "<size> <sum> <path>", as the build before wrote it; false for any other line (a name alone, as
+// the oldest journals wrote it).
+bool Parse_Entry(std::string_view line, Journal_Entry* entry) {
+    return Parse_Bytes_And_Path(line, 0, entry);
+}
+
+// "<was> <size> <sum> <path>", this build's line.
+bool Parse_Entry_With_Was(std::string_view line, Journal_Entry* entry) {
+    size_t at = 0;
+    std::string_view was;
+    if (!Next_Field(line, &at, &was)) {
+        return false;
+    }
+    if (was == "-") {
+        entry->was = Was_Held::Missing;
+    } else if (was == "?") {
+        entry->was = Was_Held::Unknown;
+    } else {
+        const size_t colon = was.find(':');
+        if (colon == std::string_view::npos || !Parse_Size(was.substr(0, colon), &entry->was_size) ||
+            !Parse_Sum(was.substr(colon + 1), &entry->was_sum)) {
+            return false;
+        }
+        entry->was = Was_Held::Bytes;
+    }
+    return Parse_Bytes_And_Path(line, at, entry);
+}
+
+std::string Sum_Text(uint64_t sum) {
+    char text[k_Sum_Digits + 1];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(sum));
+    return text;
 }
 
 }  // namespace
@@ -58,24 +112,48 @@ Journal_Entry Journal_Entry_Of(const File_Save& file) {
     return Journal_Entry{file.path, true, file.bytes.size(), Sum_Of(file.bytes)};
 }
 
+Journal_Entry Journal_Entry_Of(const File_Save& file, Was_Held was, std::string_view held) {
+    Journal_Entry entry = Journal_Entry_Of(file);
+    entry.was = was;
+    if (was == Was_Held::Bytes) {
+        entry.was_size = held.size();
+        entry.was_sum = Sum_Of(held);
+    }
+    return entry;
+}
+
 std::string Format_Save_Journal(const std::vector<Journal_Entry>& entries) {
-    std::string text;
+    const bool told = std::any_of(entries.begin(), entries.end(),
+                                  [](const Journal_Entry& entry) { return entry.was != Was_Held::Not_Told; });
+    std::string text = told ? std::string(k_Was_Format) + '\n' : std::string();
     for (const Journal_Entry& entry : entries) {
+        switch (entry.was) {
+            case Was_Held::Not_Told:
+                break;
+            case Was_Held::Unknown:
+                text += "? ";
+                break;
+            case Was_Held::Missing:
+                text += "- ";
+                break;
+            case Was_Held::Bytes:
+                text += std::to_string(entry.was_size) + ':' + Sum_Text(entry.was_sum) + ' ';
+                break;
+        }
         if (entry.has_sum) {
-            char sum[k_Sum_Digits + 1];
-            std::snprintf(sum, sizeof sum, "%016llx", static_cast<unsigned long long>(entry.sum));
-            text += std::to_string(entry.size) + ' ' + sum + ' ';
+            text += std::to_string(entry.size) + ' ' + Sum_Text(entry.sum) + ' ';
         }
         text += entry.path + '\n';
     }
     return text + k_Journal_End + '\n';
 }
 
-std::vector<Journal_Entry> Parse_Save_Journal(std::string_view text, bool* whole) {
+std::vector<Journal_Entry> Parse_Save_Journal(std::string_view text, bool* whole, std::string* unread) {
     *whole = false;
+    std::string not_read;
     std::vector<Journal_Entry> entries;
-    bool ended = false;
-    size_t begin = 0;
+    bool ended = false, trailing = false, first = true, with_was = false;
+    size_t begin = 0, number = 0, first_name = 0, first_sum = 0;
     while (begin < text.size()) {
         size_t end = text.find('\n', begin);
         if (end == std::string_view::npos) {
@@ -83,6 +161,7 @@ std::vector<Journal_Entry> Parse_Save_Journal(std::string_view text, bool* whole
         }
         std::string_view line = text.substr(begin, end - begin);
         begin = end + 1;
+        ++number;
         // A journal saved again by an editor may end its lines in CR or blanks; its lines still read.
         const size_t last = line.find_last_not_of(" \t\r");
         line = last == std::string_view::npos ? std::string_view() : line.substr(0, last + 1);
@@ -90,18 +169,40 @@ std::vector<Journal_Entry> Parse_Save_Journal(std::string_view text, bool* whole
             continue;
         }
         if (ended) {
-            return entries;
+            trailing = true;
+            break;
         }
+        if (first && line == k_Was_Format) {
+            first = false;
+            with_was = true;
+            continue;
+        }
+        first = false;
         Journal_Entry entry;
         if (line == k_Journal_End) {
             ended = true;
+        } else if (with_was) {
+            if (Parse_Entry_With_Was(line, &entry)) {
+                entries.push_back(std::move(entry));
+            } else if (not_read.empty()) {
+                not_read = "line " + std::to_string(number);
+            }
         } else if (Parse_Entry(line, &entry)) {
             entries.push_back(std::move(entry));
+            first_sum = first_sum == 0 ? number : first_sum;
         } else {
+            // By its shape a name of the oldest journals, which gave no sums at all.
             entries.push_back(Journal_Entry{std::string(line)});
+            first_name = first_name == 0 ? number : first_name;
         }
     }
-    *whole = ended;
+    if (not_read.empty() && first_name != 0 && first_sum != 0) {
+        not_read = "line " + std::to_string(first_name);
+    }
+    *whole = ended && !trailing && not_read.empty();
+    if (unread != nullptr) {
+        *unread = not_read;
+    }
     return entries;
 }
 
@@ -121,15 +222,34 @@ Found Look_At(const std::string& path, struct stat* info, std::string* failure) 
     return Found::Failed;
 }
 
+// The first `max_bytes` of a plain file at most.
+bool Read_Head(const std::string& path, size_t max_bytes, std::string* text, std::string* error) {
+    const int fd = Open_Plain_File(path, O_RDONLY, error);
+    if (fd < 0) {
+        return false;
+    }
+    const bool read = Read_In_Chunks(
+        fd, path,
+        [&](const char* bytes, size_t size) {
+            text->append(bytes, std::min(size, max_bytes - text->size()));
+            return text->size() < max_bytes;
+        },
+        error);
+    ::close(fd);
+    return read;
+}
+
 // A journal as read from the disk.
 struct Journal_Text {
     Found found = Found::Nothing;
     std::vector<Journal_Entry> entries;
     std::string damage;   // why it is no whole journal of ours; empty for one that is
     std::string failure;  // why it could not be read, where found is Failed
+    bool unread = false;  // too large to be ours: only its lines that give bytes name files
 };
 
-Journal_Text Read_Journal(const std::string& journal) {
+Journal_Text Read_Journal(const Journal_Set& set) {
+    const std::string& journal = set.journal;
     Journal_Text read;
     struct stat info {};
     read.found = Look_At(journal, &info, &read.failure);
@@ -141,7 +261,16 @@ Journal_Text Read_Journal(const std::string& journal) {
     }
     std::string text;
     if (info.st_size > static_cast<off_t>(k_Max_Journal_Bytes)) {
+        // No journal of ours as it stands: only the lines of its head that give their files' bytes
+        // count, for the order of its renames would read a temporary cut short as a save to finish.
         read.damage = journal + " is larger than a save journal";
+        read.unread = true;
+        if (!Read_Head(journal, k_Max_Journal_Bytes, &text, &read.failure)) {
+            read.found = Found::Failed;
+            return read;
+        }
+        bool whole = false;
+        read.entries = Parse_Save_Journal(text, &whole);
         return read;
     }
     if (Read_Player_File(journal, k_Max_Journal_Bytes, &text, &read.failure) != Player_File_Read::Read) {
@@ -149,9 +278,20 @@ Journal_Text Read_Journal(const std::string& journal) {
         return read;
     }
     bool whole = false;
-    read.entries = Parse_Save_Journal(text, &whole);
-    if (!whole) {
+    std::string unread;
+    read.entries = Parse_Save_Journal(text, &whole, &unread);
+    const auto outside =
+        std::find_if(read.entries.begin(), read.entries.end(), [&](const Journal_Entry& entry) {
+            return std::find(set.paths.begin(), set.paths.end(), entry.path) == set.paths.end();
+        });
+    if (!unread.empty()) {
+        read.damage = journal + " is not a whole save journal: its " + unread + " does not read";
+    } else if (!whole) {
         read.damage = journal + " is not a whole save journal";
+    } else if (outside != read.entries.end()) {
+        // Every save names files of the set alone.
+        read.damage = journal + " is not a whole save journal: it names " + outside->path +
+                      ", which is none of the game's files";
     }
     return read;
 }
@@ -167,10 +307,10 @@ std::optional<Journal_Entry> Entry_For(const Journal_Text& read, const std::stri
     return std::nullopt;
 }
 
-// Whether `path` is a plain file that holds the bytes `entry` gives (any plain file, for an entry
-// without a sum). `what` says what is there otherwise, for the log, or why it could not be read.
+// Whether `path` is a plain file that holds `size` bytes with the sum `sum` (any plain file, where
+// `has_sum` is false). `what` says what is there otherwise, for the log, or why it could not be read.
 enum class Holds { Yes, Gone, No_File, Other_Bytes, Failed };
-Holds Holds_Save(const std::string& path, const Journal_Entry& entry, std::string* what) {
+Holds Holds_Bytes(const std::string& path, bool has_sum, uint64_t size, uint64_t sum, std::string* what) {
     struct stat info {};
     switch (Look_At(path, &info, what)) {
         case Found::Failed:
@@ -185,17 +325,44 @@ Holds Holds_Save(const std::string& path, const Journal_Entry& entry, std::strin
             break;
     }
     *what = path + " holds other bytes";
-    if (!entry.has_sum) {
+    if (!has_sum) {
         return Holds::Yes;
     }
     std::string bytes;
-    if (static_cast<uint64_t>(info.st_size) != entry.size || entry.size > k_Most_Saved_Bytes) {
+    if (static_cast<uint64_t>(info.st_size) != size || size > k_Most_Saved_Bytes) {
         return Holds::Other_Bytes;
     }
-    if (!Read_File_Bounded(path, entry.size, &bytes, what)) {
+    if (!Read_File_Bounded(path, size, &bytes, what)) {
         return Holds::Failed;
     }
-    return Sum_Of(bytes) == entry.sum ? Holds::Yes : Holds::Other_Bytes;
+    return Sum_Of(bytes) == sum ? Holds::Yes : Holds::Other_Bytes;
+}
+
+// Whether `path` holds the bytes `entry` gives it.
+Holds Holds_Save(const std::string& path, const Journal_Entry& entry, std::string* what) {
+    return Holds_Bytes(path, entry.has_sum, entry.size, entry.sum, what);
+}
+
+// Whether `path` holds what it held when the save `entry` names began: Yes, No (other bytes, or
+// gone where a file was there) or Failed; Not_Known where the line does not tell.
+enum class Held { Yes, No, Not_Known, Failed };
+Held Holds_What_It_Held(const std::string& path, const Journal_Entry& entry, std::string* what) {
+    if (entry.was != Was_Held::Bytes && entry.was != Was_Held::Missing) {
+        return Held::Not_Known;
+    }
+    const Holds holds = Holds_Bytes(path, true, entry.was_size, entry.was_sum, what);
+    switch (holds) {
+        case Holds::Failed:
+            return Held::Failed;
+        case Holds::Gone:
+            return entry.was == Was_Held::Missing ? Held::Yes : Held::No;
+        case Holds::No_File:
+            return Held::Not_Known;
+        case Holds::Yes:
+        case Holds::Other_Bytes:
+            break;
+    }
+    return entry.was == Was_Held::Bytes && holds == Holds::Yes ? Held::Yes : Held::No;
 }
 
 // One file of the set a journal names, and what became of its save.
@@ -204,38 +371,56 @@ struct Named_File {
     std::string path;
     std::string temporary;
     State state = State::Unknown;
-    std::string why;  // for a lost or unknown one, for the log
+    std::string why;              // for a lost or unknown one, for the log
+    bool never_replaced = false;  // it waits, or holds what it held when the save began
+    std::string changed;          // for one replaced and changed since: what it holds, for the log
 };
 
 // What became of the save of each file of the set the journal names, in the order the save renames
-// them, read from the files. Where a line gives no bytes (the build before wrote names alone; a
-// damaged journal may hold none for a file), a plain temporary is taken to wait, and one that is
-// gone is told by the order: the renames stop at the first that fails, so one before a temporary
-// that still waits was renamed, and one after it never will be. False, with the reason in
-// `failure`, where a file could not be looked at.
+// them, read from the files. A line that says what its file held when the save began tells a file
+// never replaced (it holds that still) from one replaced and changed since (it holds neither); as
+// the renames go in order, one after a file never replaced was never replaced either. Where a line
+// gives no bytes (the oldest journals wrote names alone; a damaged journal may hold none for a
+// file), a plain temporary is taken to wait, and one that is gone is told by the order: the renames
+// stop at the first that fails, so one before a temporary that still waits was renamed, and one
+// after it never will be; a journal too large to be ours names only the files its lines give the
+// bytes of. False, with the reason in `failure`, where a file could not be looked at.
 bool Look_At_Files(const Journal_Set& set, const Journal_Text& read, std::vector<Named_File>* files,
                    std::string* failure) {
     using State = Named_File::State;
     for (const std::string& path : set.paths) {
         const std::optional<Journal_Entry> entry = Entry_For(read, path);
-        // A damaged journal was whole once, and named files of the set only.
-        if (!entry && read.damage.empty()) {
+        // A damaged journal was whole once, and named files of the set only; one too large to be
+        // ours names none but those its lines give the bytes of.
+        if (!entry && (read.damage.empty() || read.unread)) {
             continue;
         }
         const Journal_Entry line = entry.value_or(Journal_Entry{path});
-        Named_File file{path, Temporary_Path(path), State::Unknown, ""};
-        std::string found;
+        Named_File file{path, Temporary_Path(path), State::Unknown, "", false, ""};
+        std::string found, held_found;
         const Holds waiting = Holds_Save(file.temporary, line, &file.why);
         const Holds replaced =
             waiting != Holds::Yes && line.has_sum ? Holds_Save(path, line, &found) : Holds::Other_Bytes;
-        if (waiting == Holds::Failed || replaced == Holds::Failed) {
-            *failure = waiting == Holds::Failed ? file.why : found;
+        const Held held = waiting != Holds::Yes && replaced != Holds::Yes && line.has_sum
+                              ? Holds_What_It_Held(path, line, &held_found)
+                              : Held::Not_Known;
+        if (waiting == Holds::Failed || replaced == Holds::Failed || held == Held::Failed) {
+            *failure = waiting == Holds::Failed ? file.why : replaced == Holds::Failed ? found : held_found;
             return false;
         }
         if (waiting == Holds::Yes) {
             file.state = State::Waiting;
+            file.never_replaced = true;
         } else if (replaced == Holds::Yes) {
             file.state = State::Replaced;
+        } else if (held == Held::Yes) {
+            file.state = State::Lost;
+            file.never_replaced = true;
+            file.why += replaced == Holds::Gone ? " and " + path + " is not there" : "";
+        } else if (held == Held::No) {
+            file.state = State::Replaced;
+            file.changed =
+                replaced == Holds::Gone ? "it is gone" : "it holds neither its old bytes nor the save's";
         } else if (line.has_sum || waiting == Holds::No_File) {
             file.state = State::Lost;
             file.why += replaced == Holds::Gone ? " and " + path + " is not there" : "";
@@ -243,8 +428,14 @@ bool Look_At_Files(const Journal_Set& set, const Journal_Text& read, std::vector
         files->push_back(file);
     }
     const auto waits = [](const Named_File& file) { return file.state == State::Waiting; };
+    const auto never_replaced = [](const Named_File& file) { return file.never_replaced; };
     for (auto file = files->begin(); file != files->end(); ++file) {
-        if (file->state == State::Unknown && std::any_of(files->begin(), file, waits)) {
+        if (!file->changed.empty() && std::any_of(files->begin(), file, never_replaced)) {
+            // Its rename never came: it was changed in place, and its save is lost.
+            file->state = State::Lost;
+            file->why += " and " + file->path + " was changed since";
+            file->changed.clear();
+        } else if (file->state == State::Unknown && std::any_of(files->begin(), file, waits)) {
             file->state = State::Lost;
         } else if (file->state == State::Unknown && std::any_of(file, files->end(), waits)) {
             file->state = State::Replaced;
@@ -328,7 +519,7 @@ bool Finish_Journal(const Journal_Set& set, std::vector<std::string>* notes,
                     std::vector<std::string>* kept = nullptr) {
     using State = Named_File::State;
     const std::string& journal = set.journal;
-    const Journal_Text read = Read_Journal(journal);
+    const Journal_Text read = Read_Journal(set);
     std::vector<Named_File> files;
     std::string failure = read.failure;
     if (read.found == Found::Nothing) {
@@ -347,13 +538,26 @@ bool Finish_Journal(const Journal_Set& set, std::vector<std::string>* notes,
     for (const Named_File& file : files) {
         standing.push_back(file.path);
     }
-    if (!finish) {
-        notes->push_back(whole ? Whys_Of(files, State::Lost) + "; the save " + journal +
-                                     " names is dropped, and " + Paths_In(files) +
-                                     (files.size() == 1 ? " is" : " are") + " as before"
-                               : read.damage + "; the save it names is dropped");
+    const size_t waiting = Count(files, State::Waiting);
+    if (!finish && whole) {
+        notes->push_back(Whys_Of(files, State::Lost) + "; the save " + journal + " names is dropped, and " +
+                         Paths_In(files) + (files.size() == 1 ? " is" : " are") + " as before");
+    } else if (!finish && (waiting > 0 || read.found == Found::Other)) {
+        notes->push_back(read.damage + "; the save it names is dropped");
+    } else if (!finish && read.unread && files.empty()) {
+        notes->push_back(read.damage + ": it names none of the game's files, and is removed");
+    } else if (!finish) {
+        // Nothing of its save is left to drop: the files are as the renames left them.
+        notes->push_back(read.damage + "; no temporary of its save waits, so it is removed");
     } else if (!whole) {
         notes->push_back(read.damage + ", but its save had begun its renames, so the rest are finished");
+    }
+    for (const Named_File& file : files) {
+        if (finish && !file.changed.empty()) {
+            notes->push_back(file.path + " was replaced by the save " + journal +
+                             " names and changed since (" + file.changed + ")" +
+                             (waiting > 0 ? ", so the rest of that save is kept" : ""));
+        }
     }
     bool renamed = false;
     for (Named_File& file : files) {
@@ -417,6 +621,28 @@ bool Finish_Journal(const Journal_Set& set, std::vector<std::string>* notes,
     return true;
 }
 
+// The line for a file about to be saved, with what it holds now, so that the repair can tell it
+// never replaced from replaced and changed since. A file too large for a save of ours, or that
+// can't be read, is told as not known: its line then reads as the build before's did.
+Journal_Entry Entry_With_What_It_Held(const File_Save& file) {
+    struct stat info {};
+    std::string failure, held;
+    switch (Look_At(file.path, &info, &failure)) {
+        case Found::Nothing:
+            return Journal_Entry_Of(file, Was_Held::Missing);
+        case Found::File:
+            if (static_cast<uint64_t>(info.st_size) <= k_Most_Saved_Bytes &&
+                Read_File_Bounded(file.path, k_Most_Saved_Bytes, &held, &failure)) {
+                return Journal_Entry_Of(file, Was_Held::Bytes, held);
+            }
+            break;
+        case Found::Other:
+        case Found::Failed:
+            break;
+    }
+    return Journal_Entry_Of(file, Was_Held::Unknown);
+}
+
 void Add_Notes(std::vector<std::string>* to, const std::vector<std::string>& notes) {
     if (to != nullptr) {
         to->insert(to->end(), notes.begin(), notes.end());
@@ -461,6 +687,20 @@ bool Write_File_Of_Set(const Journal_Set& set, const File_Save& file, std::strin
 
 bool Write_Files_Together(const Journal_Set& set, const std::vector<File_Save>& files, std::string* error,
                           std::vector<std::string>* notes) {
+    // The repair looks at the set's files alone: a file outside it would be renamed under a journal
+    // that nothing finishes, and one given twice would have two lines.
+    for (auto file = files.begin(); file != files.end(); ++file) {
+        const auto same = [&file](const File_Save& other) { return other.path == file->path; };
+        if (std::find(set.paths.begin(), set.paths.end(), file->path) == set.paths.end() ||
+            std::any_of(files.begin(), file, same)) {
+            *error = file->path +
+                     (std::any_of(files.begin(), file, same)
+                          ? " is given twice"
+                          : " is none of the files " + set.journal + " governs") +
+                     ", so nothing is saved";
+            return false;
+        }
+    }
     // Finished first, or a kill while the new temporaries are written would have the next start roll
     // them forward by the old journal.
     if (!Finish_Earlier_Save(set, error, notes)) {
@@ -469,7 +709,7 @@ bool Write_Files_Together(const Journal_Set& set, const std::vector<File_Save>& 
     std::vector<Journal_Entry> entries;
     std::vector<std::string> temporaries = {Temporary_Path(set.journal)};
     for (const File_Save& file : files) {
-        entries.push_back(Journal_Entry_Of(file));
+        entries.push_back(Entry_With_What_It_Held(file));
         temporaries.push_back(Temporary_Path(file.path));
     }
     Clear_Own_Temporaries(temporaries, notes);
@@ -543,21 +783,31 @@ bool Write_Files_Together(const Journal_Set& set, const std::vector<File_Save>& 
     return true;
 }
 
-std::string Path_To_Read(const Journal_Set& set, const std::string& path) {
+bool Path_To_Read(const Journal_Set& set, const std::string& path, std::string* read_from,
+                  std::string* failure) {
     // Read as the start would leave it: through the journal only where its save is to be finished.
-    const Journal_Text read = Read_Journal(set.journal);
+    *read_from = path;
+    const Journal_Text read = Read_Journal(set);
     std::vector<Named_File> files;
-    std::string failure;
-    if (read.found != Found::File || !Look_At_Files(set, read, &files, &failure) ||
-        !To_Be_Finished(read, files)) {
-        return path;
+    if (read.found == Found::Failed) {
+        *failure = read.failure;
+        return false;
+    }
+    if (read.found != Found::File) {
+        return true;
+    }
+    if (!Look_At_Files(set, read, &files, failure)) {
+        return false;
+    }
+    if (!To_Be_Finished(read, files)) {
+        return true;
     }
     for (const Named_File& file : files) {
         if (file.path == path && file.state == Named_File::State::Waiting) {
-            return file.temporary;
+            *read_from = file.temporary;
         }
     }
-    return path;
+    return true;
 }
 
 void Finish_Interrupted_Saves(const Journal_Set& set, const std::vector<std::string>& alone,

@@ -53,20 +53,25 @@ Upgrade_Item* First_Item(Game* game, const std::string& tag) {
     return nullptr;
 }
 
-// Kept: unreadable and still in place, so nothing may be saved over it.
-enum class File_State { Missing, Read, Moved_Aside, Kept };
+// Kept: unreadable and still in place, so nothing may be saved over it. Not_Looked_At: a journal
+// that may name a newer file could not be looked through, so the file is kept as it is too.
+enum class File_State { Missing, Read, Moved_Aside, Kept, Not_Looked_At };
 
 // Reads the file at path into record (its bytes into text); an unreadable one is moved aside when
 // it can be. Every reason and what was done go to the log.
 File_State Read_Progress_File(Engine* engine, const std::string& file, Progress_Record* record,
                               std::string* text) {
     std::vector<std::string> notes;
-    const std::string path = Player_File_To_Read(file, &notes);
+    std::string path, error;
+    const bool looked = Player_File_To_Read(file, &path, &notes, &error);
     for (const std::string& note : notes) {
         engine->System_Log("%s", note.c_str());
     }
     *record = Progress_Record{};
-    std::string error;
+    if (!looked) {
+        engine->System_Log("%s", error.c_str());
+        return File_State::Not_Looked_At;
+    }
     std::vector<std::string> complaints;
     bool read = false;
     switch (Read_Player_File(path, k_Max_Progress_Bytes, text, &error)) {
@@ -101,7 +106,17 @@ File_State Read_Progress_File(Engine* engine, const std::string& file, Progress_
 bool May_Save_Over(Engine* engine, Game* game, const std::string& path) {
     Progress_Record old;
     std::string text;
+    const std::string not_looked_at =
+        path + " could not be saved: it could not be read through its journal, and stays as it is";
+    if (game->progress_not_read) {
+        game->ReportSaveFailure(engine, not_looked_at, k_Progress_Not_Saved);
+        return false;
+    }
     const File_State state = Read_Progress_File(engine, path, &old, &text);
+    if (state == File_State::Not_Looked_At) {
+        game->ReportSaveFailure(engine, not_looked_at, k_Progress_Not_Saved);
+        return false;
+    }
     if (state == File_State::Kept) {
         game->ReportSaveFailure(engine, path + " could not be saved: the unreadable file stays as it is",
                                 k_Progress_Not_Saved);
@@ -229,10 +244,15 @@ bool Load_Progress(Engine* engine, Game* game, const std::string& path) {
     game->FinishSaves();
     Progress_Record record;
     std::string text;
-    if (Read_Progress_File(engine, path, &record, &text) != File_State::Read) {
+    const File_State state = Read_Progress_File(engine, path, &record, &text);
+    if (state == File_State::Not_Looked_At) {
+        game->progress_not_read = true;
+    }
+    if (state != File_State::Read) {
         return false;
     }
     Apply_Progress(record, game);
+    game->progress_not_read = false;
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include "tests/support/blocked_name.h"
 #include "tests/support/file_text.h"
 #include "tests/support/outside_file.h"
+#include "tests/support/read_place.h"
 
 namespace {
 
@@ -240,8 +241,8 @@ TEST(File_Io, ASaveOfThePairFinishesAnEarlierOneThatItsJournalStillNames) {
         EXPECT_EQ(Read_Test_File("setup.px"), "settings 1");
         EXPECT_EQ(Read_Test_File("p9.px.tmp"), "progress 1");
         EXPECT_EQ(Kind_Of_Path("setup.px.tmp"), Path_Kind::Missing);
-        EXPECT_EQ(Path_To_Read(Pair(), "p9.px"), "p9.px.tmp") << "the pair is read through the journal";
-        EXPECT_EQ(Path_To_Read(Pair(), "setup.px"), "setup.px");
+        EXPECT_EQ(Read_Place(Pair(), "p9.px"), "p9.px.tmp") << "the pair is read through the journal";
+        EXPECT_EQ(Read_Place(Pair(), "setup.px"), "setup.px");
         // The start sets the folder aside before it finishes the journal.
         std::vector<std::string> notes;
         Finish_Interrupted_Saves({"save.journal", paths}, {}, &notes);

@@ -21,6 +21,7 @@
 #include "tests/support/file_text.h"
 #include "tests/support/note_lines.h"
 #include "tests/support/outside_file.h"
+#include "tests/support/read_place.h"
 
 namespace {
 
@@ -34,8 +35,7 @@ void Put(const std::string& path, const std::string& bytes) {
 
 // The pair as the game reads it.
 std::string Read_Pair() {
-    return Read_Test_File(Path_To_Read(Pair(), "setup.px")) + "|" +
-           Read_Test_File(Path_To_Read(Pair(), "p9.px"));
+    return Read_Test_File(Read_Place(Pair(), "setup.px")) + "|" + Read_Test_File(Read_Place(Pair(), "p9.px"));
 }
 
 // A folder with a file in it where one file of the pair belongs: its rename fails (as under a
@@ -534,6 +534,240 @@ TEST(Save_Journal, ASaveClearsWhatIsNoFileAtItsTemporaries) {
     }
 }
 
+namespace {
+
+// The pair save stopped before its renames: both temporaries wait with the journal, for setup.px
+// could not be replaced.
+void Leave_Journal_Before_Its_Renames() {
+    Put("setup.px", "level 3");
+    Put("p9.px", "30 points");
+    Block("setup.px");
+    std::string error;
+    ASSERT_FALSE(Write_Files_Together(Pair(), {{"setup.px", "level 4"}, {"p9.px", "45 points"}}, &error));
+    Unblock("setup.px");
+    Put("setup.px", "level 3");
+}
+
+// Both renames made, the journal still there, as a kill before its removal leaves it.
+void Leave_Journal_After_Both_Renames() {
+    Leave_Journal_After_First_Rename();
+    ASSERT_EQ(std::rename("p9.px.tmp", "p9.px"), 0);
+}
+
+void Add_Line_By_Hand(const std::string& path) {
+    std::ofstream(path, std::ios::binary | std::ios::app) << "\n<Added> by hand";
+}
+
+// The journal's line for `path` made unreadable: the `before_path`-th word before its path (1 its
+// sum, 2 its size) replaced by `with`.
+void Spoil_Line(const std::string& path, int before_path, const std::string& with) {
+    std::string text = Read_Test_File("save.journal");
+    const size_t end = text.find(" " + path + "\n");
+    ASSERT_NE(end, std::string::npos) << text;
+    size_t word_end = end;
+    for (int i = 1; i < before_path; ++i) word_end = text.rfind(' ', word_end - 1);
+    const size_t word_begin = text.rfind(' ', word_end - 1) + 1;
+    text.replace(word_begin, word_end - word_begin, with);
+    Put("save.journal", text);
+}
+
+}  // namespace
+
+// What each file holds once a kill or a refused rename left the journal, and someone changed the
+// folder (a file's old bytes put back, its new ones changed by hand, the file or its temporary
+// removed, the journal damaged): a file that holds its old bytes was never replaced, one that holds
+// its new bytes is, and one that holds neither was replaced and changed since. The start keeps one
+// whole pair wherever the files allow, and every line says what it did.
+TEST(Save_Journal, WhatEachFileHoldsTellsWhatBecameOfItsSave) {
+    const std::string changed = "level 4\n<Added> by hand";
+    const std::string finished_p9 = "finished the save of p9.px that was cut short after it was made";
+    const std::string made = "removed save.journal: the save it names was made";
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        std::string pair;
+        std::vector<std::string> notes;
+    };
+    const Case cases[] = {
+        {"setup.px changed by hand after its rename",
+         [] {
+             Leave_Journal_After_First_Rename();
+             Add_Line_By_Hand("setup.px");
+         },
+         changed + "|45 points",
+         {"setup.px was replaced by the save save.journal names and changed since (it holds neither its old "
+          "bytes nor the save's), so the rest of that save is kept",
+          finished_p9}},
+        {"setup.px removed after its rename",
+         [] {
+             Leave_Journal_After_First_Rename();
+             std::filesystem::remove("setup.px");
+         },
+         "|45 points",
+         {"setup.px was replaced by the save save.journal names and changed since (it is gone), so the rest "
+          "of that save is kept",
+          finished_p9}},
+        {"setup.px's old bytes put back after its rename",
+         [] {
+             Leave_Journal_After_First_Rename();
+             Put("setup.px", "level 3");
+         },
+         "level 3|30 points",
+         {"setup.px.tmp is gone; the save save.journal names is dropped, and setup.px and p9.px are as "
+          "before",
+          "removed p9.px.tmp, left for the save save.journal named, which is dropped; p9.px is as it was"}},
+        {"p9.px.tmp removed after the first rename",
+         [] {
+             Leave_Journal_After_First_Rename();
+             std::filesystem::remove("p9.px.tmp");
+         },
+         "level 4|30 points",
+         {"the save save.journal names can't be finished whole (p9.px.tmp is gone): setup.px is newer than "
+          "p9.px, which stays as before"}},
+        {"setup.px changed by hand before the renames",
+         [] {
+             Leave_Journal_Before_Its_Renames();
+             Add_Line_By_Hand("setup.px");
+         },
+         "level 4|45 points",
+         {"finished the save of setup.px that was cut short after it was made", finished_p9}},
+        {"p9.px.tmp removed before the renames",
+         [] {
+             Leave_Journal_Before_Its_Renames();
+             std::filesystem::remove("p9.px.tmp");
+         },
+         "level 3|30 points",
+         {"p9.px.tmp is gone; the save save.journal names is dropped, and setup.px and p9.px are as before",
+          "removed setup.px.tmp, left for the save save.journal named, which is dropped; setup.px is as it "
+          "was"}},
+        {"setup.px changed by hand after both renames",
+         [] {
+             Leave_Journal_After_Both_Renames();
+             Add_Line_By_Hand("setup.px");
+         },
+         changed + "|45 points",
+         {"setup.px was replaced by the save save.journal names and changed since (it holds neither its old "
+          "bytes nor the save's)",
+          made}},
+        {"setup.px's old bytes put back after both renames",
+         [] {
+             Leave_Journal_After_Both_Renames();
+             Put("setup.px", "level 3");
+         },
+         "level 3|45 points",
+         {"the save save.journal names can't be finished whole (setup.px.tmp is gone): p9.px is newer than "
+          "setup.px, which stays as before"}},
+        {"journal made junk after both renames",
+         [] {
+             Leave_Journal_After_Both_Renames();
+             Put("save.journal", std::string("\x89junk\x01\x02", 7));
+         },
+         "level 4|45 points",
+         {"save.journal is not a whole save journal; no temporary of its save waits, so it is removed"}},
+        {"p9.px's line given a size of 2^64 after the first rename",
+         [] {
+             Leave_Journal_After_First_Rename();
+             Spoil_Line("p9.px", 2, "18446744073709551616");
+         },
+         "level 4|45 points",
+         {"save.journal is not a whole save journal: its line 3 does not read, but its save had begun its "
+          "renames, so the rest are finished",
+          finished_p9}},
+        {"a NUL in setup.px's sum before the renames",
+         [] {
+             Leave_Journal_Before_Its_Renames();
+             Spoil_Line("setup.px", 1, std::string("929e31f0\0bca9593", 16));
+         },
+         "level 3|30 points",
+         {"save.journal is not a whole save journal: its line 2 does not read; the save it names is dropped",
+          "removed setup.px.tmp, left for the save save.journal named, which is dropped; setup.px is as it "
+          "was",
+          "removed p9.px.tmp, left for the save save.journal named, which is dropped; p9.px is as it was"}},
+        {"journal past 4 KiB after the first rename",
+         [] {
+             Leave_Journal_After_First_Rename();
+             std::ofstream("save.journal", std::ios::app) << std::string(5000, '#');
+         },
+         "level 4|45 points",
+         {"save.journal is larger than a save journal, but its save had begun its renames, so the rest are "
+          "finished",
+          finished_p9}},
+        {"journal past 4 KiB and setup.px.tmp removed before the renames",
+         [] {
+             Leave_Journal_Before_Its_Renames();
+             std::filesystem::remove("setup.px.tmp");
+             std::ofstream("save.journal", std::ios::app) << std::string(5000, '#');
+         },
+         "level 3|30 points",
+         {"save.journal is larger than a save journal; the save it names is dropped",
+          "removed p9.px.tmp, left for the save save.journal named, which is dropped; p9.px is as it was"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        Harness_Temp_Dir dir;
+        c.make();
+        const std::string read_before = Read_Pair();
+        std::vector<std::string> notes;
+        Finish_Interrupted_Saves(Pair(), {}, &notes);
+        EXPECT_EQ(Pair_On_Disk(), c.pair);
+        EXPECT_EQ(read_before, c.pair) << "the reader before the start";
+        EXPECT_EQ(notes, c.notes);
+        for (const char* left : {"save.journal", "setup.px.tmp", "p9.px.tmp"}) {
+            EXPECT_EQ(Kind_Of_Path(left), Path_Kind::Missing) << left;
+        }
+    }
+}
+
+// The same hand edit while p9.px still can't be replaced: an options save finishes nothing and
+// saves nothing; once p9.px can be replaced, it finishes the save and lands.
+TEST(Save_Journal, AnOptionsSaveAfterAHandEditOfAReplacedFileKeepsTheNewPair) {
+    Harness_Temp_Dir dir;
+    Put("setup.px", "level 3");
+    Put("p9.px", "30 points");
+    Block("p9.px");
+    std::string error;
+    ASSERT_FALSE(Write_Files_Together(Pair(), {{"setup.px", "level 4"}, {"p9.px", "45 points"}}, &error));
+    Add_Line_By_Hand("setup.px");
+    std::vector<std::string> notes;
+    EXPECT_FALSE(Write_File_Of_Set(Pair(), {"setup.px", "level 4, sound off"}, &error, &notes));
+    EXPECT_EQ(Read_Test_File("p9.px.tmp"), "45 points");
+    EXPECT_EQ(Read_Test_File("setup.px"), "level 4\n<Added> by hand");
+    Unblock("p9.px");
+    Put("p9.px", "30 points");
+    notes.clear();
+    ASSERT_TRUE(Write_File_Of_Set(Pair(), {"setup.px", "level 4, sound off"}, &error, &notes)) << error;
+    EXPECT_EQ(Pair_On_Disk(), "level 4, sound off|45 points");
+    EXPECT_TRUE(Has_Note(notes, "finished the save of p9.px that was cut short after it was made"))
+        << testing::PrintToString(notes);
+    EXPECT_FALSE(Has_Note(notes, "dropped")) << testing::PrintToString(notes);
+}
+
+// The journal governs the set's files alone: a save that gives any other, or one file twice, is
+// refused before anything is written.
+TEST(Save_Journal, APairSaveRefusesAFileOutsideItsSet) {
+    const struct {
+        std::vector<File_Save> files;
+        const char* error;
+    } cases[] = {
+        {{{"setup.px", "level 4"}, {"other.px", "45 points"}},
+         "other.px is none of the files save.journal governs, so nothing is saved"},
+        {{{"setup.px", "level 4"}, {"setup.px", "level 5"}}, "setup.px is given twice, so nothing is saved"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        Harness_Temp_Dir dir;
+        Put("setup.px", "level 3");
+        Put("p9.px", "30 points");
+        std::string error;
+        EXPECT_FALSE(Write_Files_Together(Pair(), c.files, &error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(Pair_On_Disk(), "level 3|30 points");
+        for (const char* left : {"other.px", "save.journal", "setup.px.tmp", "other.px.tmp"}) {
+            EXPECT_EQ(Kind_Of_Path(left), Path_Kind::Missing) << left;
+        }
+    }
+}
+
 // What the reader takes for a whole journal: the writer's text, of either build, and the same lines
 // with the line ends or blanks an editor may leave; nothing cut short or with more after its end is
 // whole, though it still gives the lines it holds.
@@ -567,5 +801,59 @@ TEST(Save_Journal, TheReaderTakesAWholeJournalWhateverItsLineEnds) {
         bool whole = !c.whole;
         EXPECT_EQ(Parse_Save_Journal(c.text, &whole), c.entries);
         EXPECT_EQ(whole, c.whole);
+    }
+}
+
+// This build's journal opens with the word of its format, and every line under it must read as one
+// of that format; in a journal of the builds before, a line of the other build's shape is one that
+// does not read. A journal holding a line that does not read is never whole, and says which line.
+TEST(Save_Journal, TheReaderTellsTheFormatByItsWordAndNoLineThatDoesNotReadIsWhole) {
+    const Journal_Entry setup = Journal_Entry_Of({"setup.px", "level 4"}, Was_Held::Bytes, "level 3");
+    const Journal_Entry points = Journal_Entry_Of({"my saves/p9.px", "45 points"}, Was_Held::Missing);
+    const Journal_Entry other = Journal_Entry_Of({"other.px", "x"}, Was_Held::Unknown);
+    const std::string lines = Format_Save_Journal({setup, points, other});
+    const std::string word = "before-after\n";
+    const std::string setup_line = lines.substr(word.size(), lines.find('\n', word.size()) + 1 - word.size());
+    const std::string sums_line = Format_Save_Journal({Journal_Entry_Of({"p9.px", "45 points"})});
+    const std::string sums = sums_line.substr(0, sums_line.find('\n') + 1);
+    const std::string sum = setup_line.substr(setup_line.rfind(' ', setup_line.size() - 10) - 16, 16);
+    const struct {
+        std::string text;
+        bool whole;
+        std::vector<Journal_Entry> entries;
+        std::string unread;
+    } cases[] = {
+        {lines, true, {setup, points, other}, ""},
+        {std::regex_replace(lines, std::regex("\n"), "\r\n"), true, {setup, points, other}, ""},
+        {word + "end\n", true, {}, ""},
+        {word + setup_line + sums + "end\n", false, {setup}, "line 3"},
+        {word + setup_line + "p9.px\nend\n", false, {setup}, "line 3"},
+        {word + word + setup_line + "end\n", false, {setup}, "line 2"},
+        {word + "7:" + sum + " 7 " + sum + " \n", false, {}, "line 2"},
+        {word + "+7:" + sum + " 7 " + sum + " setup.px\nend\n", false, {}, "line 2"},
+        {word + "7:" + sum.substr(1) + " 7 " + sum + " setup.px\nend\n", false, {}, "line 2"},
+        {word + "7:" + sum + "0 7 " + sum + " setup.px\nend\n", false, {}, "line 2"},
+        {word + "7:" + sum + " 18446744073709551616 " + sum + " setup.px\nend\n", false, {}, "line 2"},
+        {word + "7:" + sum + " 7 " + std::string("929e31f0\0bca9593", 16) + " setup.px\nend\n",
+         false,
+         {},
+         "line 2"},
+        {word + "- 7 " + sum + "\nend\n", false, {}, "line 2"},
+        {sums + "18446744073709551616 " + sum + " setup.px\nend\n",
+         false,
+         {Journal_Entry_Of({"p9.px", "45 points"}), {"18446744073709551616 " + sum + " setup.px"}},
+         "line 2"},
+        {"setup.px\n" + sums + "end\n",
+         false,
+         {{"setup.px"}, Journal_Entry_Of({"p9.px", "45 points"})},
+         "line 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        bool whole = !c.whole;
+        std::string unread = "stale";
+        EXPECT_EQ(Parse_Save_Journal(c.text, &whole, &unread), c.entries);
+        EXPECT_EQ(whole, c.whole);
+        EXPECT_EQ(unread, c.unread);
     }
 }

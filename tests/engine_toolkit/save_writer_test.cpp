@@ -12,6 +12,7 @@
 
 #include "engine_toolkit/file_io.h"
 #include "harness/harness_temp_dir.h"
+#include "tests/support/blocked_name.h"
 #include "tests/support/file_text.h"
 
 namespace {
@@ -106,12 +107,13 @@ TEST(Save_Writer, FilesQueuedTogetherLandTogetherOrNotAtAll) {
     EXPECT_FALSE(Test_File_Exists("save.journal"));
 
     // The second file can't be written: the first keeps its old bytes too, and no temporary stays.
-    writer.Queue(Pair(), {File_Save{"setup.px", "lost settings"}, File_Save{"missing/p9.px", "lost"}},
+    Block_Name("p9.px.tmp");
+    writer.Queue(Pair(), {File_Save{"setup.px", "lost settings"}, File_Save{"p9.px", "lost"}},
                  "pair: ", "pair not saved");
     writer.Finish();
     const std::vector<Save_Writer::Failure> failures = writer.Take_Failures();
     ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0].line.rfind("pair: missing/p9.px.tmp: can't create", 0), 0u) << failures[0].line;
+    EXPECT_EQ(failures[0].line.rfind("pair: p9.px.tmp: can't create", 0), 0u) << failures[0].line;
     EXPECT_EQ(failures[0].notice, "pair not saved");
     EXPECT_EQ(Read_Test_File("setup.px"), std::string(1 << 20, 's'));
     EXPECT_FALSE(Test_File_Exists(Temporary_Path("setup.px")));

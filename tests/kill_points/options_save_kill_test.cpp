@@ -28,6 +28,7 @@
 #include "tests/support/file_text.h"
 #include "tests/support/note_lines.h"
 #include "tests/support/outside_file.h"
+#include "tests/support/read_place.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ TEST_F(Options_Save_Kill, EveryStartPlaysOneWholePairAndNoSettingIsLost) {
                     EXPECT_EQ(read.total_score, 4321) << "a setting lost";
                     EXPECT_EQ(read.music_volume, 35) << "a setting lost";
                     EXPECT_FALSE(read.first_launch);
-                    EXPECT_EQ(Read_Test_File(Path_To_Read(Player_Files(), k_Progress_File)), k_New_Progress)
+                    EXPECT_EQ(Read_Test_File(Read_Place(Player_Files(), k_Progress_File)), k_New_Progress)
                         << testing::PrintToString(notes);
                     EXPECT_FALSE(std::filesystem::exists("setup.px.bad"));
                     EXPECT_FALSE(std::filesystem::exists("p9.px.bad"));
@@ -257,8 +258,8 @@ TEST(Pair_Save_Kill, WhateverIsLeftAtATemporaryTheStartKeepsOneWholePair) {
             const bool made = Read_Test_File(k_Settings_File) == new_settings ||
                               (change == Change::None && Kind_Of_Path(k_Save_Journal) == Path_Kind::File);
             Make_Change(change, outside);
-            const std::string read_before = Read_Test_File(Path_To_Read(Player_Files(), k_Settings_File)) +
-                                            Read_Test_File(Path_To_Read(Player_Files(), k_Progress_File));
+            const std::string read_before = Read_Test_File(Read_Place(Player_Files(), k_Settings_File)) +
+                                            Read_Test_File(Read_Place(Player_Files(), k_Progress_File));
 
             std::vector<std::string> notes;
             Finish_Interrupted_Saves(Player_Files(), {}, &notes);
@@ -277,5 +278,39 @@ TEST(Pair_Save_Kill, WhateverIsLeftAtATemporaryTheStartKeepsOneWholePair) {
         }
     }
     std::printf("pair save killed at %d steps\n", kills);
+    EXPECT_GT(kills, 0);
+}
+
+// The pair save killed before each of its steps, then a line added to setup.px by hand (the
+// settings reader skips it): a setup.px its save had replaced holds neither its old bytes nor its
+// new ones, and the rest of that save still lands, so every start plays one whole pair.
+TEST(Pair_Save_Kill, AHandEditOfSetupAfterAKillKeepsOneWholePair) {
+    int kills = 0;
+    for (int kill_at = 1;; ++kill_at) {
+        SCOPED_TRACE("killed at step " + std::to_string(kill_at));
+        Harness_Temp_Dir dir;
+        ASSERT_FALSE(dir.Path().empty());
+        std::string error, new_settings;
+        ASSERT_TRUE(WriteSettings(k_Settings_File, Played(3), &error)) << error;
+        Put(k_Progress_File, k_Old_Progress);
+        ASSERT_TRUE(Settings_Save_Bytes(k_Settings_File, Played(4), &new_settings, &error));
+        const bool killed = Pair_Save_Killed(kill_at, new_settings);
+        kills += killed;
+        const bool made = Read_Test_File(k_Settings_File) == new_settings ||
+                          Kind_Of_Path(k_Save_Journal) == Path_Kind::File;
+        std::ofstream(k_Settings_File, std::ios::binary | std::ios::app) << "<Added> by hand\n";
+
+        std::vector<std::string> notes;
+        Finish_Interrupted_Saves(Player_Files(), {}, &notes);
+        const Settings read = Load_Settings_At_Start(k_Settings_File, &notes);
+        EXPECT_EQ(read.current_level, made ? 4 : 3) << testing::PrintToString(notes);
+        EXPECT_EQ(Read_Test_File(k_Progress_File), made ? k_New_Progress : k_Old_Progress)
+            << testing::PrintToString(notes);
+        for (const char* line : {"dropped", "as before", "newer than"}) {
+            EXPECT_FALSE(Has_Note(notes, line)) << testing::PrintToString(notes);
+        }
+        EXPECT_EQ(Kind_Of_Path(k_Save_Journal), Path_Kind::Missing);
+        if (!killed) break;
+    }
     EXPECT_GT(kills, 0);
 }

@@ -19,6 +19,7 @@
 #include "engine_toolkit/save_writer.h"
 #include "harness/harness_temp_dir.h"
 #include "tests/support/file_text.h"
+#include "tests/support/read_place.h"
 
 namespace {
 
@@ -62,8 +63,8 @@ protected:
 };
 
 std::string Pair_Read() {
-    return Read_Test_File(Path_To_Read(Player_Files(), k_Settings_File)) + "|" +
-           Read_Test_File(Path_To_Read(Player_Files(), k_Progress_File));
+    return Read_Test_File(Read_Place(Player_Files(), k_Settings_File)) + "|" +
+           Read_Test_File(Read_Place(Player_Files(), k_Progress_File));
 }
 
 // Each folder flush of a pair save fails in turn: the journal's rename, each file's, the journal's

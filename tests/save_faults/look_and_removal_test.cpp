@@ -13,11 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "core/game.h"
 #include "core/settings.h"
 #include "engine_toolkit/file_io.h"
 #include "engine_toolkit/save_journal.h"
 #include "harness/harness_temp_dir.h"
+#include "interface/progress_file.h"
+#include "tests/support/fake_engine.h"
 #include "tests/support/file_text.h"
+#include "tests/support/read_place.h"
 
 namespace {
 
@@ -69,8 +73,8 @@ protected:
 };
 
 std::string Pair_Read() {
-    return Read_Test_File(Path_To_Read(Player_Files(), k_Settings_File)) + "|" +
-           Read_Test_File(Path_To_Read(Player_Files(), k_Progress_File));
+    return Read_Test_File(Read_Place(Player_Files(), k_Settings_File)) + "|" +
+           Read_Test_File(Read_Place(Player_Files(), k_Progress_File));
 }
 
 std::string Pair_On_Disk() {
@@ -165,6 +169,74 @@ TEST_F(Look_And_Removal, AJournalThatCanNotBeRemovedAfterItsSaveIsTold) {
         EXPECT_EQ(Pair_On_Disk(), start ? "level 4|45 points" : "level 4, sound off|45 points");
         EXPECT_EQ(Kind_Of_Path(k_Save_Journal), Path_Kind::Missing);
     }
+}
+
+// A read through a standing journal that can't look at the files it governs reads nothing: never
+// the plain file, which may be the older of the pair. The settings start from their defaults with
+// the file kept and no save over it; the progress is not applied, and the level end's save is
+// refused even once the error has passed, so the journal's pair lands at the next start.
+TEST_F(Look_And_Removal, AReadThroughAJournalThatCanNotBeLookedAtReadsNothing) {
+    Harness_Temp_Dir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    Settings old_settings = Default_Settings(), new_settings = Default_Settings();
+    old_settings.first_launch = new_settings.first_launch = false;
+    old_settings.current_level = 3;
+    new_settings.current_level = 4;
+    const std::string old_progress = "<Unlocks> 30 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+    const std::string new_progress = "<Unlocks> 45 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+    Put(k_Settings_File, Format_Settings(old_settings));
+    Put(k_Progress_File, old_progress);
+    std::filesystem::remove(k_Settings_File);
+    std::filesystem::create_directories(std::string(k_Settings_File) + "/inside");
+    std::string error;
+    ASSERT_FALSE(Write_Files_Together(
+        Player_Files(), {{k_Settings_File, Format_Settings(new_settings)}, {k_Progress_File, new_progress}},
+        &error));
+    std::filesystem::remove_all(k_Settings_File);
+    Put(k_Settings_File, Format_Settings(old_settings));
+
+    Failing_Look() = "setup.px.tmp";
+    EXPECT_EQ(Read_Place(Player_Files(), k_Settings_File),
+              "(not read: setup.px.tmp: can't be looked at (Input/output error))");
+    Failing_Look() = "setup.px.tmp";
+    std::vector<std::string> notes;
+    const Settings read = Load_Settings_At_Start(k_Settings_File, &notes);
+    EXPECT_EQ(notes,
+              std::vector<std::string>{"setup.px.tmp: can't be looked at (Input/output error): setup.px is "
+                                       "not read, as save.journal may name a newer one; starting with the "
+                                       "default settings"});
+    EXPECT_NE(read.current_level, 3) << "the older file read";
+    EXPECT_TRUE(read.keep_unreadable_file);
+    EXPECT_FALSE(WriteSettings(k_Settings_File, read, &error));
+    EXPECT_EQ(error, "can't save the settings: setup.px could not be read at start and stays as it is");
+    EXPECT_EQ(Read_Test_File(k_Settings_File), Format_Settings(old_settings));
+    EXPECT_FALSE(std::filesystem::exists(std::string(k_Settings_File) + ".bad"));
+
+    // The progress, at "continue", then at the level's end once the error has passed.
+    Fake_Engine engine;
+    Settings played = new_settings;
+    Game game(&engine, played);
+    game.upgrade_points = 7;
+    engine.log_lines.clear();
+    Failing_Look() = "p9.px.tmp";
+    EXPECT_FALSE(Load_Progress(&engine, &game));
+    EXPECT_EQ(game.upgrade_points, 7) << "the older file applied";
+    EXPECT_EQ(engine.log_lines,
+              std::vector<std::string>{"p9.px.tmp: can't be looked at (Input/output error): "
+                                       "p9.px is not read, as save.journal may name a newer one"});
+    engine.log_lines.clear();
+    EXPECT_FALSE(Save_Settings_And_Progress(&engine, &game, Save_When::Now));
+    EXPECT_EQ(engine.log_lines,
+              (std::vector<std::string>{
+                  "p9.px could not be saved: it could not be read through its journal, and stays as it is",
+                  "setup.px is not saved either: the two are saved together or not at all"}));
+    EXPECT_EQ(Read_Test_File(k_Progress_File + std::string(".tmp")), new_progress);
+
+    // Read once it can be, the progress is the journal's, and the saves go on.
+    EXPECT_TRUE(Load_Progress(&engine, &game));
+    EXPECT_EQ(game.upgrade_points, 45);
+    EXPECT_TRUE(Save_Settings_And_Progress(&engine, &game, Save_When::Now));
+    EXPECT_EQ(Pair_On_Disk(), Format_Settings(new_settings) + "|" + new_progress);
 }
 
 }  // namespace
