@@ -21,13 +21,6 @@ namespace {
 // well under a second.
 constexpr double k_End_Seconds = 60;
 
-size_t Count(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
-
 }  // namespace
 
 // The reason is told once on stderr, by the log's line: no box is tried where no display opened,
@@ -66,7 +59,7 @@ TEST(No_Display, TheGameEndsWithAFailureAndSaysOnceThatTheDisplayIsMissing) {
         const std::string reason =
             "No display to show the game on: " + c.why + " (SDL fell back to its offscreen video driver)\n";
         const std::string said = game.Said();
-        EXPECT_EQ(Count(said, reason), 1u) << said;
+        EXPECT_EQ(Count_Of(said, reason), 1) << said;
         EXPECT_EQ(said.find(Failing_Box_Helper::k_Warning), std::string::npos) << said;
         EXPECT_FALSE(helper.Started()) << "a box was asked for with no display to show it on";
         // One fact, one line: the desktop that could not be measured is the same missing display.

@@ -49,12 +49,6 @@ std::map<std::string, std::string> Files_In(const std::string& folder) {
     return files;
 }
 
-int Count_Of(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-    return n;
-}
-
 std::string Settings_Text(int total_score) {
     return "<First_Launch> 0\n<Language> <English>\n<Resolution> 800 600\n<Mode> <Windowed>\n"
            "<Difficulty> <Hard>\n<Sound> <On>\n<Sound_Volume> 80\n<Music> <On>\n<Music_Volume> 40\n"

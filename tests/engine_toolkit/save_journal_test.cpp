@@ -309,6 +309,22 @@ TEST(Save_Journal, AFileAlreadyReplacedKeepsItsSaveWhateverIsPlantedAtItsTempora
     }
 }
 
+namespace {
+
+// The pair save stopped before its renames: both temporaries wait with the journal, for setup.px
+// could not be replaced.
+void Leave_Journal_Before_Its_Renames() {
+    Put("setup.px", "level 3");
+    Put("p9.px", "30 points");
+    Block("setup.px");
+    std::string error;
+    ASSERT_FALSE(Write_Files_Together(Pair(), {{"setup.px", "level 4"}, {"p9.px", "45 points"}}, &error));
+    Unblock("setup.px");
+    Put("setup.px", "level 3");
+}
+
+}  // namespace
+
 // Killed after its journal was in place, before any rename, and a temporary removed by hand: the
 // old pair is whole on the disk and stays so, whole journal or cut short, and no line says the
 // renames had begun.
@@ -316,13 +332,7 @@ TEST(Save_Journal, ASaveWhoseRenamesHadNotBegunIsDroppedWholeWhenATemporaryIsGon
     for (const bool cut : {false, true}) {
         SCOPED_TRACE(cut ? "journal cut short" : "whole journal");
         Harness_Temp_Dir dir;
-        Put("setup.px", "level 3");
-        Put("p9.px", "30 points");
-        Block("setup.px");
-        std::string error;
-        ASSERT_FALSE(Write_Files_Together(Pair(), {{"setup.px", "level 4"}, {"p9.px", "45 points"}}, &error));
-        Unblock("setup.px");
-        Put("setup.px", "level 3");
+        Leave_Journal_Before_Its_Renames();
         std::filesystem::remove("setup.px.tmp");
         if (cut) {
             const std::string journal = Read_Test_File("save.journal");
@@ -535,18 +545,6 @@ TEST(Save_Journal, ASaveClearsWhatIsNoFileAtItsTemporaries) {
 }
 
 namespace {
-
-// The pair save stopped before its renames: both temporaries wait with the journal, for setup.px
-// could not be replaced.
-void Leave_Journal_Before_Its_Renames() {
-    Put("setup.px", "level 3");
-    Put("p9.px", "30 points");
-    Block("setup.px");
-    std::string error;
-    ASSERT_FALSE(Write_Files_Together(Pair(), {{"setup.px", "level 4"}, {"p9.px", "45 points"}}, &error));
-    Unblock("setup.px");
-    Put("setup.px", "level 3");
-}
 
 // Both renames made, the journal still there, as a kill before its removal leaves it.
 void Leave_Journal_After_Both_Renames() {

@@ -17,3 +17,11 @@ inline std::string Read_Test_File(const std::string& path) {
 inline bool Test_File_Exists(const std::string& path) {
     return std::ifstream(path).good();
 }
+
+// How many times `part` stands in `text`, none overlapping.
+inline int Count_Of(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}

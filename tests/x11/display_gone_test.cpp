@@ -26,13 +26,6 @@ constexpr const char* k_Settings =
     "<Sound> <On>\n<Sound_Volume> 100\n<Music> <On>\n<Music_Volume> 50\n<Current_Level> 1\n<Mode> 0\n"
     "<Total_Score> 0\n<Total_Game_Time> 0\n<Total_Enemies_Killed> 0\n";
 
-size_t Count(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
-
 }  // namespace
 
 TEST(Display_Gone_Test, TheGameEndsWithStatusOneAndSaysTheDisplayWentAway) {
@@ -77,7 +70,7 @@ TEST(Display_Gone_Test, TheGameEndsWithStatusOneAndSaysTheDisplayWentAway) {
             << said;
         EXPECT_EQ(said.find("double free"), std::string::npos) << said;
         const std::string log = Read_Test_File(run + "/starvault.log");
-        EXPECT_EQ(Count(log, k_Gone), 1u) << log;
-        EXPECT_EQ(Count(said, k_Gone), 1u) << said;
+        EXPECT_EQ(Count_Of(log, k_Gone), 1) << log;
+        EXPECT_EQ(Count_Of(said, k_Gone), 1) << said;
     }
 }
