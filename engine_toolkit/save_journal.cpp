@@ -239,6 +239,11 @@ bool Read_Head(const std::string& path, size_t max_bytes, std::string* text, std
     return read;
 }
 
+// Whether `path` is one of the files the set's journal governs.
+bool Of_Set(const Journal_Set& set, const std::string& path) {
+    return std::find(set.paths.begin(), set.paths.end(), path) != set.paths.end();
+}
+
 // A journal as read from the disk.
 struct Journal_Text {
     Found found = Found::Nothing;
@@ -280,10 +285,8 @@ Journal_Text Read_Journal(const Journal_Set& set) {
     bool whole = false;
     std::string unread;
     read.entries = Parse_Save_Journal(text, &whole, &unread);
-    const auto outside =
-        std::find_if(read.entries.begin(), read.entries.end(), [&](const Journal_Entry& entry) {
-            return std::find(set.paths.begin(), set.paths.end(), entry.path) == set.paths.end();
-        });
+    const auto outside = std::find_if(read.entries.begin(), read.entries.end(),
+                                      [&](const Journal_Entry& entry) { return !Of_Set(set, entry.path); });
     if (!unread.empty()) {
         read.damage = journal + " is not a whole save journal: its " + unread + " does not read";
     } else if (!whole) {
@@ -691,13 +694,14 @@ bool Write_Files_Together(const Journal_Set& set, const std::vector<File_Save>& 
     // that nothing finishes, and one given twice would have two lines.
     for (auto file = files.begin(); file != files.end(); ++file) {
         const auto same = [&file](const File_Save& other) { return other.path == file->path; };
-        if (std::find(set.paths.begin(), set.paths.end(), file->path) == set.paths.end() ||
-            std::any_of(files.begin(), file, same)) {
-            *error = file->path +
-                     (std::any_of(files.begin(), file, same)
-                          ? " is given twice"
-                          : " is none of the files " + set.journal + " governs") +
-                     ", so nothing is saved";
+        std::string refused;
+        if (!Of_Set(set, file->path)) {
+            refused = " is none of the files " + set.journal + " governs";
+        } else if (std::any_of(files.begin(), file, same)) {
+            refused = " is given twice";
+        }
+        if (!refused.empty()) {
+            *error = file->path + refused + ", so nothing is saved";
             return false;
         }
     }
