@@ -7,14 +7,28 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
+#include "harness/harness_game_world.h"
 #include "tests/support/file_text.h"
 
 inline constexpr const char* k_Game = STARVAULT_RUN_DIR "/starvault";
+
+// A new run folder at `run` with the game's data set in its pack, as a player's build leaves it.
+// False, with the reason, when it can't be made.
+inline bool Make_Run_Folder(const std::string& run, std::string* error) {
+    std::error_code made;
+    if (!std::filesystem::create_directory(run, made)) {
+        *error = run + ": can't be made";
+        return false;
+    }
+    return Harness_Place_Data_Set(run, Harness_Data_Set{.pack = true}, error);
+}
 
 inline bool Wait_Until(const std::function<bool()>& done, double seconds) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

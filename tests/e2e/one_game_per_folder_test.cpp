@@ -63,9 +63,8 @@ protected:
     // The run folder is a folder of its own, so what the games say on standard error stays out of it.
     void SetUp() override {
         ASSERT_FALSE(dir_.Path().empty());
-        ASSERT_TRUE(fs::create_directory(Run_Folder()));
         std::string error;
-        ASSERT_TRUE(Harness_Place_Data_Set(Run_Folder(), Harness_Data_Set{.pack = true}, &error)) << error;
+        ASSERT_TRUE(Make_Run_Folder(Run_Folder(), &error)) << error;
         std::ofstream(In_Run_Folder("setup.px")) << Settings_Text(4321);
         std::ofstream(In_Run_Folder("p9.px")) << k_Progress;
     }

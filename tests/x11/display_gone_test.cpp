@@ -38,9 +38,8 @@ TEST(Display_Gone_Test, TheGameEndsWithStatusOneAndSaysTheDisplayWentAway) {
         const Harness_Temp_Dir dir;
         ASSERT_FALSE(dir.Path().empty());
         const std::string run = dir.Path() + "/run";
-        ASSERT_TRUE(std::filesystem::create_directory(run));
         std::string error;
-        ASSERT_TRUE(Harness_Place_Data_Set(run, Harness_Data_Set{.pack = true}, &error)) << error;
+        ASSERT_TRUE(Make_Run_Folder(run, &error)) << error;
         std::ofstream(run + "/setup.px") << k_Settings;
         X_Desktop desktop;
         std::string why;
